@@ -1,0 +1,107 @@
+#include <Button.h>
+
+#include <Window.h>
+
+#include "look/Look.h"
+#include "server/DisplayServer.h"
+
+BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
+	uint32 resizingMode, uint32 flags)
+	:
+	BControl(frame, name, label, message, resizingMode, flags),
+	fPressed(false),
+	fTracking(false)
+{
+}
+
+BButton::~BButton()
+{
+}
+
+void
+BButton::Draw(BRect)
+{
+	uint32 state = 0;
+	if (fPressed)
+		state |= kit::look::kButtonPressed;
+	if (IsFocus())
+		state |= kit::look::kButtonFocused;
+	if (IsDefault())
+		state |= kit::look::kButtonDefault;
+	if (!IsEnabled())
+		state |= kit::look::kButtonDisabled;
+	kit::look::DrawButton(*CurrentPainter(), Bounds(), Label(), state, ViewColor());
+}
+
+void
+BButton::MouseDown(BPoint)
+{
+	if (!IsEnabled())
+		return;
+	fTracking = true;
+	_SetPressed(true);
+}
+
+void
+BButton::MouseMoved(BPoint where, uint32, const BMessage*)
+{
+	if (fTracking)
+		_SetPressed(Bounds().Contains(where));
+}
+
+// The click counts only when the mouse goes up where it went down: on the button.
+void
+BButton::MouseUp(BPoint where)
+{
+	if (!fTracking)
+		return;
+	fTracking = false;
+	_SetPressed(false);
+	if (Bounds().Contains(where))
+		Invoke();
+}
+
+void
+BButton::KeyDown(const char* bytes, int32 numBytes)
+{
+	if (numBytes == 1 && (bytes[0] == B_SPACE || bytes[0] == B_ENTER) && IsEnabled()) {
+		Invoke();
+		return;
+	}
+	BControl::KeyDown(bytes, numBytes);
+}
+
+void
+BButton::MakeDefault(bool isDefault)
+{
+	BWindow* window = Window();
+	if (window == NULL)
+		return;
+	if (isDefault && window->DefaultButton() != this)
+		window->SetDefaultButton(this);
+	else if (!isDefault && window->DefaultButton() == this)
+		window->SetDefaultButton(NULL);
+	Invalidate();
+}
+
+bool
+BButton::IsDefault() const
+{
+	return Window() != NULL && Window()->DefaultButton() == this;
+}
+
+void
+BButton::DescribeForAutomation(kit::ViewNode* node) const
+{
+	BControl::DescribeForAutomation(node);
+	node->isDefault = IsDefault();
+}
+
+void
+BButton::_SetPressed(bool pressed)
+{
+	if (pressed == fPressed)
+		return;
+	fPressed = pressed;
+	Invalidate();
+}

@@ -1,0 +1,379 @@
+#include "interface/Font.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
+#include FT_SIZES_H
+
+namespace kit {
+
+namespace {
+
+// Families asked of fontconfig, best first. "Helvetica" resolves to a
+// metric-compatible clone (Nimbus Sans) where one is installed.
+const char* const kRegularPatterns[] = {"Helvetica", "sans-serif"};
+const char* const kBoldPatterns[] = {"Helvetica:bold", "sans-serif:bold"};
+
+// Glyphs are rendered at this many horizontal sub-pixel phases so that text
+// keeps its design spacing without blurring every glyph differently.
+constexpr int32 kPhases = 4;
+
+// Larger text would only make huge coverage buffers; nothing in the kit
+// draws anywhere near this.
+constexpr float kMaxPixelSize = 1024.0f;
+
+const uint32 kReplacementCharacter = 0xfffd;
+
+// FreeType is not thread-safe across one library, and the caches are shared
+// by every window thread: one lock guards all of it.
+std::mutex gLock;
+
+struct SizedGlyphs {
+	FT_Size size = nullptr;
+	std::unordered_map<uint64, std::unique_ptr<GlyphImage>> images;
+};
+
+} // namespace
+
+struct Font::Face {
+	FT_Face face = nullptr;
+	bool kerning = false;
+	std::unordered_map<uint32, FT_Fixed> advances;       // glyph index -> font units
+	std::map<int32, std::unique_ptr<SizedGlyphs>> sizes;  // 26.6 pixel size -> glyphs
+};
+
+namespace {
+
+struct FontSystem {
+	bool initialised = false;
+	FT_Library library = nullptr;
+	FcConfig* config = nullptr;
+	Font::Face* regular = nullptr;
+	Font::Face* bold = nullptr;
+	Font* regularFont = nullptr;
+	Font* boldFont = nullptr;
+};
+
+// Lives until the process ends: window threads may still draw while static
+// destructors run, so it is never torn down.
+FontSystem& System()
+{
+	static FontSystem* system = new FontSystem;
+	return *system;
+}
+
+std::string MatchFile(FcConfig* config, const char* name, int* index)
+{
+	FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+	if (pattern == nullptr)
+		return std::string();
+	FcConfigSubstitute(config, pattern, FcMatchPattern);
+	FcDefaultSubstitute(pattern);
+	FcResult result = FcResultNoMatch;
+	FcPattern* match = FcFontMatch(config, pattern, &result);
+	FcPatternDestroy(pattern);
+	if (match == nullptr)
+		return std::string();
+
+	std::string path;
+	FcChar8* file = nullptr;
+	if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+		path = reinterpret_cast<const char*>(file);
+	if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
+		*index = 0;
+	FcPatternDestroy(match);
+	return path;
+}
+
+template <size_t N>
+FT_Face OpenFirst(FontSystem& system, const char* const (&patterns)[N])
+{
+	for (const char* name : patterns) {
+		int index = 0;
+		std::string path = MatchFile(system.config, name, &index);
+		if (path.empty())
+			continue;
+		FT_Face face = nullptr;
+		if (FT_New_Face(system.library, path.c_str(), index, &face) != 0)
+			continue;
+		if (FT_IS_SCALABLE(face) && face->units_per_EM > 0)
+			return face;
+		FT_Done_Face(face);
+	}
+	return nullptr;
+}
+
+Font::Face* NewFace(FT_Face ftFace)
+{
+	Font::Face* face = new Font::Face;
+	face->face = ftFace;
+	face->kerning = FT_HAS_KERNING(ftFace);
+	return face;
+}
+
+void Initialise(FontSystem& system)
+{
+	system.initialised = true;
+	if (FT_Init_FreeType(&system.library) != 0) {
+		fprintf(stderr, "kit: FreeType did not start; text will not be drawn\n");
+		return;
+	}
+	system.config = FcInitLoadConfigAndFonts();
+	if (system.config == nullptr) {
+		fprintf(stderr, "kit: fontconfig did not start; text will not be drawn\n");
+		return;
+	}
+	FT_Face regular = OpenFirst(system, kRegularPatterns);
+	FT_Face bold = OpenFirst(system, kBoldPatterns);
+	if (regular == nullptr && bold == nullptr) {
+		fprintf(stderr, "kit: no scalable sans font found; text will not be drawn\n");
+		return;
+	}
+	// With only one style installed, both styles use it.
+	if (regular == nullptr)
+		regular = bold;
+	if (bold == nullptr)
+		bold = regular;
+	system.regular = NewFace(regular);
+	system.bold = bold == regular ? system.regular : NewFace(bold);
+}
+
+uint32 GlyphIndex(FT_Face face, uint32 codePoint)
+{
+	uint32 index = FT_Get_Char_Index(face, codePoint);
+	if (index == 0 && codePoint == kReplacementCharacter)
+		index = FT_Get_Char_Index(face, '?');
+	return index;
+}
+
+// Copies FreeType's bitmap (grey or one bit a pixel) into 0..255 coverage.
+void CopyCoverage(const FT_Bitmap& bitmap, GlyphImage& image)
+{
+	image.width = static_cast<int32>(bitmap.width);
+	image.height = static_cast<int32>(bitmap.rows);
+	image.coverage.assign(static_cast<size_t>(image.width) * image.height, 0);
+	for (int32 y = 0; y < image.height; y++) {
+		const uint8* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+		uint8* out = image.coverage.data() + static_cast<size_t>(y) * image.width;
+		for (int32 x = 0; x < image.width; x++) {
+			if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+				out[x] = (row[x >> 3] & (0x80 >> (x & 7))) != 0 ? 255 : 0;
+			else
+				out[x] = row[x];
+		}
+	}
+}
+
+// Font units; the caller holds the lock.
+FT_Fixed Advance(Font::Face& face, uint32 glyph)
+{
+	auto found = face.advances.find(glyph);
+	if (found != face.advances.end())
+		return found->second;
+	FT_Fixed advance = 0;
+	if (FT_Get_Advance(face.face, glyph, FT_LOAD_NO_SCALE, &advance) != 0)
+		advance = 0;
+	face.advances.emplace(glyph, advance);
+	return advance;
+}
+
+// Font units; the caller holds the lock.
+FT_Pos Kerning(Font::Face& face, uint32 previous, uint32 glyph)
+{
+	if (!face.kerning || previous == 0 || glyph == 0)
+		return 0;
+	FT_Vector delta = {0, 0};
+	if (FT_Get_Kerning(face.face, previous, glyph, FT_KERNING_UNSCALED, &delta) != 0)
+		return 0;
+	return delta.x;
+}
+
+// The caller holds the lock.
+SizedGlyphs* Sized(Font::Face& face, float pixelSize)
+{
+	int32 key = static_cast<int32>(std::lround(pixelSize * 64));
+	auto found = face.sizes.find(key);
+	if (found != face.sizes.end())
+		return found->second.get();
+
+	auto sized = std::make_unique<SizedGlyphs>();
+	if (FT_New_Size(face.face, &sized->size) != 0)
+		return nullptr;
+	FT_Activate_Size(sized->size);
+	if (FT_Set_Char_Size(face.face, 0, key, 72, 72) != 0) {
+		FT_Done_Size(sized->size);
+		return nullptr;
+	}
+	SizedGlyphs* result = sized.get();
+	face.sizes.emplace(key, std::move(sized));
+	return result;
+}
+
+// The caller holds the lock and has activated `sized`'s size. A glyph that
+// fails to render is cached empty so that it is not retried on every draw.
+const GlyphImage* Render(Font::Face& face, SizedGlyphs& sized, uint32 glyph, int32 phase)
+{
+	uint64 key = (static_cast<uint64>(glyph) << 8) | static_cast<uint64>(phase);
+	auto found = sized.images.find(key);
+	if (found != sized.images.end())
+		return found->second.get();
+
+	auto image = std::make_unique<GlyphImage>();
+	FT_GlyphSlot slot = face.face->glyph;
+	if (FT_Load_Glyph(face.face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) == 0) {
+		if (slot->format == FT_GLYPH_FORMAT_OUTLINE && phase != 0)
+			FT_Outline_Translate(&slot->outline, phase * 64 / kPhases, 0);
+		if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+			image->left = slot->bitmap_left;
+			image->top = slot->bitmap_top;
+			CopyCoverage(slot->bitmap, *image);
+		}
+	}
+	const GlyphImage* result = image.get();
+	sized.images.emplace(key, std::move(image));
+	return result;
+}
+
+} // namespace
+
+Font::Font(Face* face)
+	:
+	fFace(face)
+{
+}
+
+Font* Font::Get(bool bold)
+{
+	std::lock_guard<std::mutex> lock(gLock);
+	FontSystem& system = System();
+	if (!system.initialised) {
+		Initialise(system);
+		if (system.regular != nullptr)
+			system.regularFont = new Font(system.regular);
+		if (system.bold != nullptr)
+			system.boldFont = new Font(system.bold);
+	}
+	return bold ? system.boldFont : system.regularFont;
+}
+
+
+float Font::StringWidth(const char* utf8, float size)
+{
+	if (utf8 == nullptr || !(size > 0))
+		return 0;
+	std::lock_guard<std::mutex> lock(gLock);
+	FT_Face face = fFace->face;
+	double units = 0;
+	uint32 previous = 0;
+	uint32 codePoint;
+	while (NextCodePoint(utf8, codePoint)) {
+		uint32 glyph = GlyphIndex(face, codePoint);
+		units += Kerning(*fFace, previous, glyph) + Advance(*fFace, glyph);
+		previous = glyph;
+	}
+	return static_cast<float>(units * size / face->units_per_EM);
+}
+
+FontHeight Font::Height(float size)
+{
+	std::lock_guard<std::mutex> lock(gLock);
+	FT_Face face = fFace->face;
+	float perUnit = size / face->units_per_EM;
+	float ascent = face->ascender * perUnit;
+	float descent = -face->descender * perUnit;
+	float leading = face->height * perUnit - ascent - descent;
+	return FontHeight{ascent, descent, leading > 0 ? leading : 0};
+}
+
+std::vector<PlacedGlyph> Font::Layout(const char* utf8, float pixelSize, double penX)
+{
+	std::vector<PlacedGlyph> placed;
+	if (utf8 == nullptr || !(pixelSize > 0) || pixelSize > kMaxPixelSize)
+		return placed;
+
+	std::lock_guard<std::mutex> lock(gLock);
+	SizedGlyphs* sized = Sized(*fFace, pixelSize);
+	if (sized == nullptr)
+		return placed;
+	FT_Activate_Size(sized->size);
+
+	FT_Face face = fFace->face;
+	double pixelsPerUnit = static_cast<double>(pixelSize) / face->units_per_EM;
+	double pen = penX;
+	uint32 previous = 0;
+	uint32 codePoint;
+	while (NextCodePoint(utf8, codePoint)) {
+		uint32 glyph = GlyphIndex(face, codePoint);
+		pen += Kerning(*fFace, previous, glyph) * pixelsPerUnit;
+		previous = glyph;
+
+		double column = std::floor(pen);
+		int32 phase = static_cast<int32>((pen - column) * kPhases);
+		const GlyphImage* image = Render(*fFace, *sized, glyph, phase < kPhases ? phase : kPhases - 1);
+		if (image->width > 0 && image->height > 0) {
+			placed.push_back(PlacedGlyph{image,
+				static_cast<int32>(column) + image->left, -image->top});
+		}
+		pen += Advance(*fFace, glyph) * pixelsPerUnit;
+	}
+	return placed;
+}
+
+bool NextCodePoint(const char*& text, uint32& codePoint)
+{
+	const uint8* s = reinterpret_cast<const uint8*>(text);
+	uint8 lead = s[0];
+	if (lead == 0)
+		return false;
+	if (lead < 0x80) {
+		codePoint = lead;
+		text += 1;
+		return true;
+	}
+
+	int32 length;
+	uint32 value;
+	uint32 minimum;
+	if ((lead & 0xe0) == 0xc0) {
+		length = 2; value = lead & 0x1f; minimum = 0x80;
+	} else if ((lead & 0xf0) == 0xe0) {
+		length = 3; value = lead & 0x0f; minimum = 0x800;
+	} else if ((lead & 0xf8) == 0xf0) {
+		length = 4; value = lead & 0x07; minimum = 0x10000;
+	} else {
+		codePoint = kReplacementCharacter;
+		text += 1;
+		return true;
+	}
+
+	// A continuation byte that is missing (the terminating zero included)
+	// ends the check before anything past it is read.
+	for (int32 i = 1; i < length; i++) {
+		if ((s[i] & 0xc0) != 0x80) {
+			codePoint = kReplacementCharacter;
+			text += 1;
+			return true;
+		}
+		value = (value << 6) | (s[i] & 0x3f);
+	}
+	bool surrogate = value >= 0xd800 && value <= 0xdfff;
+	if (value < minimum || value > 0x10ffff || surrogate) {
+		codePoint = kReplacementCharacter;
+		text += 1;
+		return true;
+	}
+	codePoint = value;
+	text += length;
+	return true;
+}
+
+} // namespace kit

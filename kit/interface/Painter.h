@@ -1,0 +1,73 @@
+// The kit's rasteriser: every pixel a window, an alert or the virtual screen
+// shows is drawn through a Painter into a B_RGB32 buffer.
+//
+// Coordinates are in BeOS units. A unit is `scale` pixels; unit column x covers
+// pixel columns [round(x * scale), round((x + 1) * scale) - 1], so rectangles
+// are inclusive of both edges as BRect is. The origin (in buffer units) is
+// added to every coordinate; the clip (in buffer units) limits every write.
+#ifndef KIT_PAINTER_H
+#define KIT_PAINTER_H
+
+#include <GraphicsDefs.h>
+#include <Rect.h>
+
+class BBitmap;
+
+namespace kit {
+
+struct PixelBuffer {
+	uint32* pixels = nullptr;  // 0xAARRGGBB words (alpha written as 0xff)
+	int32 width = 0;           // in pixels
+	int32 height = 0;
+	int32 stride = 0;          // in pixels (uint32 words) per row
+};
+
+struct FontHeight {
+	float ascent;
+	float descent;
+	float leading;
+};
+
+class Painter {
+public:
+	Painter(PixelBuffer buffer, float scale);
+
+	float Scale() const { return fScale; }
+	const PixelBuffer& Buffer() const { return fBuffer; }
+
+	// Both in buffer units. The clip is intersected with the buffer.
+	void SetOrigin(BPoint origin) { fOrigin = origin; }
+	BPoint Origin() const { return fOrigin; }
+	void SetClip(BRect clip);
+	BRect Clip() const { return fClip; }
+
+	void FillRect(BRect r, rgb_color c);
+	void StrokeRect(BRect r, rgb_color c);  // one unit wide, on the rect's edge pixels
+	void StrokeLine(BPoint a, BPoint b, rgb_color c);  // both end points drawn
+	void FillEllipse(BRect r, rgb_color c);
+	void StrokeEllipse(BRect r, rgb_color c);
+
+	// Anti-aliased text, blended over what is there. baseline is the pen
+	// position of the first glyph's origin.
+	void DrawString(const char* utf8, BPoint baseline, rgb_color c, float size,
+		bool bold = false);
+
+	// Paints the source rectangle (bitmap coordinates, inclusive) scaled into
+	// the destination rectangle (inclusive), nearest neighbour. B_RGBA32 is
+	// blended by its alpha; B_RGB32 is copied.
+	void DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination);
+
+private:
+	PixelBuffer fBuffer;
+	float fScale;
+	BPoint fOrigin;
+	BRect fClip;
+};
+
+// Font metrics in units for a size in points (one point is one unit).
+float StringWidth(const char* utf8, float size, bool bold = false);
+FontHeight GetFontHeight(float size, bool bold = false);
+
+} // namespace kit
+
+#endif

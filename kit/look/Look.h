@@ -1,0 +1,56 @@
+// The BeOS R5 look, in one place: every ui colour and how each control, box
+// border, alert and window decoration is painted. Controls only decide which
+// state they are in and call one of these.
+#ifndef KIT_LOOK_H
+#define KIT_LOOK_H
+
+#include <InterfaceDefs.h>
+
+#include "interface/Painter.h"
+
+namespace kit {
+namespace look {
+
+// Font sizes of the look, in points.
+constexpr float kPlainFontSize = 10.0f;
+constexpr float kBoldFontSize = 12.0f;
+
+enum ButtonState : uint32 {
+	kButtonPressed = 1 << 0,
+	kButtonFocused = 1 << 1,   // keyboard focus: the navigation colour underline
+	kButtonDefault = 1 << 2,   // the heavy default-button frame
+	kButtonDisabled = 1 << 3
+};
+
+// Space that the default-button frame takes outside the button's face, in units.
+constexpr float kDefaultButtonInset = 3.0f;
+
+// `bounds` in the painter's current coordinates; `background` is the colour
+// behind the button (its parent's view colour) for the corners.
+void DrawButton(Painter& p, BRect bounds, const char* label, uint32 state,
+	rgb_color background);
+
+// A box border on a box whose view colour is `viewColor`.
+void DrawBoxBorder(Painter& p, BRect bounds, border_style style, rgb_color viewColor);
+
+// An alert's panel: background, the darker stripe on the left and the type's icon.
+void DrawAlertBackground(Painter& p, BRect bounds, alert_type type);
+constexpr float kAlertStripeWidth = 30.0f;
+constexpr float kAlertTextLeft = 55.0f;
+
+// Window decorations on the virtual screen (the headless backend): the border
+// around the content rectangle and the yellow tab with the title.
+// `content` is the content area in screen units; window_type as in Window.h.
+void DrawWindowDecoration(Painter& p, BRect content, const char* title,
+	int32 windowType, bool active);
+// The whole area the decoration covers, for damage and stacking.
+BRect WindowDecorationFrame(BRect content, const char* title, int32 windowType);
+constexpr float kWindowBorder = 5.0f;
+constexpr float kTabHeight = 19.0f;
+
+rgb_color DesktopColor();
+
+} // namespace look
+} // namespace kit
+
+#endif

@@ -1,0 +1,60 @@
+// Every colour of the look, in one place. The ui colours are what ui_color()
+// answers; the rest are the fixed colours of controls, icons and decorations.
+// Shades that follow a base colour are derived with tint_color() where used.
+#ifndef KIT_LOOK_PALETTE_H
+#define KIT_LOOK_PALETTE_H
+
+#include <GraphicsDefs.h>
+
+namespace kit {
+namespace look {
+namespace palette {
+
+// ui colours
+constexpr rgb_color kPanelBackground = {216, 216, 216, 255};
+constexpr rgb_color kPanelText = {0, 0, 0, 255};
+constexpr rgb_color kMenuBackground = {216, 216, 216, 255};
+constexpr rgb_color kMenuSelectionBackground = {152, 152, 152, 255};
+constexpr rgb_color kMenuItemText = {0, 0, 0, 255};
+constexpr rgb_color kMenuSelectedItemText = {0, 0, 0, 255};
+constexpr rgb_color kKeyboardNavigation = {0, 0, 229, 255};
+constexpr rgb_color kWindowTab = {255, 203, 0, 255};
+constexpr rgb_color kWindowInactiveTab = {232, 232, 232, 255};
+constexpr rgb_color kWindowText = {0, 0, 0, 255};
+constexpr rgb_color kDesktop = {51, 102, 152, 255};
+constexpr rgb_color kControlBackground = {245, 245, 245, 255};
+constexpr rgb_color kControlText = {0, 0, 0, 255};
+constexpr rgb_color kControlBorder = {96, 96, 96, 255};
+
+constexpr rgb_color kWhite = {255, 255, 255, 255};
+constexpr rgb_color kBlack = {0, 0, 0, 255};
+
+// Buttons: a face lighter than the panel inside a dark frame.
+constexpr rgb_color kButtonFace = {232, 232, 232, 255};
+constexpr rgb_color kButtonPressedFace = {152, 152, 152, 255};
+constexpr rgb_color kButtonFrame = kControlBorder;
+constexpr rgb_color kButtonDefaultFrame = {80, 80, 80, 255};
+constexpr rgb_color kButtonDisabledLabel = {136, 136, 136, 255};
+
+// Alert icons.
+constexpr rgb_color kIconOutline = {0, 0, 0, 255};
+constexpr rgb_color kIconShadow = {128, 128, 128, 255};
+constexpr rgb_color kInfoBubble = {255, 255, 255, 255};
+constexpr rgb_color kInfoLetter = {0, 51, 204, 255};
+constexpr rgb_color kIdeaBulb = {255, 236, 96, 255};
+constexpr rgb_color kIdeaGlow = {255, 250, 200, 255};
+constexpr rgb_color kIdeaBase = {160, 160, 160, 255};
+constexpr rgb_color kWarningSign = {255, 216, 0, 255};
+constexpr rgb_color kStopSign = {216, 24, 24, 255};
+
+// Window decorations on the virtual screen.
+constexpr rgb_color kFrameDark = {96, 96, 96, 255};
+constexpr rgb_color kFrameLight = {255, 255, 255, 255};
+constexpr rgb_color kFrameFill = kPanelBackground;
+constexpr rgb_color kTabOutline = {96, 96, 96, 255};
+
+} // namespace palette
+} // namespace look
+} // namespace kit
+
+#endif

@@ -1,0 +1,6 @@
+/* A program that does nothing: it exists to carry resources, so that the
+ * resource writer and listres can be checked against a real executable. */
+int main(void)
+{
+	return 0;
+}

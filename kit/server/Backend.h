@@ -1,0 +1,77 @@
+// The narrow table of operations a display backend fills. The server thread
+// alone calls it (except Wakeup and ComposeScreen); nothing above it knows
+// which backend runs. Host input and the host's window changes come back
+// through BackendHost, on the server thread.
+#ifndef KIT_SERVER_BACKEND_H
+#define KIT_SERVER_BACKEND_H
+
+#include "server/DisplayServer.h"
+#include "server/Frame.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+class BackendHost {
+public:
+	virtual ~BackendHost() = default;
+	// Input for a window, or a change the host made to it (kResized, kMoved,
+	// kActivated, kExposed ...). The server updates its records and passes
+	// the event on to the window's client.
+	virtual void HostEvent(int32 id, const InputEvent& event) = 0;
+};
+
+// One window as the screen shows it, for composing screenshots.
+struct SceneWindow {
+	BRect content;  // screen units
+	std::string title;
+	int32 type = 0;
+	bool active = false;
+	std::shared_ptr<const Frame> frame;  // null before the first Present
+};
+
+class Backend {
+public:
+	virtual ~Backend() = default;
+
+	virtual const char* Name() const = 0;
+
+	// `scale` is the pixels per unit asked for, 0 for the display's own.
+	virtual bool Open(BackendHost* host, float scale, std::string* error) = 0;
+	virtual void Close() = 0;
+	virtual float Scale() const = 0;
+	virtual BRect ScreenFrame() const = 0;  // units
+
+	// Blocks until Wakeup is called or the host has events, which it hands
+	// to the BackendHost before returning. Never wakes on its own.
+	virtual void WaitEvents() = 0;
+	// Any thread, between Open and Close.
+	virtual void Wakeup() = 0;
+
+	virtual void CreateWindow(int32 id, const WindowSpec& spec) = 0;
+	virtual void DestroyWindow(int32 id) = 0;
+	virtual void ShowWindow(int32 id) = 0;
+	virtual void HideWindow(int32 id) = 0;
+	virtual void ActivateWindow(int32 id) = 0;
+	virtual void SetTitle(int32 id, const std::string& title) = 0;
+	// The program placed the window; the server's records already say so.
+	virtual void SetFrame(int32 id, BRect frame) = 0;
+	// As the user would through the window manager: the host then reports
+	// kResized / kMoved through the BackendHost.
+	virtual void UserResize(int32 id, float width, float height) = 0;
+	virtual void UserMove(int32 id, BPoint leftTop) = 0;
+	virtual void Present(int32 id, std::shared_ptr<const Frame> frame) = 0;
+
+	// What the screen shows of these windows (bottom first). Any thread;
+	// touches no backend state.
+	virtual Frame ComposeScreen(const std::vector<SceneWindow>& scene) const = 0;
+};
+
+std::unique_ptr<Backend> MakeSdlBackend();
+std::unique_ptr<Backend> MakeHeadlessBackend();
+
+} // namespace kit
+
+#endif

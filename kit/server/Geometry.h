@@ -1,0 +1,63 @@
+// Units and pixels. A unit is `scale` pixels; unit column x starts at pixel
+// round(x * scale), so a content rectangle [left, right] (inclusive) is
+// round((right - left + 1) * scale) pixels wide, the rasteriser's rule.
+#ifndef KIT_SERVER_GEOMETRY_H
+#define KIT_SERVER_GEOMETRY_H
+
+#include <GraphicsDefs.h>
+#include <Rect.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kit {
+
+struct PixelRect {
+	int32 x = 0;
+	int32 y = 0;
+	int32 width = 0;
+	int32 height = 0;
+};
+
+inline int32 UnitToPixel(float units, float scale)
+{
+	return int32(std::lround(units * scale));
+}
+
+// The pixel size of `units + 1` units: the extent of an inclusive BRect side.
+inline int32 ExtentToPixels(float units, float scale)
+{
+	return std::max<int32>(1, UnitToPixel(units + 1, scale));
+}
+
+inline PixelRect ToPixels(BRect r, float scale)
+{
+	return {UnitToPixel(r.left, scale), UnitToPixel(r.top, scale),
+		ExtentToPixels(r.Width(), scale), ExtentToPixels(r.Height(), scale)};
+}
+
+// A pixel position back in units; whole units as the BeOS coordinate system has.
+inline float PixelToUnit(int32 pixels, float scale)
+{
+	return std::floor(float(pixels) / scale);
+}
+
+// A pixel extent back to an inclusive width in units (as BRect::Width()).
+inline float PixelsToExtent(int32 pixels, float scale)
+{
+	return std::max(0.0f, std::floor(float(pixels) / scale) - 1);
+}
+
+inline uint32 PackColor(rgb_color c)
+{
+	return 0xff000000u | (uint32(c.red) << 16) | (uint32(c.green) << 8) | uint32(c.blue);
+}
+
+inline rgb_color UnpackColor(uint32 p)
+{
+	return make_color(uint8(p >> 16), uint8(p >> 8), uint8(p), 255);
+}
+
+} // namespace kit
+
+#endif

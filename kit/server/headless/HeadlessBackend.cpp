@@ -1,0 +1,151 @@
+// The virtual screen: windows live in memory only. The server's records are
+// the screen's state, so this backend keeps little: which shown window has
+// the focus (it plays the window manager) and a flag to wake the server.
+// Screens are composed only when someone asks for a screenshot.
+#include "server/Backend.h"
+#include "server/Compositor.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace kit {
+
+namespace {
+
+const BRect kScreen(0, 0, 1023, 767);
+
+class HeadlessBackend : public Backend {
+public:
+	const char* Name() const override { return "headless"; }
+
+	bool Open(BackendHost* host, float scale, std::string*) override
+	{
+		fHost = host;
+		fScale = scale > 0 ? scale : 1;
+		return true;
+	}
+
+	void Close() override {}
+	float Scale() const override { return fScale; }
+	BRect ScreenFrame() const override { return kScreen; }
+
+	void WaitEvents() override
+	{
+		std::unique_lock<std::mutex> lock(fMutex);
+		fWake.wait(lock, [this] { return fWoken; });
+		fWoken = false;
+	}
+
+	void Wakeup() override
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		fWoken = true;
+		fWake.notify_one();
+	}
+
+	void CreateWindow(int32, const WindowSpec&) override {}
+
+	void DestroyWindow(int32 id) override
+	{
+		Forget(id);
+		if (fFocused == id)
+			fFocused = 0;
+		Refocus();
+	}
+
+	void ShowWindow(int32 id) override { FocusLast(id); }
+
+	void HideWindow(int32 id) override
+	{
+		Forget(id);
+		Refocus();
+	}
+
+	void ActivateWindow(int32 id) override
+	{
+		if (std::find(fShown.begin(), fShown.end(), id) != fShown.end())
+			FocusLast(id);
+	}
+
+	void SetTitle(int32, const std::string&) override {}
+	void SetFrame(int32, BRect) override {}
+
+	void UserResize(int32 id, float width, float height) override
+	{
+		InputEvent event;
+		event.kind = InputEvent::kResized;
+		event.width = width;
+		event.height = height;
+		fHost->HostEvent(id, event);
+	}
+
+	void UserMove(int32 id, BPoint leftTop) override
+	{
+		InputEvent event;
+		event.kind = InputEvent::kMoved;
+		event.position = leftTop;
+		fHost->HostEvent(id, event);
+	}
+
+	void Present(int32, std::shared_ptr<const Frame>) override {}
+
+	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
+	{
+		return kit::ComposeScreen(kScreen, fScale, scene, true);
+	}
+
+private:
+	void Forget(int32 id)
+	{
+		fShown.erase(std::remove(fShown.begin(), fShown.end(), id), fShown.end());
+	}
+
+	void FocusLast(int32 id)
+	{
+		Forget(id);
+		fShown.push_back(id);
+		Refocus();
+	}
+
+	// The window shown or activated last has the focus, as under a
+	// click-to-focus window manager.
+	void Refocus()
+	{
+		const int32 next = fShown.empty() ? 0 : fShown.back();
+		if (next == fFocused)
+			return;
+		const int32 previous = fFocused;
+		fFocused = next;
+		if (previous != 0)
+			SendActivated(previous, false);
+		if (next != 0)
+			SendActivated(next, true);
+	}
+
+	void SendActivated(int32 id, bool active)
+	{
+		InputEvent event;
+		event.kind = InputEvent::kActivated;
+		event.active = active;
+		fHost->HostEvent(id, event);
+	}
+
+	BackendHost* fHost = nullptr;
+	float fScale = 1;
+	std::vector<int32> fShown;  // focus order, the focused window last
+	int32 fFocused = 0;
+
+	std::mutex fMutex;
+	std::condition_variable fWake;
+	bool fWoken = false;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> MakeHeadlessBackend()
+{
+	return std::make_unique<HeadlessBackend>();
+}
+
+} // namespace kit

@@ -1,0 +1,258 @@
+#include "translation/ImageProbe.h"
+
+#include <cstring>
+
+#include "interface/BitmapLimits.h"
+
+namespace kit {
+
+namespace {
+
+// Bounds-checked reads of little- and big-endian fields: a field past the
+// end of the data reads as absent instead of past the buffer.
+class Bytes {
+public:
+	Bytes(const uint8* data, size_t size) : fData(data), fSize(size) {}
+
+	size_t Size() const { return fSize; }
+	bool Has(size_t offset, size_t length) const
+		{ return offset <= fSize && length <= fSize - offset; }
+	uint8 U8(size_t offset) const { return fData[offset]; }
+	uint16 LE16(size_t offset) const
+		{ return uint16(fData[offset] | fData[offset + 1] << 8); }
+	uint32 LE32(size_t offset) const
+		{ return uint32(LE16(offset)) | uint32(LE16(offset + 2)) << 16; }
+	uint16 BE16(size_t offset) const
+		{ return uint16(fData[offset] << 8 | fData[offset + 1]); }
+	uint32 BE32(size_t offset) const
+		{ return uint32(BE16(offset)) << 16 | uint32(BE16(offset + 2)); }
+	bool Matches(size_t offset, const char* magic) const
+	{
+		size_t length = std::strlen(magic);
+		return Has(offset, length) && std::memcmp(fData + offset, magic, length) == 0;
+	}
+
+private:
+	const uint8* fData;
+	size_t fSize;
+};
+
+// Each probe fills width and height, or returns an error text.
+typedef const char* (*SizeReader)(const Bytes& bytes, ImageHeader* header);
+
+const char* ReadBmpSize(const Bytes& b, ImageHeader* header)
+{
+	if (!b.Has(14, 4))
+		return "BMP header truncated";
+	uint32 infoSize = b.LE32(14);
+	int64 width;
+	int64 height;
+	uint16 depth;
+	if (infoSize == 12) {
+		// The old OS/2 header keeps the size in 16-bit fields.
+		if (!b.Has(18, 8))
+			return "BMP header truncated";
+		width = b.LE16(18);
+		height = b.LE16(20);
+		depth = b.LE16(24);
+	} else if (infoSize >= 16) {
+		if (!b.Has(18, 12))
+			return "BMP header truncated";
+		width = int32(b.LE32(18));
+		height = int32(b.LE32(22));  // negative: rows are stored top-down
+		depth = b.LE16(28);
+	} else {
+		return "BMP info header of unknown size";
+	}
+	if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16
+			&& depth != 24 && depth != 32)
+		return "BMP bit depth not supported";
+	header->width = width;
+	header->height = height < 0 ? -height : height;
+	return nullptr;
+}
+
+const char* ReadPngSize(const Bytes& b, ImageHeader* header)
+{
+	// The first chunk must be IHDR; libpng refuses anything else.
+	if (!b.Has(8, 16) || !b.Matches(12, "IHDR"))
+		return "PNG header truncated";
+	header->width = b.BE32(16);
+	header->height = b.BE32(20);
+	return nullptr;
+}
+
+// Skips the colour table and extension blocks to the first image, whose
+// size the decoder allocates for; the logical screen must fit too.
+const char* ReadGifSize(const Bytes& b, ImageHeader* header)
+{
+	if (!b.Has(6, 7))
+		return "GIF header truncated";
+	int64 screenWidth = b.LE16(6);
+	int64 screenHeight = b.LE16(8);
+	if (screenWidth > kMaxBitmapSide || screenHeight > kMaxBitmapSide)
+		return "GIF screen larger than the kit's bitmaps";
+	uint8 flags = b.U8(10);
+	size_t offset = 13;
+	if (flags & 0x80)
+		offset += size_t(3) << ((flags & 7) + 1);
+	for (;;) {
+		if (!b.Has(offset, 1))
+			return "GIF holds no image";
+		uint8 introducer = b.U8(offset);
+		if (introducer == 0x2c) {
+			if (!b.Has(offset, 10))
+				return "GIF image descriptor truncated";
+			header->width = b.LE16(offset + 5);
+			header->height = b.LE16(offset + 7);
+			return nullptr;
+		}
+		if (introducer != 0x21)
+			return "GIF holds no image";
+		offset += 2;  // introducer and label, then data sub-blocks
+		for (;;) {
+			if (!b.Has(offset, 1))
+				return "GIF extension truncated";
+			uint8 length = b.U8(offset);
+			offset += 1 + length;
+			if (length == 0)
+				break;
+		}
+	}
+}
+
+bool IsJpegFrameMarker(uint8 marker)
+{
+	// SOF0..SOF15, except DHT (C4), JPG (C8) and DAC (CC).
+	return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
+		&& marker != 0xcc;
+}
+
+// Walks the marker segments to the frame header, which holds the size.
+const char* ReadJpegSize(const Bytes& b, ImageHeader* header)
+{
+	size_t offset = 2;
+	for (;;) {
+		if (!b.Has(offset, 2) || b.U8(offset) != 0xff)
+			return "JPEG holds no frame header";
+		while (b.Has(offset, 2) && b.U8(offset + 1) == 0xff)
+			offset++;  // fill bytes
+		if (!b.Has(offset, 2))
+			return "JPEG holds no frame header";
+		uint8 marker = b.U8(offset + 1);
+		offset += 2;
+		if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8))
+			continue;  // markers without a segment
+		if (marker == 0xd9 || marker == 0xda)
+			return "JPEG holds no frame header";
+		if (!b.Has(offset, 2))
+			return "JPEG segment truncated";
+		uint16 length = b.BE16(offset);
+		if (length < 2)
+			return "JPEG segment of bad length";
+		if (IsJpegFrameMarker(marker)) {
+			if (length < 7 || !b.Has(offset, 7))
+				return "JPEG frame header truncated";
+			header->height = b.BE16(offset + 3);
+			header->width = b.BE16(offset + 5);
+			return nullptr;
+		}
+		offset += length;
+	}
+}
+
+const char* ReadTgaSize(const Bytes& b, ImageHeader* header)
+{
+	header->width = b.LE16(12);
+	header->height = b.LE16(14);
+	return nullptr;
+}
+
+// A TGA file has no signature, so its header is taken for one only when
+// every field holds a value the format allows.
+bool LooksLikeTga(const Bytes& b)
+{
+	if (!b.Has(0, 18))
+		return false;
+	uint8 mapType = b.U8(1);
+	uint8 imageType = b.U8(2) & ~8;  // bit 3: run-length encoded
+	uint8 mapDepth = b.U8(7);
+	uint8 depth = b.U8(16);
+	uint8 descriptor = b.U8(17);
+	if ((descriptor & 0xc0) != 0 || (b.U8(2) & ~0x0b) != 0)
+		return false;
+	if (mapType == 1) {
+		return imageType == 1 && b.LE16(5) > 0 && depth == 8
+			&& (mapDepth == 15 || mapDepth == 16 || mapDepth == 24 || mapDepth == 32);
+	}
+	if (mapType != 0)
+		return false;
+	if (imageType == 2)
+		return depth == 15 || depth == 16 || depth == 24 || depth == 32;
+	return imageType == 3 && depth == 8;
+}
+
+struct Signature {
+	ImageFormat format;
+	const char* magic;
+	SizeReader readSize;
+};
+
+const Signature kSignatures[] = {
+	{ImageFormat::PNG, "\x89PNG\r\n\x1a\n", ReadPngSize},
+	{ImageFormat::JPEG, "\xff\xd8\xff", ReadJpegSize},
+	{ImageFormat::GIF, "GIF87a", ReadGifSize},
+	{ImageFormat::GIF, "GIF89a", ReadGifSize},
+	{ImageFormat::BMP, "BM", ReadBmpSize},
+};
+
+} // namespace
+
+bool ProbeImage(const uint8* data, size_t size, ImageHeader* header, std::string* error)
+{
+	*header = ImageHeader();
+	Bytes bytes(data, size);
+	SizeReader readSize = nullptr;
+	for (const Signature& signature : kSignatures) {
+		if (bytes.Matches(0, signature.magic)) {
+			header->format = signature.format;
+			readSize = signature.readSize;
+			break;
+		}
+	}
+	if (readSize == nullptr && LooksLikeTga(bytes)) {
+		header->format = ImageFormat::TGA;
+		readSize = ReadTgaSize;
+	}
+	if (readSize == nullptr) {
+		*error = size == 0 ? "empty file" : "not an image format the kit reads";
+		return false;
+	}
+
+	if (const char* problem = readSize(bytes, header)) {
+		*error = problem;
+		return false;
+	}
+	if (!BitmapSizeAllowed(header->width, header->height)) {
+		*error = std::string(FormatName(header->format)) + " declares "
+			+ std::to_string(header->width) + " x " + std::to_string(header->height)
+			+ " pixels, not a size the kit makes";
+		return false;
+	}
+	return true;
+}
+
+const char* FormatName(ImageFormat format)
+{
+	switch (format) {
+		case ImageFormat::BMP: return "BMP";
+		case ImageFormat::PNG: return "PNG";
+		case ImageFormat::GIF: return "GIF";
+		case ImageFormat::JPEG: return "JPEG";
+		case ImageFormat::TGA: return "TGA";
+		case ImageFormat::Unknown: break;
+	}
+	return "unknown";
+}
+
+} // namespace kit
