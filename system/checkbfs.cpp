@@ -194,6 +194,8 @@ public:
 		if (!root.IsValid())
 			return Unreadable(std::string("cannot open: ") + std::strerror(errno));
 
+		std::printf("looking at every node: names (UTF-8, at most %zu bytes), paths (at most %zu bytes), "
+			"symbolic links, directories, files, attributes\n", kMaxNameBytes, kMaxPathBytes);
 		fDevice = st.st_dev;
 		fCounts.directories = 1;
 		CheckAttributes(root.Get(), fRoot, false);

@@ -97,6 +97,12 @@ void LooperState::MarkDone()
 	fChanged.notify_all();
 }
 
+bool LooperState::Done() const
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	return fDone;
+}
+
 void LooperState::WaitDone()
 {
 	std::unique_lock<std::mutex> lock(fMutex);

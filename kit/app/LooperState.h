@@ -50,7 +50,9 @@ public:
 	// message; it returns whether the looper had been started.
 	bool MarkQuitting();
 	bool Quitting() const;
+	// Done: the looper object has been deleted.
 	void MarkDone();
+	bool Done() const;
 	void WaitDone();
 
 	// Running. StartRunning fails when the looper was started before.

@@ -14,7 +14,9 @@ thread_id find_thread(const char* name)
 {
 	if (name != NULL)
 		return B_NAME_NOT_FOUND;
-	return (thread_id)gettid();
+	// Every Lock() asks; a system call each time would be wasted.
+	thread_local const thread_id self = (thread_id)gettid();
+	return self;
 }
 
 status_t snooze(bigtime_t microseconds)

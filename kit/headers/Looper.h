@@ -24,6 +24,7 @@
 #define _LOOPER_H
 
 #include <Handler.h>
+#include <Message.h>
 #include <OS.h>
 
 #include <memory>
@@ -85,6 +86,7 @@ public:
 private:
 	friend class BApplication;
 
+	status_t _Post(BMessage* message, BHandler* handler, bool first);
 	void _Loop(bool deleteWhenDone);
 	BHandler* _LiveHandler(BHandler* handler, uint64 token) const;
 

@@ -12,6 +12,7 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
+#include FT_MODULE_H
 #include FT_SIZES_H
 
 namespace kit {
@@ -127,6 +128,11 @@ void Initialise(FontSystem& system)
 		fprintf(stderr, "kit: FreeType did not start; text will not be drawn\n");
 		return;
 	}
+	// Small text on this look's greys reads better a little heavier, closer
+	// to the platform's own fonts. An older FreeType without the property
+	// just draws lighter text.
+	FT_Bool noDarkening = 0;
+	FT_Property_Set(system.library, "cff", "no-stem-darkening", &noDarkening);
 	system.config = FcInitLoadConfigAndFonts();
 	if (system.config == nullptr) {
 		fprintf(stderr, "kit: fontconfig did not start; text will not be drawn\n");

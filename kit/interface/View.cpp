@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cxxabi.h>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "interface/Painter.h"

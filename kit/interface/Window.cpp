@@ -212,9 +212,9 @@ WindowPrivate::DoShow()
 	if (!hidden)
 		return;
 	hidden = false;
+	server->ShowWindow(serverId);
 	InvalidateAll();
 	Update();
-	server->ShowWindow(serverId);
 }
 
 void

@@ -1,11 +1,13 @@
 #include "translation/ImageDecoder.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <Bitmap.h>
 
@@ -26,17 +28,12 @@ typedef std::unique_ptr<SDL_Surface, SurfaceDeleter> SurfacePtr;
 
 // Each format goes straight to its own decoder: the content was already
 // recognised, so SDL_image need not guess again (and cannot guess TGA).
-// Codecs in separate libraries are set up on first use only, so a BMP
-// never pays for libpng or libjpeg.
+// libjpeg is set up on first use only, so a BMP never pays for it.
 SDL_Surface* Decode(SDL_RWops* source, ImageFormat format)
 {
 	switch (format) {
 		case ImageFormat::BMP:
 			return IMG_LoadBMP_RW(source);
-		case ImageFormat::PNG:
-			if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
-				return nullptr;
-			return IMG_LoadPNG_RW(source);
 		case ImageFormat::JPEG:
 			if ((IMG_Init(IMG_INIT_JPG) & IMG_INIT_JPG) == 0)
 				return nullptr;
@@ -45,11 +42,26 @@ SDL_Surface* Decode(SDL_RWops* source, ImageFormat format)
 			return IMG_LoadGIF_RW(source);
 		case ImageFormat::TGA:
 			return IMG_LoadTGA_RW(source);
+		case ImageFormat::PNG:
 		case ImageFormat::Unknown:
 			break;
 	}
 	SDL_SetError("no decoder for this format");
 	return nullptr;
+}
+
+// SDL keeps an error buffer for each thread that sets an error, and frees it
+// only for the threads it started itself. Images are loaded on the kit's
+// own threads, so the buffer is freed when such a thread ends.
+class SdlThreadState {
+public:
+	~SdlThreadState() { SDL_TLSCleanup(); }
+};
+
+void FreeSdlStateAtThreadExit()
+{
+	thread_local SdlThreadState state;
+	(void)state;
 }
 
 std::string SdlError(const char* what)
@@ -86,20 +98,94 @@ SurfacePtr DecodeToArgb(const std::vector<uint8>& bytes, ImageFormat format,
 	return converted;
 }
 
-// B_RGB32 ignores alpha, so any the image had is dropped and every pixel is
-// written opaque; transparent pixels keep whatever colour they stored.
-void CopyOpaque(SDL_Surface* surface, BBitmap* bitmap)
+void CopyRows(SDL_Surface* surface, BBitmap* bitmap)
 {
-	const uint8* sourceRow = static_cast<const uint8*>(surface->pixels);
-	uint8* targetRow = static_cast<uint8*>(bitmap->Bits());
+	const uint8* source = static_cast<const uint8*>(surface->pixels);
+	uint8* target = static_cast<uint8*>(bitmap->Bits());
+	size_t rowBytes = size_t(surface->w) * 4;
 	for (int y = 0; y < surface->h; y++) {
-		const uint32* source = reinterpret_cast<const uint32*>(sourceRow);
-		uint32* target = reinterpret_cast<uint32*>(targetRow);
-		for (int x = 0; x < surface->w; x++)
-			target[x] = source[x] | 0xff000000u;
-		sourceRow += surface->pitch;
-		targetRow += bitmap->BytesPerRow();
+		std::memcpy(target, source, rowBytes);
+		source += surface->pitch;
+		target += bitmap->BytesPerRow();
 	}
+}
+
+// B_RGB32 ignores alpha, so any the image had is dropped and every pixel is
+// made opaque; transparent pixels keep whatever colour they stored.
+void MakeOpaque(BBitmap* bitmap)
+{
+	uint32* pixel = static_cast<uint32*>(bitmap->Bits());
+	uint32* end = pixel + bitmap->BitsLength() / 4;
+	for (; pixel < end; pixel++)
+		*pixel |= 0xff000000u;
+}
+
+BBitmap* NewBitmap(int64 width, int64 height, std::string* error)
+{
+	BRect bounds(0, 0, float(width - 1), float(height - 1));
+	std::unique_ptr<BBitmap> bitmap(new (std::nothrow) BBitmap(bounds, B_RGB32));
+	if (bitmap == nullptr || !bitmap->IsValid()) {
+		*error = "out of memory for the bitmap";
+		return nullptr;
+	}
+	return bitmap.release();
+}
+
+// PNG goes through libpng's own simplified reader rather than SDL_image:
+// SDL_image leaves libpng's default handlers in place, which print every
+// error and warning (even the harmless ones of valid files) to stderr,
+// and loading an image must stay silent. The reader writes B_RGB32's
+// memory layout straight into the bitmap.
+BBitmap* DecodePng(const std::vector<uint8>& bytes, std::string* error)
+{
+	png_image image;
+	std::memset(&image, 0, sizeof(image));
+	image.version = PNG_IMAGE_VERSION;
+	if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+		*error = std::string("cannot decode PNG: ") + image.message;
+		return nullptr;
+	}
+	if (!BitmapSizeAllowed(image.width, image.height)) {
+		png_image_free(&image);
+		*error = "PNG is larger than the kit's bitmaps";
+		return nullptr;
+	}
+	std::unique_ptr<BBitmap> bitmap(NewBitmap(image.width, image.height, error));
+	if (bitmap == nullptr) {
+		png_image_free(&image);
+		return nullptr;
+	}
+	image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA
+		: PNG_FORMAT_ARGB;
+	if (!png_image_finish_read(&image, nullptr, bitmap->Bits(), bitmap->BytesPerRow(),
+			nullptr)) {
+		*error = std::string("cannot decode PNG: ") + image.message;
+		return nullptr;
+	}
+	MakeOpaque(bitmap.get());
+	return bitmap.release();
+}
+
+BBitmap* DecodeWithSdl(const std::vector<uint8>& bytes, ImageFormat format,
+	std::string* error)
+{
+	std::lock_guard<std::mutex> lock(sDecodeLock);
+	FreeSdlStateAtThreadExit();
+	SurfacePtr surface = DecodeToArgb(bytes, format, error);
+	if (surface == nullptr)
+		return nullptr;
+
+	std::unique_ptr<BBitmap> bitmap(NewBitmap(surface->w, surface->h, error));
+	if (bitmap == nullptr)
+		return nullptr;
+	if (SDL_LockSurface(surface.get()) != 0) {
+		*error = SdlError("cannot read the decoded pixels");
+		return nullptr;
+	}
+	CopyRows(surface.get(), bitmap.get());
+	SDL_UnlockSurface(surface.get());
+	MakeOpaque(bitmap.get());
+	return bitmap.release();
 }
 
 } // namespace
@@ -107,24 +193,9 @@ void CopyOpaque(SDL_Surface* surface, BBitmap* bitmap)
 BBitmap* DecodeImage(const std::vector<uint8>& bytes, ImageFormat format,
 	std::string* error)
 {
-	std::lock_guard<std::mutex> lock(sDecodeLock);
-	SurfacePtr surface = DecodeToArgb(bytes, format, error);
-	if (surface == nullptr)
-		return nullptr;
-
-	BRect bounds(0, 0, float(surface->w - 1), float(surface->h - 1));
-	std::unique_ptr<BBitmap> bitmap(new (std::nothrow) BBitmap(bounds, B_RGB32));
-	if (bitmap == nullptr || !bitmap->IsValid()) {
-		*error = "out of memory for the bitmap";
-		return nullptr;
-	}
-	if (SDL_LockSurface(surface.get()) != 0) {
-		*error = SdlError("cannot read the decoded pixels");
-		return nullptr;
-	}
-	CopyOpaque(surface.get(), bitmap.get());
-	SDL_UnlockSurface(surface.get());
-	return bitmap.release();
+	if (format == ImageFormat::PNG)
+		return DecodePng(bytes, error);
+	return DecodeWithSdl(bytes, format, error);
 }
 
 } // namespace kit

@@ -1,5 +1,5 @@
 // Turning the bytes of a probed image file into a B_RGB32 bitmap through
-// SDL_image's decoders.
+// SDL_image's decoders (libpng's own reader for PNG).
 #ifndef KIT_IMAGE_DECODER_H
 #define KIT_IMAGE_DECODER_H
 

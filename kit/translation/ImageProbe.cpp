@@ -82,6 +82,20 @@ const char* ReadPngSize(const Bytes& b, ImageHeader* header)
 	return nullptr;
 }
 
+// The offset after the data sub-blocks that start at offset and their
+// terminating empty block, or 0 when the data ends first.
+size_t SkipGifSubBlocks(const Bytes& b, size_t offset)
+{
+	for (;;) {
+		if (!b.Has(offset, 1))
+			return 0;
+		uint8 length = b.U8(offset);
+		offset += 1 + size_t(length);
+		if (length == 0)
+			return offset;
+	}
+}
+
 // Skips the colour table and extension blocks to the first image, whose
 // size the decoder allocates for; the logical screen must fit too.
 const char* ReadGifSize(const Bytes& b, ImageHeader* header)
@@ -100,25 +114,28 @@ const char* ReadGifSize(const Bytes& b, ImageHeader* header)
 		if (!b.Has(offset, 1))
 			return "GIF holds no image";
 		uint8 introducer = b.U8(offset);
-		if (introducer == 0x2c) {
-			if (!b.Has(offset, 10))
-				return "GIF image descriptor truncated";
-			header->width = b.LE16(offset + 5);
-			header->height = b.LE16(offset + 7);
-			return nullptr;
-		}
+		if (introducer == 0x2c)
+			break;
 		if (introducer != 0x21)
 			return "GIF holds no image";
-		offset += 2;  // introducer and label, then data sub-blocks
-		for (;;) {
-			if (!b.Has(offset, 1))
-				return "GIF extension truncated";
-			uint8 length = b.U8(offset);
-			offset += 1 + length;
-			if (length == 0)
-				break;
-		}
+		offset = SkipGifSubBlocks(b, offset + 2);  // after introducer and label
+		if (offset == 0)
+			return "GIF extension truncated";
 	}
+
+	// The decoder shows a cut-off image as if it were whole, so the first
+	// image's data must all be there.
+	if (!b.Has(offset, 10))
+		return "GIF image descriptor truncated";
+	header->width = b.LE16(offset + 5);
+	header->height = b.LE16(offset + 7);
+	uint8 imageFlags = b.U8(offset + 9);
+	offset += 10;
+	if (imageFlags & 0x80)
+		offset += size_t(3) << ((imageFlags & 7) + 1);
+	if (SkipGifSubBlocks(b, offset + 1) == 0)  // after the LZW code size
+		return "GIF image data truncated";
+	return nullptr;
 }
 
 bool IsJpegFrameMarker(uint8 marker)
@@ -165,6 +182,16 @@ const char* ReadTgaSize(const Bytes& b, ImageHeader* header)
 {
 	header->width = b.LE16(12);
 	header->height = b.LE16(14);
+	if (b.U8(2) & 8)
+		return nullptr;  // run-length encoded: the size of the data is not known
+
+	// The decoder shows a cut-off image as if it were whole, so uncompressed
+	// pixels must all be there.
+	size_t mapBytes = b.U8(1) == 1 ? size_t(b.LE16(5)) * ((b.U8(7) + 7) / 8) : 0;
+	size_t pixelBytes = size_t(header->width) * size_t(header->height)
+		* ((b.U8(16) + 7) / 8);
+	if (!b.Has(18 + size_t(b.U8(0)) + mapBytes, pixelBytes))
+		return "TGA pixels truncated";
 	return nullptr;
 }
 

@@ -1,0 +1,50 @@
+// Serves the automation protocol (docs/AUTOMATION.md) on a Unix socket,
+// DIR/<program>-<pid>.sock, to processes of the same user: one thread
+// accepts, one thread a connection reads newline-delimited JSON requests
+// and answers each with one JSON line.
+#ifndef KIT_AUTOMATION_SERVER_H
+#define KIT_AUTOMATION_SERVER_H
+
+#include "automation/Host.h"
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace kit {
+namespace automation {
+
+class AutomationServer {
+public:
+	explicit AutomationServer(Host& host);
+	~AutomationServer();
+
+	// Creates the directory (0700) when missing; the socket is the owner's
+	// only and is removed by Stop or when the process exits.
+	bool Start(const std::string& directory, std::string* error);
+	void Stop();
+	const std::string& SocketPath() const { return fPath; }
+
+private:
+	struct Connection;
+
+	void AcceptLoop();
+	void Serve(Connection& connection);
+	void ReapLocked();
+
+	Host& fHost;
+	int fListener = -1;
+	std::string fPath;
+	std::thread fAcceptThread;
+
+	std::mutex fMutex;
+	std::list<std::unique_ptr<Connection>> fConnections;
+	bool fStopping = false;
+};
+
+} // namespace automation
+} // namespace kit
+
+#endif

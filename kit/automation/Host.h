@@ -1,0 +1,75 @@
+// What automation needs from the display server. The display server
+// implements it; the automation side (socket, protocol) knows nothing else
+// of it. Every method is safe to call from any thread and never blocks on a
+// window thread.
+#ifndef KIT_AUTOMATION_HOST_H
+#define KIT_AUTOMATION_HOST_H
+
+#include "server/DisplayServer.h"
+#include "server/Frame.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+namespace automation {
+
+struct WindowInfo {
+	int32 id = 0;
+	std::string title;
+	BRect frame;  // content area, screen units
+	int32 type = 0;
+	uint32 flags = 0;
+	bool shown = false;
+	bool painted = false;  // a frame was presented since it was last shown
+	bool busy = false;
+	bool idle = false;     // not busy, and back waiting since the last event it was sent
+	bool active = false;
+	uint32 buttons = 0;    // mouse buttons held, as its last mouse event said
+};
+
+struct ServerInfo {
+	std::string backend;
+	float scale = 1;
+	BRect screen;  // units
+};
+
+using WindowCondition = std::function<bool(const std::vector<WindowInfo>&)>;
+
+class Host {
+public:
+	virtual ~Host() = default;
+
+	virtual ServerInfo Info() const = 0;
+	// Every window, in stacking order, the bottom one first.
+	virtual std::vector<WindowInfo> Windows() const = 0;
+	// False when the window has published no tree yet.
+	virtual bool Tree(int32 id, ViewNode* tree) const = 0;
+
+	// Hands the events to the window's client in order, on the server
+	// thread, as host input; returns once they are handed over.
+	virtual bool Inject(int32 id, const std::vector<InputEvent>& events,
+		std::string* error) = 0;
+	// As the user would resize or move the window; the client hears of it
+	// as of any host change.
+	virtual bool UserResize(int32 id, float width, float height, std::string* error) = 0;
+	virtual bool UserMove(int32 id, BPoint leftTop, std::string* error) = 0;
+
+	// Blocks until the condition holds for the windows (checked whenever
+	// they change), the timeout passes or the server stops.
+	virtual bool WaitUntil(const WindowCondition& condition,
+		std::chrono::milliseconds timeout, std::string* error) = 0;
+
+	// The window's latest presented frame; null (and why) when there is none.
+	virtual std::shared_ptr<const Frame> WindowImage(int32 id, std::string* error) const = 0;
+	// What the screen shows now.
+	virtual Frame ScreenImage() const = 0;
+};
+
+} // namespace automation
+} // namespace kit
+
+#endif

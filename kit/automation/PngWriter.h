@@ -1,0 +1,18 @@
+// Screenshots as PNG files.
+#ifndef KIT_AUTOMATION_PNG_WRITER_H
+#define KIT_AUTOMATION_PNG_WRITER_H
+
+#include "server/Frame.h"
+
+#include <string>
+
+namespace kit {
+namespace automation {
+
+// 8-bit RGB; the frame's alpha is dropped.
+bool WritePng(const std::string& path, const Frame& frame, std::string* error);
+
+} // namespace automation
+} // namespace kit
+
+#endif

@@ -1,0 +1,179 @@
+#include "server/DisplayServer.h"
+
+#include "server/ServerImpl.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+namespace kit {
+
+namespace {
+
+const char* const kNoDisplay =
+	"no display: set DISPLAY or WAYLAND_DISPLAY, or KIT_BACKEND=headless for the virtual screen";
+
+std::mutex sLifeMutex;  // Start against Shutdown
+std::atomic<DisplayServer*> sServer{nullptr};
+
+std::string Environment(const char* name)
+{
+	const char* value = std::getenv(name);
+	return value == nullptr ? std::string() : std::string(value);
+}
+
+std::unique_ptr<Backend> ChooseBackend(std::string* error)
+{
+	const std::string asked = Environment("KIT_BACKEND");
+	if (asked == "headless")
+		return MakeHeadlessBackend();
+	if (asked == "sdl")
+		return MakeSdlBackend();
+	if (!asked.empty()) {
+		*error = "KIT_BACKEND must be sdl or headless, not \"" + asked + "\"";
+		return nullptr;
+	}
+	if (!Environment("WAYLAND_DISPLAY").empty() || !Environment("DISPLAY").empty())
+		return MakeSdlBackend();
+	*error = kNoDisplay;
+	return nullptr;
+}
+
+// 0 when unset: the display's own.
+bool ChooseScale(float* scale, std::string* error)
+{
+	const std::string asked = Environment("KIT_SCALE");
+	*scale = 0;
+	if (asked.empty())
+		return true;
+	char* end = nullptr;
+	const float value = std::strtof(asked.c_str(), &end);
+	if (end == asked.c_str() || *end != '\0' || !std::isfinite(value) || value <= 0
+		|| value > 16) {
+		*error = "KIT_SCALE must be a number of pixels per unit between 0 and 16, not \""
+			+ asked + "\"";
+		return false;
+	}
+	*scale = value;
+	return true;
+}
+
+} // namespace
+
+DisplayServer* DisplayServer::Start(std::string* error)
+{
+	std::string failure;
+	std::string& message = error != nullptr ? *error : failure;
+	std::lock_guard<std::mutex> lock(sLifeMutex);
+	if (DisplayServer* running = sServer.load())
+		return running;
+
+	float scale = 0;
+	if (!ChooseScale(&scale, &message))
+		return nullptr;
+	std::unique_ptr<Backend> backend = ChooseBackend(&message);
+	if (backend == nullptr)
+		return nullptr;
+	auto impl = std::make_unique<Impl>(std::move(backend));
+	if (!impl->Start(scale, &message))
+		return nullptr;
+	const std::string automation = Environment("KIT_AUTOMATION");
+	if (!automation.empty() && !impl->StartAutomation(automation, &message))
+		return nullptr;
+
+	DisplayServer* server = new DisplayServer(impl.release());
+	sServer.store(server);
+	return server;
+}
+
+DisplayServer* DisplayServer::Get()
+{
+	return sServer.load();
+}
+
+void DisplayServer::Shutdown()
+{
+	std::lock_guard<std::mutex> lock(sLifeMutex);
+	DisplayServer* server = sServer.exchange(nullptr);
+	delete server;
+}
+
+DisplayServer::DisplayServer(Impl* impl)
+	: fImpl(impl)
+{
+}
+
+DisplayServer::~DisplayServer()
+{
+	fImpl->Shutdown();
+	delete fImpl;
+}
+
+float DisplayServer::Scale() const
+{
+	return fImpl->Scale();
+}
+
+BRect DisplayServer::ScreenFrame() const
+{
+	return fImpl->Screen();
+}
+
+int32 DisplayServer::AddWindow(const WindowSpec& spec, WindowClient* client)
+{
+	return fImpl->AddWindow(spec, client);
+}
+
+void DisplayServer::RemoveWindow(int32 id)
+{
+	fImpl->RemoveWindow(id);
+}
+
+void DisplayServer::ShowWindow(int32 id)
+{
+	fImpl->ShowWindow(id);
+}
+
+void DisplayServer::HideWindow(int32 id)
+{
+	fImpl->HideWindow(id);
+}
+
+void DisplayServer::SetTitle(int32 id, const std::string& title)
+{
+	fImpl->SetTitle(id, title);
+}
+
+void DisplayServer::MoveWindow(int32 id, BPoint leftTop)
+{
+	fImpl->MoveWindow(id, leftTop);
+}
+
+void DisplayServer::ResizeWindow(int32 id, float width, float height)
+{
+	fImpl->ResizeWindow(id, width, height);
+}
+
+void DisplayServer::ActivateWindow(int32 id)
+{
+	fImpl->ActivateWindow(id);
+}
+
+void DisplayServer::Present(int32 id, const uint32* pixels, int32 width, int32 height,
+	int32 stride)
+{
+	fImpl->Present(id, pixels, width, height, stride);
+}
+
+void DisplayServer::PublishTree(int32 id, const ViewNode& root)
+{
+	fImpl->PublishTree(id, root);
+}
+
+void DisplayServer::SetBusy(int32 id, bool busy)
+{
+	fImpl->SetBusy(id, busy);
+}
+
+} // namespace kit

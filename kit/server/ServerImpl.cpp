@@ -1,0 +1,535 @@
+#include "server/ServerImpl.h"
+
+#include "automation/AutomationServer.h"
+#include "server/Geometry.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstring>
+#include <future>
+
+namespace kit {
+
+namespace {
+
+const int32 kModalWindow = 3;  // B_MODAL_WINDOW
+
+std::string NoWindow(int32 id)
+{
+	return "no window " + std::to_string(id);
+}
+
+} // namespace
+
+DisplayServer::Impl::Impl(std::unique_ptr<Backend> backend)
+	: fBackend(std::move(backend))
+{
+}
+
+DisplayServer::Impl::~Impl()
+{
+	Shutdown();
+}
+
+bool DisplayServer::Impl::Start(float scale, std::string* error)
+{
+	std::promise<std::string> opened;
+	std::future<std::string> result = opened.get_future();
+	fThread = std::thread([this, scale, &opened] {
+		Run(scale, [&opened](const std::string& failure) { opened.set_value(failure); });
+	});
+	const std::string failure = result.get();
+	if (failure.empty())
+		return true;
+	fThread.join();
+	if (error != nullptr)
+		*error = failure;
+	return false;
+}
+
+bool DisplayServer::Impl::StartAutomation(const std::string& directory, std::string* error)
+{
+	fAutomation = std::make_unique<automation::AutomationServer>(*this);
+	if (fAutomation->Start(directory, error))
+		return true;
+	fAutomation.reset();
+	return false;
+}
+
+void DisplayServer::Impl::Shutdown()
+{
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		fStopping = true;
+		fChanged.notify_all();
+	}
+	if (fAutomation != nullptr) {
+		fAutomation->Stop();
+		fAutomation.reset();
+	}
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		if (fRunning) {
+			PostLocked([] {});
+			fRunning = false;
+			fQuit = true;
+		}
+	}
+	if (fThread.joinable())
+		fThread.join();
+}
+
+// The server thread.
+void DisplayServer::Impl::Run(float scale, std::function<void(const std::string&)> started)
+{
+	pthread_setname_np(pthread_self(), "display-server");
+	std::string error;
+	if (!fBackend->Open(this, scale, &error)) {
+		started(error.empty() ? std::string("the display backend did not open") : error);
+		return;
+	}
+	fScale = fBackend->Scale();
+	fScreen = fBackend->ScreenFrame();
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		fRunning = true;
+	}
+	started(std::string());
+
+	for (bool quit = false; !quit;) {
+		fBackend->WaitEvents();
+		RunRequests(&quit);
+	}
+	fBackend->Close();
+}
+
+void DisplayServer::Impl::RunRequests(bool* quit)
+{
+	std::deque<Request> requests;
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		requests.swap(fRequests);
+		fWakeupPending = false;
+		*quit = fQuit;
+	}
+	for (Request& request : requests)
+		request();
+}
+
+void DisplayServer::Impl::PostLocked(Request request)
+{
+	if (!fRunning)
+		return;
+	fRequests.push_back(std::move(request));
+	if (fWakeupPending)
+		return;
+	fWakeupPending = true;
+	fBackend->Wakeup();
+}
+
+// Runs the request on the server thread and waits until it has run, so
+// that an automation reply describes the state after it.
+bool DisplayServer::Impl::RunOnServer(int32 id, Request request, std::string* error)
+{
+	auto done = std::make_shared<bool>(false);
+	std::unique_lock<std::mutex> lock(fMutex);
+	if (FindLocked(id) == nullptr) {
+		*error = NoWindow(id);
+		return false;
+	}
+	if (!fRunning || fStopping) {
+		*error = "the display server is shutting down";
+		return false;
+	}
+	PostLocked([this, done, request = std::move(request)] {
+		request();
+		std::lock_guard<std::mutex> lock(fMutex);
+		*done = true;
+		fChanged.notify_all();
+	});
+	fChanged.wait(lock, [&] { return *done || fStopping; });
+	if (*done)
+		return true;
+	*error = "the display server is shutting down";
+	return false;
+}
+
+DisplayServer::Impl::Window* DisplayServer::Impl::FindLocked(int32 id)
+{
+	auto it = fWindows.find(id);
+	return it == fWindows.end() ? nullptr : &it->second;
+}
+
+const DisplayServer::Impl::Window* DisplayServer::Impl::FindLocked(int32 id) const
+{
+	auto it = fWindows.find(id);
+	return it == fWindows.end() ? nullptr : &it->second;
+}
+
+// Last shown or activated on top; modal windows above all others.
+void DisplayServer::Impl::RaiseLocked(int32 id)
+{
+	fOrder.erase(std::remove(fOrder.begin(), fOrder.end(), id), fOrder.end());
+	fOrder.push_back(id);
+	std::stable_partition(fOrder.begin(), fOrder.end(), [this](int32 each) {
+		const Window* window = FindLocked(each);
+		return window == nullptr || window->spec.type != kModalWindow;
+	});
+}
+
+// --- The window threads' side
+
+int32 DisplayServer::Impl::AddWindow(const WindowSpec& spec, WindowClient* client)
+{
+	int32 id;
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		id = fNextId++;
+	}
+	{
+		// Registered before the records exist: nothing can address the
+		// window before its client can be called.
+		std::lock_guard<std::mutex> lock(fRegistryMutex);
+		fClients[id] = client;
+	}
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window& window = fWindows[id];
+	window.spec = spec;
+	fOrder.push_back(id);
+	RaiseLocked(id);
+	PostLocked([this, id, spec] { fBackend->CreateWindow(id, spec); });
+	fChanged.notify_all();
+	return id;
+}
+
+void DisplayServer::Impl::RemoveWindow(int32 id)
+{
+	{
+		// Waits for a delivery in progress to end.
+		std::lock_guard<std::mutex> lock(fRegistryMutex);
+		fClients.erase(id);
+	}
+	std::lock_guard<std::mutex> lock(fMutex);
+	if (fWindows.erase(id) == 0)
+		return;
+	fOrder.erase(std::remove(fOrder.begin(), fOrder.end(), id), fOrder.end());
+	PostLocked([this, id] { fBackend->DestroyWindow(id); });
+	fChanged.notify_all();
+}
+
+void DisplayServer::Impl::ShowWindow(int32 id)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	if (window == nullptr || window->shown)
+		return;
+	window->shown = true;
+	window->painted = false;
+	RaiseLocked(id);
+	PostLocked([this, id] { fBackend->ShowWindow(id); });
+	fChanged.notify_all();
+}
+
+void DisplayServer::Impl::HideWindow(int32 id)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	if (window == nullptr || !window->shown)
+		return;
+	window->shown = false;
+	window->painted = false;
+	PostLocked([this, id] { fBackend->HideWindow(id); });
+	fChanged.notify_all();
+}
+
+void DisplayServer::Impl::SetTitle(int32 id, const std::string& title)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	if (window == nullptr || window->spec.title == title)
+		return;
+	window->spec.title = title;
+	PostLocked([this, id, title] { fBackend->SetTitle(id, title); });
+	fChanged.notify_all();
+}
+
+void DisplayServer::Impl::MoveWindow(int32 id, BPoint leftTop)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	if (window == nullptr || window->spec.frame.LeftTop() == leftTop)
+		return;
+	window->spec.frame.OffsetTo(leftTop);
+	const BRect frame = window->spec.frame;
+	PostLocked([this, id, frame] { fBackend->SetFrame(id, frame); });
+	fChanged.notify_all();
+}
+
+void DisplayServer::Impl::ResizeWindow(int32 id, float width, float height)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	if (window == nullptr || width < 0 || height < 0)
+		return;
+	BRect& frame = window->spec.frame;
+	if (frame.Width() == width && frame.Height() == height)
+		return;
+	frame.right = frame.left + width;
+	frame.bottom = frame.top + height;
+	PostLocked([this, id, frame = frame] { fBackend->SetFrame(id, frame); });
+	fChanged.notify_all();
+}
+
+void DisplayServer::Impl::ActivateWindow(int32 id)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	if (FindLocked(id) == nullptr)
+		return;
+	RaiseLocked(id);
+	PostLocked([this, id] { fBackend->ActivateWindow(id); });
+	fChanged.notify_all();
+}
+
+void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, int32 height,
+	int32 stride)
+{
+	if (pixels == nullptr || width <= 0 || height <= 0 || stride < width)
+		return;
+	auto frame = std::make_shared<Frame>();
+	frame->width = width;
+	frame->height = height;
+	frame->pixels.resize(size_t(width) * size_t(height));
+	for (int32 y = 0; y < height; y++) {
+		std::memcpy(&frame->pixels[size_t(y) * size_t(width)], pixels + size_t(y) * size_t(stride),
+			size_t(width) * sizeof(uint32));
+	}
+
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	if (window == nullptr)
+		return;
+	window->frame = std::move(frame);
+	if (window->shown)
+		window->painted = true;
+	fChanged.notify_all();
+	if (window->presentQueued)
+		return;
+	window->presentQueued = true;
+	// Presents coalesce: the backend gets whatever frame is latest by then.
+	PostLocked([this, id] {
+		std::shared_ptr<const Frame> latest;
+		{
+			std::lock_guard<std::mutex> lock(fMutex);
+			Window* window = FindLocked(id);
+			if (window == nullptr)
+				return;
+			window->presentQueued = false;
+			latest = window->frame;
+		}
+		fBackend->Present(id, latest);
+	});
+}
+
+void DisplayServer::Impl::PublishTree(int32 id, const ViewNode& root)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	if (window == nullptr)
+		return;
+	window->tree = root;
+	fChanged.notify_all();
+}
+
+void DisplayServer::Impl::SetBusy(int32 id, bool busy)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	if (window == nullptr)
+		return;
+	window->busy = busy;
+	if (!busy)
+		window->idleSerial = ++fSerial;
+	fChanged.notify_all();
+}
+
+// --- The server thread's side
+
+void DisplayServer::Impl::HostEvent(int32 id, const InputEvent& event)
+{
+	Dispatch(id, event);
+}
+
+bool DisplayServer::Impl::RecordLocked(int32 id, const InputEvent& event)
+{
+	Window* window = FindLocked(id);
+	if (window == nullptr)
+		return false;
+	BRect& frame = window->spec.frame;
+	switch (event.kind) {
+		case InputEvent::kResized:
+			// The host's answer to the program's own resize says nothing new.
+			if (frame.Width() == event.width && frame.Height() == event.height)
+				return false;
+			frame.right = frame.left + event.width;
+			frame.bottom = frame.top + event.height;
+			break;
+		case InputEvent::kMoved:
+			if (frame.LeftTop() == event.position)
+				return false;
+			frame.OffsetTo(event.position);
+			break;
+		case InputEvent::kActivated:
+			if (window->active == event.active)
+				return false;
+			window->active = event.active;
+			if (event.active)
+				RaiseLocked(id);
+			break;
+		case InputEvent::kMouseDown:
+		case InputEvent::kMouseUp:
+		case InputEvent::kMouseMoved:
+			window->buttons = event.buttons;
+			break;
+		default:
+			break;
+	}
+	window->deliveredSerial = ++fSerial;
+	fChanged.notify_all();
+	return true;
+}
+
+void DisplayServer::Impl::Dispatch(int32 id, const InputEvent& event)
+{
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		if (!RecordLocked(id, event))
+			return;
+	}
+	std::lock_guard<std::mutex> lock(fRegistryMutex);
+	auto it = fClients.find(id);
+	if (it != fClients.end())
+		it->second->ServerEvent(event);
+}
+
+// --- Automation
+
+automation::ServerInfo DisplayServer::Impl::Info() const
+{
+	return {fBackend->Name(), fScale, fScreen};
+}
+
+automation::WindowInfo DisplayServer::Impl::InfoLocked(int32 id, const Window& window) const
+{
+	automation::WindowInfo info;
+	info.id = id;
+	info.title = window.spec.title;
+	info.frame = window.spec.frame;
+	info.type = window.spec.type;
+	info.flags = window.spec.flags;
+	info.shown = window.shown;
+	info.painted = window.painted;
+	info.busy = window.busy;
+	info.idle = !window.busy && window.idleSerial >= window.deliveredSerial;
+	info.active = window.active;
+	info.buttons = window.buttons;
+	return info;
+}
+
+std::vector<automation::WindowInfo> DisplayServer::Impl::Windows() const
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	return WindowsLocked();
+}
+
+std::vector<automation::WindowInfo> DisplayServer::Impl::WindowsLocked() const
+{
+	std::vector<automation::WindowInfo> windows;
+	for (int32 id : fOrder) {
+		if (const Window* window = FindLocked(id))
+			windows.push_back(InfoLocked(id, *window));
+	}
+	return windows;
+}
+
+bool DisplayServer::Impl::Tree(int32 id, ViewNode* tree) const
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	const Window* window = FindLocked(id);
+	if (window == nullptr || !window->tree)
+		return false;
+	*tree = *window->tree;
+	return true;
+}
+
+bool DisplayServer::Impl::Inject(int32 id, const std::vector<InputEvent>& events,
+	std::string* error)
+{
+	return RunOnServer(id, [this, id, events] {
+		for (const InputEvent& event : events)
+			Dispatch(id, event);
+	}, error);
+}
+
+bool DisplayServer::Impl::UserResize(int32 id, float width, float height, std::string* error)
+{
+	return RunOnServer(id, [this, id, width, height] {
+		fBackend->UserResize(id, width, height);
+	}, error);
+}
+
+bool DisplayServer::Impl::UserMove(int32 id, BPoint leftTop, std::string* error)
+{
+	return RunOnServer(id, [this, id, leftTop] { fBackend->UserMove(id, leftTop); }, error);
+}
+
+bool DisplayServer::Impl::WaitUntil(const automation::WindowCondition& condition,
+	std::chrono::milliseconds timeout, std::string* error)
+{
+	const auto deadline = std::chrono::steady_clock::now() + timeout;
+	std::unique_lock<std::mutex> lock(fMutex);
+	for (bool expired = false;;) {
+		if (condition(WindowsLocked()))
+			return true;
+		if (fStopping) {
+			*error = "the display server is shutting down";
+			return false;
+		}
+		if (expired) {
+			*error = "timeout after " + std::to_string(timeout.count()) + " ms";
+			return false;
+		}
+		expired = fChanged.wait_until(lock, deadline) == std::cv_status::timeout;
+	}
+}
+
+std::shared_ptr<const Frame> DisplayServer::Impl::WindowImage(int32 id, std::string* error) const
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	const Window* window = FindLocked(id);
+	if (window == nullptr) {
+		*error = NoWindow(id);
+		return nullptr;
+	}
+	if (window->frame == nullptr)
+		*error = "window " + std::to_string(id) + " has presented no frame yet";
+	return window->frame;
+}
+
+Frame DisplayServer::Impl::ScreenImage() const
+{
+	std::vector<SceneWindow> scene;
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		for (int32 id : fOrder) {
+			const Window* window = FindLocked(id);
+			if (window == nullptr || !window->shown)
+				continue;
+			scene.push_back({window->spec.frame, window->spec.title, window->spec.type,
+				window->active, window->frame});
+		}
+	}
+	return fBackend->ComposeScreen(scene);
+}
+
+} // namespace kit

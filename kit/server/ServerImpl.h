@@ -1,0 +1,126 @@
+// The display server's state and its thread. Window threads change the
+// records here under fMutex and queue what the backend must do; the server
+// thread runs that queue and the backend's host events. Clients are called
+// only under fRegistryMutex, which RemoveWindow takes too, so that a removed
+// client is never called again.
+//
+// Lock order: fRegistryMutex is never taken with fMutex held, nor fMutex
+// while a client is being called.
+#ifndef KIT_SERVER_IMPL_H
+#define KIT_SERVER_IMPL_H
+
+#include "automation/Host.h"
+#include "server/Backend.h"
+#include "server/DisplayServer.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace kit {
+
+namespace automation {
+class AutomationServer;
+}
+
+class DisplayServer::Impl : public BackendHost, public automation::Host {
+public:
+	explicit Impl(std::unique_ptr<Backend> backend);
+	~Impl() override;
+
+	// Starts the server thread and waits until the backend is open.
+	bool Start(float scale, std::string* error);
+	bool StartAutomation(const std::string& directory, std::string* error);
+	// Ends automation, then the server thread; the backend closes on it.
+	void Shutdown();
+
+	float Scale() const { return fScale; }
+	BRect Screen() const { return fScreen; }
+
+	int32 AddWindow(const WindowSpec& spec, WindowClient* client);
+	void RemoveWindow(int32 id);
+	void ShowWindow(int32 id);
+	void HideWindow(int32 id);
+	void SetTitle(int32 id, const std::string& title);
+	void MoveWindow(int32 id, BPoint leftTop);
+	void ResizeWindow(int32 id, float width, float height);
+	void ActivateWindow(int32 id);
+	void Present(int32 id, const uint32* pixels, int32 width, int32 height, int32 stride);
+	void PublishTree(int32 id, const ViewNode& root);
+	void SetBusy(int32 id, bool busy);
+
+	// BackendHost, on the server thread.
+	void HostEvent(int32 id, const InputEvent& event) override;
+
+	// automation::Host
+	automation::ServerInfo Info() const override;
+	std::vector<automation::WindowInfo> Windows() const override;
+	bool Tree(int32 id, ViewNode* tree) const override;
+	bool Inject(int32 id, const std::vector<InputEvent>& events, std::string* error) override;
+	bool UserResize(int32 id, float width, float height, std::string* error) override;
+	bool UserMove(int32 id, BPoint leftTop, std::string* error) override;
+	bool WaitUntil(const automation::WindowCondition& condition,
+		std::chrono::milliseconds timeout, std::string* error) override;
+	std::shared_ptr<const Frame> WindowImage(int32 id, std::string* error) const override;
+	Frame ScreenImage() const override;
+
+private:
+	struct Window {
+		WindowSpec spec;  // the frame as the server knows it now
+		bool shown = false;
+		bool painted = false;
+		bool busy = false;
+		bool active = false;
+		uint32 buttons = 0;
+		uint64 deliveredSerial = 0;  // when it was last sent an event
+		uint64 idleSerial = 0;       // when its thread was last back waiting
+		bool presentQueued = false;
+		std::shared_ptr<const Frame> frame;
+		std::optional<ViewNode> tree;
+	};
+	using Request = std::function<void()>;
+
+	void Run(float scale, std::function<void(const std::string&)> started);
+	void RunRequests(bool* quit);
+	void PostLocked(Request request);
+	bool RunOnServer(int32 id, Request request, std::string* error);
+	Window* FindLocked(int32 id);
+	const Window* FindLocked(int32 id) const;
+	void RaiseLocked(int32 id);
+	// Records what the event says and hands it to the client; false when it
+	// changes nothing and is not passed on.
+	bool RecordLocked(int32 id, const InputEvent& event);
+	void Dispatch(int32 id, const InputEvent& event);
+	automation::WindowInfo InfoLocked(int32 id, const Window& window) const;
+	std::vector<automation::WindowInfo> WindowsLocked() const;
+
+	std::unique_ptr<Backend> fBackend;
+	float fScale = 1;
+	BRect fScreen;
+	std::thread fThread;
+	std::unique_ptr<automation::AutomationServer> fAutomation;
+
+	mutable std::mutex fMutex;
+	std::condition_variable fChanged;  // window records changed, a request ran
+	std::map<int32, Window> fWindows;
+	std::vector<int32> fOrder;  // stacking, bottom first
+	int32 fNextId = 1;
+	uint64 fSerial = 0;
+	std::deque<Request> fRequests;
+	bool fWakeupPending = false;
+	bool fRunning = false;   // the backend is open and takes requests
+	bool fQuit = false;
+	bool fStopping = false;  // automation waits give up
+
+	std::mutex fRegistryMutex;
+	std::map<int32, WindowClient*> fClients;
+};
+
+} // namespace kit
+
+#endif

@@ -1,0 +1,524 @@
+// Real windows through SDL2, one SDL window per kit window, each painted by
+// copying its latest frame into the window's software surface. SDL is used
+// from the server thread only; other threads wake it with a user event.
+#include "server/Backend.h"
+#include "server/Compositor.h"
+#include "server/Geometry.h"
+#include "server/Keyboard.h"
+
+#include <InterfaceDefs.h>
+
+#include <SDL.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+namespace kit {
+
+namespace {
+
+// Window flags and types, as Window.h has them.
+const uint32 kNotResizable = 0x2;
+const uint32 kNotHResizable = 0x4;
+const uint32 kNotVResizable = 0x8;
+const uint32 kNotClosable = 0x20;
+const int32 kModalWindow = 3;
+
+const int kLargestWindow = 16384;
+
+std::string KeyBytes(const SDL_Keysym& key)
+{
+	switch (key.sym) {
+		case SDLK_TAB: return std::string(1, char(B_TAB));
+		case SDLK_RETURN:
+		case SDLK_KP_ENTER: return std::string(1, char(B_ENTER));
+		case SDLK_SPACE: return std::string(1, char(B_SPACE));
+		case SDLK_ESCAPE: return std::string(1, char(B_ESCAPE));
+		case SDLK_BACKSPACE: return std::string(1, char(B_BACKSPACE));
+		case SDLK_DELETE: return std::string(1, char(B_DELETE));
+		case SDLK_LEFT: return std::string(1, char(B_LEFT_ARROW));
+		case SDLK_RIGHT: return std::string(1, char(B_RIGHT_ARROW));
+		case SDLK_UP: return std::string(1, char(B_UP_ARROW));
+		case SDLK_DOWN: return std::string(1, char(B_DOWN_ARROW));
+		case SDLK_HOME: return std::string(1, kHomeKey);
+		case SDLK_END: return std::string(1, kEndKey);
+		case SDLK_INSERT: return std::string(1, kInsertKey);
+		case SDLK_PAGEUP: return std::string(1, kPageUpKey);
+		case SDLK_PAGEDOWN: return std::string(1, kPageDownKey);
+		default: break;
+	}
+	if (key.sym < 0x21 || key.sym > 0x7e)
+		return std::string();
+	const char c = char(key.sym);
+	bool shift = (key.mod & KMOD_SHIFT) != 0;
+	if (c >= 'a' && c <= 'z' && (key.mod & KMOD_CAPS) != 0)
+		shift = !shift;
+	return std::string(1, shift ? keyboard::Shifted(c) : c);
+}
+
+uint32 Modifiers(Uint16 mod)
+{
+	uint32 modifiers = 0;
+	if (mod & KMOD_SHIFT)
+		modifiers |= B_SHIFT_KEY;
+	if (mod & KMOD_CTRL)
+		modifiers |= B_CONTROL_KEY;
+	if (mod & KMOD_ALT)
+		modifiers |= B_COMMAND_KEY;  // where BeOS keyboards have Command
+	if (mod & KMOD_GUI)
+		modifiers |= B_OPTION_KEY;
+	if (mod & KMOD_CAPS)
+		modifiers |= B_CAPS_LOCK;
+	return modifiers;
+}
+
+uint32 ButtonOf(Uint8 button)
+{
+	switch (button) {
+		case SDL_BUTTON_LEFT: return B_PRIMARY_MOUSE_BUTTON;
+		case SDL_BUTTON_RIGHT: return B_SECONDARY_MOUSE_BUTTON;
+		case SDL_BUTTON_MIDDLE: return B_TERTIARY_MOUSE_BUTTON;
+		default: return 0;
+	}
+}
+
+uint32 Buttons(Uint32 state)
+{
+	uint32 buttons = 0;
+	if (state & SDL_BUTTON_LMASK)
+		buttons |= B_PRIMARY_MOUSE_BUTTON;
+	if (state & SDL_BUTTON_RMASK)
+		buttons |= B_SECONDARY_MOUSE_BUTTON;
+	if (state & SDL_BUTTON_MMASK)
+		buttons |= B_TERTIARY_MOUSE_BUTTON;
+	return buttons;
+}
+
+std::string ProgramName()
+{
+	char path[4096];
+	const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length <= 0)
+		return "kit";
+	path[length] = '\0';
+	const char* slash = strrchr(path, '/');
+	return slash != nullptr ? slash + 1 : path;
+}
+
+class SdlBackend : public Backend {
+public:
+	const char* Name() const override { return "sdl"; }
+
+	bool Open(BackendHost* host, float scale, std::string* error) override;
+	void Close() override;
+	float Scale() const override { return fScale; }
+	BRect ScreenFrame() const override { return fScreen; }
+
+	void WaitEvents() override;
+	void Wakeup() override;
+
+	void CreateWindow(int32 id, const WindowSpec& spec) override;
+	void DestroyWindow(int32 id) override;
+	void ShowWindow(int32 id) override;
+	void HideWindow(int32 id) override;
+	void ActivateWindow(int32 id) override;
+	void SetTitle(int32 id, const std::string& title) override;
+	void SetFrame(int32 id, BRect frame) override;
+	void UserResize(int32 id, float width, float height) override;
+	void UserMove(int32 id, BPoint leftTop) override;
+	void Present(int32 id, std::shared_ptr<const Frame> frame) override;
+
+	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
+	{
+		return kit::ComposeScreen(fScreen, fScale, scene, false);
+	}
+
+private:
+	struct Window {
+		SDL_Window* window = nullptr;
+		uint32 flags = 0;
+		std::shared_ptr<const Frame> frame;
+	};
+
+	Window* Find(int32 id);
+	int32 IdOf(Uint32 windowID) const;
+	void Handle(const SDL_Event& event);
+	void HandleWindowEvent(int32 id, const SDL_WindowEvent& event);
+	void HandleButton(const SDL_MouseButtonEvent& event);
+	void HandleKey(const SDL_KeyboardEvent& event);
+	void Send(int32 id, const InputEvent& event) { fHost->HostEvent(id, event); }
+	void Blit(Window& window);
+	static void Complain(const char* what);
+
+	BackendHost* fHost = nullptr;
+	float fScale = 1;
+	BRect fScreen;
+	Uint32 fWakeupEvent = 0;
+	// SDL waits for events without polling only while some window exists;
+	// this one, never shown, makes sure one does.
+	SDL_Window* fAnchor = nullptr;
+	std::map<int32, Window> fWindows;
+	std::map<Uint32, int32> fIds;  // SDL window id → kit window id
+	uint32 fButtons = 0;
+};
+
+bool SdlBackend::Open(BackendHost* host, float scale, std::string* error)
+{
+	fHost = host;
+	// A software framebuffer: the frames come ready-made, and an OpenGL
+	// context would cost dozens of threads and much memory.
+	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+	// The server thread runs no application code, so it always answers the
+	// window manager's pings, even while a window's thread is busy.
+	SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_PING, "1");
+	SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+	SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+	const std::string program = ProgramName();
+	SDL_SetHint(SDL_HINT_APP_NAME, program.c_str());
+
+	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+		*error = std::string("cannot open the display through SDL: ") + SDL_GetError();
+		SDL_Quit();
+		return false;
+	}
+	// Without a display SDL falls back to drivers that show nothing; only
+	// asking for one by SDL_VIDEODRIVER gets it.
+	const char* driver = SDL_GetCurrentVideoDriver();
+	const std::string name = driver != nullptr ? driver : "none";
+	if (name != "x11" && name != "wayland" && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+		*error = "cannot open the display through SDL: neither X11 nor Wayland answered"
+			" (SDL would use \"" + name + "\")";
+		SDL_Quit();
+		return false;
+	}
+	// Keys come as keysyms; no input method in between.
+	SDL_StopTextInput();
+	fWakeupEvent = SDL_RegisterEvents(1);
+	fAnchor = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+	if (fWakeupEvent == Uint32(-1) || fAnchor == nullptr) {
+		*error = std::string("cannot set up the SDL event loop: ") + SDL_GetError();
+		Close();
+		return false;
+	}
+
+	fScale = scale;
+	float dpi = 0;
+	if (fScale <= 0)
+		fScale = SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0
+			? std::max(1.0f, std::round(dpi / 96.0f)) : 1.0f;
+	SDL_Rect bounds = {0, 0, 1024, 768};
+	SDL_GetDisplayBounds(0, &bounds);
+	fScreen = BRect(0, 0, PixelsToExtent(bounds.w, fScale), PixelsToExtent(bounds.h, fScale));
+	return true;
+}
+
+void SdlBackend::Close()
+{
+	for (auto& [id, window] : fWindows)
+		SDL_DestroyWindow(window.window);
+	fWindows.clear();
+	fIds.clear();
+	if (fAnchor != nullptr)
+		SDL_DestroyWindow(fAnchor);
+	fAnchor = nullptr;
+	SDL_Quit();
+}
+
+void SdlBackend::WaitEvents()
+{
+	SDL_Event event;
+	if (SDL_WaitEvent(&event) == 0) {
+		Complain("waiting for events");
+		return;
+	}
+	Handle(event);
+	while (SDL_PollEvent(&event) != 0)
+		Handle(event);
+}
+
+void SdlBackend::Wakeup()
+{
+	SDL_Event event;
+	SDL_zero(event);
+	event.type = fWakeupEvent;
+	if (SDL_PushEvent(&event) < 0)
+		Complain("waking the display server");
+}
+
+void SdlBackend::Complain(const char* what)
+{
+	fprintf(stderr, "display server: SDL failed %s: %s\n", what, SDL_GetError());
+}
+
+SdlBackend::Window* SdlBackend::Find(int32 id)
+{
+	auto it = fWindows.find(id);
+	return it == fWindows.end() ? nullptr : &it->second;
+}
+
+int32 SdlBackend::IdOf(Uint32 windowID) const
+{
+	auto it = fIds.find(windowID);
+	return it == fIds.end() ? 0 : it->second;
+}
+
+void SdlBackend::CreateWindow(int32 id, const WindowSpec& spec)
+{
+	const PixelRect r = ToPixels(spec.frame, fScale);
+	Uint32 flags = SDL_WINDOW_HIDDEN;
+	const bool modal = spec.type == kModalWindow;
+	if (!modal && (spec.flags & kNotResizable) == 0)
+		flags |= SDL_WINDOW_RESIZABLE;
+	if (modal)
+		flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+	SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), r.x, r.y, r.width, r.height, flags);
+	if (window == nullptr) {
+		Complain("creating a window");
+		return;
+	}
+	if (spec.flags & kNotHResizable) {
+		SDL_SetWindowMinimumSize(window, r.width, 1);
+		SDL_SetWindowMaximumSize(window, r.width, kLargestWindow);
+	}
+	if (spec.flags & kNotVResizable) {
+		int minimumWidth = 1;
+		int maximumWidth = kLargestWindow;
+		if (spec.flags & kNotHResizable)
+			minimumWidth = maximumWidth = r.width;
+		SDL_SetWindowMinimumSize(window, minimumWidth, r.height);
+		SDL_SetWindowMaximumSize(window, maximumWidth, r.height);
+	}
+	fWindows[id] = Window{window, spec.flags, nullptr};
+	fIds[SDL_GetWindowID(window)] = id;
+}
+
+void SdlBackend::DestroyWindow(int32 id)
+{
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	fIds.erase(SDL_GetWindowID(window->window));
+	SDL_DestroyWindow(window->window);
+	fWindows.erase(id);
+}
+
+void SdlBackend::ShowWindow(int32 id)
+{
+	if (Window* window = Find(id)) {
+		SDL_ShowWindow(window->window);
+		SDL_RaiseWindow(window->window);
+	}
+}
+
+void SdlBackend::HideWindow(int32 id)
+{
+	if (Window* window = Find(id))
+		SDL_HideWindow(window->window);
+}
+
+void SdlBackend::ActivateWindow(int32 id)
+{
+	if (Window* window = Find(id))
+		SDL_RaiseWindow(window->window);
+}
+
+void SdlBackend::SetTitle(int32 id, const std::string& title)
+{
+	if (Window* window = Find(id))
+		SDL_SetWindowTitle(window->window, title.c_str());
+}
+
+void SdlBackend::SetFrame(int32 id, BRect frame)
+{
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	const PixelRect r = ToPixels(frame, fScale);
+	int x, y, width, height;
+	SDL_GetWindowPosition(window->window, &x, &y);
+	SDL_GetWindowSize(window->window, &width, &height);
+	if (x != r.x || y != r.y)
+		SDL_SetWindowPosition(window->window, r.x, r.y);
+	if (width != r.width || height != r.height)
+		SDL_SetWindowSize(window->window, r.width, r.height);
+}
+
+void SdlBackend::UserResize(int32 id, float width, float height)
+{
+	if (Window* window = Find(id)) {
+		SDL_SetWindowSize(window->window, ExtentToPixels(width, fScale),
+			ExtentToPixels(height, fScale));
+	}
+}
+
+void SdlBackend::UserMove(int32 id, BPoint leftTop)
+{
+	if (Window* window = Find(id)) {
+		SDL_SetWindowPosition(window->window, UnitToPixel(leftTop.x, fScale),
+			UnitToPixel(leftTop.y, fScale));
+	}
+}
+
+void SdlBackend::Present(int32 id, std::shared_ptr<const Frame> frame)
+{
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	window->frame = std::move(frame);
+	Blit(*window);
+}
+
+// The surface is the window's own and changes with its size; it is asked
+// for anew every time.
+void SdlBackend::Blit(Window& window)
+{
+	if (window.frame == nullptr)
+		return;
+	SDL_Surface* surface = SDL_GetWindowSurface(window.window);
+	if (surface == nullptr) {
+		Complain("getting a window surface");
+		return;
+	}
+	const Frame& frame = *window.frame;
+	SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+		const_cast<uint32*>(frame.pixels.data()), frame.width, frame.height, 32,
+		frame.width * 4, SDL_PIXELFORMAT_RGB888);
+	if (source == nullptr) {
+		Complain("wrapping a frame");
+		return;
+	}
+	// White where the frame does not reach, until the window has drawn at
+	// its new size.
+	if (frame.width < surface->w || frame.height < surface->h)
+		SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xff, 0xff, 0xff));
+	SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+	if (SDL_BlitSurface(source, nullptr, surface, nullptr) != 0)
+		Complain("copying a frame");
+	SDL_FreeSurface(source);
+	if (SDL_UpdateWindowSurface(window.window) != 0)
+		Complain("updating a window");
+}
+
+void SdlBackend::Handle(const SDL_Event& event)
+{
+	switch (event.type) {
+		case SDL_WINDOWEVENT:
+			if (int32 id = IdOf(event.window.windowID))
+				HandleWindowEvent(id, event.window);
+			break;
+		case SDL_MOUSEBUTTONDOWN:
+		case SDL_MOUSEBUTTONUP:
+			HandleButton(event.button);
+			break;
+		case SDL_MOUSEMOTION: {
+			const int32 id = IdOf(event.motion.windowID);
+			if (id == 0)
+				break;
+			InputEvent input;
+			input.kind = InputEvent::kMouseMoved;
+			input.where = BPoint(PixelToUnit(event.motion.x, fScale),
+				PixelToUnit(event.motion.y, fScale));
+			input.buttons = Buttons(event.motion.state);
+			input.modifiers = Modifiers(SDL_GetModState());
+			Send(id, input);
+			break;
+		}
+		case SDL_KEYDOWN:
+		case SDL_KEYUP:
+			HandleKey(event.key);
+			break;
+		default:
+			// The wakeup event, SDL_QUIT (windows close one by one) ...
+			break;
+	}
+}
+
+void SdlBackend::HandleWindowEvent(int32 id, const SDL_WindowEvent& event)
+{
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	InputEvent input;
+	switch (event.event) {
+		case SDL_WINDOWEVENT_SIZE_CHANGED:
+			Blit(*window);
+			input.kind = InputEvent::kResized;
+			input.width = PixelsToExtent(event.data1, fScale);
+			input.height = PixelsToExtent(event.data2, fScale);
+			break;
+		case SDL_WINDOWEVENT_MOVED:
+			input.kind = InputEvent::kMoved;
+			input.position = BPoint(PixelToUnit(event.data1, fScale),
+				PixelToUnit(event.data2, fScale));
+			break;
+		case SDL_WINDOWEVENT_EXPOSED:
+			Blit(*window);
+			input.kind = InputEvent::kExposed;
+			break;
+		case SDL_WINDOWEVENT_FOCUS_GAINED:
+		case SDL_WINDOWEVENT_FOCUS_LOST:
+			input.kind = InputEvent::kActivated;
+			input.active = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+			break;
+		case SDL_WINDOWEVENT_CLOSE:
+			// The window manager offers a close box on every window; one
+			// without a close box of its own does not hear of it.
+			if (window->flags & kNotClosable)
+				return;
+			input.kind = InputEvent::kCloseRequested;
+			break;
+		default:
+			return;
+	}
+	Send(id, input);
+}
+
+void SdlBackend::HandleButton(const SDL_MouseButtonEvent& event)
+{
+	const uint32 button = ButtonOf(event.button);
+	if (event.type == SDL_MOUSEBUTTONDOWN)
+		fButtons |= button;
+	else
+		fButtons &= ~button;
+	const int32 id = IdOf(event.windowID);
+	if (id == 0 || button == 0)
+		return;
+	InputEvent input;
+	input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::kMouseDown : InputEvent::kMouseUp;
+	input.where = BPoint(PixelToUnit(event.x, fScale), PixelToUnit(event.y, fScale));
+	input.buttons = fButtons;
+	input.clicks = std::max<int32>(1, event.clicks);
+	input.modifiers = Modifiers(SDL_GetModState());
+	Send(id, input);
+}
+
+void SdlBackend::HandleKey(const SDL_KeyboardEvent& event)
+{
+	const int32 id = IdOf(event.windowID);
+	const std::string bytes = KeyBytes(event.keysym);
+	if (id == 0 || bytes.empty())
+		return;
+	InputEvent input;
+	input.kind = event.type == SDL_KEYDOWN ? InputEvent::kKeyDown : InputEvent::kKeyUp;
+	input.bytes = bytes;
+	input.key = int32(event.keysym.scancode);
+	input.modifiers = Modifiers(event.keysym.mod);
+	Send(id, input);
+}
+
+} // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend()
+{
+	return std::make_unique<SdlBackend>();
+}
+
+} // namespace kit

@@ -1,0 +1,859 @@
+// The system side of the launcher, as its user meets it: the boot-volume
+// sandbox, the CheckBFS stand-in and its report, make-volume, the resources
+// an executable carries (listres), and the logo file.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSource = TVK_SOURCE_DIR;
+const fs::path kBinary = TVK_BINARY_DIR;
+const fs::path kBootVolume = kSource / "system" / "boot-volume";
+const fs::path kMakeVolume = kSource / "system" / "make-volume";
+const fs::path kCheckBFS = kBinary / "system" / "CheckBFS";
+const fs::path kListres = kBinary / "kit" / "listres";
+const fs::path kProbe = kBinary / "system" / "resource_probe";
+const fs::path kMixedProbe = kBinary / "system" / "resource_probe_mixed";
+const fs::path kLogo = kSource / "data" / "logo.bmp";
+const fs::path kMakeLogo = kSource / "data" / "make-logo.py";
+
+constexpr int kSandboxFailed = 125;
+constexpr uid_t kNobody = 65534;
+
+// --- helpers ----------------------------------------------------------------
+
+std::string ReadFile(const fs::path& path)
+{
+	std::ifstream file(path, std::ios::binary);
+	std::ostringstream contents;
+	contents << file.rdbuf();
+	return contents.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& contents)
+{
+	std::ofstream file(path, std::ios::binary | std::ios::trunc);
+	file << contents;
+}
+
+class TempDir {
+public:
+	TempDir()
+	{
+		std::string pattern = (fs::temp_directory_path() / "tvk-system-XXXXXX").string();
+		if (mkdtemp(pattern.data()) == nullptr)
+			throw std::runtime_error("mkdtemp failed");
+		fPath = pattern;
+		// Some cases run their command as nobody.
+		fs::permissions(fPath, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+				| fs::perms::others_read | fs::perms::others_exec);
+	}
+	~TempDir()
+	{
+		std::error_code ignored;
+		// Cases make unreadable folders; open them up again to remove them.
+		for (auto it = fs::recursive_directory_iterator(fPath, fs::directory_options::skip_permission_denied, ignored);
+				it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+			if (it->is_directory(ignored) && !it->is_symlink(ignored))
+				fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+		}
+		fs::remove_all(fPath, ignored);
+	}
+	TempDir(const TempDir&) = delete;
+	TempDir& operator=(const TempDir&) = delete;
+
+	const fs::path& Path() const { return fPath; }
+
+private:
+	fs::path fPath;
+};
+
+struct Result {
+	int status = -1;
+	std::string out;
+	std::string err;
+};
+
+struct RunOptions {
+	std::string input;
+	std::map<std::string, std::string> env;
+	bool asNobody = false;
+};
+
+// Runs a program to its end, with the given standard input, and collects its
+// exit status and both outputs.
+Result RunProgram(std::vector<std::string> argv, const RunOptions& options = {})
+{
+	if (options.asNobody) {
+		argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+	}
+	TempDir io;
+	fs::path in = io.Path() / "in", out = io.Path() / "out", err = io.Path() / "err";
+	WriteFile(in, options.input);
+
+	std::map<std::string, std::string> env;
+	for (char** entry = environ; *entry != nullptr; ++entry) {
+		std::string text = *entry;
+		size_t equals = text.find('=');
+		if (equals != std::string::npos)
+			env[text.substr(0, equals)] = text.substr(equals + 1);
+	}
+	for (const auto& [key, value] : options.env)
+		env[key] = value;
+	std::vector<std::string> envStrings;
+	for (const auto& [key, value] : env)
+		envStrings.push_back(key + "=" + value);
+
+	std::vector<char*> args, envp;
+	for (std::string& arg : argv)
+		args.push_back(arg.data());
+	args.push_back(nullptr);
+	for (std::string& entry : envStrings)
+		envp.push_back(entry.data());
+	envp.push_back(nullptr);
+
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	Result result;
+	pid_t pid;
+	int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+	posix_spawn_file_actions_destroy(&actions);
+	if (error != 0) {
+		result.err = std::string("cannot start ") + argv[0] + ": " + std::strerror(error);
+		return result;
+	}
+	int status = 0;
+	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+	}
+	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	result.out = ReadFile(out);
+	result.err = ReadFile(err);
+	return result;
+}
+
+std::string Describe(const Result& result)
+{
+	return "exit " + std::to_string(result.status) + "\n--- stdout:\n" + result.out + "--- stderr:\n" + result.err;
+}
+
+bool HaveProgram(const std::string& name)
+{
+	return RunProgram({"sh", "-c", "command -v " + name}).status == 0;
+}
+
+// Everything about a tree that a change to it would show: each node's path,
+// type, mode, size, modification and change times, and symlink target.
+std::string Snapshot(const fs::path& root)
+{
+	std::ostringstream out;
+	std::function<void(const fs::path&)> visit = [&](const fs::path& path) {
+		struct stat st;
+		if (lstat(path.c_str(), &st) != 0) {
+			out << path.string() << " absent\n";
+			return;
+		}
+		out << path.string() << " mode " << std::oct << st.st_mode << std::dec << " size " << st.st_size
+			<< " mtime " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " ctime " << st.st_ctim.tv_sec
+			<< "." << st.st_ctim.tv_nsec;
+		if (S_ISLNK(st.st_mode))
+			out << " -> " << fs::read_symlink(path).string();
+		out << "\n";
+		if (!S_ISDIR(st.st_mode))
+			return;
+		std::vector<fs::path> children;
+		std::error_code error;
+		for (const auto& entry : fs::directory_iterator(path, error))
+			children.push_back(entry.path());
+		if (error)
+			out << path.string() << " unreadable\n";
+		std::sort(children.begin(), children.end());
+		for (const fs::path& child : children)
+			visit(child);
+	};
+	visit(root);
+	return out.str();
+}
+
+// What the host would show if the sandbox leaked: its /boot, the names at
+// its root, and its mount points.
+std::string HostSnapshot()
+{
+	std::string snapshot = Snapshot("/boot");
+	std::set<std::string> names;
+	for (const auto& entry : fs::directory_iterator("/"))
+		names.insert(entry.path().string());
+	for (const std::string& name : names)
+		snapshot += "root entry " + name + "\n";
+	std::istringstream mounts(ReadFile("/proc/self/mountinfo"));
+	std::set<std::string> points;
+	for (std::string line; std::getline(mounts, line);) {
+		std::istringstream fields(line);
+		std::string id, parent, device, root, point;
+		fields >> id >> parent >> device >> root >> point;
+		points.insert(point);
+	}
+	for (const std::string& point : points)
+		snapshot += "mount " + point + "\n";
+	return snapshot;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+	std::vector<std::string> lines;
+	std::istringstream in(text);
+	for (std::string line; std::getline(in, line);)
+		lines.push_back(line);
+	return lines;
+}
+
+bool HasLine(const std::string& text, const std::string& line)
+{
+	std::vector<std::string> lines = Lines(text);
+	return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+void MakeExecutable(const fs::path& path, const std::string& script)
+{
+	WriteFile(path, script);
+	fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+			| fs::perms::others_read | fs::perms::others_exec);
+}
+
+// A volume as make-volume lays it out, with a marker file in beos/bin.
+// Open to everyone, so that cases running as nobody can write reports.
+fs::path MakeTestVolume(const fs::path& at)
+{
+	fs::path volume = at / "volume";
+	fs::create_directories(volume / "beos" / "bin");
+	fs::create_directories(volume / "home");
+	fs::permissions(volume, fs::perms::all);
+	fs::permissions(volume / "home", fs::perms::all);
+	WriteFile(volume / "beos" / "bin" / "marker", "on the volume\n");
+	return volume;
+}
+
+// --- boot-volume ------------------------------------------------------------
+
+struct SandboxCase {
+	const char* name;
+	const char* method;  // empty: let boot-volume choose
+	bool ownRoot;        // assemble a root of its own even though /boot may exist
+	bool asNobody;       // unprivileged, through a user namespace
+};
+
+const SandboxCase kSandboxCases[] = {
+	{"Chosen", "", false, false},
+	{"Unshare", "unshare", false, false},
+	{"UnshareOwnRoot", "unshare", true, false},
+	{"Bwrap", "bwrap", false, false},
+	{"BwrapOwnRoot", "bwrap", true, false},
+	{"UnshareAsNobody", "unshare", false, true},
+	{"UnshareOwnRootAsNobody", "unshare", true, true},
+	{"BwrapOwnRootAsNobody", "bwrap", true, true},
+};
+
+class BootVolume : public testing::TestWithParam<SandboxCase> {
+protected:
+	void SetUp() override
+	{
+		const SandboxCase& sandbox = GetParam();
+		if (std::string(sandbox.method) == "bwrap" && !HaveProgram("bwrap"))
+			GTEST_SKIP() << "bubblewrap is not installed";
+		if (sandbox.asNobody && (geteuid() != 0 || !HaveProgram("setpriv")))
+			GTEST_SKIP() << "running as nobody needs root and setpriv";
+		fVolume = MakeTestVolume(fDir.Path());
+		fHostBefore = HostSnapshot();
+		if (sandbox.asNobody) {
+			Result probe = Sandboxed({"true"});
+			if (probe.status == kSandboxFailed)
+				GTEST_SKIP() << "this kernel gives unprivileged users no namespaces:\n" << probe.err;
+		}
+	}
+
+	void TearDown() override
+	{
+		if (!fHostBefore.empty()) {
+			EXPECT_EQ(HostSnapshot(), fHostBefore) << "the sandbox changed the host";
+		}
+	}
+
+	Result Sandboxed(const std::vector<std::string>& command, const std::string& input = "")
+	{
+		const SandboxCase& sandbox = GetParam();
+		std::vector<std::string> argv = {kBootVolume.string(), fVolume.string()};
+		argv.insert(argv.end(), command.begin(), command.end());
+		RunOptions options;
+		options.input = input;
+		options.asNobody = sandbox.asNobody;
+		if (*sandbox.method != '\0')
+			options.env["TVK_BOOT_VOLUME_METHOD"] = sandbox.method;
+		if (sandbox.ownRoot)
+			options.env["TVK_BOOT_VOLUME_OWN_ROOT"] = "1";
+		return RunProgram(argv, options);
+	}
+
+	TempDir fDir;
+	fs::path fVolume;
+	std::string fHostBefore;
+};
+
+TEST_P(BootVolume, CommandStartsInBootHomeAndSeesTheVolumeAtBoot)
+{
+	Result result = Sandboxed({"sh", "-c", "pwd; cat /boot/beos/bin/marker; ls /boot"});
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	EXPECT_EQ(result.out, "/boot/home\non the volume\nbeos\nhome\n") << Describe(result);
+}
+
+TEST_P(BootVolume, ExitStatusAndStandardStreamsPassThrough)
+{
+	Result result = Sandboxed({"sh", "-c", "read line; echo \"out:$line\"; echo err >&2; exit 42"}, "typed\n");
+	EXPECT_EQ(result.status, 42) << Describe(result);
+	EXPECT_EQ(result.out, "out:typed\n");
+	EXPECT_EQ(result.err, "err\n");
+}
+
+TEST_P(BootVolume, ReportWrittenUnderBootHomeLandsInTheVolume)
+{
+	Result result = Sandboxed({"sh", "-c", "echo checked > /boot/home/x && echo 2 > TVK_Report.txt"});
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	EXPECT_EQ(ReadFile(fVolume / "home" / "x"), "checked\n");
+	EXPECT_EQ(ReadFile(fVolume / "home" / "TVK_Report.txt"), "2\n");
+}
+
+TEST_P(BootVolume, WritesToBootGoToTheVolumeNotTheHost)
+{
+	Result result = Sandboxed({"sh", "-c", "mkdir /boot/made && echo x > /boot/made/file"});
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	EXPECT_EQ(ReadFile(fVolume / "made" / "file"), "x\n");
+	// TearDown compares the host's /boot, root and mounts.
+}
+
+TEST_P(BootVolume, HostFilesOutsideBootStayReachable)
+{
+	fs::path outside = fDir.Path() / "outside";
+	WriteFile(outside, "host file\n");
+	fs::permissions(outside, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+	Result result = Sandboxed({"cat", outside.string()});
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	EXPECT_EQ(result.out, "host file\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BootVolume, testing::ValuesIn(kSandboxCases),
+	[](const testing::TestParamInfo<SandboxCase>& info) { return std::string(info.param.name); });
+
+TEST(BootVolumeSetup, RefusesAMissingVolumeOrCommand)
+{
+	TempDir dir;
+	fs::path noHome = dir.Path() / "no-home";
+	fs::create_directories(noHome);
+	const std::vector<std::string> cases[] = {
+		{kBootVolume.string()},
+		{kBootVolume.string(), (dir.Path() / "absent").string(), "true"},
+		{kBootVolume.string(), noHome.string(), "true"},
+		{kBootVolume.string(), MakeTestVolume(dir.Path()).string()},
+	};
+	for (const auto& argv : cases) {
+		Result result = RunProgram(argv);
+		EXPECT_EQ(result.status, kSandboxFailed) << argv.size() << " arguments\n" << Describe(result);
+		EXPECT_NE(result.err.find("boot-volume"), std::string::npos) << Describe(result);
+	}
+}
+
+TEST(BootVolumeSetup, TellsHowToProceedWhenNoNamespaceCanBeMade)
+{
+	TempDir dir;
+	fs::path bin = dir.Path() / "bin";
+	fs::create_directories(bin);
+	for (const char* tool : {"unshare", "bwrap"})
+		MakeExecutable(bin / tool, "#!/bin/sh\necho \"$0: Operation not permitted\" >&2\nexit 1\n");
+	RunOptions options;
+	options.env["PATH"] = bin.string() + ":" + std::getenv("PATH");
+	Result result = RunProgram({kBootVolume.string(), MakeTestVolume(dir.Path()).string(), "touch", "ran"}, options);
+	EXPECT_EQ(result.status, kSandboxFailed) << Describe(result);
+	EXPECT_EQ(result.out, "");
+	EXPECT_NE(result.err.find("Operation not permitted"), std::string::npos) << result.err;
+	EXPECT_NE(result.err.find("unprivileged_userns_clone"), std::string::npos) << result.err;
+	EXPECT_NE(result.err.find("bubblewrap"), std::string::npos) << result.err;
+	EXPECT_FALSE(fs::exists(dir.Path() / "volume" / "home" / "ran"));
+}
+
+// --- CheckBFS ---------------------------------------------------------------
+
+struct Tree {
+	TempDir dir;
+	fs::path root = dir.Path() / "vol";
+
+	Tree() { fs::create_directory(root); }
+
+	fs::path File(const std::string& name, const std::string& contents = "")
+	{
+		fs::path path = root / name;
+		fs::create_directories(path.parent_path());
+		WriteFile(path, contents);
+		return path;
+	}
+	void Dir(const std::string& name) { fs::create_directories(root / name); }
+	void Link(const std::string& name, const std::string& target)
+	{
+		fs::create_directories((root / name).parent_path());
+		fs::create_symlink(target, root / name);
+	}
+	std::string Shown(const std::string& name) const { return (root / name).string(); }
+};
+
+const std::string kChecksLine = "looking at every node: names (UTF-8, at most 255 bytes), paths (at most "
+	"1023 bytes), symbolic links, directories, files, attributes";
+
+std::string CountsLine(int files, int dirs, int links, int others, int attributes, const std::string& size)
+{
+	return "checked " + std::to_string(files + dirs + links + others) + " nodes: " + std::to_string(files)
+		+ " files, " + std::to_string(dirs) + " directories, " + std::to_string(links) + " symlinks, "
+		+ std::to_string(others) + " others; " + std::to_string(attributes) + " attributes; " + size
+		+ " in files";
+}
+
+Result CheckTree(const Tree& tree, bool asNobody = false)
+{
+	RunOptions options;
+	options.asNobody = asNobody;
+	return RunProgram({kCheckBFS.string(), tree.root.string()}, options);
+}
+
+TEST(CheckBFS, CleanTreeIsCountedAndReportedClean)
+{
+	Tree tree;
+	tree.File("f1", "hello");
+	tree.File("a/f2", std::string(2000, 'x'));
+	tree.Dir("a/b");
+	tree.Link("a/link", "../f1");
+	tree.Link("a/dirlink", "b");
+	ASSERT_EQ(mkfifo((tree.root / "a" / "pipe").c_str(), 0644), 0);
+	int attributes = setxattr((tree.root / "f1").c_str(), "user.note", "hi", 2, 0) == 0 ? 1 : 0;
+	attributes += setxattr((tree.root / "a").c_str(), "user.kind", "d", 1, 0) == 0 ? 1 : 0;
+	std::string before = Snapshot(tree.dir.Path());
+
+	Result result = CheckTree(tree);
+
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	EXPECT_EQ(result.err, "");
+	std::vector<std::string> lines = Lines(result.out);
+	ASSERT_EQ(lines.size(), 4u) << result.out;
+	EXPECT_EQ(lines[0], "CheckBFS: checking " + tree.root.string() + " (read-only)");
+	EXPECT_EQ(lines[1], kChecksLine);
+	EXPECT_EQ(lines[2], CountsLine(2, 3, 2, 1, attributes, "2.0 KB (2005 bytes)"));
+	EXPECT_EQ(lines[3], tree.root.string() + ": clean");
+	EXPECT_EQ(Snapshot(tree.dir.Path()), before) << "CheckBFS changed the tree";
+}
+
+TEST(CheckBFS, EmptyVolumeIsClean)
+{
+	Tree tree;
+	Result result = CheckTree(tree);
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	EXPECT_TRUE(HasLine(result.out, CountsLine(0, 1, 0, 0, 0, "0 bytes"))) << result.out;
+}
+
+struct ProblemCase {
+	const char* name;
+	std::function<void(Tree&)> make;
+	std::vector<std::string> problems;  // lines after the root's path
+	bool asNobody = false;              // root would open anything
+};
+
+const ProblemCase kProblemCases[] = {
+	{"DanglingSymlink", [](Tree& t) { t.Link("home/broken", "missing"); },
+		{"/home/broken: dangling symbolic link -> missing"}},
+	{"SymlinkThroughAFile", [](Tree& t) { t.File("f"); t.Link("bad", "f/under"); },
+		{"/bad: dangling symbolic link -> f/under"}},
+	{"SymlinkLoop", [](Tree& t) { t.Link("loop", "loop"); },
+		{"/loop: symbolic link loop -> loop"}},
+	{"InvalidByte", [](Tree& t) { t.File("bad\xff.txt"); },
+		{"/bad\\xff.txt: name is not valid UTF-8"}},
+	{"OverlongSlash", [](Tree& t) { t.File("over\xc0\xaflong"); },
+		{"/over\\xc0\\xaflong: name is not valid UTF-8"}},
+	{"CutSequence", [](Tree& t) { t.File("cut\xe2\x82"); },
+		{"/cut\\xe2\\x82: name is not valid UTF-8"}},
+	{"Surrogate", [](Tree& t) { t.File("half\xed\xa0\x80"); },
+		{"/half\\xed\\xa0\\x80: name is not valid UTF-8"}},
+	{"InvalidDirectoryNameAndItsChild", [](Tree& t) { t.File("dir\xfe/ok"); },
+		{"/dir\\xfe: name is not valid UTF-8"}},
+	{"SeveralProblemsInPathOrder",
+		[](Tree& t) {
+			t.Link("z-link", "gone");
+			t.File("a\xff");
+			t.Link("m/link", "/nonexistent/target");
+		},
+		{"/a\\xff: name is not valid UTF-8", "/m/link: dangling symbolic link -> /nonexistent/target",
+			"/z-link: dangling symbolic link -> gone"}},
+	{"UnreadableDirectory",
+		[](Tree& t) {
+			t.File("locked/secret");
+			fs::permissions(t.root / "locked", fs::perms::none);
+		},
+		{"/locked: cannot open directory: Permission denied"}, true},
+	{"UnreadableFile",
+		[](Tree& t) { fs::permissions(t.File("private", "x"), fs::perms::none); },
+		{"/private: cannot open file: Permission denied"}, true},
+};
+
+class CheckBFSProblems : public testing::TestWithParam<ProblemCase> {};
+
+TEST_P(CheckBFSProblems, AreReportedWithTheirPathAndExitOne)
+{
+	const ProblemCase& problem = GetParam();
+	bool asNobody = problem.asNobody && geteuid() == 0;
+	if (asNobody && !HaveProgram("setpriv"))
+		GTEST_SKIP() << "needs setpriv to check as nobody";
+	Tree tree;
+	if (asNobody && RunProgram({"test", "-x", tree.root.string()}, RunOptions{"", {}, true}).status != 0)
+		GTEST_SKIP() << "nobody cannot reach " << tree.root;
+	tree.File("home/fine.txt", "fine");
+	tree.File("home/caf\xc3\xa9 \xe2\x98\x95", "valid UTF-8 is fine");
+	problem.make(tree);
+	std::string before = Snapshot(tree.dir.Path());
+
+	Result result = CheckTree(tree, asNobody);
+
+	EXPECT_EQ(result.status, 1) << Describe(result);
+	std::vector<std::string> lines = Lines(result.out);
+	ASSERT_EQ(lines.size(), problem.problems.size() + 4) << result.out;
+	for (size_t i = 0; i < problem.problems.size(); ++i)
+		EXPECT_EQ(lines[i + 2], "  " + tree.root.string() + problem.problems[i]);
+	size_t count = problem.problems.size();
+	EXPECT_EQ(lines.back(), tree.root.string() + ": " + std::to_string(count) + " problem"
+			+ (count == 1 ? "" : "s") + " found");
+	EXPECT_EQ(result.out.find('\xff'), std::string::npos) << "raw bytes in the report";
+	EXPECT_EQ(Snapshot(tree.dir.Path()), before) << "CheckBFS changed the tree";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckBFSProblems, testing::ValuesIn(kProblemCases),
+	[](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
+
+// BeOS paths hold at most 1023 bytes: one at the limit passes, one past it not.
+TEST(CheckBFS, PathsLongerThanTheLimitAreReported)
+{
+	Tree tree;
+	std::string parent;
+	while (tree.root.string().size() + parent.size() + 200 < 1000)
+		parent += std::string(199, 'd') + "/";
+	size_t room = 1023 - (tree.root.string().size() + 1 + parent.size());
+	std::string fits = parent + std::string(room, 'f');
+	std::string tooLong = parent + std::string(room + 1, 'g');
+	tree.File(fits);
+	tree.File(tooLong);
+
+	Result result = CheckTree(tree);
+
+	EXPECT_EQ(result.status, 1) << Describe(result);
+	std::vector<std::string> lines = Lines(result.out);
+	ASSERT_EQ(lines.size(), 5u) << result.out;
+	EXPECT_EQ(lines[2], "  " + tree.Shown(tooLong) + ": path is 1024 bytes long (limit 1023)");
+}
+
+TEST(CheckBFS, NamesAreEscapedSoTheReportStaysOneLineAnEntry)
+{
+	Tree tree;
+	tree.Link("new\nline\\", "nowhere");
+	Result result = CheckTree(tree);
+	EXPECT_EQ(result.status, 1) << Describe(result);
+	EXPECT_TRUE(HasLine(result.out, "  " + tree.root.string() + "/new\\x0aline\\\\: dangling symbolic link -> nowhere"))
+		<< result.out;
+}
+
+TEST(CheckBFS, UnreadableVolumeExitsTwo)
+{
+	TempDir dir;
+	WriteFile(dir.Path() / "file", "");
+	for (const fs::path& volume : {dir.Path() / "absent", dir.Path() / "file"}) {
+		Result result = RunProgram({kCheckBFS.string(), volume.string()});
+		EXPECT_EQ(result.status, 2) << Describe(result);
+		EXPECT_NE(result.err.find(volume.string()), std::string::npos) << result.err;
+	}
+}
+
+// As the launcher runs it: no argument, inside the sandbox, stdout into the report.
+TEST(CheckBFS, ChecksBootWhenRunOnTheBootVolume)
+{
+	TempDir dir;
+	fs::path volume = MakeTestVolume(dir.Path());
+	fs::copy_file(kCheckBFS, volume / "beos" / "bin" / "CheckBFS");
+	fs::create_symlink("/boot/beos/bin/marker", volume / "home" / "marker-link");
+	Result result = RunProgram({kBootVolume.string(), volume.string(), "sh", "-c", "/boot/beos/bin/CheckBFS > TVK_Report.txt"});
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	std::string report = ReadFile(volume / "home" / "TVK_Report.txt");
+	std::vector<std::string> lines = Lines(report);
+	ASSERT_EQ(lines.size(), 4u) << report;
+	EXPECT_EQ(lines[0], "CheckBFS: checking /boot (read-only)");
+	// The report file itself is there, empty, while the check runs.
+	size_t bytes = fs::file_size(kCheckBFS) + ReadFile(volume / "beos" / "bin" / "marker").size();
+	EXPECT_EQ(lines[2].substr(0, lines[2].find(';')), "checked 8 nodes: 3 files, 4 directories, 1 symlinks, 0 others")
+		<< lines[2];
+	EXPECT_NE(lines[2].find("(" + std::to_string(bytes) + " bytes) in files"), std::string::npos) << lines[2];
+	EXPECT_EQ(lines[3], "/boot: clean");
+}
+
+// --- make-volume ------------------------------------------------------------
+
+TEST(MakeVolume, CopiesTheToolsAndTheLogoAndKeepsReports)
+{
+	TempDir dir;
+	fs::path volume = dir.Path() / "volume";
+	fs::create_directories(volume / "home");
+	WriteFile(volume / "home" / "TVK_Report.txt", "an old report\n");
+	for (int pass = 0; pass < 2; ++pass) {
+		Result result = RunProgram({kMakeVolume.string(), kBinary.string(), volume.string()});
+		ASSERT_EQ(result.status, 0) << Describe(result);
+	}
+	fs::path checkBFS = volume / "beos" / "bin" / "CheckBFS";
+	EXPECT_FALSE(fs::is_symlink(checkBFS));
+	EXPECT_EQ(ReadFile(checkBFS), ReadFile(kCheckBFS));
+	EXPECT_EQ(access(checkBFS.c_str(), X_OK), 0);
+	EXPECT_EQ(ReadFile(volume / "home" / "logo.bmp"), ReadFile(kLogo));
+	EXPECT_EQ(ReadFile(volume / "home" / "TVK_Report.txt"), "an old report\n");
+	fs::path bootman = kBinary / "system" / "bootman";
+	EXPECT_EQ(fs::exists(volume / "beos" / "bin" / "bootman"), fs::exists(bootman));
+}
+
+TEST(MakeVolume, RefusesABuildWithoutCheckBFS)
+{
+	TempDir dir;
+	Result result = RunProgram({kMakeVolume.string(), dir.Path().string(), (dir.Path() / "volume").string()});
+	EXPECT_NE(result.status, 0);
+	EXPECT_NE(result.err.find("CheckBFS"), std::string::npos) << result.err;
+}
+
+// --- resources --------------------------------------------------------------
+
+// Copies the probe with one change, made by `patch` on its bytes.
+std::string PatchedProbe(const std::function<void(std::string&)>& patch)
+{
+	std::string bytes = ReadFile(kProbe);
+	patch(bytes);
+	return bytes;
+}
+
+void PutU32(std::string& bytes, size_t at, uint32_t value)
+{
+	for (int i = 0; i < 4; ++i)
+		bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+void PutU64(std::string& bytes, size_t at, uint64_t value)
+{
+	for (int i = 0; i < 8; ++i)
+		bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+size_t BlockOffset(const std::string& bytes)
+{
+	return bytes.find(std::string("BRSC\x01\0\0\0", 8));
+}
+
+const std::string kFileTypeLine = "\"BEOS:TYPE\"  'MIMS'  1  \"application/x-vnd.Be-elfexecutable\"\n";
+
+TEST(Listres, ShowsTheOneFileTypeResourceOfAnExecutable)
+{
+	for (const fs::path& program : {kProbe, kCheckBFS}) {
+		Result result = RunProgram({kListres.string(), program.string()});
+		EXPECT_EQ(result.status, 0) << program << "\n" << Describe(result);
+		EXPECT_EQ(result.out, kFileTypeLine) << program;
+	}
+	// The resources ride along without spoiling the program.
+	EXPECT_EQ(RunProgram({kProbe.string()}).status, 0);
+}
+
+TEST(Listres, LauncherCarriesOnlyItsFileType)
+{
+	fs::path launcher = kBinary / "src" / "launchcheckbfs";
+	if (!fs::exists(launcher))
+		GTEST_SKIP() << "the launcher is not built";
+	Result result = RunProgram({kListres.string(), launcher.string()});
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	EXPECT_EQ(result.out, kFileTypeLine);
+}
+
+TEST(Listres, ShowsEachKindOfDataFromSeveralBlocks)
+{
+	Result result = RunProgram({kListres.string(), kMixedProbe.string()});
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	EXPECT_EQ(result.out,
+		"\"BEOS:APP_SIG\"  'MIMS'  1  \"application/x-vnd.Tolvanek-probe\"\n"
+		"\"greeting\"  'CSTR'  7  \"say \\\"hi\\\"\\tnow\"\n"
+		"\"count\"  'LONG'  -3  -2\n"
+		"\"BEOS:APP_FLAGS\"  'APPF'  1  01000000\n"
+		"\"empty\"  'RAWT'  0  (empty)\n");
+}
+
+TEST(Listres, SaysNoResourcesForAnExecutableWithoutThem)
+{
+	TempDir dir;
+	fs::path noSections = dir.Path() / "no-sections";
+	WriteFile(noSections, PatchedProbe([](std::string& b) { PutU64(b, 0x28, 0); }));
+	for (const fs::path& program : {kListres, noSections}) {
+		Result result = RunProgram({kListres.string(), program.string()});
+		EXPECT_EQ(result.status, 0) << program << "\n" << Describe(result);
+		EXPECT_EQ(result.out, "no resources\n") << program;
+	}
+}
+
+struct GarbageCase {
+	const char* name;
+	std::function<std::string()> contents;
+	const char* message;
+};
+
+const GarbageCase kGarbageCases[] = {
+	{"Empty", [] { return std::string(); }, "not an ELF file"},
+	{"Text", [] { return std::string("#!/bin/sh\necho this is no program\n"); }, "not an ELF file"},
+	{"ElfMagicOnly", [] { return std::string("\x7f" "ELF", 4); }, "not an ELF file"},
+	{"ThirtyTwoBit", [] { return PatchedProbe([](std::string& b) { b[4] = 1; }); }, "not a 64-bit ELF file"},
+	{"BigEndian", [] { return PatchedProbe([](std::string& b) { b[5] = 2; }); }, "not a little-endian ELF file"},
+	{"CutInTheHeader", [] { return ReadFile(kProbe).substr(0, 40); }, "the ELF header is cut short"},
+	{"CutBeforeTheSectionHeaders", [] { return ReadFile(kProbe).substr(0, 200); },
+		"the section header table lies outside the file"},
+	{"SectionHeadersFarAway", [] { return PatchedProbe([](std::string& b) { PutU64(b, 0x28, ~0ull - 8); }); },
+		"the section header table lies outside the file"},
+	{"TinySectionHeaders", [] { return PatchedProbe([](std::string& b) { b[0x3a] = 8; b[0x3b] = 0; }); },
+		"section headers are smaller than an ELF64 section header"},
+	{"NameTableIndexOutOfRange", [] { return PatchedProbe([](std::string& b) { b[0x3e] = '\xfe'; b[0x3f] = 0x7f; }); },
+		"the file has no section name table"},
+	{"BlockLargerThanItsSection",
+		[] { return PatchedProbe([](std::string& b) { PutU32(b, BlockOffset(b) + 12, 0xffffff00u); }); },
+		"a resource block is larger than its section"},
+	{"MoreEntriesThanTheBlockHolds",
+		[] { return PatchedProbe([](std::string& b) { PutU32(b, BlockOffset(b) + 8, 1000); }); },
+		"resource 2 is cut short"},
+	{"EntryLargerThanItsBlock",
+		[] { return PatchedProbe([](std::string& b) { PutU32(b, BlockOffset(b) + 16 + 12, 0xfffffff0u); }); },
+		"resource 1 is larger than its block"},
+	{"BadMagic", [] { return PatchedProbe([](std::string& b) { b[BlockOffset(b)] = 'X'; }); },
+		"bad magic in a resource block at offset 0"},
+	{"UnknownVersion", [] { return PatchedProbe([](std::string& b) { b[BlockOffset(b) + 4] = 9; }); },
+		"resource block version 9 is unknown"},
+};
+
+class ListresGarbage : public testing::TestWithParam<GarbageCase> {};
+
+TEST_P(ListresGarbage, IsRejectedWithAClearMessage)
+{
+	TempDir dir;
+	fs::path file = dir.Path() / "garbage";
+	WriteFile(file, GetParam().contents());
+	Result result = RunProgram({kListres.string(), file.string()});
+	EXPECT_EQ(result.status, 1) << Describe(result);
+	EXPECT_EQ(result.out, "");
+	EXPECT_EQ(result.err, "listres: " + file.string() + ": " + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ListresGarbage, testing::ValuesIn(kGarbageCases),
+	[](const testing::TestParamInfo<GarbageCase>& info) { return std::string(info.param.name); });
+
+TEST(Listres, RejectsAMissingFile)
+{
+	Result result = RunProgram({kListres.string(), "/nonexistent/program"});
+	EXPECT_EQ(result.status, 1);
+	EXPECT_EQ(result.err, "listres: /nonexistent/program: No such file or directory\n");
+}
+
+// --- the logo ---------------------------------------------------------------
+
+struct Bmp {
+	int width = 0, height = 0;
+	std::string bytes;
+
+	uint32_t U32(size_t at) const
+	{
+		uint32_t value = 0;
+		for (int i = 3; i >= 0; --i)
+			value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
+		return value;
+	}
+	uint16_t U16(size_t at) const
+	{
+		return static_cast<uint16_t>(static_cast<unsigned char>(bytes.at(at))
+			| static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+	}
+	// (x, y) from the top-left corner, as the picture is seen.
+	uint32_t Pixel(int x, int y) const
+	{
+		size_t rowSize = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+		size_t at = U32(10) + static_cast<size_t>(height - 1 - y) * rowSize + static_cast<size_t>(x) * 3;
+		auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes.at(at + k))); };
+		return byte(2) << 16 | byte(1) << 8 | byte(0);
+	}
+};
+
+TEST(Logo, IsAnUncompressedBottomUp24BitBmpOfTwiceTheViewSize)
+{
+	Bmp bmp{0, 0, ReadFile(kLogo)};
+	ASSERT_GE(bmp.bytes.size(), 54u);
+	EXPECT_EQ(bmp.bytes.substr(0, 2), "BM");
+	EXPECT_EQ(bmp.U32(2), bmp.bytes.size());
+	EXPECT_EQ(bmp.U32(14), 40u) << "BITMAPINFOHEADER";
+	EXPECT_EQ(static_cast<int32_t>(bmp.U32(18)), 140);
+	EXPECT_EQ(static_cast<int32_t>(bmp.U32(22)), 68) << "positive height: rows bottom-up";
+	EXPECT_EQ(bmp.U16(28), 24);
+	EXPECT_EQ(bmp.U32(30), 0u) << "uncompressed";
+	EXPECT_EQ(bmp.bytes.size(), 54u + 140 * 3 * 68);
+}
+
+TEST(Logo, HasADistinctColourNearEachCorner)
+{
+	Bmp bmp{140, 68, ReadFile(kLogo)};
+	struct Corner {
+		int x, y;
+		uint32_t colour;
+	};
+	// The colours the generator documents.
+	const Corner corners[] = {
+		{0, 0, 0xD72D2D}, {10, 5, 0xD72D2D},
+		{139, 0, 0xFAC323}, {129, 5, 0xFAC323},
+		{0, 67, 0x23A050}, {10, 62, 0x23A050},
+		{139, 67, 0x1E46BE}, {129, 62, 0x1E46BE},
+	};
+	for (const Corner& corner : corners) {
+		EXPECT_EQ(bmp.Pixel(corner.x, corner.y), corner.colour) << std::hex << "at " << std::dec << corner.x
+			<< ", " << corner.y;
+	}
+	EXPECT_EQ(bmp.Pixel(70, 15), 0xFFFFFFu) << "the T's crossbar";
+}
+
+TEST(Logo, IsExactlyWhatItsGeneratorMakes)
+{
+	if (!HaveProgram("python3"))
+		GTEST_SKIP() << "python3 is not installed";
+	TempDir dir;
+	fs::path made = dir.Path() / "logo.bmp";
+	Result result = RunProgram({"python3", kMakeLogo.string(), made.string()});
+	ASSERT_EQ(result.status, 0) << Describe(result);
+	EXPECT_TRUE(ReadFile(made) == ReadFile(kLogo)) << "data/logo.bmp is stale: run data/make-logo.py";
+}
+
+} // namespace

@@ -1,0 +1,621 @@
+// The BeOS look: ui colours, tints, and the pixels a button, a box border, an
+// alert panel and a window decoration leave.
+//
+// With TVK_LOOK_GALLERY set to a folder, LookGallery also saves PNGs of each
+// piece there (look-*.png), to look at by eye.
+#include <InterfaceDefs.h>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "interface/Painter.h"
+#include "look/Look.h"
+
+using kit::Painter;
+using kit::PixelBuffer;
+namespace look = kit::look;
+
+namespace {
+
+const rgb_color kLauncherBlue = {100, 100, 150, 255};
+const rgb_color kPanelGrey = {216, 216, 216, 255};
+
+uint32 Word(rgb_color c)
+{
+	return 0xff000000u | (uint32(c.red) << 16) | (uint32(c.green) << 8) | c.blue;
+}
+
+rgb_color Color(uint32 word)
+{
+	return make_color((word >> 16) & 0xff, (word >> 8) & 0xff, word & 0xff);
+}
+
+int32 Luminance(uint32 word)
+{
+	rgb_color c = Color(word);
+	return (c.red * 30 + c.green * 59 + c.blue * 11) / 100;
+}
+
+bool Grey(uint32 word)
+{
+	rgb_color c = Color(word);
+	return c.red == c.green && c.green == c.blue;
+}
+
+// A buffer in units at a scale, filled with one colour.
+class Canvas {
+public:
+	Canvas(int32 widthUnits, int32 heightUnits, rgb_color fill, float scale = 1)
+		:
+		fScale(int32(scale)),
+		fWidth(widthUnits * fScale),
+		fHeight(heightUnits * fScale),
+		fPixels(size_t(fWidth) * fHeight, Word(fill)),
+		fPainter(PixelBuffer{fPixels.data(), fWidth, fHeight, fWidth}, scale)
+	{
+	}
+
+	// Moving keeps the pixel memory (and so the painter's view of it) intact.
+	Canvas(Canvas&&) = default;
+	Canvas(const Canvas&) = delete;
+	Canvas& operator=(const Canvas&) = delete;
+
+	Painter& P() { return fPainter; }
+	int32 Width() const { return fWidth; }
+	int32 Height() const { return fHeight; }
+	uint32 Pixel(int32 x, int32 y) const { return fPixels[size_t(y) * fWidth + x]; }
+	// The top-left pixel of a unit.
+	uint32 At(int32 x, int32 y) const { return Pixel(x * fScale, y * fScale); }
+	const std::vector<uint32>& Pixels() const { return fPixels; }
+
+	// Units of the area (inclusive) for which `match` holds for the unit's
+	// top-left pixel.
+	template <typename Match>
+	int32 Count(BRect area, Match match) const
+	{
+		int32 count = 0;
+		for (int32 y = int32(area.top); y <= int32(area.bottom); y++) {
+			for (int32 x = int32(area.left); x <= int32(area.right); x++)
+				count += match(At(x, y)) ? 1 : 0;
+		}
+		return count;
+	}
+
+	bool SavePng(const std::string& path) const;
+
+private:
+	int32 fScale;
+	int32 fWidth;
+	int32 fHeight;
+	std::vector<uint32> fPixels;
+	Painter fPainter;
+};
+
+bool Canvas::SavePng(const std::string& path) const
+{
+	FILE* file = fopen(path.c_str(), "wb");
+	if (file == nullptr)
+		return false;
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+	png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+	if (info == nullptr || setjmp(png_jmpbuf(png))) {
+		png_destroy_write_struct(&png, &info);
+		fclose(file);
+		return false;
+	}
+	png_init_io(png, file);
+	png_set_IHDR(png, info, fWidth, fHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+		PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	png_write_info(png, info);
+	std::vector<png_byte> row(size_t(fWidth) * 3);
+	for (int32 y = 0; y < fHeight; y++) {
+		for (int32 x = 0; x < fWidth; x++) {
+			rgb_color c = Color(Pixel(x, y));
+			row[x * 3] = c.red;
+			row[x * 3 + 1] = c.green;
+			row[x * 3 + 2] = c.blue;
+		}
+		png_write_row(png, row.data());
+	}
+	png_write_end(png, nullptr);
+	png_destroy_write_struct(&png, &info);
+	return fclose(file) == 0;
+}
+
+} // namespace
+
+// ---- colours --------------------------------------------------------------
+
+TEST(LookColors, TintColorLightensAndDarkensInProportion)
+{
+	struct Case {
+		rgb_color color;
+		float tint;
+		rgb_color expected;
+	};
+	const Case cases[] = {
+		{kPanelGrey, B_NO_TINT, kPanelGrey},
+		{kPanelGrey, B_DARKEN_MAX_TINT, {0, 0, 0, 255}},
+		{kPanelGrey, B_LIGHTEN_MAX_TINT, {255, 255, 255, 255}},
+		{kPanelGrey, B_DARKEN_1_TINT, {184, 184, 184, 255}},
+		{kPanelGrey, B_DARKEN_2_TINT, {152, 152, 152, 255}},
+		{kPanelGrey, B_LIGHTEN_2_TINT, {240, 240, 240, 255}},
+		{kLauncherBlue, B_DARKEN_2_TINT, {71, 71, 106, 255}},
+		{kLauncherBlue, B_LIGHTEN_2_TINT, {195, 195, 215, 255}},
+		{{10, 200, 255, 128}, 1.5f, {5, 100, 128, 128}},
+		{{10, 200, 255, 77}, 0.5f, {133, 228, 255, 77}},
+	};
+	for (const Case& c : cases) {
+		rgb_color got = tint_color(c.color, c.tint);
+		EXPECT_EQ(got, c.expected) << "tint " << c.tint << " of " << int(c.color.red) << ","
+			<< int(c.color.green) << "," << int(c.color.blue) << " gave " << int(got.red)
+			<< "," << int(got.green) << "," << int(got.blue) << "," << int(got.alpha);
+	}
+}
+
+TEST(LookColors, UiColorsAreTheClassicOnes)
+{
+	struct Case {
+		color_which which;
+		rgb_color expected;
+	};
+	const Case cases[] = {
+		{B_PANEL_BACKGROUND_COLOR, {216, 216, 216, 255}},
+		{B_PANEL_TEXT_COLOR, {0, 0, 0, 255}},
+		{B_KEYBOARD_NAVIGATION_COLOR, {0, 0, 229, 255}},
+		{B_WINDOW_TAB_COLOR, {255, 203, 0, 255}},
+		{B_DESKTOP_COLOR, {51, 102, 152, 255}},
+		{B_CONTROL_TEXT_COLOR, {0, 0, 0, 255}},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(ui_color(c.which), c.expected) << "colour " << c.which;
+	EXPECT_EQ(look::DesktopColor(), ui_color(B_DESKTOP_COLOR));
+}
+
+// ---- buttons --------------------------------------------------------------
+
+namespace {
+
+const BRect kButton(0, 0, 70, 30);
+
+Canvas ButtonCanvas(uint32 state, const char* label = "CheckBFS", float scale = 1)
+{
+	Canvas canvas(80, 40, kLauncherBlue, scale);
+	look::DrawButton(canvas.P(), kButton, label, state, kLauncherBlue);
+	return canvas;
+}
+
+// Units in the label's area markedly darker or lighter than `face`.
+int32 LabelUnits(const Canvas& canvas, BRect area, uint32 face)
+{
+	return canvas.Count(area, [face](uint32 p) {
+		return std::abs(Luminance(p) - Luminance(face)) > 90;
+	});
+}
+
+} // namespace
+
+TEST(LookButton, FrameBevelFaceAndLabel)
+{
+	Canvas canvas = ButtonCanvas(0);
+	uint32 background = Word(kLauncherBlue);
+	// Corners stay the parent's colour, for a slightly rounded frame.
+	EXPECT_EQ(canvas.At(0, 0), background);
+	EXPECT_EQ(canvas.At(70, 30), background);
+	EXPECT_EQ(canvas.At(71, 15), background) << "painted outside its bounds";
+
+	for (BPoint frame : {BPoint(35, 0), BPoint(0, 15), BPoint(70, 15), BPoint(35, 30)}) {
+		uint32 p = canvas.At(int32(frame.x), int32(frame.y));
+		EXPECT_TRUE(Grey(p) && Luminance(p) >= 80 && Luminance(p) <= 130)
+			<< "frame at " << frame.x << "," << frame.y << " is " << std::hex << p;
+	}
+	uint32 face = canvas.At(5, 5);
+	EXPECT_TRUE(Grey(face) && Luminance(face) >= 220 && Luminance(face) < 255);
+	EXPECT_EQ(canvas.At(35, 1), 0xffffffffu) << "highlight on top";
+	EXPECT_EQ(canvas.At(1, 15), 0xffffffffu) << "highlight on the left";
+	EXPECT_LT(Luminance(canvas.At(35, 29)), Luminance(face) - 30) << "shadow at the bottom";
+	EXPECT_LT(Luminance(canvas.At(69, 15)), Luminance(face) - 30) << "shadow on the right";
+
+	// A dark label around the middle, and none of it near the edges.
+	EXPECT_GT(canvas.Count(BRect(12, 9, 58, 21), [](uint32 p) { return Luminance(p) < 90; }), 20);
+	EXPECT_EQ(canvas.Count(BRect(3, 3, 67, 6), [](uint32 p) { return Luminance(p) < 150; }), 0);
+}
+
+TEST(LookButton, LabelIsCentred)
+{
+	Canvas canvas = ButtonCanvas(0, "OK");
+	int32 left = 1000, right = -1, top = 1000, bottom = -1;
+	for (int32 y = 3; y <= 27; y++) {
+		for (int32 x = 3; x <= 67; x++) {
+			if (Luminance(canvas.At(x, y)) >= 128)
+				continue;
+			left = std::min(left, x);
+			right = std::max(right, x);
+			top = std::min(top, y);
+			bottom = std::max(bottom, y);
+		}
+	}
+	ASSERT_GE(right, left);
+	EXPECT_NEAR((left + right) / 2.0, 35, 1.5);
+	EXPECT_NEAR((top + bottom) / 2.0, 15, 2.0);
+}
+
+TEST(LookButton, PressedFaceIsClearlyDarkerAndLabelStaysReadable)
+{
+	Canvas normal = ButtonCanvas(0);
+	Canvas pressed = ButtonCanvas(look::kButtonPressed);
+	uint32 face = pressed.At(5, 5);
+	EXPECT_LT(Luminance(face), Luminance(normal.At(5, 5)) - 40);
+	EXPECT_GT(LabelUnits(pressed, BRect(12, 9, 58, 22), face), 20);
+	// The bevel turns around: darker than the face on top.
+	EXPECT_LT(Luminance(pressed.At(35, 1)), Luminance(face));
+	EXPECT_GT(Luminance(pressed.At(35, 29)), Luminance(face));
+}
+
+TEST(LookButton, DefaultButtonHasAHeavyFrameAroundAnInsetFace)
+{
+	Canvas plain = ButtonCanvas(0);
+	Canvas canvas = ButtonCanvas(look::kButtonDefault);
+	int32 inset = int32(look::kDefaultButtonInset);
+	EXPECT_EQ(canvas.At(0, 0), Word(kLauncherBlue));
+	for (int32 i = 0; i < inset; i++) {
+		EXPECT_LT(Luminance(canvas.At(i, 15)), 170) << "ring column " << i;
+		EXPECT_LT(Luminance(canvas.At(35, 30 - i)), 170) << "ring row " << 30 - i;
+	}
+	// The face's own frame and highlight sit `inset` further in.
+	EXPECT_EQ(canvas.At(inset, 15), plain.At(0, 15));
+	EXPECT_EQ(canvas.At(inset + 1, 15), 0xffffffffu);
+	EXPECT_EQ(canvas.At(inset + 4, inset + 4), plain.At(5, 5));
+	EXPECT_NE(canvas.At(1, 15), plain.At(1, 15));
+}
+
+TEST(LookButton, FocusUnderlinesTheLabelInNavigationBlue)
+{
+	uint32 blue = Word(ui_color(B_KEYBOARD_NAVIGATION_COLOR));
+	auto isBlue = [blue](uint32 p) { return p == blue; };
+	for (float scale : {1.0f, 2.0f}) {
+		SCOPED_TRACE(scale);
+		Canvas focused = ButtonCanvas(look::kButtonFocused, "CheckBFS", scale);
+		Canvas unfocused = ButtonCanvas(0, "CheckBFS", scale);
+		EXPECT_EQ(unfocused.Count(kButton, isBlue), 0);
+		EXPECT_GT(focused.Count(kButton, isBlue), 25) << "one line as wide as the label";
+		EXPECT_EQ(focused.Count(BRect(0, 0, 70, 17), isBlue), 0) << "under, not over the label";
+	}
+}
+
+TEST(LookButton, DisabledLabelIsGreyedOut)
+{
+	Canvas normal = ButtonCanvas(0);
+	Canvas disabled = ButtonCanvas(look::kButtonDisabled);
+	auto darkest = [](const Canvas& c) {
+		int32 lowest = 255;
+		for (int32 y = 9; y <= 21; y++)
+			for (int32 x = 12; x <= 58; x++)
+				lowest = std::min(lowest, Luminance(c.At(x, y)));
+		return lowest;
+	};
+	EXPECT_GT(darkest(disabled), darkest(normal) + 60);
+	EXPECT_LT(darkest(disabled), Luminance(disabled.At(5, 5)) - 30) << "still legible";
+}
+
+// ---- box borders ----------------------------------------------------------
+
+struct BorderCase {
+	rgb_color viewColor;
+	float scale;
+};
+
+class FancyBorder : public testing::TestWithParam<BorderCase> {};
+
+TEST_P(FancyBorder, IsAGrooveOfAShadowAndAHighlightLine)
+{
+	const BorderCase& c = GetParam();
+	Canvas canvas(190, 35, c.viewColor, c.scale);
+	const BRect box(0, 0, 180, 27);
+	look::DrawBoxBorder(canvas.P(), box, B_FANCY_BORDER, c.viewColor);
+	uint32 view = Word(c.viewColor);
+	uint32 shadow = canvas.At(10, 0);
+	uint32 highlight = canvas.At(10, 1);
+	EXPECT_NE(shadow, view);
+	EXPECT_NE(highlight, view);
+	EXPECT_LT(Luminance(shadow), Luminance(view) - 25);
+	EXPECT_GT(Luminance(highlight), Luminance(view) + 15);
+
+	for (int32 x = 2; x <= 178; x++) {
+		ASSERT_EQ(canvas.At(x, 0), shadow) << "top, x " << x;
+		ASSERT_EQ(canvas.At(x, 1), highlight) << "top, x " << x;
+		ASSERT_EQ(canvas.At(x, 2), view) << "inside, x " << x;
+		ASSERT_EQ(canvas.At(x, 26), shadow) << "bottom, x " << x;
+		ASSERT_EQ(canvas.At(x, 27), highlight) << "bottom, x " << x;
+	}
+	for (int32 y = 2; y <= 25; y++) {
+		ASSERT_EQ(canvas.At(0, y), shadow) << "left, y " << y;
+		ASSERT_EQ(canvas.At(1, y), highlight) << "left, y " << y;
+		ASSERT_EQ(canvas.At(2, y), view) << "inside, y " << y;
+		ASSERT_EQ(canvas.At(179, y), shadow) << "right, y " << y;
+		ASSERT_EQ(canvas.At(180, y), highlight) << "right, y " << y;
+	}
+	EXPECT_EQ(canvas.At(180, 0), view) << "the shadow stops one short of the right edge";
+	EXPECT_EQ(canvas.At(0, 27), view) << "the highlight starts one in from the left";
+	EXPECT_EQ(canvas.Count(BRect(181, 0, 189, 34), [view](uint32 p) { return p != view; }), 0);
+	EXPECT_EQ(canvas.Count(BRect(0, 28, 189, 34), [view](uint32 p) { return p != view; }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Look, FancyBorder, testing::Values(
+	BorderCase{kLauncherBlue, 1}, BorderCase{kPanelGrey, 1}, BorderCase{kLauncherBlue, 2}));
+
+TEST(LookBox, PlainBorderIsOneDarkerLineAndNoBorderIsNothing)
+{
+	Canvas plain(60, 40, kPanelGrey);
+	look::DrawBoxBorder(plain.P(), BRect(0, 0, 50, 30), B_PLAIN_BORDER, kPanelGrey);
+	uint32 view = Word(kPanelGrey);
+	uint32 line = plain.At(25, 0);
+	EXPECT_LT(Luminance(line), Luminance(view) - 25);
+	for (BPoint edge : {BPoint(0, 15), BPoint(50, 15), BPoint(25, 30), BPoint(0, 0)})
+		EXPECT_EQ(plain.At(int32(edge.x), int32(edge.y)), line);
+	EXPECT_EQ(plain.Count(BRect(1, 1, 49, 29), [view](uint32 p) { return p != view; }), 0);
+
+	Canvas none(60, 40, kPanelGrey);
+	look::DrawBoxBorder(none.P(), BRect(0, 0, 50, 30), B_NO_BORDER, kPanelGrey);
+	EXPECT_EQ(none.Count(BRect(0, 0, 59, 39), [view](uint32 p) { return p != view; }), 0);
+}
+
+// ---- alerts ---------------------------------------------------------------
+
+namespace {
+
+const BRect kAlert(0, 0, 309, 79);
+const BRect kIconArea(18, 6, 49, 37);
+
+Canvas AlertCanvas(alert_type type)
+{
+	Canvas canvas(310, 80, {0, 0, 0, 255});
+	look::DrawAlertBackground(canvas.P(), kAlert, type);
+	return canvas;
+}
+
+} // namespace
+
+TEST(LookAlert, PanelWithADarkerStripeOnTheLeft)
+{
+	Canvas canvas = AlertCanvas(B_EMPTY_ALERT);
+	uint32 stripe = Word(tint_color(kPanelGrey, B_DARKEN_1_TINT));
+	uint32 panel = Word(kPanelGrey);
+	int32 width = int32(look::kAlertStripeWidth);
+	EXPECT_EQ(canvas.Count(BRect(0, 0, width - 1, 79), [stripe](uint32 p) { return p == stripe; }),
+		width * 80);
+	EXPECT_EQ(canvas.Count(BRect(width, 0, 309, 79), [panel](uint32 p) { return p == panel; }),
+		(310 - width) * 80);
+}
+
+TEST(LookAlert, EachTypeHasItsOwnIconAndEmptyHasNone)
+{
+	const alert_type types[] = {B_INFO_ALERT, B_IDEA_ALERT, B_WARNING_ALERT, B_STOP_ALERT};
+	Canvas empty = AlertCanvas(B_EMPTY_ALERT);
+	std::vector<Canvas> icons;
+	for (alert_type type : types) {
+		icons.push_back(AlertCanvas(type));
+		const Canvas& canvas = icons.back();
+		int32 changed = 0;
+		for (int32 y = 0; y < 80; y++) {
+			for (int32 x = 0; x < 310; x++) {
+				bool differs = canvas.At(x, y) != empty.At(x, y);
+				changed += differs ? 1 : 0;
+				if (differs) {
+					EXPECT_TRUE(kIconArea.Contains(BPoint(x, y))) << "type " << type << " at "
+						<< x << "," << y;
+				}
+			}
+		}
+		EXPECT_GT(changed, 300) << "type " << type;
+	}
+	for (size_t a = 0; a < icons.size(); a++) {
+		for (size_t b = a + 1; b < icons.size(); b++)
+			EXPECT_NE(icons[a].Pixels(), icons[b].Pixels()) << types[a] << " vs " << types[b];
+	}
+	// The info icon: a white bubble with a blue letter.
+	const Canvas& info = icons[0];
+	EXPECT_GT(info.Count(kIconArea, [](uint32 p) { return p == 0xffffffffu; }), 150);
+	EXPECT_GT(info.Count(kIconArea, [](uint32 p) {
+		rgb_color c = Color(p);
+		return c.blue > 150 && c.red < 80;
+	}), 30);
+}
+
+// ---- window decorations ---------------------------------------------------
+
+namespace {
+
+constexpr int32 kTitled = 1;
+constexpr int32 kModal = 3;
+constexpr int32 kDocument = 11;
+constexpr int32 kFloating = 21;
+
+const BRect kContent(50, 120, 370, 185);
+const char* const kTitle = "Tolvanek beta 0.1";
+
+Canvas DecorationCanvas(int32 type, bool active, float scale = 1, const char* title = kTitle)
+{
+	Canvas canvas(450, 220, look::DesktopColor(), scale);
+	look::DrawWindowDecoration(canvas.P(), kContent, title, type, active);
+	return canvas;
+}
+
+bool TabYellow(uint32 p)
+{
+	return p == Word(ui_color(B_WINDOW_TAB_COLOR));
+}
+
+} // namespace
+
+TEST(LookWindow, TitledWindowsHaveAYellowTabAboveTheBorder)
+{
+	for (int32 type : {kTitled, kDocument, kFloating}) {
+		for (float scale : {1.0f, 2.0f}) {
+			SCOPED_TRACE(testing::Message() << "type " << type << " scale " << scale);
+			Canvas canvas = DecorationCanvas(type, true, scale);
+			BRect frame = look::WindowDecorationFrame(kContent, kTitle, type);
+			float border = look::kWindowBorder;
+			EXPECT_EQ(frame.top, kContent.top - border - look::kTabHeight);
+			EXPECT_EQ(frame.left, kContent.left - border);
+			EXPECT_EQ(frame.right, kContent.right + border);
+			EXPECT_EQ(frame.bottom, kContent.bottom + border);
+
+			BRect tabRows(frame.left, frame.top, frame.right, kContent.top - border - 1);
+			EXPECT_GT(canvas.Count(tabRows, TabYellow), 200);
+			EXPECT_EQ(canvas.Count(BRect(0, kContent.top - border, 449, 219), TabYellow), 0);
+			// The tab holds the title in dark ink.
+			EXPECT_GT(canvas.Count(tabRows, [](uint32 p) { return Luminance(p) < 60; }), 30);
+			// It is as wide as its title needs, not as the window.
+			EXPECT_EQ(canvas.At(int32(frame.right) - 2, int32(frame.top) + 5),
+				Word(look::DesktopColor()));
+			// Border rows and columns are painted all round.
+			EXPECT_NE(canvas.At(int32(kContent.left - border), 150), Word(look::DesktopColor()));
+			EXPECT_NE(canvas.At(int32(kContent.right + border), 150), Word(look::DesktopColor()));
+			EXPECT_NE(canvas.At(200, int32(kContent.bottom + border)), Word(look::DesktopColor()));
+			EXPECT_EQ(canvas.At(200, int32(kContent.bottom + border + 1)),
+				Word(look::DesktopColor()));
+		}
+	}
+}
+
+TEST(LookWindow, DecorationNeverPaintsTheContent)
+{
+	for (int32 type : {kTitled, kModal, kDocument, kFloating, 20}) {
+		SCOPED_TRACE(type);
+		Canvas canvas = DecorationCanvas(type, true);
+		uint32 desktop = Word(look::DesktopColor());
+		EXPECT_EQ(canvas.Count(kContent, [desktop](uint32 p) { return p != desktop; }), 0);
+		BRect frame = look::WindowDecorationFrame(kContent, kTitle, type);
+		int32 outside = 0;
+		for (int32 y = 0; y < 220; y++)
+			for (int32 x = 0; x < 450; x++)
+				outside += !frame.Contains(BPoint(x, y)) && canvas.At(x, y) != desktop;
+		EXPECT_EQ(outside, 0);
+	}
+}
+
+TEST(LookWindow, ModalWindowHasABorderButNoTab)
+{
+	Canvas canvas = DecorationCanvas(kModal, true);
+	BRect frame = look::WindowDecorationFrame(kContent, kTitle, kModal);
+	EXPECT_EQ(frame, kContent.InsetByCopy(-look::kWindowBorder, -look::kWindowBorder));
+	EXPECT_EQ(canvas.Count(BRect(0, 0, 449, 219), TabYellow), 0);
+	uint32 desktop = Word(look::DesktopColor());
+	EXPECT_EQ(canvas.Count(BRect(0, 0, 449, frame.top - 1), [desktop](uint32 p) {
+		return p != desktop;
+	}), 0);
+	EXPECT_NE(canvas.At(int32(frame.left), 150), desktop);
+}
+
+TEST(LookWindow, InactiveTabIsPalerAndLongerTitlesWidenTheTab)
+{
+	Canvas inactive = DecorationCanvas(kTitled, false);
+	BRect frame = look::WindowDecorationFrame(kContent, kTitle, kTitled);
+	BRect tabRows(frame.left, frame.top, frame.right, kContent.top - look::kWindowBorder - 1);
+	EXPECT_EQ(inactive.Count(tabRows, TabYellow), 0);
+	EXPECT_GT(inactive.Count(tabRows, [](uint32 p) {
+		rgb_color c = Color(p);
+		return Grey(p) && c.red > 200;
+	}), 200);
+
+	auto tabRight = [](const char* title) {
+		Canvas canvas = DecorationCanvas(kTitled, true, 1, title);
+		int32 right = -1;
+		for (int32 x = 0; x < 450; x++) {
+			if (TabYellow(canvas.At(x, 105)))
+				right = x;
+		}
+		return right;
+	};
+	EXPECT_LT(tabRight("A"), tabRight("A considerably longer title"));
+	EXPECT_LE(tabRight("A title far too long to fit on the tab of such a small window at all"),
+		int32(kContent.right + look::kWindowBorder));
+}
+
+// ---- gallery --------------------------------------------------------------
+
+namespace {
+
+void DrawLauncherContent(Painter& p, BPoint at)
+{
+	BPoint saved = p.Origin();
+	p.SetOrigin(saved + at);
+	p.FillRect(BRect(0, 0, 320, 65), kLauncherBlue);
+	look::DrawButton(p, BRect(0, 0, 70, 30), "CheckBFS", look::kButtonFocused, kLauncherBlue);
+	look::DrawButton(p, BRect(0, 35, 70, 65), "BootMan", 0, kLauncherBlue);
+	const char* lines[] = {"Check Boot File System for errors", "Manage the boot menu"};
+	for (int32 i = 0; i < 2; i++) {
+		BRect box(70, 1 + 35 * i, 250, 28 + 35 * i);
+		look::DrawBoxBorder(p, box, B_FANCY_BORDER, kLauncherBlue);
+		float width = kit::StringWidth(lines[i], 10);
+		p.DrawString(lines[i], BPoint(box.left + (box.Width() + 1 - width) / 2, box.top + 17),
+			make_color(255, 255, 255), 10);
+	}
+	p.FillRect(BRect(251, 0, 320, 33), make_color(250, 250, 250));
+	p.SetOrigin(saved);
+}
+
+void DrawAlert(Painter& p, BPoint at, alert_type type, const char* text, const char* button)
+{
+	BPoint saved = p.Origin();
+	p.SetOrigin(saved + at);
+	BRect bounds(0, 0, 309, 79);
+	look::DrawAlertBackground(p, bounds, type);
+	p.DrawString(text, BPoint(look::kAlertTextLeft, 20), make_color(0, 0, 0), 10);
+	BRect buttonFrame(229, 46, 301, 71);
+	look::DrawButton(p, buttonFrame, button, look::kButtonDefault, kPanelGrey);
+	p.SetOrigin(saved);
+}
+
+} // namespace
+
+TEST(LookGallery, SavesPngsWhenAsked)
+{
+	const char* folder = std::getenv("TVK_LOOK_GALLERY");
+	if (folder == nullptr || folder[0] == '\0')
+		GTEST_SKIP() << "set TVK_LOOK_GALLERY to a folder to save the look's PNGs";
+	std::string dir(folder);
+
+	for (float scale : {1.0f, 2.0f}) {
+		std::string suffix = scale == 1 ? "" : "@2x";
+		Canvas buttons(330, 45, kLauncherBlue, scale);
+		const uint32 states[] = {0, look::kButtonPressed, look::kButtonDefault,
+			look::kButtonFocused, look::kButtonDisabled};
+		for (int32 i = 0; i < 5; i++) {
+			float left = 5 + i * 65;
+			look::DrawButton(buttons.P(), BRect(left, 7, left + 60, 37),
+				i == 3 ? "Focus" : "CheckBFS", states[i], kLauncherBlue);
+		}
+		EXPECT_TRUE(buttons.SavePng(dir + "/look-buttons" + suffix + ".png"));
+
+		Canvas box(331, 76, kLauncherBlue, scale);
+		DrawLauncherContent(box.P(), BPoint(5, 5));
+		EXPECT_TRUE(box.SavePng(dir + "/look-box" + suffix + ".png"));
+
+		Canvas alerts(640, 180, kPanelGrey, scale);
+		DrawAlert(alerts.P(), BPoint(5, 5), B_INFO_ALERT, "Welcome to Tolvanek!", "Continue");
+		DrawAlert(alerts.P(), BPoint(325, 5), B_IDEA_ALERT, "An idea.", "OK");
+		DrawAlert(alerts.P(), BPoint(5, 95), B_WARNING_ALERT, "Don\xC2\xB4t do that.", "Cancel");
+		DrawAlert(alerts.P(), BPoint(325, 95), B_STOP_ALERT, "Stop.", "Quit");
+		EXPECT_TRUE(alerts.SavePng(dir + "/look-alert" + suffix + ".png"));
+
+		Canvas screen(640, 300, look::DesktopColor(), scale);
+		BRect content(50, 40, 370, 105);
+		look::DrawWindowDecoration(screen.P(), content, kTitle, kDocument, true);
+		DrawLauncherContent(screen.P(), content.LeftTop());
+		BRect modal(400, 60, 600, 140);
+		look::DrawWindowDecoration(screen.P(), modal, "", kModal, true);
+		screen.P().FillRect(modal, kPanelGrey);
+		BRect inactive(60, 170, 300, 270);
+		look::DrawWindowDecoration(screen.P(), inactive, "Inactive window", kTitled, false);
+		screen.P().FillRect(inactive, make_color(255, 255, 255));
+		EXPECT_TRUE(screen.SavePng(dir + "/look-window" + suffix + ".png"));
+	}
+}
