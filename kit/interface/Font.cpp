@@ -1,5 +1,6 @@
 #include "interface/Font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -271,7 +272,6 @@ Font* Font::Get(bool bold)
 	return bold ? system.boldFont : system.regularFont;
 }
 
-
 float Font::StringWidth(const char* utf8, float size)
 {
 	if (utf8 == nullptr || !(size > 0))
@@ -323,8 +323,8 @@ std::vector<PlacedGlyph> Font::Layout(const char* utf8, float pixelSize, double 
 		previous = glyph;
 
 		double column = std::floor(pen);
-		int32 phase = static_cast<int32>((pen - column) * kPhases);
-		const GlyphImage* image = Render(*fFace, *sized, glyph, phase < kPhases ? phase : kPhases - 1);
+		int32 phase = std::min(static_cast<int32>((pen - column) * kPhases), kPhases - 1);
+		const GlyphImage* image = Render(*fFace, *sized, glyph, phase);
 		if (image->width > 0 && image->height > 0) {
 			placed.push_back(PlacedGlyph{image,
 				static_cast<int32>(column) + image->left, -image->top});

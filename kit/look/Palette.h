@@ -52,6 +52,7 @@ constexpr rgb_color kFrameDark = {96, 96, 96, 255};
 constexpr rgb_color kFrameLight = {255, 255, 255, 255};
 constexpr rgb_color kFrameFill = kPanelBackground;
 constexpr rgb_color kTabOutline = {96, 96, 96, 255};
+constexpr rgb_color kWindowInactiveText = {105, 105, 105, 255};
 
 } // namespace palette
 } // namespace look

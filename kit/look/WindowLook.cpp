@@ -80,7 +80,7 @@ void DrawTab(Painter& p, BRect tab, const char* title, bool active)
 		return;
 	BRect titleArea(close.right + kTitleGap, tab.top + 1, zoomLeft - kTitleGap, tab.bottom - 1);
 	float baseline = CentredBaseline(tab.top + 1, tab.bottom, kBoldFontSize, true);
-	rgb_color text = active ? palette::kWindowText : tint_color(palette::kWindowText, B_LIGHTEN_1_TINT);
+	rgb_color text = active ? palette::kWindowText : palette::kWindowInactiveText;
 	DrawClippedString(p, titleArea, title, BPoint(titleArea.left, baseline), text,
 		kBoldFontSize, true);
 }
@@ -101,9 +101,9 @@ void DrawResizeKnob(Painter& p, BRect content, BRect frame)
 void DrawBorder(Painter& p, BRect content, BRect frame)
 {
 	p.StrokeRect(frame, palette::kFrameDark);
-	if (frame.Width() - content.Width() < 4) {
+	// A bordered window's frame is that one line.
+	if (frame.Width() - content.Width() < 4)
 		return;
-	}
 	BRect bevel = frame.InsetByCopy(1, 1);
 	StrokeBevel(p, bevel, palette::kFrameLight, tint_color(palette::kFrameFill, B_DARKEN_2_TINT));
 	BRect fill = bevel.InsetByCopy(1, 1);

@@ -38,8 +38,6 @@ SDL_Surface* Decode(SDL_RWops* source, ImageFormat format)
 			if ((IMG_Init(IMG_INIT_JPG) & IMG_INIT_JPG) == 0)
 				return nullptr;
 			return IMG_LoadJPG_RW(source);
-		case ImageFormat::GIF:
-			return IMG_LoadGIF_RW(source);
 		case ImageFormat::TGA:
 			return IMG_LoadTGA_RW(source);
 		case ImageFormat::PNG:

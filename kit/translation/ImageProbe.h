@@ -15,7 +15,6 @@ enum class ImageFormat {
 	Unknown,
 	BMP,
 	PNG,
-	GIF,
 	JPEG,
 	TGA
 };

@@ -39,7 +39,7 @@ BBitmap* LoadBitmap(const char* path, std::string* error)
 } // namespace
 
 // The roster is not used: the decoders are always the kit's own (BMP, PNG,
-// GIF, JPEG and TGA), chosen by the file's content.
+// JPEG and TGA), chosen by the file's content.
 BBitmap* BTranslationUtils::GetBitmap(const char* path, BTranslatorRoster*)
 {
 	std::string error;

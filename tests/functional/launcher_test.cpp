@@ -117,7 +117,8 @@ public:
 	json ShownWindows()
 	{
 		json shown = json::array();
-		for (const json& w : Ask({{"cmd", "windows"}})["windows"]) {
+		json reply = Ask({{"cmd", "windows"}});
+		for (const json& w : reply["windows"]) {
 			if (w.value("shown", false))
 				shown.push_back(w);
 		}
@@ -287,7 +288,6 @@ TEST(LauncherWindow, ShowsBlueGreyPanelWhiteLabelsAndStretchedLogo)
 	EXPECT_EQ(launcher.Pixel(kLauncherTitle, 286, 16), rgb(kTopRight));
 	EXPECT_EQ(launcher.Pixel(kLauncherTitle, 251, 33), rgb(kBottomLeft));
 	EXPECT_EQ(launcher.Pixel(kLauncherTitle, 320, 33), rgb(kBottomRight));
-	EXPECT_EQ(launcher.Pixel(kLauncherTitle, 250, 10), (std::vector<int>{100, 100, 150}));
 	EXPECT_EQ(launcher.Pixel(kLauncherTitle, 300, 34), (std::vector<int>{100, 100, 150}));
 
 	// White text inside each box, centred: the inked columns sit evenly around

@@ -53,6 +53,11 @@ struct WindowProbe {
 	bool postQuitToApp = false;
 	Event* waitBeforeAnswer = nullptr;
 	bigtime_t delayBeforeAnswer = 0;
+	// Like a window that leaves the registry as soon as it quits and tears
+	// down slowly after that.
+	bool unregisterInQuit = false;
+	bigtime_t teardown = 0;
+	std::atomic<bool> appGoneInDestructor{false};
 };
 
 // Registers with the application the way a window does.
@@ -65,8 +70,19 @@ public:
 
 	~TestWindow() override
 	{
+		snooze(fProbe->teardown);
+		if (be_app == nullptr)
+			fProbe->appGoneInDestructor = true;
+		else
+			be_app->UnregisterWindow(this);
 		fProbe->destructions++;
-		be_app->UnregisterWindow(this);  // last: the probe may go away after it
+	}
+
+	void Quit() override
+	{
+		if (fProbe->unregisterInQuit)
+			be_app->UnregisterWindow(this);
+		BLooper::Quit();
 	}
 
 	bool QuitRequested() override
@@ -220,6 +236,23 @@ TEST(ApplicationQuit, DestroyingTheApplicationQuitsOpenWindowsWithoutAsking)
 	}
 	EXPECT_EQ(probe.quitRequests, 0);
 	EXPECT_EQ(probe.destructions, 1);
+}
+
+TEST(ApplicationQuit, TheApplicationOutlivesWindowsThatUnregisterEarly)
+{
+	WindowProbe probe;
+	probe.postQuitToApp = true;
+	probe.unregisterInQuit = true;
+	probe.teardown = 20000;
+	{
+		BApplication app(kSignature);
+		TestWindow* window = new TestWindow(&probe);
+		window->Run();
+		window->PostMessage(B_QUIT_REQUESTED);
+		app.Run();
+	}
+	EXPECT_EQ(probe.destructions, 1);
+	EXPECT_FALSE(probe.appGoneInDestructor);
 }
 
 // The window closes itself: its QuitRequested posts B_QUIT_REQUESTED to the

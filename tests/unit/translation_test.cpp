@@ -299,11 +299,11 @@ private:
 // A GIF of ColourAt over the 8-colour palette. The LZW stream holds only
 // literal codes, with a clear code every few pixels so the code width stays
 // at 4 bits and no real compressor is needed.
-Bytes Gif(int screenWidth = kWidth, int screenHeight = kHeight)
+Bytes Gif()
 {
 	Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
-	PutLE16(out, uint32(screenWidth));
-	PutLE16(out, uint32(screenHeight));
+	PutLE16(out, kWidth);
+	PutLE16(out, kHeight);
 	out.insert(out.end(), {0xf2, 0, 0});  // global table of 2^(2+1) colours
 	for (const Rgb& c : kColours)
 		out.insert(out.end(), {c.r, c.g, c.b});
@@ -519,6 +519,8 @@ struct BitmapSize {
 	int32 height;
 };
 
+void PrintTo(const BitmapSize& c, std::ostream* os) { *os << c.name; }
+
 class BitmapGeometry : public ::testing::TestWithParam<BitmapSize> {};
 
 TEST_P(BitmapGeometry, CoversInclusiveBoundsWithZeroedRows)
@@ -553,6 +555,8 @@ struct RefusedBitmap {
 	BRect bounds;
 	color_space space;
 };
+
+void PrintTo(const RefusedBitmap& c, std::ostream* os) { *os << c.name; }
 
 class BitmapRefused : public ::testing::TestWithParam<RefusedBitmap> {};
 
@@ -648,8 +652,6 @@ std::vector<GoodImage> GoodImages()
 			kWidth, kHeight, kPicture, 0},
 		{"BmpNamedPng", "logo.png", Fixed([] { return BmpTrueColour(24); }),
 			kWidth, kHeight, kPicture, 0},
-		{"Gif", "a.gif", Fixed([] { return Gif(); }),
-			kWidth, kHeight, kPicture, 0},
 		{"TgaBottomUp", "a.tga", Fixed([] { return Tga(false); }),
 			kWidth, kHeight, kPicture, 0},
 		{"TgaTopDown", "a.tga", Fixed([] { return Tga(true); }),
@@ -662,6 +664,8 @@ std::vector<GoodImage> GoodImages()
 			{{0, 0}, {15, 0}, {0, 15}, {15, 15}, {4, 4}, {11, 4}, {4, 11}, {11, 11}}},
 	};
 }
+
+void PrintTo(const GoodImage& c, std::ostream* os) { *os << c.name; }
 
 class DecodesImage : public ::testing::TestWithParam<GoodImage> {};
 
@@ -715,12 +719,32 @@ Bytes BmpWithSize(int32 width, int32 height)
 	return bytes;
 }
 
+uint32 Crc32(const uint8* data, size_t length)
+{
+	uint32 crc = 0xffffffffu;
+	for (size_t i = 0; i < length; i++) {
+		crc ^= data[i];
+		for (int bit = 0; bit < 8; bit++)
+			crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+	}
+	return ~crc;
+}
+
+void PutBE32(Bytes& bytes, size_t offset, uint32 v)
+{
+	for (int i = 0; i < 4; i++)
+		bytes.at(offset + size_t(i)) = uint8(v >> (24 - 8 * i));
+}
+
+// A header that libpng itself accepts (its checksum is redone), so only the
+// kit's own size check stands between it and the decoder.
 Bytes PngWithSize(uint32 width, uint32 height)
 {
 	Bytes bytes = Png(false);
-	return Patched(bytes, 16, {uint8(width >> 24), uint8(width >> 16), uint8(width >> 8),
-		uint8(width), uint8(height >> 24), uint8(height >> 16), uint8(height >> 8),
-		uint8(height)});
+	PutBE32(bytes, 16, width);
+	PutBE32(bytes, 20, height);
+	PutBE32(bytes, 29, Crc32(bytes.data() + 12, 17));  // over type and data of IHDR
+	return bytes;
 }
 
 // Finds the JPEG frame header and rewrites the size it declares.
@@ -764,7 +788,6 @@ std::vector<BadImage> BadImages()
 		{"TruncatedBmpHeader", File([] { return Truncated(BmpTrueColour(24), 20); })},
 		{"TruncatedBmpPixels", File([] { return Truncated(BmpTrueColour(24), 54 + 60); })},
 		{"TruncatedPng", File([] { return Truncated(Png(false), 40); })},
-		{"TruncatedGif", File([] { return Truncated(Gif(), 50); })},
 		{"WrongMagic", File([] { return Patched(BmpTrueColour(24), 0, {'X', 'X'}); })},
 		{"TextFile", File([] { return Bytes{'h', 'e', 'l', 'l', 'o', '\n'}; })},
 		{"BmpWidthZero", File([] { return BmpWithSize(0, kHeight); })},
@@ -779,8 +802,10 @@ std::vector<BadImage> BadImages()
 		{"Png100000Square", File([] { return PngWithSize(100000, 100000); })},
 		{"PngWidthZero", File([] { return PngWithSize(0, kHeight); })},
 		{"PngOneOverWidestAllowed", File([] { return Png(false, 16385, 1); })},
-		{"Gif65535Screen", File([] { return Gif(65535, 65535); })},
-		{"GifImage65535Wide", File([] { return Patched(Gif(), 42, {0xff, 0xff}); })},
+		// GIF is not read at all: SDL_image's GIF decoder crashes on
+		// damaged LZW data such as the second file's.
+		{"Gif", File([] { return Gif(); })},
+		{"GifDamagedLzwData", File([] { return Patched(Gif(), 0x3b, {0x00, 0x21, 0x36}); })},
 		{"TgaOneOverWidestAllowed", File([] { return Tga(false, 16385, 1); })},
 		{"TgaRunLength65535Square", File([] {
 			return Patched(Truncated(Tga(false), 18), 2, {10, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -836,6 +861,8 @@ std::vector<BadImage> BadImages()
 	};
 }
 
+void PrintTo(const BadImage& c, std::ostream* os) { *os << c.name; }
+
 class RefusesImage : public ::testing::TestWithParam<BadImage> {};
 
 // A hang here (a FIFO or device read that blocks) fails the test by timeout.
@@ -884,15 +911,6 @@ Bytes BmpIndexOutOfPalette(uint16 depth)
 	return BmpBytes(bmp);
 }
 
-Bytes GifWithGarbageCodes()
-{
-	Bytes bytes = Gif();
-	size_t data = 13 + 24 + 10 + 2;  // first data sub-block
-	for (size_t i = data; i < data + 10; i++)
-		bytes.at(i) = 0xff;
-	return bytes;
-}
-
 struct MalformedImage {
 	const char* name;
 	std::function<Bytes()> bytes;
@@ -918,7 +936,6 @@ std::vector<MalformedImage> MalformedImages()
 		{"BmpInfoHeaderSizeHuge", [] {
 			return Patched(BmpTrueColour(24), 14, {0xff, 0xff, 0xff, 0x7f});
 		}},
-		{"GifGarbageCodes", GifWithGarbageCodes},
 		{"PngCorruptData", [] {
 			Bytes bytes = Png(false);
 			for (size_t i = 45; i < bytes.size() - 20; i++)
@@ -934,6 +951,8 @@ std::vector<MalformedImage> MalformedImages()
 		}},
 	};
 }
+
+void PrintTo(const MalformedImage& c, std::ostream* os) { *os << c.name; }
 
 class SurvivesMalformedImage : public ::testing::TestWithParam<MalformedImage> {};
 
@@ -1023,10 +1042,10 @@ TEST(GetBitmap, DecodesOnManyThreadsAtOnce)
 	TempDir dir;
 	const fs::path bmp = dir.Path() / "a.bmp";
 	const fs::path png = dir.Path() / "a.png";
-	const fs::path gif = dir.Path() / "a.gif";
+	const fs::path tga = dir.Path() / "a.tga";
 	WriteFile(bmp, BmpPalette(8, 8));
 	WriteFile(png, Png(false));
-	WriteFile(gif, Gif());
+	WriteFile(tga, Tga(false));
 
 	constexpr int kThreads = 6;
 	constexpr int kRounds = 10;
@@ -1034,7 +1053,7 @@ TEST(GetBitmap, DecodesOnManyThreadsAtOnce)
 	std::vector<std::thread> threads;
 	for (int t = 0; t < kThreads; t++) {
 		threads.emplace_back([&, t] {
-			const fs::path& path = t % 3 == 0 ? bmp : t % 3 == 1 ? png : gif;
+			const fs::path& path = t % 3 == 0 ? bmp : t % 3 == 1 ? png : tga;
 			for (int round = 0; round < kRounds; round++) {
 				BBitmap* bitmap = BTranslationUtils::GetBitmap(path.c_str());
 				if (HasPicture(bitmap, kWidth, kHeight, ColourAt))
