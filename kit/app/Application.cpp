@@ -214,6 +214,11 @@ bool BApplication::_QuitWindows(bool ask)
 			entry.state->Unlock(self);
 			return false;
 		}
+		// A window may have quit itself while it was asked.
+		if (entry.state->Quitting()) {
+			entry.state->Unlock(self);
+			continue;
+		}
 		entry.window->Quit();
 	}
 	return true;

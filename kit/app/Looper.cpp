@@ -41,12 +41,10 @@ void NameThread(std::thread& thread, const char* name)
 
 } // namespace
 
-BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
+BLooper::BLooper(const char* name, int32 /*priority*/, int32 /*portCapacity*/)
 	: BHandler(name),
 	  fState(std::make_shared<kit::LooperState>(find_thread(NULL))),
-	  fCurrentMessage(nullptr),
-	  fPriority(priority),
-	  fPortCapacity(portCapacity)
+	  fCurrentMessage(nullptr)
 {
 	AddHandler(this);
 }

@@ -14,9 +14,8 @@ thread_id find_thread(const char* name)
 {
 	if (name != NULL)
 		return B_NAME_NOT_FOUND;
-	// Every Lock() asks; a system call each time would be wasted.
-	thread_local const thread_id self = (thread_id)gettid();
-	return self;
+	// Not cached: a forked child must not see its parent's thread id.
+	return (thread_id)gettid();
 }
 
 status_t snooze(bigtime_t microseconds)

@@ -6,9 +6,11 @@
 // message to DispatchMessage.
 //
 // The lock is recursive and owned by a thread. A new looper is locked by the
-// thread that constructed it; Run() gives that first lock back, so a looper
-// can be set up (handlers added, a window's views built) before its thread
-// handles anything.
+// thread that constructed it; Run(), called on that thread, gives that first
+// lock back, so a looper can be set up (handlers added, a window's views
+// built) before its thread handles anything.
+//
+// The thread runs at the host's normal priority whatever priority is asked.
 //
 // Quit() ends the looper and deletes it, exactly once:
 // - on the looper's own thread (from a dispatch): the current dispatch runs
@@ -92,8 +94,6 @@ private:
 
 	std::shared_ptr<kit::LooperState> fState;
 	BMessage* fCurrentMessage;
-	int32 fPriority;
-	int32 fPortCapacity;
 };
 
 #endif

@@ -177,8 +177,9 @@ WindowPrivate::Update()
 	dirty = BRect();
 	if (clip.IsValid())
 		DrawView(top, BPoint(0, 0), clip, painter);
-	server->Present(serverId, pixels.data(), width, height, width);
+	// The tree goes first: whoever sees the new frame can find its views.
 	PublishTree();
+	server->Present(serverId, pixels.data(), width, height, width);
 }
 
 // Parents before children, each clipped to itself and to its parent.

@@ -28,7 +28,8 @@ typedef std::unique_ptr<SDL_Surface, SurfaceDeleter> SurfacePtr;
 
 // Each format goes straight to its own decoder: the content was already
 // recognised, so SDL_image need not guess again (and cannot guess TGA).
-// libjpeg is set up on first use only, so a BMP never pays for it.
+// SDL_image's libjpeg set-up is asked for by the first JPEG only; BMP and
+// TGA are read by SDL's and SDL_image's own code.
 SDL_Surface* Decode(SDL_RWops* source, ImageFormat format)
 {
 	switch (format) {

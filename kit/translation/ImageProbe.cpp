@@ -14,7 +14,6 @@ class Bytes {
 public:
 	Bytes(const uint8* data, size_t size) : fData(data), fSize(size) {}
 
-	size_t Size() const { return fSize; }
 	bool Has(size_t offset, size_t length) const
 		{ return offset <= fSize && length <= fSize - offset; }
 	uint8 U8(size_t offset) const { return fData[offset]; }
@@ -69,6 +68,22 @@ const char* ReadBmpSize(const Bytes& b, ImageHeader* header)
 		return "BMP bit depth not supported";
 	header->width = width;
 	header->height = height < 0 ? -height : height;
+	if (!BitmapSizeAllowed(header->width, header->height))
+		return nullptr;  // refused by the caller, with the size
+
+	// Uncompressed rows have a known size, and the decoder allocates the
+	// whole image before it finds the file cut short, so a file far too small
+	// for its rows is refused here. Only the rows after the headers are
+	// counted, so this never refuses a file the decoder would read.
+	uint32 compression = infoSize >= 20 ? b.LE32(30) : 0;
+	bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+	if (!uncompressed)
+		return nullptr;
+	size_t rowBytes = (size_t(width) * depth + 31) / 32 * 4;
+	size_t lastRowBytes = (size_t(width) * depth + 7) / 8;
+	size_t pixelBytes = rowBytes * size_t(header->height - 1) + lastRowBytes;
+	if (!b.Has(14 + size_t(infoSize), pixelBytes))
+		return "BMP pixels truncated";
 	return nullptr;
 }
 
@@ -133,6 +148,8 @@ const char* ReadTgaSize(const Bytes& b, ImageHeader* header)
 {
 	header->width = b.LE16(12);
 	header->height = b.LE16(14);
+	if (!BitmapSizeAllowed(header->width, header->height))
+		return nullptr;  // refused by the caller, with the size
 	if (b.U8(2) & 8)
 		return nullptr;  // run-length encoded: the size of the data is not known
 
@@ -210,7 +227,7 @@ bool ProbeImage(const uint8* data, size_t size, ImageHeader* header, std::string
 		*error = problem;
 		return false;
 	}
-	if (false) {
+	if (!BitmapSizeAllowed(header->width, header->height)) {
 		*error = std::string(FormatName(header->format)) + " declares "
 			+ std::to_string(header->width) + " x " + std::to_string(header->height)
 			+ " pixels, not a size the kit makes";

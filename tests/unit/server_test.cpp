@@ -18,6 +18,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/prctl.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,13 @@
 #include <thread>
 
 extern char** environ;
+
+// libX11 frees its display lock while it holds it when SDL closes the
+// display; nothing of ours is involved.
+extern "C" const char* __tsan_default_suppressions()
+{
+	return "mutex:libX11.so\n";
+}
 
 namespace {
 
@@ -353,17 +361,19 @@ int RunProgram(const std::vector<std::string>& argv)
 	return WEXITSTATUS(status);
 }
 
-bool Installed(const std::string& program)
+// The program's path through PATH, or "".
+std::string Installed(const std::string& program)
 {
 	const char* path = getenv("PATH");
 	std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
 	for (size_t start = 0; start <= dirs.size();) {
 		const size_t colon = std::min(dirs.find(':', start), dirs.size());
-		if (access((dirs.substr(start, colon - start) + "/" + program).c_str(), X_OK) == 0)
-			return true;
+		const std::string candidate = dirs.substr(start, colon - start) + "/" + program;
+		if (access(candidate.c_str(), X_OK) == 0)
+			return candidate;
 		start = colon + 1;
 	}
-	return false;
+	return std::string();
 }
 
 // --- The headless server with automation, driven over its socket
@@ -977,24 +987,28 @@ public:
 		waitpid(fPid, nullptr, 0);
 	}
 
-	bool Start(std::string* error)
+	bool Start(const std::string& program, std::string* error)
 	{
 		int ready[2];
 		if (pipe2(ready, O_CLOEXEC) != 0) {
 			*error = "pipe failed";
 			return false;
 		}
-		posix_spawn_file_actions_t actions;
-		posix_spawn_file_actions_init(&actions);
-		posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-		const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
+		const char* argv[] = {program.c_str(), "-displayfd", "3", "-screen", "0", "1024x768x24",
 			"-nolisten", "tcp", nullptr};
-		const int spawned = posix_spawnp(&fPid, "Xvfb", &actions, nullptr,
-			const_cast<char**>(argv), environ);
-		posix_spawn_file_actions_destroy(&actions);
+		fPid = fork();
+		if (fPid == 0) {
+			// Goes with this test even when the test dies unawares.
+			prctl(PR_SET_PDEATHSIG, SIGTERM);
+			const int null = open("/dev/null", O_RDWR);
+			dup2(null, 1);
+			dup2(null, 2);
+			dup2(ready[1], 3);
+			execv(argv[0], const_cast<char**>(argv));
+			_exit(127);
+		}
 		close(ready[1]);
-		if (spawned != 0) {
+		if (fPid < 0) {
 			close(ready[0]);
 			fPid = 0;
 			*error = "cannot start Xvfb";
@@ -1076,12 +1090,12 @@ Image ReadXwd(const std::string& path)
 TEST(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 {
 	for (const char* tool : {"Xvfb", "xwd", "xdotool"}) {
-		if (!Installed(tool))
+		if (Installed(tool).empty())
 			GTEST_SKIP() << tool << " is not installed";
 	}
 	Xvfb x;
 	std::string error;
-	ASSERT_TRUE(x.Start(&error)) << error;
+	ASSERT_TRUE(x.Start(Installed("Xvfb"), &error)) << error;
 	// Whatever fails below, SDL lets go of the X server before it goes.
 	struct ShutdownFirst {
 		~ShutdownFirst() { DisplayServer::Shutdown(); }

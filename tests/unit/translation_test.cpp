@@ -350,7 +350,7 @@ Bytes Tga(bool topDown, int width = kWidth, int height = kHeight)
 	for (int row = 0; row < height; row++) {
 		int y = topDown ? row : height - 1 - row;
 		for (int x = 0; x < width; x++) {
-			Rgb c = ColourAt(x % kWidth, y % kHeight);
+			Rgb c = ColourAt(x, y);
 			out.insert(out.end(), {c.b, c.g, c.r});
 		}
 	}
@@ -536,10 +536,16 @@ TEST_P(BitmapGeometry, CoversInclusiveBoundsWithZeroedRows)
 		ASSERT_EQ(bitmap.BitsLength(), size.width * size.height * 4);
 		const uint8* bits = static_cast<const uint8*>(bitmap.Bits());
 		ASSERT_NE(bits, nullptr);
-		EXPECT_EQ(bits[0], 0);
-		EXPECT_EQ(bits[bitmap.BitsLength() - 1], 0);  // last byte is there (ASan)
+		// Reads every byte, so ASan also sees that all of them are there.
 		EXPECT_EQ(std::count(bits, bits + bitmap.BitsLength(), 0), bitmap.BitsLength());
 	}
+}
+
+TEST(Bitmap, TakesExactlyTheMemoryLimit)
+{
+	BBitmap bitmap(BRect(0, 0, 8191, 8191), B_RGB32);  // 256 MiB
+	EXPECT_TRUE(bitmap.IsValid());
+	EXPECT_EQ(bitmap.BitsLength(), 256 << 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapGeometry, ::testing::Values(
@@ -598,14 +604,10 @@ struct GoodImage {
 	std::vector<Spot> spots = {};  // none: every pixel
 };
 
-Rgb PaletteColour(int colours, int x, int y)
-{
-	return kColours[IndexAt(x, y, colours)];
-}
-
+// What a palette image of the first colours of kColours shows.
 std::function<Rgb(int, int)> PalettePicture(int colours)
 {
-	return [colours](int x, int y) { return PaletteColour(colours, x, y); };
+	return [colours](int x, int y) { return kColours[IndexAt(x, y, colours)]; };
 }
 
 const std::function<Rgb(int, int)> kPicture = ColourAt;
@@ -969,8 +971,9 @@ TEST_P(SurvivesMalformedImage, WithNullOrWholeBitmap)
 		EXPECT_EQ(bitmap->ColorSpace(), B_RGB32);
 		EXPECT_EQ(bitmap->BitsLength(), bitmap->BytesPerRow()
 			* int32(bitmap->Bounds().bottom + 1));
-		const uint8* bits = static_cast<const uint8*>(bitmap->Bits());
-		EXPECT_EQ(bits[bitmap->BitsLength() - 1], 0xff);  // alpha of the last pixel
+		int right = int(bitmap->Bounds().right);
+		int bottom = int(bitmap->Bounds().bottom);
+		EXPECT_EQ(PixelAt(bitmap, right, bottom) >> 24, 0xffu);  // written, and opaque
 	}
 	delete bitmap;
 }

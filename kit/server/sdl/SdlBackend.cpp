@@ -170,9 +170,6 @@ private:
 bool SdlBackend::Open(BackendHost* host, float scale, std::string* error)
 {
 	fHost = host;
-	// A software framebuffer: the frames come ready-made, and an OpenGL
-	// context would cost dozens of threads and much memory.
-	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 	// The server thread runs no application code, so it always answers the
@@ -199,6 +196,13 @@ bool SdlBackend::Open(BackendHost* host, float scale, std::string* error)
 		SDL_Quit();
 		return false;
 	}
+	// A software framebuffer on X11: the frames come ready-made, and an
+	// OpenGL context would cost dozens of threads and much memory. Wayland
+	// has no framebuffer of its own: SDL gives a window a surface there only
+	// through a renderer, which this hint would forbid. SDL reads it when the
+	// first window surface is made, so setting it here is in time.
+	if (name == "x11")
+		SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 	// Keys come as keysyms; no input method in between.
 	SDL_StopTextInput();
 	fWakeupEvent = SDL_RegisterEvents(1);

@@ -1,0 +1,437 @@
+/* firstframe: starts a GUI program on an X server without a window manager and
+ * watches it from outside, the way a user's eye would.
+ *
+ *   firstframe [options] -- COMMAND [ARGS...]
+ *
+ * It selects SubstructureNotify on the root window, takes t0 just before the
+ * fork, and waits for the MapNotify of the first new top-level window (not
+ * override-redirect, at least 8x8). From then on it reads the window's pixels
+ * every millisecond until the window is "painted": at least two distinct
+ * colours among the pixels that differ from what the screen showed there
+ * before. A server-filled background is one colour; a program's own drawing
+ * adds a second, and a window without background that gets its frame put all
+ * at once changes to many at once.
+ *
+ * Options (times in milliseconds unless said):
+ *   --root RRGGBB      the root window's colour (default 2d5a87)
+ *   --continue X,Y     once the first window is painted, click at screen X,Y
+ *                      and wait for the next new top-level to be painted
+ *   --settle MS        wait this long after the last paint (default 300)
+ *   --idle SECONDS     then measure the program's idle cost for this long
+ *   --click X,Y        then click at X,Y and time until the next new
+ *                      top-level is mapped and painted
+ *   --timeout SECONDS  give up on any wait after this long (default 20)
+ *
+ * Prints one line of key=value pairs: map_ms, paint_ms (from the fork), hwm_kb,
+ * rss_kb (VmHWM and VmRSS at the first paint); with --idle: idle_cpu_ms,
+ * idle_switches and idle_threads (each thread that woke: tid:comm:switches:
+ * wchan); with --click: click_map_ms, click_paint_ms. The program is then
+ * ended (SIGTERM to its process group, SIGKILL after a second). Exit 0 when
+ * every asked-for measure was taken, 1 otherwise, with the reason on stderr.
+ */
+#define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <dirent.h>
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static Display *display;
+static Window root;
+static pid_t child;
+static double timeoutSeconds = 20;
+static int xErrors;
+
+static double Now(void)
+{
+	struct timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static void SleepMs(double ms)
+{
+	struct timespec t = {(time_t)(ms / 1e3), (long)((ms - (time_t)(ms / 1e3) * 1e3) * 1e6)};
+	while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+	}
+}
+
+static void EndChild(void)
+{
+	if (child <= 0)
+		return;
+	kill(-child, SIGTERM);
+	for (int i = 0; i < 100; i++) {
+		if (waitpid(child, NULL, WNOHANG) == child) {
+			child = 0;
+			return;
+		}
+		SleepMs(10);
+	}
+	kill(-child, SIGKILL);
+	waitpid(child, NULL, 0);
+	child = 0;
+}
+
+static void Fail(const char *format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	fprintf(stderr, "firstframe: ");
+	vfprintf(stderr, format, args);
+	fprintf(stderr, "\n");
+	va_end(args);
+	EndChild();
+	exit(1);
+}
+
+static int IgnoreErrors(Display *d, XErrorEvent *e)
+{
+	(void)d;
+	(void)e;
+	xErrors++;
+	return 0;
+}
+
+static int ParsePoint(const char *text, int *x, int *y)
+{
+	return sscanf(text, "%d,%d", x, y) == 2;
+}
+
+/* The screen's pixels before the program shows anything new. */
+static XImage *Snapshot(void)
+{
+	XWindowAttributes a;
+	XGetWindowAttributes(display, root, &a);
+	return XGetImage(display, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+}
+
+static int ChildAlive(void)
+{
+	int status;
+	return waitpid(child, &status, WNOHANG) == 0;
+}
+
+/* Waits for the MapNotify of a new top-level window big enough to be one. */
+static Window WaitForMap(double deadline, int *x, int *y, int *width, int *height)
+{
+	int fd = ConnectionNumber(display);
+	for (;;) {
+		while (XPending(display)) {
+			XEvent event;
+			XNextEvent(display, &event);
+			if (event.type != MapNotify || event.xmap.event != root
+				|| event.xmap.override_redirect)
+				continue;
+			XWindowAttributes a;
+			xErrors = 0;
+			if (!XGetWindowAttributes(display, event.xmap.window, &a) || xErrors)
+				continue;
+			if (a.width < 8 || a.height < 8)
+				continue;
+			*x = a.x;
+			*y = a.y;
+			*width = a.width;
+			*height = a.height;
+			return event.xmap.window;
+		}
+		double left = deadline - Now();
+		if (left <= 0)
+			Fail("no window was mapped in time");
+		if (!ChildAlive())
+			Fail("the program ended before mapping a window");
+		struct pollfd p = {fd, POLLIN, 0};
+		poll(&p, 1, left < 100 ? (int)left + 1 : 100);
+	}
+}
+
+static unsigned long Pixel(XImage *image, int x, int y)
+{
+	if (image->bits_per_pixel == 32)
+		return ((const uint32_t *)(image->data + (size_t)y * image->bytes_per_line))[x] & 0xffffff;
+	return XGetPixel(image, x, y) & 0xffffff;
+}
+
+/* True when at least two distinct colours differ from the snapshot. */
+static int Painted(XImage *now, XImage *before, int left, int top)
+{
+	unsigned long first = 0;
+	int haveFirst = 0;
+	for (int y = 0; y < now->height; y++) {
+		int by = top + y;
+		for (int x = 0; x < now->width; x++) {
+			unsigned long pixel = Pixel(now, x, y);
+			int bx = left + x;
+			if (by >= 0 && by < before->height && bx >= 0 && bx < before->width
+				&& Pixel(before, bx, by) == pixel)
+				continue;
+			if (!haveFirst) {
+				first = pixel;
+				haveFirst = 1;
+			} else if (pixel != first) {
+				return 1;
+			}
+		}
+	}
+	return 0;
+}
+
+static void WaitForPaint(Window window, int x, int y, int width, int height,
+	XImage *before, double deadline)
+{
+	for (;;) {
+		xErrors = 0;
+		XImage *image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+		if (image != NULL) {
+			int done = !xErrors && Painted(image, before, x, y);
+			XDestroyImage(image);
+			if (done)
+				return;
+		}
+		if (Now() > deadline)
+			Fail("the window was mapped but not painted in time");
+		SleepMs(1);
+	}
+}
+
+static long StatusField(const char *path, const char *field)
+{
+	FILE *file = fopen(path, "r");
+	if (file == NULL)
+		return -1;
+	char line[256];
+	size_t length = strlen(field);
+	long value = -1;
+	while (fgets(line, sizeof line, file)) {
+		if (strncmp(line, field, length) == 0 && line[length] == ':') {
+			value = atol(line + length + 1);
+			break;
+		}
+	}
+	fclose(file);
+	return value;
+}
+
+static void ReadText(const char *path, char *out, size_t size)
+{
+	out[0] = '\0';
+	FILE *file = fopen(path, "r");
+	if (file == NULL)
+		return;
+	if (fgets(out, (int)size, file) == NULL)
+		out[0] = '\0';
+	fclose(file);
+	out[strcspn(out, "\n")] = '\0';
+	for (char *c = out; *c; c++)
+		if (*c == ' ' || *c == ',')
+			*c = '_';
+}
+
+#define MAX_THREADS 256
+struct ThreadSample {
+	long tid;
+	long switches;
+	unsigned long long cpuNs;
+};
+
+/* Context switches and CPU time of every thread of the program. */
+static int SampleThreads(struct ThreadSample *out)
+{
+	char path[128];
+	snprintf(path, sizeof path, "/proc/%d/task", (int)child);
+	DIR *dir = opendir(path);
+	if (dir == NULL)
+		return 0;
+	int count = 0;
+	struct dirent *entry;
+	while ((entry = readdir(dir)) != NULL && count < MAX_THREADS) {
+		if (entry->d_name[0] == '.')
+			continue;
+		struct ThreadSample *s = &out[count];
+		s->tid = atol(entry->d_name);
+		snprintf(path, sizeof path, "/proc/%d/task/%ld/status", (int)child, s->tid);
+		s->switches = StatusField(path, "voluntary_ctxt_switches")
+			+ StatusField(path, "nonvoluntary_ctxt_switches");
+		snprintf(path, sizeof path, "/proc/%d/task/%ld/schedstat", (int)child, s->tid);
+		FILE *file = fopen(path, "r");
+		s->cpuNs = 0;
+		if (file != NULL) {
+			if (fscanf(file, "%llu", &s->cpuNs) != 1)
+				s->cpuNs = 0;
+			fclose(file);
+		}
+		count++;
+	}
+	closedir(dir);
+	return count;
+}
+
+static void MeasureIdle(double seconds)
+{
+	static struct ThreadSample before[MAX_THREADS], after[MAX_THREADS];
+	int beforeCount = SampleThreads(before);
+	SleepMs(seconds * 1e3);
+	int afterCount = SampleThreads(after);
+	long switches = 0;
+	unsigned long long cpu = 0;
+	char threads[4096] = "";
+	for (int i = 0; i < afterCount; i++) {
+		long oldSwitches = 0;
+		unsigned long long oldCpu = 0;
+		for (int j = 0; j < beforeCount; j++) {
+			if (before[j].tid == after[i].tid) {
+				oldSwitches = before[j].switches;
+				oldCpu = before[j].cpuNs;
+			}
+		}
+		long woke = after[i].switches - oldSwitches;
+		switches += woke;
+		cpu += after[i].cpuNs - oldCpu;
+		if (woke <= 0)
+			continue;
+		char path[128], comm[64], wchan[64], entry[192];
+		snprintf(path, sizeof path, "/proc/%d/task/%ld/comm", (int)child, after[i].tid);
+		ReadText(path, comm, sizeof comm);
+		snprintf(path, sizeof path, "/proc/%d/task/%ld/wchan", (int)child, after[i].tid);
+		ReadText(path, wchan, sizeof wchan);
+		snprintf(entry, sizeof entry, "%s%ld:%s:%ld:%s", threads[0] ? "," : "",
+			after[i].tid, comm, woke, wchan);
+		strncat(threads, entry, sizeof threads - strlen(threads) - 1);
+	}
+	printf(" idle_cpu_ms=%.3f idle_switches=%ld idle_threads=%s", cpu / 1e6, switches,
+		threads[0] ? threads : "-");
+}
+
+static void Click(int x, int y)
+{
+	XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+	XTestFakeButtonEvent(display, 1, True, CurrentTime);
+	XTestFakeButtonEvent(display, 1, False, CurrentTime);
+	XFlush(display);
+}
+
+/* Forgets events that came before now, so the next map is a new one. */
+static void Drain(void)
+{
+	XSync(display, False);
+	while (XPending(display)) {
+		XEvent event;
+		XNextEvent(display, &event);
+	}
+}
+
+int main(int argc, char **argv)
+{
+	unsigned long rootColour = 0x2d5a87;
+	const char *continueAt = NULL, *clickAt = NULL;
+	double settleMs = 300, idleSeconds = 0;
+	int i = 1;
+	for (; i < argc && strcmp(argv[i], "--") != 0; i++) {
+		if (i + 1 >= argc)
+			Fail("option %s needs a value", argv[i]);
+		if (strcmp(argv[i], "--root") == 0)
+			rootColour = strtoul(argv[++i], NULL, 16);
+		else if (strcmp(argv[i], "--continue") == 0)
+			continueAt = argv[++i];
+		else if (strcmp(argv[i], "--settle") == 0)
+			settleMs = atof(argv[++i]);
+		else if (strcmp(argv[i], "--idle") == 0)
+			idleSeconds = atof(argv[++i]);
+		else if (strcmp(argv[i], "--click") == 0)
+			clickAt = argv[++i];
+		else if (strcmp(argv[i], "--timeout") == 0)
+			timeoutSeconds = atof(argv[++i]);
+		else
+			Fail("unknown option %s", argv[i]);
+	}
+	if (i + 1 >= argc)
+		Fail("usage: firstframe [options] -- COMMAND [ARGS...]");
+	char **command = argv + i + 1;
+	int x, y;
+	if ((continueAt && !ParsePoint(continueAt, &x, &y)) || (clickAt && !ParsePoint(clickAt, &x, &y)))
+		Fail("a point is X,Y");
+
+	display = XOpenDisplay(NULL);
+	if (display == NULL)
+		Fail("cannot open the display");
+	XSetErrorHandler(IgnoreErrors);
+	root = DefaultRootWindow(display);
+	XSetWindowBackground(display, root, rootColour);
+	XClearWindow(display, root);
+	XSelectInput(display, root, SubstructureNotifyMask);
+	XImage *before = Snapshot();
+	if (before == NULL)
+		Fail("cannot read the screen");
+	Drain();
+
+	double t0 = Now();
+	child = fork();
+	if (child < 0)
+		Fail("fork: %s", strerror(errno));
+	if (child == 0) {
+		setpgid(0, 0);
+		execvp(command[0], command);
+		fprintf(stderr, "firstframe: cannot run %s: %s\n", command[0], strerror(errno));
+		_exit(127);
+	}
+	setpgid(child, child);
+
+	int wx, wy, ww, wh;
+	Window window = WaitForMap(t0 + timeoutSeconds * 1e3, &wx, &wy, &ww, &wh);
+	double mapped = Now();
+	WaitForPaint(window, wx, wy, ww, wh, before, mapped + timeoutSeconds * 1e3);
+	double painted = Now();
+	char path[64];
+	snprintf(path, sizeof path, "/proc/%d/status", (int)child);
+	long hwm = StatusField(path, "VmHWM");
+	long rss = StatusField(path, "VmRSS");
+	printf("map_ms=%.3f paint_ms=%.3f hwm_kb=%ld rss_kb=%ld", mapped - t0, painted - t0,
+		hwm, rss);
+	fflush(stdout);
+
+	if (continueAt != NULL) {
+		ParsePoint(continueAt, &x, &y);
+		XDestroyImage(before);
+		SleepMs(settleMs);
+		before = Snapshot();
+		Drain();
+		double clicked = Now();
+		Click(x, y);
+		window = WaitForMap(clicked + timeoutSeconds * 1e3, &wx, &wy, &ww, &wh);
+		WaitForPaint(window, wx, wy, ww, wh, before, Now() + timeoutSeconds * 1e3);
+		printf(" continue_ms=%.3f", Now() - clicked);
+	}
+	SleepMs(settleMs);
+	if (idleSeconds > 0)
+		MeasureIdle(idleSeconds);
+	if (clickAt != NULL) {
+		ParsePoint(clickAt, &x, &y);
+		XDestroyImage(before);
+		before = Snapshot();
+		Drain();
+		double clicked = Now();
+		Click(x, y);
+		window = WaitForMap(clicked + timeoutSeconds * 1e3, &wx, &wy, &ww, &wh);
+		double clickMapped = Now();
+		WaitForPaint(window, wx, wy, ww, wh, before, clickMapped + timeoutSeconds * 1e3);
+		printf(" click_map_ms=%.3f click_paint_ms=%.3f", clickMapped - clicked, Now() - clicked);
+	}
+	printf("\n");
+	fflush(stdout);
+	XDestroyImage(before);
+	EndChild();
+	XCloseDisplay(display);
+	return 0;
+}

@@ -1,0 +1,55 @@
+// The launcher's flow in FLTK: a welcome alert, then a window with two
+// buttons; CheckBFS opens a second alert.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Window.H>
+
+#include "texts.h"
+
+static Fl_Window* Alert(const char* title, const char* text, const char* button,
+	Fl_Callback* done)
+{
+	Fl_Window* alert = new Fl_Window(805, 480, 310, 120, title);
+	Fl_Box* box = new Fl_Box(55, 10, 245, 60, text);
+	box->align(FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_LEFT | FL_ALIGN_TOP);
+	box->labelsize(12);
+	Fl_Button* ok = new Fl_Button(219, 80, 81, 30, button);
+	ok->callback(done, alert);
+	alert->end();
+	return alert;
+}
+
+static void CheckBFSDone(Fl_Widget*, void* alert)
+{
+	static_cast<Fl_Window*>(alert)->hide();
+}
+
+static void CheckBFS(Fl_Widget*, void*)
+{
+	Alert(CHECKBFS_TITLE, CHECKBFS_TEXT, CHECKBFS_BUTTON, CheckBFSDone)->show();
+}
+
+static void Continue(Fl_Widget*, void* alert)
+{
+	static_cast<Fl_Window*>(alert)->hide();
+	Fl_Window* window = new Fl_Window(WINDOW_X, WINDOW_Y, WINDOW_W, WINDOW_H, WINDOW_TITLE);
+	window->color(fl_rgb_color(100, 100, 150));
+	Fl_Button* check = new Fl_Button(0, 0, 71, 31, "CheckBFS");
+	check->callback(CheckBFS);
+	new Fl_Button(0, 35, 71, 31, "BootMan");
+	Fl_Box* upper = new Fl_Box(FL_ENGRAVED_BOX, 70, 1, 181, 28, "Check Boot File System for errors");
+	upper->labelcolor(FL_WHITE);
+	upper->labelsize(10);
+	Fl_Box* lower = new Fl_Box(FL_ENGRAVED_BOX, 70, 36, 181, 28, "Manage your boot menu");
+	lower->labelcolor(FL_WHITE);
+	lower->labelsize(10);
+	window->end();
+	window->show();
+}
+
+int main()
+{
+	Alert(WELCOME_TITLE, WELCOME_TEXT, WELCOME_BUTTON, Continue)->show();
+	return Fl::run();
+}

@@ -1,0 +1,51 @@
+/* A minimal SDL2 window with a software framebuffer, set up as the kit's SDL
+ * backend sets SDL up: one frame filled and presented, then waiting for
+ * events. A click on the welcome window goes on to the main window; a click
+ * on its CheckBFS corner opens the alert. */
+#include <SDL.h>
+
+#include "texts.h"
+
+static SDL_Window* Open(const char* title, int x, int y, int w, int h, Uint32 colour)
+{
+	SDL_Window* window = SDL_CreateWindow(title, x, y, w, h, 0);
+	if (window == NULL)
+		return NULL;
+	SDL_Surface* surface = SDL_GetWindowSurface(window);
+	SDL_FillRect(surface, NULL, colour);
+	SDL_Rect button = {219, 80, 80, 29};
+	SDL_FillRect(surface, &button, SDL_MapRGB(surface->format, 0xff, 0xff, 0xff));
+	SDL_UpdateWindowSurface(window);
+	return window;
+}
+
+int main(int argc, char** argv)
+{
+	(void)argc;
+	(void)argv;
+	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	if (SDL_Init(SDL_INIT_VIDEO) != 0)
+		return 1;
+	SDL_Window* welcome = Open(WELCOME_TITLE, 805, 480, 310, 120, 0xd8d8d8);
+	SDL_Window* main_window = NULL;
+	SDL_Window* alert = NULL;
+	SDL_Event event;
+	while (SDL_WaitEvent(&event)) {
+		if (event.type == SDL_QUIT)
+			break;
+		if (event.type != SDL_MOUSEBUTTONDOWN)
+			continue;
+		if (welcome != NULL && event.button.windowID == SDL_GetWindowID(welcome)) {
+			SDL_DestroyWindow(welcome);
+			welcome = NULL;
+			main_window = Open(WINDOW_TITLE, WINDOW_X, WINDOW_Y, WINDOW_W, WINDOW_H, 0x646496);
+		} else if (main_window != NULL && alert == NULL
+			&& event.button.windowID == SDL_GetWindowID(main_window)
+			&& event.button.x <= 70 && event.button.y <= 30) {
+			alert = Open(CHECKBFS_TITLE, 805, 480, 310, 120, 0xd8d8d8);
+		}
+	}
+	SDL_Quit();
+	return 0;
+}

@@ -1,0 +1,57 @@
+// Fuzz target: an image file's bytes through the kit's loader, exactly as
+// BTranslationUtils::GetBitmap takes them once read: probe, then decode.
+// Whatever the bytes, the result is a valid B_RGB32 bitmap within the kit's
+// size limits, or no bitmap and a reason.
+
+#include <Bitmap.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "interface/BitmapLimits.h"
+#include "translation/ImageDecoder.h"
+#include "translation/ImageProbe.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	std::vector<uint8> bytes(data, data + size);
+	kit::ImageHeader header;
+	std::string error;
+	if (!kit::ProbeImage(bytes.data(), bytes.size(), &header, &error)) {
+		if (error.empty())
+			std::abort();  // a refusal always says why
+		return 0;
+	}
+	std::unique_ptr<BBitmap> bitmap(kit::DecodeImage(bytes, header.format, &error));
+	if (bitmap == nullptr) {
+		if (error.empty())
+			std::abort();
+		return 0;
+	}
+	BRect bounds = bitmap->Bounds();
+	int64 width = bounds.IntegerWidth() + 1;
+	int64 height = bounds.IntegerHeight() + 1;
+	if (!bitmap->IsValid() || bitmap->ColorSpace() != B_RGB32
+		|| !kit::BitmapSizeAllowed(width, height)
+		|| bitmap->BytesPerRow() < width * 4
+		|| bitmap->BitsLength() < bitmap->BytesPerRow() * height) {
+		std::fprintf(stderr, "decoded an invalid bitmap\n");
+		std::abort();
+	}
+	// Every pixel is readable and opaque: touch them all.
+	const uint8* row = static_cast<const uint8*>(bitmap->Bits());
+	uint32 all = 0xffffffffu;
+	for (int64 y = 0; y < height; y++, row += bitmap->BytesPerRow()) {
+		const uint32* pixel = reinterpret_cast<const uint32*>(row);
+		for (int64 x = 0; x < width; x++)
+			all &= pixel[x];
+	}
+	if ((all & 0xff000000u) != 0xff000000u) {
+		std::fprintf(stderr, "decoded a pixel that is not opaque\n");
+		std::abort();
+	}
+	return 0;
+}
