@@ -1,6 +1,7 @@
 #include "automation/AutomationServer.h"
 
 #include "automation/Commands.h"
+#include "server/ProgramName.h"
 
 #include <pthread.h>
 #include <sys/socket.h>
@@ -35,27 +36,6 @@ void RemoveSocketAtExit()
 std::string Errno(const std::string& what)
 {
 	return what + ": " + strerror(errno);
-}
-
-std::string ProgramName()
-{
-	char path[4096];
-	const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length > 0) {
-		path[length] = '\0';
-		const char* slash = strrchr(path, '/');
-		return slash != nullptr ? slash + 1 : path;
-	}
-	std::string name;
-	if (FILE* comm = fopen("/proc/self/comm", "r")) {
-		char line[64] = {};
-		if (fgets(line, sizeof(line), comm) != nullptr)
-			name = line;
-		fclose(comm);
-	}
-	while (!name.empty() && name.back() == '\n')
-		name.pop_back();
-	return name.empty() ? std::string("kit") : name;
 }
 
 // mkdir -p, each new level the owner's only.

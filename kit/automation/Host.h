@@ -24,9 +24,10 @@ struct WindowInfo {
 	int32 type = 0;
 	uint32 flags = 0;
 	bool shown = false;
-	bool painted = false;  // a frame was presented since it was last shown
+	bool painted = false;  // shown with a frame: presented since shown, or just before
 	bool busy = false;
-	bool idle = false;     // not busy, and back waiting since the last event it was sent
+	bool idle = false;     // not busy, and back waiting since it was last sent input
+	                       // (mouse buttons, keys, close, resize, move)
 	bool active = false;
 	uint32 buttons = 0;    // mouse buttons held, as its last mouse event said
 };

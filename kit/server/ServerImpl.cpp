@@ -15,6 +15,21 @@ namespace {
 
 const int32 kModalWindow = 3;  // B_MODAL_WINDOW
 
+// Events a window certainly takes as messages: until it has, it is not
+// idle. Moves of the mouse, activation and exposure it may well coalesce
+// or drop.
+bool IsWork(const InputEvent& event)
+{
+	switch (event.kind) {
+		case InputEvent::kMouseMoved:
+		case InputEvent::kActivated:
+		case InputEvent::kExposed:
+			return false;
+		default:
+			return true;
+	}
+}
+
 std::string NoWindow(int32 id)
 {
 	return "no window " + std::to_string(id);
@@ -225,7 +240,8 @@ void DisplayServer::Impl::ShowWindow(int32 id)
 	if (window == nullptr || window->shown)
 		return;
 	window->shown = true;
-	window->painted = false;
+	// A frame presented before showing is what the screen shows at once.
+	window->painted = window->frame != nullptr;
 	RaiseLocked(id);
 	PostLocked([this, id] { fBackend->ShowWindow(id); });
 	fChanged.notify_all();
@@ -394,7 +410,8 @@ bool DisplayServer::Impl::RecordLocked(int32 id, const InputEvent& event)
 		default:
 			break;
 	}
-	window->deliveredSerial = ++fSerial;
+	if (IsWork(event))
+		window->deliveredSerial = ++fSerial;
 	fChanged.notify_all();
 	return true;
 }

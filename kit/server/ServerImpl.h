@@ -77,7 +77,7 @@ private:
 		bool busy = false;
 		bool active = false;
 		uint32 buttons = 0;
-		uint64 deliveredSerial = 0;  // when it was last sent an event
+		uint64 deliveredSerial = 0;  // when it was last sent input to handle
 		uint64 idleSerial = 0;       // when its thread was last back waiting
 		bool presentQueued = false;
 		std::shared_ptr<const Frame> frame;

@@ -753,12 +753,21 @@ TEST_F(HeadlessServer, WaitShownNeedsAPaintedWindowAndOthersKeepBeingServed)
 	remover.join();
 }
 
-TEST_F(HeadlessServer, WaitIdleNeedsTheWindowBackWaitingAfterItsEvents)
+TEST_F(HeadlessServer, FramePresentedBeforeShowingCountsAsPainted)
+{
+	const BRect frame(0, 0, 49, 49);
+	const int32 id = AddWindow(NewClient(), "Ready", frame);
+	PresentSolid(fServer, id, frame, kRed);
+	EXPECT_EQ(WindowNamed("Ready")["painted"], false) << "not shown yet";
+	fServer->ShowWindow(id);
+	EXPECT_EQ(fRemote.Wait("Ready", "shown", kShortWaitMs)["ok"], true);
+	fServer->HideWindow(id);
+	EXPECT_EQ(fRemote.Wait("Ready", "gone", kShortWaitMs)["ok"], true) << "hidden is gone";
+}
+
+TEST_F(HeadlessServer, WaitIdleNeedsTheWindowBackWaitingAfterItsInput)
 {
 	const int32 id = ShowPainted(NewClient(), "Worker", BRect(0, 0, 99, 99), kRed);
-	EXPECT_EQ(fRemote.WaitIdle(id, kShortWaitMs)["ok"], false)
-		<< "it has not taken the activation it was sent";
-	fServer->SetBusy(id, false);
 	EXPECT_EQ(fRemote.WaitIdle(id, kShortWaitMs)["ok"], true);
 
 	fServer->SetBusy(id, true);

@@ -5,17 +5,15 @@
 #include "server/Compositor.h"
 #include "server/Geometry.h"
 #include "server/Keyboard.h"
+#include "server/ProgramName.h"
 
 #include <InterfaceDefs.h>
 
 #include <SDL.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 namespace kit {
@@ -97,17 +95,6 @@ uint32 Buttons(Uint32 state)
 	if (state & SDL_BUTTON_MMASK)
 		buttons |= B_TERTIARY_MOUSE_BUTTON;
 	return buttons;
-}
-
-std::string ProgramName()
-{
-	char path[4096];
-	const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return "kit";
-	path[length] = '\0';
-	const char* slash = strrchr(path, '/');
-	return slash != nullptr ? slash + 1 : path;
 }
 
 class SdlBackend : public Backend {
