@@ -493,6 +493,26 @@ json CloseCommand(Host& host, const json& request)
 	return OkReply();
 }
 
+// A message the program did not expect, as another program could send it: its
+// code as four characters ("abcd") or a number.
+json PostCommand(Host& host, const json& request)
+{
+	const WindowInfo window = RequestedWindow(host, request);
+	auto what = request.find("what");
+	InputEvent event;
+	event.kind = InputEvent::kMessage;
+	if (what != request.end() && what->is_number_unsigned() && what->get<uint64_t>() <= 0xffffffffu) {
+		event.what = what->get<uint32>();
+	} else if (what != request.end() && what->is_string() && what->get<std::string>().size() == 4) {
+		for (unsigned char c : what->get<std::string>())
+			event.what = (event.what << 8) | c;
+	} else {
+		Fail("\"what\" must be a four-character code or a number from 0 to 4294967295");
+	}
+	Inject(host, window, {event});
+	return OkReply();
+}
+
 json WaitForIdle(Host& host, const json& request)
 {
 	const WindowInfo window = RequestedWindow(host, request);
@@ -604,7 +624,7 @@ const std::map<std::string, Command>& Commands()
 		{"click", ClickCommand}, {"mouse", MouseCommand}, {"key", KeyCommand},
 		{"type", TypeCommand}, {"resize", ResizeCommand}, {"move", MoveCommand},
 		{"close", CloseCommand}, {"wait", WaitCommand}, {"screenshot", ScreenshotCommand},
-		{"pixel", PixelCommand},
+		{"pixel", PixelCommand}, {"post", PostCommand},
 	};
 	return commands;
 }

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
+#include "interface/Font.h"
 #include "interface/Painter.h"
 #include "interface/WindowPrivate.h"
 #include "look/Look.h"
@@ -40,6 +42,9 @@ public:
 
 // The display server comes up with the first window, so an alert can be shown
 // before the application runs. Without a display the program cannot go on.
+// Opening the display and finding the fonts each take milliseconds and need
+// nothing of each other, so the fonts are found meanwhile: the first window
+// lays its text out the moment the server is up.
 DisplayServer*
 ConnectToServer()
 {
@@ -47,8 +52,13 @@ ConnectToServer()
 	std::lock_guard<std::mutex> guard(lock);
 	if (DisplayServer* server = DisplayServer::Get())
 		return server;
+	std::thread fonts([] {
+		kit::Font::Get(false);
+		kit::Font::Get(true);
+	});
 	std::string error;
 	DisplayServer* server = DisplayServer::Start(&error);
+	fonts.join();
 	if (server == NULL) {
 		fprintf(stderr, "%s\n", error.c_str());
 		exit(1);
@@ -133,6 +143,10 @@ WindowPrivate::ServerEvent(const InputEvent& event)
 			message.AddBool("active", event.active);
 			break;
 		case InputEvent::kExposed:
+			return;
+		case InputEvent::kMessage:
+			message.what = event.what;
+			window->PostMessage(&message);
 			return;
 	}
 	message.AddInt64("when", system_time());

@@ -33,7 +33,8 @@ struct InputEvent {
 		kMoved,           // position: new content left-top in screen units
 		kCloseRequested,  // the close box, the window manager's close, automation
 		kActivated,       // active
-		kExposed          // the host lost the pixels: present again
+		kExposed,         // the host lost the pixels: present again
+		kMessage          // automation: a plain message with code `what` for the window
 	};
 	Kind kind = kMouseMoved;
 	BPoint where;          // mouse: in window content units
@@ -46,6 +47,7 @@ struct InputEvent {
 	float height = 0;
 	BPoint position;
 	bool active = false;
+	uint32 what = 0;
 };
 
 class WindowClient {
