@@ -15,6 +15,12 @@
 #include "translation/ImageDecoder.h"
 #include "translation/ImageProbe.h"
 
+// Images the kit accepts may declare up to 64 Mpixels in a few bytes, and
+// decoding one takes most of a second and half a gigabyte; at that rate the
+// fuzzer would mostly wait. The branches are the same at a smaller size, so
+// larger ones are left to peak_rss, which measures them one by one.
+constexpr int64 kFuzzMaxPixels = 4 << 20;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	std::vector<uint8> bytes(data, data + size);
@@ -25,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			std::abort();  // a refusal always says why
 		return 0;
 	}
+	if (header.width * header.height > kFuzzMaxPixels)
+		return 0;
 	std::unique_ptr<BBitmap> bitmap(kit::DecodeImage(bytes, header.format, &error));
 	if (bitmap == nullptr) {
 		if (error.empty())

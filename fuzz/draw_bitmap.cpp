@@ -79,6 +79,9 @@ BBitmap* Decode(const uint8* data, size_t size)
 	std::string error;
 	if (!kit::ProbeImage(bytes.data(), bytes.size(), &header, &error))
 		return nullptr;
+	// As in decode_image: larger images cost time, not new branches.
+	if (header.width * header.height > (4 << 20))
+		return nullptr;
 	return kit::DecodeImage(bytes, header.format, &error);
 }
 

@@ -4,7 +4,18 @@
  * on its CheckBFS corner opens the alert. */
 #include <SDL.h>
 
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
 #include "texts.h"
+
+static double Now(void)
+{
+	struct timespec t;
+	clock_gettime(CLOCK_MONOTONIC, &t);
+	return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 static SDL_Window* Open(const char* title, int x, int y, int w, int h, Uint32 colour)
 {
@@ -19,14 +30,19 @@ static SDL_Window* Open(const char* title, int x, int y, int w, int h, Uint32 co
 	return window;
 }
 
+/* With --init-only: prints how long SDL_Init(SDL_INIT_VIDEO) took and ends. */
 int main(int argc, char** argv)
 {
-	(void)argc;
-	(void)argv;
 	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	double start = Now();
 	if (SDL_Init(SDL_INIT_VIDEO) != 0)
 		return 1;
+	if (argc > 1 && strcmp(argv[1], "--init-only") == 0) {
+		printf("sdl_init_ms=%.3f\n", Now() - start);
+		SDL_Quit();
+		return 0;
+	}
 	SDL_Window* welcome = Open(WELCOME_TITLE, 805, 480, 310, 120, 0xd8d8d8);
 	SDL_Window* main_window = NULL;
 	SDL_Window* alert = NULL;

@@ -39,6 +39,59 @@ private:
 // Each probe fills width and height, or returns an error text.
 typedef const char* (*SizeReader)(const Bytes& bytes, ImageHeader* header);
 
+// Walks BMP run-length data (RLE8, or RLE4 when depth is 4) without
+// decoding it. The decoder clips runs, copies and jumps that leave the
+// image and shows what remains as if the file were whole, so a stream that
+// does any of that is damaged and refused here, as is one cut off before
+// its end-of-bitmap mark.
+const char* CheckBmpRunLengths(const Bytes& b, size_t offset, int64 width, int64 height,
+	uint16 depth)
+{
+	const char* kOverrun = "BMP run-length data goes outside the image";
+	int64 x = 0;
+	int64 y = 0;
+	for (;;) {
+		if (!b.Has(offset, 2))
+			return "BMP run-length data truncated";
+		uint8 count = b.U8(offset);
+		uint8 code = b.U8(offset + 1);
+		offset += 2;
+		if (count > 0) {
+			x += count;
+			if (x > width || y >= height)
+				return kOverrun;
+			continue;
+		}
+		if (code == 0) {
+			x = 0;
+			if (++y > height)
+				return kOverrun;
+			continue;
+		}
+		if (code == 1)
+			return nullptr;
+		if (code == 2) {
+			if (!b.Has(offset, 2))
+				return "BMP run-length data truncated";
+			x += b.U8(offset);
+			y += b.U8(offset + 1);
+			offset += 2;
+			if (x > width || y > height)
+				return kOverrun;
+			continue;
+		}
+		// A literal run of `code` pixels, padded to a 16-bit boundary.
+		size_t bytes = depth == 4 ? (size_t(code) + 1) / 2 : code;
+		bytes = (bytes + 1) & ~size_t(1);
+		x += code;
+		if (x > width || y >= height)
+			return kOverrun;
+		if (!b.Has(offset, bytes))
+			return "BMP run-length data truncated";
+		offset += bytes;
+	}
+}
+
 const char* ReadBmpSize(const Bytes& b, ImageHeader* header)
 {
 	if (!b.Has(14, 4))
@@ -75,7 +128,14 @@ const char* ReadBmpSize(const Bytes& b, ImageHeader* header)
 	// whole image before it finds the file cut short, so a file far too small
 	// for its rows is refused here. Only the rows after the headers are
 	// counted, so this never refuses a file the decoder would read.
+	if (infoSize >= 20 && !b.Has(30, 4))
+		return "BMP header truncated";
 	uint32 compression = infoSize >= 20 ? b.LE32(30) : 0;
+	if (compression == 1 || compression == 2) {
+		if (depth != (compression == 1 ? 8 : 4))
+			return "BMP run-length compression does not fit its bit depth";
+		return CheckBmpRunLengths(b, b.LE32(10), header->width, header->height, depth);
+	}
 	bool uncompressed = compression == 0 || compression == 3 || compression == 6;
 	if (!uncompressed)
 		return nullptr;
@@ -94,6 +154,18 @@ const char* ReadPngSize(const Bytes& b, ImageHeader* header)
 		return "PNG header truncated";
 	header->width = b.BE32(16);
 	header->height = b.BE32(20);
+
+	// libpng allocates a chunk's declared length before reading it, so a
+	// 60-byte file whose text chunk claims a gigabyte costs a gigabyte. No
+	// chunk can hold more than the file has; one that claims to is refused.
+	for (size_t offset = 8; b.Has(offset, 8);) {
+		size_t length = b.BE32(offset);
+		if (!b.Has(offset + 8, length) || !b.Has(offset + 8 + length, 4))
+			return "PNG chunk longer than the file";
+		if (b.Matches(offset + 4, "IEND"))
+			break;
+		offset += 12 + length;
+	}
 	return nullptr;
 }
 
@@ -150,14 +222,17 @@ const char* ReadTgaSize(const Bytes& b, ImageHeader* header)
 	header->height = b.LE16(14);
 	if (!BitmapSizeAllowed(header->width, header->height))
 		return nullptr;  // refused by the caller, with the size
-	if (b.U8(2) & 8)
-		return nullptr;  // run-length encoded: the size of the data is not known
 
 	// The decoder shows a cut-off image as if it were whole, so uncompressed
-	// pixels must all be there.
+	// pixels must all be there. Run-length packets hold at most 128 pixels
+	// each, a header byte and one pixel: fewer bytes than that cannot cover
+	// the image, and without this check a 23-byte file would be decoded
+	// into a bitmap of hundreds of megabytes of nothing.
 	size_t mapBytes = b.U8(1) == 1 ? size_t(b.LE16(5)) * ((b.U8(7) + 7) / 8) : 0;
-	size_t pixelBytes = size_t(header->width) * size_t(header->height)
-		* ((b.U8(16) + 7) / 8);
+	size_t pixels = size_t(header->width) * size_t(header->height);
+	size_t pixelSize = (b.U8(16) + 7) / 8;
+	size_t pixelBytes = (b.U8(2) & 8) != 0 ? (pixels + 127) / 128 * (1 + pixelSize)
+		: pixels * pixelSize;
 	if (!b.Has(18 + size_t(b.U8(0)) + mapBytes, pixelBytes))
 		return "TGA pixels truncated";
 	return nullptr;

@@ -1,0 +1,538 @@
+// Tolvanek as a desktop user gets it: `cmake --install` into a prefix of its
+// own, the installed `tolvanek` command run from there on the user's own
+// BeOS volume and driven through automation, and scripts/uninstall taking
+// the installation away again.
+
+#include "support/Program.h"
+
+#include <sys/file.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace tvk;
+
+namespace {
+
+const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
+const char* kLauncherTitle = "Tolvanek beta 0.1";
+const char* kGoodbyeTitle = "Tks for trying";
+// The top-left tile of data/logo.bmp, and a logo of the user's own.
+const std::vector<int> kLogoTopLeft = {215, 45, 45};
+const uint32_t kOwnLogo = 0xc000c0;
+
+// What an install puts under its prefix, and whether it is a program.
+struct InstalledFile {
+	const char* path;
+	bool program;
+};
+const InstalledFile kInstalledFiles[] = {
+	{"bin/tolvanek", true},
+	{"bin/kit-remote", true},
+	{"bin/listres", true},
+	{"lib/libbe.so", false},
+	{"libexec/tolvanek/launchcheckbfs", true},
+	{"libexec/tolvanek/boot-volume", true},
+	{"libexec/tolvanek/beos/bin/CheckBFS", true},
+	{"libexec/tolvanek/beos/bin/bootman", true},
+	{"share/tolvanek/logo.bmp", false},
+	{"share/applications/tolvanek.desktop", false},
+	{"share/icons/hicolor/scalable/apps/tolvanek.svg", false},
+};
+const char* kBeosTools[] = {"CheckBFS", "bootman"};
+
+// The CMake that configured this build.
+fs::path CMakeCommand()
+{
+	std::istringstream cache(ReadFile(BinaryDir() / "CMakeCache.txt"));
+	const std::string key = "CMAKE_COMMAND:INTERNAL=";
+	for (std::string line; std::getline(cache, line);) {
+		if (line.rfind(key, 0) == 0)
+			return line.substr(key.size());
+	}
+	return "cmake";
+}
+
+// Every path under `root`, relative, directories with a trailing slash.
+std::set<std::string> Tree(const fs::path& root)
+{
+	std::set<std::string> paths;
+	for (const auto& entry : fs::recursive_directory_iterator(root)) {
+		std::string path = fs::relative(entry.path(), root).string();
+		paths.insert(entry.is_directory() && !entry.is_symlink() ? path + "/" : path);
+	}
+	return paths;
+}
+
+std::set<std::string> Lines(const std::string& text)
+{
+	std::set<std::string> lines;
+	std::istringstream in(text);
+	for (std::string line; std::getline(in, line);) {
+		if (!line.empty())
+			lines.insert(line);
+	}
+	return lines;
+}
+
+// The value of `key` in the desktop entry's main group.
+std::string EntryValue(const std::string& entry, const std::string& key)
+{
+	std::istringstream in(entry);
+	for (std::string line; std::getline(in, line);) {
+		if (line.rfind(key + "=", 0) == 0)
+			return line.substr(key.size() + 1);
+	}
+	return "";
+}
+
+// Installs of one build folder share its manifest, so the tests here take
+// turns. They install the component every rule belongs to, which writes a
+// manifest of its own: a developer's `make install` stays uninstallable
+// whatever the tests do.
+class Installation : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		fLock = open((BinaryDir() / "install-test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+		ASSERT_GE(fLock, 0);
+		ASSERT_EQ(flock(fLock, LOCK_EX), 0);
+	}
+
+	void TearDown() override
+	{
+		if (fs::exists(Manifest()))
+			Uninstall();
+		if (fLock >= 0)
+			close(fLock);
+	}
+
+	fs::path Manifest() const { return BinaryDir() / "install_manifest_Unspecified.txt"; }
+
+	void Install(const fs::path& prefix)
+	{
+		fs::path log = fDir.Path() / "install";
+		fs::create_directories(log);
+		Process install({CMakeCommand().string(), "--install", BinaryDir().string(),
+			"--prefix", prefix.string(), "--component", "Unspecified"}, {}, log);
+		ASSERT_EQ(install.Wait(60000), 0) << install.Stdout() << install.Stderr();
+	}
+
+	// Runs scripts/uninstall on `what` (a manifest or a build folder); its
+	// exit status, with its output in `out` and `err`.
+	int Uninstall(std::string* out = nullptr, std::string* err = nullptr)
+	{
+		return Uninstall(Manifest(), out, err);
+	}
+
+	int Uninstall(const fs::path& what, std::string* out, std::string* err)
+	{
+		fs::path log = fDir.Path() / "uninstall";
+		fs::create_directories(log);
+		Process uninstall({(SourceDir() / "scripts" / "uninstall").string(), what.string()}, {}, log);
+		int status = uninstall.Wait(60000);
+		if (out != nullptr)
+			*out = uninstall.Stdout();
+		if (err != nullptr)
+			*err = uninstall.Stderr();
+		return status;
+	}
+
+	const fs::path& Temp() const { return fDir.Path(); }
+
+private:
+	TempDir fDir;
+	int fLock = -1;
+};
+
+// One run of an installed `tolvanek`, on the headless screen, with the
+// user's data under `dataHome` (XDG_DATA_HOME; "" leaves it to HOME).
+class Session {
+public:
+	Session(const fs::path& command, const fs::path& work, const std::string& dataHome,
+		const fs::path& home)
+		:
+		fAutomation(work / "automation")
+	{
+		fs::create_directories(fAutomation);
+		fProcess = std::make_unique<Process>(std::vector<std::string>{command.string()},
+			std::map<std::string, std::string>{{"KIT_BACKEND", "headless"},
+				{"KIT_AUTOMATION", fAutomation.string()}, {"XDG_DATA_HOME", dataHome},
+				{"HOME", home.string()}},
+			work);
+		std::string socket = kit::Remote::WaitForSocket(fAutomation.string(), "launchcheckbfs", 20000);
+		fConnected = !socket.empty() && fLauncher.Connect(socket);
+	}
+
+	Process& Proc() { return *fProcess; }
+
+	// Through the welcome alert to the launcher window.
+	void Start()
+	{
+		ASSERT_TRUE(fConnected) << fProcess->Stderr();
+		Answer(kWelcomeTitle, "Continue");
+		WaitShown(kLauncherTitle);
+		WaitIdle();
+	}
+
+	void WaitShown(const std::string& title)
+	{
+		Ask({{"cmd", "wait"}, {"title", title}, {"state", "shown"}, {"timeout_ms", 20000}});
+	}
+
+	void WaitIdle()
+	{
+		Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 20000}});
+	}
+
+	void Click(const std::string& window, const std::string& label)
+	{
+		Ask({{"cmd", "click"}, {"window", window}, {"view", label}});
+	}
+
+	void Answer(const std::string& title, const std::string& button)
+	{
+		WaitShown(title);
+		Click(title, button);
+		Ask({{"cmd", "wait"}, {"title", title}, {"state", "gone"}, {"timeout_ms", 20000}});
+	}
+
+	void RunCheckBFS()
+	{
+		Click(kLauncherTitle, "CheckBFS");
+		Answer("Check BFS", "Ok check it");
+		WaitIdle();
+	}
+
+	std::vector<int> LogoCorner()
+	{
+		json reply = Ask({{"cmd", "pixel"}, {"window", kLauncherTitle}, {"x", 251}, {"y", 0}});
+		return reply["rgb"].get<std::vector<int>>();
+	}
+
+	// Closes the window and says goodbye; the command's exit status.
+	int Close()
+	{
+		Ask({{"cmd", "close"}, {"window", kLauncherTitle}});
+		WaitShown(kGoodbyeTitle);
+		Click(kGoodbyeTitle, "Bye, Bye");
+		return fProcess->Wait(20000);
+	}
+
+	const fs::path& Automation() const { return fAutomation; }
+
+private:
+	json Ask(const json& request)
+	{
+		json reply = fLauncher.Request(request);
+		EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump()
+			<< "\n" << fProcess->Stderr();
+		return reply;
+	}
+
+	fs::path fAutomation;
+	std::unique_ptr<Process> fProcess;
+	kit::Remote fLauncher;
+	bool fConnected = false;
+};
+
+fs::path VolumeOf(const fs::path& dataHome) { return dataHome / "tolvanek" / "volume"; }
+
+// The libbe.so the dynamic loader picks for `program`, as ldd tells it.
+fs::path LoadedKit(const fs::path& program, const fs::path& log)
+{
+	Process ldd({"/usr/bin/ldd", program.string()}, {}, log);
+	if (ldd.Wait() != 0)
+		return "";
+	std::istringstream in(ldd.Stdout());
+	for (std::string line; std::getline(in, line);) {
+		size_t arrow = line.find("libbe.so => ");
+		if (arrow == std::string::npos)
+			continue;
+		std::string path = line.substr(arrow + 12);
+		path = path.substr(0, path.find(" ("));
+		std::error_code error;
+		fs::path found = fs::canonical(path, error);
+		return error ? fs::path(path) : found;
+	}
+	return "";
+}
+
+} // namespace
+
+TEST_F(Installation, PutsEachPartInItsPlaceAndListsExactlyThose)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+
+	std::set<std::string> expected;
+	for (const InstalledFile& file : kInstalledFiles) {
+		SCOPED_TRACE(file.path);
+		fs::path path = prefix / file.path;
+		expected.insert(path.string());
+		ASSERT_TRUE(fs::is_regular_file(path));
+		if (file.program) {
+			EXPECT_EQ(access(path.c_str(), X_OK), 0);
+		}
+	}
+	EXPECT_EQ(Lines(ReadFile(Manifest())), expected);
+	EXPECT_EQ(ReadFile(prefix / "share" / "tolvanek" / "logo.bmp"),
+		ReadFile(SourceDir() / "data" / "logo.bmp"));
+}
+
+TEST_F(Installation, ProgramsUseTheInstalledKit)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	fs::path kit = fs::canonical(prefix / "lib" / "libbe.so");
+	for (const char* program : {"libexec/tolvanek/launchcheckbfs", "libexec/tolvanek/beos/bin/bootman"}) {
+		SCOPED_TRACE(program);
+		EXPECT_EQ(LoadedKit(prefix / program, Temp()), kit);
+	}
+}
+
+TEST_F(Installation, LauncherKeepsItsFileTypeResource)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	Process listres({(prefix / "bin" / "listres").string(),
+		(prefix / "libexec" / "tolvanek" / "launchcheckbfs").string()}, {}, Temp());
+	ASSERT_EQ(listres.Wait(), 0) << listres.Stderr();
+	EXPECT_NE(listres.Stdout().find("\"BEOS:TYPE\"  'MIMS'  1  \"application/x-vnd.Be-elfexecutable\""),
+		std::string::npos) << listres.Stdout();
+}
+
+// The menu entry starts the installed command by its full path, quoted as
+// the entry's rules want it when the path has special characters.
+TEST_F(Installation, MenuEntryIsValidAndStartsTheInstalledCommand)
+{
+	struct Case {
+		const char* prefixName;
+		bool quoted;
+		std::string exec;  // after the temporary folder
+	};
+	const Case cases[] = {
+		{"prefix", false, "/prefix/bin/tolvanek"},
+		{"my 100% $apps", true, "/my 100%% \\\\$apps/bin/tolvanek"},
+	};
+	const fs::path validate = "/usr/bin/desktop-file-validate";
+	ASSERT_TRUE(fs::exists(validate)) << "desktop-file-utils is missing: scripts/install-deps installs it";
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.prefixName);
+		fs::path prefix = Temp() / c.prefixName;
+		Install(prefix);
+		fs::path entry = prefix / "share" / "applications" / "tolvanek.desktop";
+		std::string text = ReadFile(entry);
+		std::string exec = EntryValue(text, "Exec");
+		std::string path = Temp().string() + c.exec;
+		EXPECT_EQ(exec, c.quoted ? "\"" + path + "\"" : path) << text;
+		EXPECT_EQ(EntryValue(text, "Icon"), "tolvanek");
+		EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/scalable/apps/tolvanek.svg"));
+
+		Process check({validate.string(), entry.string()}, {}, Temp());
+		EXPECT_EQ(check.Wait(), 0) << check.Stdout() << check.Stderr();
+		EXPECT_EQ(check.Stdout() + check.Stderr(), "");
+	}
+}
+
+TEST_F(Installation, TolvanekRunsTheLauncherOnTheUsersOwnVolume)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	fs::path dataHome = Temp() / "data";
+	fs::path volume = VolumeOf(dataHome);
+
+	Session session(prefix / "bin" / "tolvanek", Temp(), dataHome.string(), Temp() / "home");
+	session.Start();
+	for (const char* tool : kBeosTools) {
+		SCOPED_TRACE(tool);
+		EXPECT_EQ(fs::canonical(volume / "beos" / "bin" / tool),
+			fs::canonical(prefix / "libexec" / "tolvanek" / "beos" / "bin" / tool));
+	}
+	EXPECT_EQ(session.LogoCorner(), kLogoTopLeft);
+
+	session.RunCheckBFS();
+	std::string report = ReadFile(volume / "home" / "TVK_Report.txt");
+	EXPECT_NE(report.find("CheckBFS: checking /boot"), std::string::npos) << report;
+
+	// The boot manager, reached through its link, comes up and goes.
+	session.Click(kLauncherTitle, "BootMan");
+	session.Answer("BootMan", "Run it");
+	kit::Remote bootman;
+	std::string socket = kit::Remote::WaitForSocket(session.Automation().string(), "bootman", 20000);
+	ASSERT_TRUE(!socket.empty() && bootman.Connect(socket)) << session.Proc().Stderr();
+	EXPECT_TRUE(bootman.Wait("Boot Manager", "shown", 20000).value("ok", false));
+	EXPECT_TRUE(bootman.Click("Boot Manager", "Close").value("ok", false));
+	session.WaitIdle();
+
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+}
+
+TEST_F(Installation, LaterRunKeepsTheReportAndTheUsersLogoUntilCheckBFSRewritesIt)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	fs::path dataHome = Temp() / "data";
+	fs::path home = VolumeOf(dataHome) / "home";
+	fs::path first = Temp() / "first", second = Temp() / "second";
+	fs::create_directories(first);
+	fs::create_directories(second);
+
+	std::string report;
+	{
+		Session session(prefix / "bin" / "tolvanek", first, dataHome.string(), Temp());
+		session.Start();
+		session.RunCheckBFS();
+		ASSERT_EQ(session.Close(), 0) << session.Proc().Stderr();
+		report = ReadFile(home / "TVK_Report.txt") + "kept from the first run\n";
+	}
+	WriteFile(home / "TVK_Report.txt", report);
+	WriteFile(home / "logo.bmp", MakeBmp(1, 1, {kOwnLogo}));
+
+	Session session(prefix / "bin" / "tolvanek", second, dataHome.string(), Temp());
+	session.Start();
+	EXPECT_EQ(ReadFile(home / "TVK_Report.txt"), report);
+	EXPECT_EQ(session.LogoCorner(), (std::vector<int>{0xc0, 0x00, 0xc0}));
+
+	session.RunCheckBFS();
+	std::string rewritten = ReadFile(home / "TVK_Report.txt");
+	EXPECT_EQ(rewritten.find("kept from the first run"), std::string::npos);
+	EXPECT_NE(rewritten.find("CheckBFS: checking /boot"), std::string::npos) << rewritten;
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+}
+
+// Where the volume goes: XDG_DATA_HOME when it is an absolute path, else
+// ~/.local/share, as the base directory rules have it.
+TEST_F(Installation, VolumeGoesUnderTheUsersDataHome)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	fs::path home = Temp() / "home";
+	struct Case {
+		const char* name;
+		std::string dataHome;
+		fs::path volume;
+	};
+	const Case cases[] = {
+		{"absolute", (Temp() / "data").string(), VolumeOf(Temp() / "data")},
+		{"unset", "", VolumeOf(home / ".local" / "share")},
+		{"relative", "data", VolumeOf(home / ".local" / "share")},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		fs::path work = Temp() / c.name;
+		fs::create_directories(work);
+		Session session(prefix / "bin" / "tolvanek", work, c.dataHome, home);
+		session.Start();
+		EXPECT_TRUE(fs::is_regular_file(c.volume / "home" / "logo.bmp"));
+		EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+		fs::remove_all(c.volume);
+	}
+	EXPECT_FALSE(fs::exists(Temp() / "relative" / "data"));
+}
+
+// A moved installation, started through a link, still finds itself and
+// points the volume's tools at their new place.
+TEST_F(Installation, MovedPrefixRunsItsOwnTools)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	fs::path dataHome = Temp() / "data";
+	fs::path volume = VolumeOf(dataHome);
+	fs::path first = Temp() / "first", second = Temp() / "second";
+	fs::create_directories(first);
+	fs::create_directories(second);
+	{
+		Session session(prefix / "bin" / "tolvanek", first, dataHome.string(), Temp());
+		session.Start();
+		ASSERT_EQ(session.Close(), 0) << session.Proc().Stderr();
+	}
+
+	fs::path moved = Temp() / "moved prefix";
+	fs::rename(prefix, moved);
+	fs::create_directories(Temp() / "links");
+	fs::create_symlink(moved / "bin" / "tolvanek", Temp() / "links" / "tolvanek");
+
+	Session session(Temp() / "links" / "tolvanek", second, dataHome.string(), Temp());
+	session.Start();
+	session.RunCheckBFS();
+	std::string report = ReadFile(volume / "home" / "TVK_Report.txt");
+	EXPECT_NE(report.find("CheckBFS: checking /boot"), std::string::npos) << report;
+	for (const char* tool : kBeosTools) {
+		SCOPED_TRACE(tool);
+		EXPECT_EQ(fs::canonical(volume / "beos" / "bin" / tool),
+			fs::canonical(moved / "libexec" / "tolvanek" / "beos" / "bin" / tool));
+	}
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+}
+
+// Uninstalling removes each file of the manifest and the directories the
+// install made; whatever was in the prefix before, or was added to it
+// since, stays.
+TEST_F(Installation, UninstallLeavesThePrefixAsItWas)
+{
+	struct Case {
+		const char* name;
+		std::vector<std::string> before;  // directories end in "/"
+		std::vector<std::string> addedAfter;
+	};
+	const Case cases[] = {
+		{"EmptyPrefix", {}, {}},
+		{"NewPrefix", {"-"}, {}},  // "-": the prefix itself does not exist
+		{"SharedPrefix", {"bin/", "share/", "share/foreign.txt", "lib/other/", "lib/other/libx.so"},
+			{"share/tolvanek/notes.txt"}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		fs::path parent = Temp() / c.name;
+		fs::path prefix = parent / "prefix";
+		fs::create_directories(parent);
+		bool fresh = c.before.size() == 1 && c.before[0] == "-";
+		if (!fresh)
+			fs::create_directories(prefix);
+		for (const std::string& path : c.before) {
+			if (fresh)
+				break;
+			if (path.back() == '/')
+				fs::create_directories(prefix / path);
+			else
+				WriteFile(prefix / path, "not Tolvanek's\n");
+		}
+		std::set<std::string> before = fresh ? std::set<std::string>() : Tree(prefix);
+
+		Install(prefix);
+		for (const std::string& path : c.addedAfter)
+			WriteFile(prefix / path, "the user's own\n");
+		std::set<std::string> listed = Lines(ReadFile(Manifest()));
+		ASSERT_FALSE(listed.empty());
+
+		std::string out, err;
+		ASSERT_EQ(Uninstall(&out, &err), 0) << out << err;
+		std::set<std::string> expected = before;
+		for (const std::string& path : c.addedAfter) {
+			expected.insert(path);
+			// Its folders stay with it.
+			for (fs::path up = fs::path(path).parent_path(); !up.empty(); up = up.parent_path())
+				expected.insert(up.string() + "/");
+		}
+		if (fresh) {
+			EXPECT_TRUE(fs::is_empty(parent)) << out;
+		} else {
+			EXPECT_EQ(Tree(prefix), expected) << out;
+		}
+		for (const std::string& file : listed)
+			EXPECT_NE(out.find("removed " + file + "\n"), std::string::npos) << out;
+		EXPECT_FALSE(fs::exists(Manifest()));
+		EXPECT_EQ(err, "");
+	}
+}
+
+TEST_F(Installation, UninstallOfABuildWithoutAnInstallSaysSoAndFails)
+{
+	fs::path build = Temp() / "build";
+	fs::create_directories(build);
+	std::string out, err;
+	EXPECT_EQ(Uninstall(build, &out, &err), 1);
+	EXPECT_NE(err.find("nothing has been installed"), std::string::npos) << err;
+	EXPECT_EQ(out, "");
+}
