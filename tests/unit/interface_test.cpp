@@ -1,0 +1,367 @@
+// ctest-label: threads
+// The interface kit as a program uses it: views in windows, resizing modes,
+// ownership, buttons, alerts and the close box, on the headless screen and
+// driven through the automation socket like a user's input.
+#include <Alert.h>
+#include <Application.h>
+#include <Box.h>
+#include <Button.h>
+#include <StringView.h>
+#include <View.h>
+#include <Window.h>
+
+#include "Remote.h"
+#include "support/Program.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+using tvk::json;
+
+namespace {
+
+struct Environment : ::testing::Environment {
+	void SetUp() override
+	{
+		setenv("KIT_BACKEND", "headless", 1);
+		setenv("KIT_AUTOMATION", fDir.Path().c_str(), 1);
+		fApp = new BApplication("application/x-vnd.Tolvanek-interface-test");
+		fSocket = kit::Remote::WaitForSocket(fDir.Path().string(), "", 0, getpid());
+	}
+	void TearDown() override { delete fApp; }
+
+	tvk::TempDir fDir;
+	BApplication* fApp = nullptr;
+	std::string fSocket;
+};
+
+Environment* gEnvironment = static_cast<Environment*>(
+	::testing::AddGlobalTestEnvironment(new Environment));
+
+// A remote control of this very process, as a test driver would have.
+class Driver {
+public:
+	Driver()
+	{
+		std::string socket = gEnvironment->fSocket;
+		if (socket.empty())
+			socket = kit::Remote::WaitForSocket(gEnvironment->fDir.Path().string(), "", 5000, getpid());
+		EXPECT_TRUE(fRemote.Connect(socket)) << socket;
+	}
+
+	json Ask(const json& request)
+	{
+		json reply = fRemote.Request(request);
+		EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump();
+		return reply;
+	}
+
+	void WaitShown(const std::string& title)
+	{
+		Ask({{"cmd", "wait"}, {"title", title}, {"state", "shown"}, {"timeout_ms", 10000}});
+	}
+
+	void WaitGone(const std::string& title)
+	{
+		Ask({{"cmd", "wait"}, {"title", title}, {"state", "gone"}, {"timeout_ms", 10000}});
+	}
+
+private:
+	kit::Remote fRemote;
+};
+
+// Counts its destruction, to prove who deletes what.
+class CountedView : public BView {
+public:
+	CountedView(BRect frame, uint32 mode, std::atomic<int>* deleted)
+		: BView(frame, NULL, mode, 0), fDeleted(deleted) {}
+	~CountedView() override { if (fDeleted) (*fDeleted)++; }
+
+private:
+	std::atomic<int>* fDeleted;
+};
+
+// Records what reaches its hooks, and on which thread.
+class ProbeWindow : public BWindow {
+public:
+	ProbeWindow(const char* title, std::atomic<int>* deleted = nullptr)
+		: BWindow(BRect(100, 100, 299, 149), title, B_TITLED_WINDOW, 0), fDeleted(deleted)
+	{
+		BView* panel = new BView(Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
+		AddChild(panel);
+		BButton* button = new BButton(BRect(10, 10, 80, 40), NULL, "Press",
+			new BMessage('prss'), B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
+		button->SetTarget(this);
+		panel->AddChild(button);
+	}
+
+	~ProbeWindow() override
+	{
+		if (fDeleted)
+			(*fDeleted)++;
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != 'prss') {
+			BWindow::MessageReceived(message);
+			return;
+		}
+		std::lock_guard<std::mutex> guard(lock);
+		clicks++;
+		onWindowThread = find_thread(NULL) == Thread();
+		int32 value = -1;
+		hasControlFields = message->HasInt64("when") && message->HasPointer("source")
+			&& message->FindInt32("be:value", &value) == B_OK && value == 0;
+		changed.notify_all();
+	}
+
+	bool QuitRequested() override
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		quitRequests++;
+		changed.notify_all();
+		return allowQuit;
+	}
+
+	template<typename Condition>
+	bool WaitFor(Condition condition)
+	{
+		std::unique_lock<std::mutex> guard(lock);
+		return changed.wait_for(guard, std::chrono::seconds(10), condition);
+	}
+
+	std::mutex lock;
+	std::condition_variable changed;
+	int clicks = 0;
+	int quitRequests = 0;
+	bool onWindowThread = false;
+	bool hasControlFields = false;
+	bool allowQuit = false;
+
+private:
+	std::atomic<int>* fDeleted;
+};
+
+} // namespace
+
+TEST(Rect, EdgesAreInclusive)
+{
+	BRect r(0, 0, 70, 30);
+	EXPECT_EQ(r.Width(), 70);
+	EXPECT_EQ(r.IntegerWidth(), 70);
+	EXPECT_TRUE(r.Contains(BPoint(70, 30)));
+	EXPECT_FALSE(r.Contains(BPoint(70.5, 30)));
+	r.OffsetBy(0, 35);
+	EXPECT_EQ(r, BRect(0, 35, 70, 65));
+	BRect t(0, 0, 180, 27);
+	t.InsetBy(5, 5);
+	EXPECT_EQ(t, BRect(5, 5, 175, 22));
+	t.InsetBy(0.5, 0.5);
+	EXPECT_EQ(t, BRect(5.5, 5.5, 174.5, 21.5));
+	EXPECT_FALSE(BRect().IsValid());
+	EXPECT_EQ(BRect(0, 0, 10, 10) & BRect(5, 5, 20, 20), BRect(5, 5, 10, 10));
+	EXPECT_EQ(BRect(0, 0, 10, 10) | BRect(5, 5, 20, 20), BRect(0, 0, 20, 20));
+	EXPECT_FALSE((BRect(0, 0, 10, 10) & BRect(11, 0, 20, 10)).IsValid());
+}
+
+// Each field of a resizing mode names the parent edge that the view's edge
+// keeps its distance to; anything else keeps the edge where it is.
+struct ResizeCase {
+	const char* name;
+	uint32 mode;
+	float dw, dh;
+	BRect expected;
+};
+
+class ResizingMode : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(ResizingMode, EdgesKeepTheirDistanceToTheNamedParentEdge)
+{
+	const ResizeCase& c = GetParam();
+	BWindow* window = new BWindow(BRect(0, 0, 199, 99), "resize", B_TITLED_WINDOW, 0);
+	BView* parent = new BView(window->Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
+	window->AddChild(parent);
+	BView* child = new BView(BRect(20, 10, 59, 39), NULL, c.mode, 0);
+	parent->AddChild(child);
+	parent->ResizeBy(c.dw, c.dh);
+	EXPECT_EQ(child->Frame(), c.expected) << c.name;
+	window->Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ResizingMode, ::testing::Values(
+	ResizeCase{"none grows", B_FOLLOW_NONE, 50, 30, BRect(20, 10, 59, 39)},
+	ResizeCase{"none shrinks", B_FOLLOW_NONE, -50, -30, BRect(20, 10, 59, 39)},
+	ResizeCase{"left top", B_FOLLOW_LEFT | B_FOLLOW_TOP, 50, 30, BRect(20, 10, 59, 39)},
+	ResizeCase{"all sides grows", B_FOLLOW_ALL_SIDES, 50, 30, BRect(20, 10, 109, 69)},
+	ResizeCase{"all sides shrinks", B_FOLLOW_ALL_SIDES, -10, -5, BRect(20, 10, 49, 34)},
+	ResizeCase{"right", B_FOLLOW_RIGHT, 50, 30, BRect(70, 10, 109, 39)},
+	ResizeCase{"bottom", B_FOLLOW_BOTTOM, 50, 30, BRect(20, 40, 59, 69)},
+	ResizeCase{"left right", B_FOLLOW_LEFT_RIGHT, 50, 30, BRect(20, 10, 109, 39)},
+	ResizeCase{"top bottom", B_FOLLOW_TOP_BOTTOM, 50, 30, BRect(20, 10, 59, 69)},
+	ResizeCase{"right bottom", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, -10, -10, BRect(10, 0, 49, 29)},
+	ResizeCase{"only the right edge", 0x0004, 50, 30, BRect(20, 10, 109, 39)},
+	ResizeCase{"only the bottom edge", 0x0030, 50, 30, BRect(20, 10, 59, 69)},
+	ResizeCase{"only the left edge to the right", 0x0400, 10, 0, BRect(30, 10, 59, 39)},
+	ResizeCase{"only the top edge to the bottom", 0x3000, 0, 10, BRect(20, 20, 59, 39)}),
+	[](const ::testing::TestParamInfo<ResizeCase>& info) {
+		std::string name = info.param.name;
+		for (char& c : name)
+			if (!isalnum((unsigned char)c))
+				c = '_';
+		return name;
+	});
+
+TEST(ResizingMode, ModesHaveTheirPlatformValues)
+{
+	EXPECT_EQ(B_FOLLOW_ALL_SIDES, 0x1234u);
+	EXPECT_EQ(B_FOLLOW_LEFT, 0x0202u);
+	EXPECT_EQ(B_FOLLOW_TOP, 0x1010u);
+	EXPECT_EQ(B_FOLLOW_LEFT | B_FOLLOW_TOP, 0x1212u);
+	EXPECT_EQ(B_FOLLOW_NONE, 0u);
+	EXPECT_EQ((uint32)(B_WILL_DRAW | B_NAVIGABLE), 0x22000000u);
+	EXPECT_EQ((uint32)(B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP), 0x2C000000u);
+	EXPECT_EQ((uint32)(B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE), 0xA0000000u);
+	EXPECT_EQ(B_DOCUMENT_WINDOW, 11);
+	EXPECT_EQ(B_FANCY_BORDER, 1);
+	EXPECT_EQ(B_ALIGN_CENTER, 2);
+	EXPECT_EQ(B_INFO_ALERT, 1);
+	EXPECT_EQ(B_WIDTH_AS_USUAL, 0);
+}
+
+TEST(ViewOwnership, QuittingAWindowDeletesItAndAllItsViewsOnce)
+{
+	std::atomic<int> windows{0}, views{0};
+	ProbeWindow* window = new ProbeWindow("ownership", &windows);
+	window->allowQuit = true;
+	BView* box = new CountedView(BRect(0, 0, 50, 50), B_FOLLOW_NONE, &views);
+	box->AddChild(new CountedView(BRect(1, 1, 10, 10), B_FOLLOW_NONE, &views));
+	box->AddChild(new CountedView(BRect(11, 1, 20, 10), B_FOLLOW_NONE, &views));
+	window->ChildAt(0)->AddChild(box);
+	window->Show();
+	Driver driver;
+	driver.WaitShown("ownership");
+	window->PostMessage(B_QUIT_REQUESTED);
+	driver.WaitGone("ownership");
+	ASSERT_TRUE(tvk::Eventually([&] { return views == 3; }));
+	EXPECT_EQ(windows, 1);
+}
+
+TEST(ViewTree, NullNamesAreNotFoundAndParentsAreKnown)
+{
+	BWindow* window = new BWindow(BRect(0, 0, 99, 99), "tree", B_TITLED_WINDOW, 0);
+	BView* content = new BView(window->Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
+	window->AddChild(content);
+	BBox* box = new BBox(BRect(10, 10, 50, 50));
+	BStringView* label = new BStringView(BRect(1, 1, 30, 20), NULL, "text");
+	box->AddChild(label);
+	content->AddChild(box);
+	content->AddChild(new BView(BRect(60, 60, 70, 70), "named", B_FOLLOW_NONE, 0));
+	EXPECT_EQ(window->ChildAt(0), content);
+	EXPECT_EQ(content->Parent(), nullptr);
+	EXPECT_EQ(box->Parent(), content);
+	EXPECT_EQ(label->Window(), window);
+	EXPECT_EQ(content->CountChildren(), 2);
+	EXPECT_EQ(window->FindView((const char*)NULL), nullptr);
+	EXPECT_EQ(window->FindView("text"), nullptr);
+	ASSERT_NE(window->FindView("named"), nullptr);
+	// A box and its label take the colour of the panel they sit on.
+	content->SetViewColor(100, 100, 150);
+	BBox* late = new BBox(BRect(10, 60, 50, 90));
+	BStringView* lateLabel = new BStringView(BRect(1, 1, 30, 20), NULL, "late");
+	late->AddChild(lateLabel);
+	content->AddChild(late);
+	EXPECT_EQ(late->ViewColor(), make_color(100, 100, 150));
+	EXPECT_EQ(lateLabel->ViewColor(), make_color(100, 100, 150));
+	EXPECT_EQ(BView(BRect(), NULL, 0, 0).ViewColor(), make_color(255, 255, 255));
+	window->Quit();
+}
+
+TEST(Button, ClickReachesMessageReceivedOnTheWindowThread)
+{
+	ProbeWindow* window = new ProbeWindow("clicks");
+	window->allowQuit = true;
+	window->Show();
+	Driver driver;
+	driver.WaitShown("clicks");
+	driver.Ask({{"cmd", "click"}, {"window", "clicks"}, {"view", "Press"}});
+	ASSERT_TRUE(window->WaitFor([&] { return window->clicks == 1; }));
+	EXPECT_TRUE(window->onWindowThread);
+	EXPECT_TRUE(window->hasControlFields);
+
+	// Pressed inside but released outside: no click.
+	driver.Ask({{"cmd", "mouse"}, {"window", "clicks"}, {"action", "down"}, {"point", {20, 20}}});
+	driver.Ask({{"cmd", "mouse"}, {"window", "clicks"}, {"action", "moved"}, {"point", {150, 40}}});
+	driver.Ask({{"cmd", "mouse"}, {"window", "clicks"}, {"action", "up"}, {"point", {150, 40}}});
+	// Focus by Tab, then space presses the focused button.
+	driver.Ask({{"cmd", "key"}, {"window", "clicks"}, {"key", "Tab"}});
+	driver.Ask({{"cmd", "key"}, {"window", "clicks"}, {"key", "Space"}});
+	ASSERT_TRUE(window->WaitFor([&] { return window->clicks == 2; }));
+	json tree = driver.Ask({{"cmd", "tree"}, {"window", "clicks"}})["tree"];
+	EXPECT_TRUE(tree["children"][0]["children"][0]["focused"].get<bool>());
+
+	driver.Ask({{"cmd", "close"}, {"window", "clicks"}});
+	driver.WaitGone("clicks");
+}
+
+TEST(Window, CloseBoxAsksQuitRequestedAndFalseKeepsTheWindow)
+{
+	std::atomic<int> deleted{0};
+	ProbeWindow* window = new ProbeWindow("closing", &deleted);
+	window->Show();
+	Driver driver;
+	driver.WaitShown("closing");
+	driver.Ask({{"cmd", "close"}, {"window", "closing"}});
+	ASSERT_TRUE(window->WaitFor([&] { return window->quitRequests == 1; }));
+	driver.Ask({{"cmd", "wait"}, {"window", "closing"}, {"state", "idle"}, {"timeout_ms", 10000}});
+	EXPECT_EQ(deleted, 0);
+	{
+		std::lock_guard<std::mutex> guard(window->lock);
+		window->allowQuit = true;
+	}
+	driver.Ask({{"cmd", "close"}, {"window", "closing"}});
+	driver.WaitGone("closing");
+	ASSERT_TRUE(tvk::Eventually([&] { return deleted == 1; }));
+}
+
+TEST(Alert, GoBlocksUntilAButtonIsPressedAndReturnsItsIndex)
+{
+	for (int pressed = 0; pressed < 3; pressed++) {
+		const char* labels[] = {"One", "Two", "Three"};
+		// Made and run on one thread, as a program does.
+		std::future<int32> result = std::async(std::launch::async, [&] {
+			BAlert* alert = new BAlert("choose", "Pick one of three.", labels[0], labels[1], labels[2]);
+			EXPECT_EQ(alert->Type(), B_MODAL_WINDOW);
+			return alert->Go();
+		});
+		Driver driver;
+		driver.WaitShown("choose");
+		EXPECT_EQ(result.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+		json tree = driver.Ask({{"cmd", "tree"}, {"window", "choose"}})["tree"];
+		// The last button is the default one.
+		EXPECT_TRUE(tree["children"][0]["children"][1]["default"].get<bool>()) << tree.dump();
+		if (pressed == 2)
+			driver.Ask({{"cmd", "key"}, {"window", "choose"}, {"key", "Enter"}});
+		else
+			driver.Ask({{"cmd", "click"}, {"window", "choose"}, {"view", labels[pressed]}});
+		ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+		EXPECT_EQ(result.get(), pressed);
+		driver.WaitGone("choose");
+	}
+}
+
+TEST(Alert, ClosingItDoesNotDismissIt)
+{
+	std::future<int32> result = std::async(std::launch::async, [] {
+		return (new BAlert("stay", "Only the button ends me.", "Done"))->Go();
+	});
+	Driver driver;
+	driver.WaitShown("stay");
+	driver.Ask({{"cmd", "post"}, {"window", "stay"}, {"what", B_QUIT_REQUESTED}});
+	driver.Ask({{"cmd", "wait"}, {"window", "stay"}, {"state", "idle"}, {"timeout_ms", 10000}});
+	EXPECT_EQ(result.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+	driver.Ask({{"cmd", "click"}, {"window", "stay"}, {"view", "Done"}});
+	EXPECT_EQ(result.get(), 0);
+}
