@@ -76,7 +76,7 @@ public:
 
 BootManWindow::BootManWindow(const std::vector<std::string>& partitions)
 	:
-	BWindow(BRect(100, 100, 100 + kWidth, 100 + kLineHeight * 4
+	BWindow(BRect(420, 140, 420 + kWidth, 140 + kLineHeight * 4
 		+ kLineHeight * (partitions.empty() ? 1 : partitions.size())), kTitle,
 		B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE)
 {
