@@ -14,6 +14,9 @@ else()
   set(tvk_note "${TVK_MANIFEST_DIR}/install_manifest-directories.txt")
 endif()
 
+# Noted where they really are, under DESTDIR when it is set (the manifest
+# lists files without it): an uninstall without the same DESTDIR then finds
+# these directories full, and leaves them.
 set(tvk_prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 cmake_path(NORMAL_PATH tvk_prefix)
 string(REGEX REPLACE "(.)/$" "\\1" tvk_prefix "${tvk_prefix}")

@@ -36,6 +36,7 @@ const char* const kUsage =
 	"  resize W WIDTH HEIGHT         as the user would\n"
 	"  move W LEFT TOP               as the user would\n"
 	"  close W                       as the close box does\n"
+	"  post W WHAT                   a message: a four-character code or a number\n"
 	"  wait TITLE [shown|gone]       until a window so titled is shown and painted, or gone\n"
 	"  wait-idle W                   until the window's thread is idle\n"
 	"  screenshot W|screen FILE      save a PNG\n"
@@ -217,6 +218,13 @@ json BuildRequest(const Options& options)
 		Expect(w, 4, 4);
 		return {{"cmd", "pixel"}, {"window", Window(w[1])}, {"x", Number(w[2], "X")},
 			{"y", Number(w[3], "Y")}};
+	}
+	if (command == "post") {
+		Expect(w, 3, 3);
+		const bool number = !w[2].empty() && w[2].size() <= 10
+			&& w[2].find_first_not_of("0123456789") == std::string::npos;
+		return {{"cmd", "post"}, {"window", Window(w[1])},
+			{"what", number ? json(std::stoull(w[2])) : json(w[2])}};
 	}
 	if (command == "raw") {
 		Expect(w, 2, 2);

@@ -71,7 +71,7 @@ std::string SdlError(const char* what)
 	return std::string(what) + ": " + detail;
 }
 
-SurfacePtr DecodeToArgb(const std::vector<uint8>& bytes, ImageFormat format,
+SurfacePtr DecodeSurface(const std::vector<uint8>& bytes, ImageFormat format,
 	std::string* error)
 {
 	SDL_ClearError();
@@ -90,23 +90,29 @@ SurfacePtr DecodeToArgb(const std::vector<uint8>& bytes, ImageFormat format,
 		*error = "decoded image is larger than the kit's bitmaps";
 		return nullptr;
 	}
-	// ARGB8888 is one 0xAARRGGBB word a pixel in host order: B_RGB32's layout.
-	SurfacePtr converted(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-	if (converted == nullptr)
-		*error = SdlError("cannot convert image to 32 bits");
-	return converted;
+	return decoded;
 }
 
-void CopyRows(SDL_Surface* surface, BBitmap* bitmap)
+// Converts the decoded pixels straight into the bitmap's memory, so that an
+// image at the size limit costs the decoder's surface and the bitmap, not a
+// third, converted copy in between. ARGB8888 is one 0xAARRGGBB word a pixel
+// in host order: B_RGB32's layout.
+bool ConvertInto(SDL_Surface* decoded, BBitmap* bitmap, std::string* error)
 {
-	const uint8* source = static_cast<const uint8*>(surface->pixels);
-	uint8* target = static_cast<uint8*>(bitmap->Bits());
-	size_t rowBytes = size_t(surface->w) * 4;
-	for (int y = 0; y < surface->h; y++) {
-		std::memcpy(target, source, rowBytes);
-		source += surface->pitch;
-		target += bitmap->BytesPerRow();
+	SurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(bitmap->Bits(), decoded->w,
+		decoded->h, 32, bitmap->BytesPerRow(), SDL_PIXELFORMAT_ARGB8888));
+	if (target == nullptr) {
+		*error = SdlError("cannot convert image to 32 bits");
+		return false;
 	}
+	// A copy, not a composition: no blending and no transparent colour.
+	SDL_SetSurfaceBlendMode(decoded, SDL_BLENDMODE_NONE);
+	SDL_SetColorKey(decoded, SDL_FALSE, 0);
+	if (SDL_BlitSurface(decoded, nullptr, target.get(), nullptr) != 0) {
+		*error = SdlError("cannot convert image to 32 bits");
+		return false;
+	}
+	return true;
 }
 
 // B_RGB32 ignores alpha, so any the image had is dropped and every pixel is
@@ -170,19 +176,13 @@ BBitmap* DecodeWithSdl(const std::vector<uint8>& bytes, ImageFormat format,
 {
 	std::lock_guard<std::mutex> lock(sDecodeLock);
 	FreeSdlStateAtThreadExit();
-	SurfacePtr surface = DecodeToArgb(bytes, format, error);
+	SurfacePtr surface = DecodeSurface(bytes, format, error);
 	if (surface == nullptr)
 		return nullptr;
 
 	std::unique_ptr<BBitmap> bitmap(NewBitmap(surface->w, surface->h, error));
-	if (bitmap == nullptr)
+	if (bitmap == nullptr || !ConvertInto(surface.get(), bitmap.get(), error))
 		return nullptr;
-	if (SDL_LockSurface(surface.get()) != 0) {
-		*error = SdlError("cannot read the decoded pixels");
-		return nullptr;
-	}
-	CopyRows(surface.get(), bitmap.get());
-	SDL_UnlockSurface(surface.get());
 	MakeOpaque(bitmap.get());
 	return bitmap.release();
 }

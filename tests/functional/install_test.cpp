@@ -103,6 +103,10 @@ protected:
 	{
 		if (fs::exists(Manifest()))
 			Uninstall();
+		// Whatever the test did, the next finds no manifest of this one.
+		std::error_code ignored;
+		fs::remove(Manifest(), ignored);
+		fs::remove(BinaryDir() / "install_manifest_Unspecified-directories.txt", ignored);
 		if (fLock >= 0)
 			close(fLock);
 	}
@@ -527,7 +531,9 @@ TEST_F(Installation, UninstallLeavesThePrefixAsItWas)
 	}
 }
 
-TEST_F(Installation, UninstallOfABuildWithoutAnInstallSaysSoAndFails)
+// Nothing to uninstall: no manifest at all, or one whose files are all
+// somewhere else (another DESTDIR, a moved prefix). The manifest is kept.
+TEST_F(Installation, UninstallThatFindsNothingSaysSoAndFails)
 {
 	fs::path build = Temp() / "build";
 	fs::create_directories(build);
@@ -535,4 +541,12 @@ TEST_F(Installation, UninstallOfABuildWithoutAnInstallSaysSoAndFails)
 	EXPECT_EQ(Uninstall(build, &out, &err), 1);
 	EXPECT_NE(err.find("nothing has been installed"), std::string::npos) << err;
 	EXPECT_EQ(out, "");
+
+	Install(Temp() / "prefix");
+	fs::rename(Temp() / "prefix", Temp() / "moved");
+	std::set<std::string> moved = Tree(Temp() / "moved");
+	EXPECT_EQ(Uninstall(&out, &err), 1);
+	EXPECT_NE(err.find("none of the"), std::string::npos) << err;
+	EXPECT_TRUE(fs::exists(Manifest()));
+	EXPECT_EQ(Tree(Temp() / "moved"), moved);
 }

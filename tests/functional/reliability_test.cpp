@@ -679,7 +679,7 @@ int EnvCount(const char* name, int fallback)
 
 TEST(Load, ManyCheckBFSRoundsKeepMemoryFlat)
 {
-	const int rounds = EnvCount("TVK_LOAD_ROUNDS", 200);
+	const int rounds = EnvCount("TVK_LOAD_ROUNDS", 1000);
 	const int window = std::min(100, rounds / 2);
 	Session session([](const fs::path& home) {
 		WriteFile(home / "logo.bmp", GoodBmp());
@@ -705,9 +705,10 @@ TEST(Load, ManyCheckBFSRoundsKeepMemoryFlat)
 		rounds, first, window, last, rounds);
 	// Growth that is not bounded shows over hundreds of rounds as many
 	// kilobytes a round; sanitizers keep freed memory, so only plain builds tell.
-	if (SanitizerOfThisBuild().empty())
+	if (SanitizerOfThisBuild().empty()) {
 		EXPECT_LT(last - first, 4096) << "resident memory grew from " << first << " KiB to "
 			<< last << " KiB";
+	}
 	EXPECT_EQ(session.Close(), 0);
 }
 
@@ -726,7 +727,7 @@ std::string CodeFor(int n)
 
 TEST(Load, ForeignMessagesAreEachLoggedOnceInOrder)
 {
-	const int count = EnvCount("TVK_LOAD_MESSAGES", 20000);
+	const int count = EnvCount("TVK_LOAD_MESSAGES", 100000);
 	Session session([](const fs::path& home) { WriteFile(home / "logo.bmp", GoodBmp()); });
 	session.Start();
 	if (HasFatalFailure())
@@ -765,8 +766,9 @@ TEST(Load, ForeignMessagesAreEachLoggedOnceInOrder)
 	}
 	std::printf("[ figures  ] %d messages: resident %ld KiB after %d, %ld KiB after all\n",
 		count, first, count / 10, last);
-	if (SanitizerOfThisBuild().empty())
+	if (SanitizerOfThisBuild().empty()) {
 		EXPECT_LT(last - first, 4096);
+	}
 	EXPECT_EQ(session.Close(), 0);
 }
 

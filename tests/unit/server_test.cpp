@@ -699,6 +699,19 @@ TEST_F(HeadlessServer, CloseIsTheCloseBox)
 		EXPECT_NE(event.kind, InputEvent::kCloseRequested);
 }
 
+TEST_F(HeadlessServer, PostHandsTheWindowAPlainMessage)
+{
+	RecordingClient& client = NewClient();
+	ShowPainted(client, "Mailbox", BRect(0, 0, 99, 99), kRed);
+	ASSERT_EQ(fRemote.Request({{"cmd", "post"}, {"window", "Mailbox"}, {"what", "Lnch"}})["ok"],
+		true);
+	ASSERT_EQ(fRemote.Request({{"cmd", "post"}, {"window", "Mailbox"}, {"what", 42}})["ok"], true);
+	const auto messages = client.WaitForKind(InputEvent::kMessage, 2);
+	ASSERT_EQ(messages.size(), 2u);
+	EXPECT_EQ(messages[0].what, uint32('L') << 24 | uint32('n') << 16 | uint32('c') << 8 | 'h');
+	EXPECT_EQ(messages[1].what, 42u);
+}
+
 TEST_F(HeadlessServer, ResizeAndMoveAreReportedAsTheUsersChanges)
 {
 	RecordingClient& client = NewClient();
@@ -829,6 +842,9 @@ TEST_F(HeadlessServer, BadRequestsGetErrorsAndTheConnectionStaysUsable)
 		"{\"cmd\": \"screenshot\", \"window\": null, \"path\": \"relative.png\"}",
 		"{\"cmd\": \"screenshot\", \"window\": null, \"path\": \"/nonexistent/dir/x.png\"}",
 		"{\"cmd\": \"pixel\", \"window\": \"Main\", \"x\": 5000, \"y\": 0}",
+		"{\"cmd\": \"post\", \"window\": \"Main\", \"what\": \"toolong\"}",
+		"{\"cmd\": \"post\", \"window\": \"Main\", \"what\": -1}",
+		"{\"cmd\": \"post\", \"window\": \"Main\"}",
 	};
 	RawConnection connection(fSocket);
 	for (const char* request : requests) {

@@ -70,6 +70,15 @@ std::string FindSocket(const std::string& dir, const std::string& program, int p
 	return best;
 }
 
+// mkdir -p, each new level the owner's only, as the server makes them.
+void MakeFolders(const std::string& dir)
+{
+	for (size_t slash = dir.find('/', 1); slash != std::string::npos;
+		slash = dir.find('/', slash + 1))
+		mkdir(dir.substr(0, slash).c_str(), 0700);
+	mkdir(dir.c_str(), 0700);
+}
+
 } // namespace
 
 Remote::~Remote()
@@ -83,10 +92,16 @@ std::string Remote::WaitForSocket(const std::string& dir, const std::string& pro
 	using Clock = std::chrono::steady_clock;
 	const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
 	// Watched before it is looked into, so that no socket slips in between.
-	mkdir(dir.c_str(), 0700);
-	const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-	if (watch >= 0)
-		inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB);
+	// The folder may not exist yet (the program makes it, as deep as it is
+	// named); made here the same way, so that there is something to watch.
+	MakeFolders(dir);
+	int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+	if (watch >= 0
+		&& inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MOVED_TO | IN_ATTRIB) < 0) {
+		// Nothing would ever wake the wait: look once and give up.
+		close(watch);
+		watch = -1;
+	}
 	std::string found;
 	for (;;) {
 		found = FindSocket(dir, program, pid);

@@ -6,6 +6,7 @@
 #include "server/Geometry.h"
 #include "server/Keyboard.h"
 #include "server/ProgramName.h"
+#include "server/sdl/LateWakeups.h"
 
 #include <InterfaceDefs.h>
 
@@ -168,6 +169,7 @@ bool SdlBackend::Open(BackendHost* host, float scale, std::string* error)
 	const std::string program = ProgramName();
 	SDL_SetHint(SDL_HINT_APP_NAME, program.c_str());
 
+	TolerateLateSdlWakeups();
 	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
 		*error = std::string("cannot open the display through SDL: ") + SDL_GetError();
 		SDL_Quit();

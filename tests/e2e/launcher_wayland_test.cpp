@@ -1,0 +1,147 @@
+// The launcher as a Wayland client: SDL's Wayland driver, no X display of its
+// own, on a real compositor (weston), driven through the kit's automation.
+//
+// Weston runs with its X11 backend on a private Xvfb rather than with its
+// headless backend: the headless backend offers no wl_seat, and the SDL 2.26
+// of Debian 12 crashes in SDL_Init on a compositor without one (fixed in later
+// SDL). The Xvfb also lets the test read the compositor's real output back.
+//
+// SDL's libdecor decorations are turned off (SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR=0):
+// with them, SDL 2.26 and libdecor 0.1.1 have crashed the launcher in a
+// libdecor callback shortly after its window came up. Weston 10 offers no
+// server-side decorations, so the windows show without title bars.
+
+#include "support/Display.h"
+
+#include <sys/stat.h>
+
+using namespace tvk;
+
+namespace {
+
+const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
+const char* kLauncherTitle = "Tolvanek beta 0.1";
+const char* kGoodbyeTitle = "Tks for trying";
+const Rgb kFill{100, 100, 150};
+
+// Weston on a bare Xvfb, serving a socket in a private runtime folder.
+class Weston {
+public:
+	Weston()
+	{
+		if (!fDisplay.Ok()) {
+			fError = fDisplay.Error();
+			return;
+		}
+		fs::permissions(RuntimeDir(), fs::perms::owner_all, fs::perm_options::replace);
+		fs::create_directories(fDir.Path() / "weston");
+		fSocket = "tvk-e2e-" + std::to_string(getpid());
+		fProcess = std::make_unique<Process>(std::vector<std::string>{FindProgram("weston"),
+				"--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
+				"--socket=" + fSocket, "--width=1024", "--height=768"},
+			std::map<std::string, std::string>{{"DISPLAY", fDisplay.Name()},
+				{"XDG_RUNTIME_DIR", RuntimeDir().string()}},
+			fDir.Path() / "weston");
+		const fs::path socket = RuntimeDir() / fSocket;
+		if (!WaitUntil([&] { return fs::exists(socket) || !fProcess->Running(); }, 20000, 10)
+				|| !fs::exists(socket))
+			fError = "weston made no socket " + socket.string() + ":\n" + fProcess->Stderr();
+	}
+
+	~Weston()
+	{
+		if (fProcess != nullptr && fProcess->Pid() > 0) {
+			kill(-fProcess->Pid(), SIGTERM);
+			fProcess->Wait(5000);
+		}
+	}
+
+	bool Ok() const { return fError.empty(); }
+	const std::string& Error() const { return fError; }
+	const std::string& Socket() const { return fSocket; }
+	fs::path RuntimeDir() const { return fRuntime.Path(); }
+	const XDisplay& Output() const { return fDisplay; }
+	std::string Log() const { return fProcess != nullptr ? fProcess->Stderr() : ""; }
+
+private:
+	XDisplay fDisplay{XDisplay::kBare};
+	TempDir fDir;
+	TempDir fRuntime;
+	std::unique_ptr<Process> fProcess;
+	std::string fSocket;
+	std::string fError;
+};
+
+} // namespace
+
+TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
+{
+	const std::string missing = MissingPrograms({"weston", "Xvfb"});
+	if (!missing.empty())
+		GTEST_SKIP() << "needs " << missing << ", which are not installed";
+	Weston weston;
+	ASSERT_TRUE(weston.Ok()) << weston.Error();
+
+	TempDir dir;
+	const fs::path volume = dir.Path() / "volume";
+	const fs::path automation = dir.Path() / "automation";
+	fs::copy(BinaryDir() / "volume", volume, fs::copy_options::recursive);
+	fs::create_directories(automation);
+	Process launcher({(SourceDir() / "system" / "boot-volume").string(), volume.string(),
+			(BinaryDir() / "src" / "launchcheckbfs").string()},
+		{{"WAYLAND_DISPLAY", weston.Socket()}, {"XDG_RUNTIME_DIR", weston.RuntimeDir().string()},
+			{"KIT_BACKEND", "sdl"}, {"SDL_VIDEODRIVER", "wayland"},
+			{"SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR", "0"}, {"KIT_AUTOMATION", automation.string()}},
+		dir.Path());
+
+	std::string socket;
+	WaitUntil([&] {
+		socket = kit::Remote::WaitForSocket(automation.string(), "launchcheckbfs", 0);
+		return !socket.empty() || !launcher.Running();
+	}, 20000, 20);
+	if (socket.empty() && launcher.Stderr().find("cannot open the display through SDL")
+			!= std::string::npos)
+		GTEST_SKIP() << "SDL cannot use Wayland here: " << launcher.Stderr();
+	ASSERT_FALSE(socket.empty()) << "status " << launcher.Wait(0) << "\n" << launcher.Stderr()
+		<< "\nweston:\n" << weston.Log();
+	kit::Remote remote;
+	std::string error;
+	ASSERT_TRUE(remote.Connect(socket, &error)) << error;
+	auto ask = [&](const json& reply) {
+		EXPECT_TRUE(reply.value("ok", false)) << reply.dump() << "\n" << launcher.Stderr();
+		return reply;
+	};
+
+	EXPECT_EQ(ask(remote.Info())["backend"], "sdl");
+	ask(remote.Wait(kWelcomeTitle, "shown", 20000));
+	std::vector<std::string> shown;
+	for (const json& w : ask(remote.Windows())["windows"]) {
+		if (w.value("shown", false))
+			shown.push_back(w.value("title", ""));
+	}
+	EXPECT_EQ(shown, std::vector<std::string>{kWelcomeTitle});
+
+	ask(remote.Click(kWelcomeTitle, "Continue"));
+	ask(remote.Wait(kLauncherTitle, "shown", 20000));
+	ask(remote.Wait(kWelcomeTitle, "gone", 20000));
+	EXPECT_EQ(ask(remote.Pixel(kLauncherTitle, 160, 31))["rgb"], json::array({100, 100, 150}));
+
+	// What the compositor put on its output: the launcher's blue-grey.
+	auto fillPixels = [&](Screenshot* shot) {
+		*shot = weston.Output().Shoot(&error);
+		return shot->Count(0, 0, shot->Width() - 1, shot->Height() - 1,
+			[](Rgb c) { return Near(c, kFill); });
+	};
+	Screenshot output;
+	EXPECT_TRUE(WaitUntil([&] { return fillPixels(&output) > 10000; }, 20000, 50))
+		<< "the compositor's output shows " << fillPixels(&output) << " blue-grey pixels " << error;
+	if (const char* folder = getenv("TVK_SAVE_SCREENSHOTS"); folder != nullptr && folder[0]) {
+		fs::create_directories(folder);
+		EXPECT_TRUE(output.Save(fs::path(folder) / "wayland-launcher.png", &error)) << error;
+	}
+
+	ask(remote.Close(kLauncherTitle));
+	ask(remote.Wait(kGoodbyeTitle, "shown", 20000));
+	ask(remote.Click(kGoodbyeTitle, "Bye, Bye"));
+	EXPECT_EQ(launcher.Wait(20000), 0) << launcher.Stderr();
+}

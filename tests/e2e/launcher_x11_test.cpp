@@ -1,0 +1,503 @@
+// The launcher on a real X server under a real window manager (openbox),
+// used the way a person would: the pointer and keyboard through the X server
+// (xdotool), the window manager's own close and resize, and what is on screen
+// read back from screenshots (xwd). The kit's automation is not used.
+//
+// TVK_SAVE_SCREENSHOTS=DIR keeps a few of the screenshots there as PNG.
+
+#include "support/Display.h"
+
+using namespace tvk;
+
+namespace {
+
+const char* kLauncherClass = "launchcheckbfs";
+const char* kBootManagerClass = "bootman";
+
+const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
+const char* kLauncherTitle = "Tolvanek beta 0.1";
+const char* kCheckTitle = "Check BFS";
+const char* kBootManTitle = "BootMan";
+const char* kGoodbyeTitle = "Tks for trying";
+const char* kBootManagerTitle = "Boot Manager";
+
+const int kAlertWidth = 310;
+const int kLauncherWidth = 321, kLauncherHeight = 66;
+
+const Rgb kFill{100, 100, 150};
+const Rgb kLogoTopLeft{215, 45, 45}, kLogoTopRight{250, 195, 35},
+	kLogoBottomLeft{35, 160, 80}, kLogoBottomRight{30, 70, 190};
+
+struct Point {
+	int x, y;
+};
+
+// In the launcher's content area.
+const Point kCheckBFSButton{35, 15};
+const Point kBootManButton{35, 50};
+const Point kBetweenTheBoxes{160, 31};
+const Point kBelowTheLogo{285, 50};
+
+struct Box {
+	int left, top, right, bottom;
+};
+const Box kUpperBox{70, 1, 250, 28};
+const Box kLowerBox{70, 36, 250, 63};
+const Box kButtons{0, 0, 70, 65};
+
+// Alerts (and the boot manager's window) put their buttons at the bottom
+// right; the rightmost one, the default, covers this point of the window.
+Point LastButton(const XWindow& window)
+{
+	return {window.width - 30, window.height - 25};
+}
+
+// The logo runs from x 251 to the content's right edge, and from the top to
+// 32 pixels above its bottom edge; it follows all four sides.
+const int kLogoLeft = 251;
+const int kLogoBottomGap = 32;
+
+XDisplay* gDisplay = nullptr;
+std::string gMissing;
+
+class X11Environment : public testing::Environment {
+public:
+	void SetUp() override
+	{
+		gMissing = MissingPrograms({"Xvfb", "openbox", "xdotool"});
+		if (gMissing.empty())
+			gDisplay = new XDisplay(XDisplay::kOpenbox);
+	}
+	void TearDown() override
+	{
+		delete gDisplay;
+		gDisplay = nullptr;
+	}
+};
+
+testing::Environment* const kX11Environment =
+	testing::AddGlobalTestEnvironment(new X11Environment);
+
+// The real launcher on its BeOS volume (a copy, so that its report lands in
+// the test's folder), on the test display with the SDL backend.
+class ScreenLauncher {
+public:
+	explicit ScreenLauncher(const XDisplay& display)
+		:
+		fDisplay(display)
+	{
+		fs::copy(BinaryDir() / "volume", Volume(), fs::copy_options::recursive);
+		fs::create_directories(fDir.Path() / "output");
+		fProcess = std::make_unique<Process>(std::vector<std::string>{
+				(SourceDir() / "system" / "boot-volume").string(), Volume().string(),
+				(BinaryDir() / "src" / "launchcheckbfs").string()},
+			std::map<std::string, std::string>{{"DISPLAY", display.Name()},
+				{"KIT_BACKEND", "sdl"}},
+			fDir.Path() / "output");
+	}
+
+	~ScreenLauncher()
+	{
+		// The process group holds the sandbox, the launcher and any tool it
+		// started; their windows leave the screen with their connections.
+		fProcess.reset();
+		WaitUntil([&] {
+			return fDisplay.VisibleIds(kLauncherClass).empty()
+				&& fDisplay.VisibleIds(kBootManagerClass).empty();
+		}, 10000, 30);
+	}
+
+	fs::path Volume() const { return fDir.Path() / "volume"; }
+	fs::path Home() const { return Volume() / "home"; }
+	Process& Proc() { return *fProcess; }
+
+private:
+	const XDisplay& fDisplay;
+	TempDir fDir;
+	std::unique_ptr<Process> fProcess;
+};
+
+class LauncherOnX11 : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!gMissing.empty())
+			GTEST_SKIP() << "needs " << gMissing << ", which are not installed";
+		ASSERT_NE(gDisplay, nullptr);
+		ASSERT_TRUE(gDisplay->Ok()) << gDisplay->Error();
+		fLauncher = std::make_unique<ScreenLauncher>(*gDisplay);
+	}
+
+	void TearDown() override { fLauncher.reset(); }
+
+	const XDisplay& Screen() const { return *gDisplay; }
+	ScreenLauncher& Launcher() { return *fLauncher; }
+
+	// What the screen and the program say, for failure messages.
+	std::string Seen()
+	{
+		std::stringstream seen;
+		seen << "\nwindows on screen:";
+		for (const char* wmClass : {kLauncherClass, kBootManagerClass}) {
+			for (const XWindow& w : Screen().VisibleWindows(wmClass))
+				seen << "\n  " << wmClass << ": " << w;
+		}
+		seen << "\nlauncher stderr:\n" << Launcher().Proc().Stderr();
+		return seen.str();
+	}
+
+	std::vector<std::string> VisibleTitles(const char* wmClass = kLauncherClass)
+	{
+		std::vector<std::string> titles;
+		for (const XWindow& w : Screen().VisibleWindows(wmClass))
+			titles.push_back(w.title);
+		return titles;
+	}
+
+	void AwaitWindow(const char* title, XWindow* window, const char* wmClass = kLauncherClass)
+	{
+		auto shown = Screen().AwaitWindow(wmClass, title);
+		ASSERT_TRUE(shown) << "no window \"" << title << "\" came up" << Seen();
+		*window = *shown;
+	}
+
+	Screenshot Shot()
+	{
+		std::string error;
+		Screenshot shot = Screen().Shoot(&error);
+		EXPECT_FALSE(shot.Empty()) << error;
+		return shot;
+	}
+
+	Rgb Pixel(const Screenshot& shot, const XWindow& w, Point p)
+	{
+		return shot.At(w.ScreenX(p.x), w.ScreenY(p.y));
+	}
+
+	// Until the window shows `colour` at `p`: it has mapped before it drew.
+	bool AwaitPixel(const XWindow& w, Point p, Rgb colour)
+	{
+		return WaitUntil([&] {
+			std::string error;
+			return Near(Screen().Shoot(&error).At(w.ScreenX(p.x), w.ScreenY(p.y)), colour);
+		}, 20000, 50);
+	}
+
+	// Clicks the point of the window, as the pointer would.
+	void ClickAt(const XWindow& w, Point p)
+	{
+		ToolOutput click = Screen().Click(w.ScreenX(p.x), w.ScreenY(p.y));
+		ASSERT_TRUE(click.Ok()) << click.err;
+	}
+
+	// Keys go to the window with the focus, so that window is waited for.
+	void PressKeys(const XWindow& w, const std::vector<std::string>& keys)
+	{
+		ASSERT_TRUE(Screen().AwaitActive(w.id))
+			<< "\"" << w.title << "\" never got the keyboard focus" << Seen();
+		ToolOutput pressed = Screen().Keys(keys);
+		ASSERT_TRUE(pressed.Ok()) << pressed.err;
+	}
+
+	// Through the welcome alert to the launcher window, drawn.
+	void ShowLauncherWindow(XWindow* launcher)
+	{
+		XWindow welcome;
+		ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
+		ASSERT_NO_FATAL_FAILURE(ClickAt(welcome, LastButton(welcome)));
+		ASSERT_TRUE(Screen().AwaitGone(welcome.id)) << Seen();
+		ASSERT_NO_FATAL_FAILURE(AwaitWindow(kLauncherTitle, launcher));
+		ASSERT_TRUE(AwaitPixel(*launcher, kBetweenTheBoxes, kFill))
+			<< "the launcher window never showed its blue-grey" << Seen();
+	}
+
+	// Keeps the screen around these windows when TVK_SAVE_SCREENSHOTS names
+	// a folder.
+	void SaveScreenshot(const char* name, const std::vector<XWindow>& windows)
+	{
+		const char* folder = getenv("TVK_SAVE_SCREENSHOTS");
+		if (folder == nullptr || folder[0] == '\0' || windows.empty())
+			return;
+		// Room for the window manager's frames and a little desktop.
+		const int margin = 40;
+		int left = Screen().Width(), top = Screen().Height(), right = 0, bottom = 0;
+		for (const XWindow& w : windows) {
+			left = std::min(left, w.left - margin);
+			top = std::min(top, w.top - margin);
+			right = std::max(right, w.left + w.width - 1 + margin);
+			bottom = std::max(bottom, w.top + w.height - 1 + margin);
+		}
+		fs::create_directories(folder);
+		std::string error;
+		EXPECT_TRUE(Shot().Crop(left, top, right, bottom).Save(fs::path(folder) / name, &error))
+			<< error;
+	}
+
+	int PerformingLines()
+	{
+		std::string out = Launcher().Proc().Stdout();
+		int lines = 0;
+		for (size_t at = out.find("Performing....:  "); at != std::string::npos;
+				at = out.find("Performing....:  ", at + 1))
+			lines++;
+		return lines;
+	}
+
+private:
+	std::unique_ptr<ScreenLauncher> fLauncher;
+};
+
+} // namespace
+
+TEST_F(LauncherOnX11, WelcomeAlertIsTheOnlyWindowUntilContinueIsClicked)
+{
+	XWindow welcome;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
+	EXPECT_EQ(VisibleTitles(), std::vector<std::string>{kWelcomeTitle}) << Seen();
+	EXPECT_EQ(welcome.width, kAlertWidth);
+	// Centred on the screen; the window manager's title bar may push it down.
+	EXPECT_NEAR(welcome.left + welcome.width / 2, Screen().Width() / 2, 2) << welcome;
+	EXPECT_NEAR(welcome.top + welcome.height / 2, Screen().Height() / 2, 30) << welcome;
+	ASSERT_TRUE(WaitUntil([&] {
+		return Near(Pixel(Shot(), welcome, {welcome.width / 2, 4}), Rgb{216, 216, 216}, 24);
+	})) << "the welcome alert never showed its grey" << Seen();
+	SaveScreenshot("x11-welcome.png", {welcome});
+
+	ASSERT_NO_FATAL_FAILURE(ClickAt(welcome, LastButton(welcome)));
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kLauncherTitle, &launcher));
+	EXPECT_TRUE(Screen().AwaitGone(welcome.id)) << Seen();
+	EXPECT_EQ(VisibleTitles(), std::vector<std::string>{kLauncherTitle}) << Seen();
+	EXPECT_EQ(launcher.width, kLauncherWidth);
+	EXPECT_EQ(launcher.height, kLauncherHeight);
+}
+
+TEST_F(LauncherOnX11, LauncherWindowShowsBlueGreyWhiteLabelsAndTheLogo)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	Screenshot shot = Shot();
+	SaveScreenshot("x11-launcher.png", {launcher});
+
+	EXPECT_TRUE(Near(Pixel(shot, launcher, kBetweenTheBoxes), kFill));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, kBelowTheLogo), kFill));
+	for (const Box& box : {kUpperBox, kLowerBox}) {
+		SCOPED_TRACE("box at " + std::to_string(box.left) + ", " + std::to_string(box.top));
+		auto whiteish = [](Rgb c) { return c.r >= 200 && c.g >= 200 && c.b >= 200; };
+		// Inside the border: the label's white text on the blue-grey.
+		int text = shot.Count(launcher.ScreenX(box.left + 5), launcher.ScreenY(box.top + 4),
+			launcher.ScreenX(box.right - 5), launcher.ScreenY(box.bottom - 4), whiteish);
+		EXPECT_GT(text, 50) << "too little white text in the box";
+		EXPECT_TRUE(Near(Pixel(shot, launcher, {box.left + 4, (box.top + box.bottom) / 2}), kFill));
+	}
+
+	const int right = launcher.width - 1;
+	const int bottom = launcher.height - 1 - kLogoBottomGap;
+	struct Corner {
+		const char* name;
+		Point at;
+		Rgb colour;
+	};
+	const Corner corners[] = {
+		{"top left", {kLogoLeft + 2, 1}, kLogoTopLeft},
+		{"top right", {right - 2, 1}, kLogoTopRight},
+		{"bottom left", {kLogoLeft + 2, bottom - 1}, kLogoBottomLeft},
+		{"bottom right", {right - 2, bottom - 1}, kLogoBottomRight},
+	};
+	for (const Corner& corner : corners) {
+		Rgb seen = Pixel(shot, launcher, corner.at);
+		EXPECT_TRUE(Near(seen, corner.colour)) << "logo's " << corner.name << " is " << seen
+			<< ", not " << corner.colour;
+	}
+}
+
+TEST_F(LauncherOnX11, ResizeByTheWindowManagerTakesTheLogoAlongButNotTheButtons)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	auto buttons = [&](const Screenshot& shot, const XWindow& w) {
+		return shot.Crop(w.ScreenX(kButtons.left), w.ScreenY(kButtons.top),
+			w.ScreenX(kButtons.right), w.ScreenY(kButtons.bottom));
+	};
+	Screenshot before = buttons(Shot(), launcher);
+
+	const int width = 500, height = 200;
+	ToolOutput resized = Screen().Tool({"xdotool", "windowsize", std::to_string(launcher.id),
+		std::to_string(width), std::to_string(height)});
+	ASSERT_TRUE(resized.Ok()) << resized.err;
+	const Point topRight{width - 3, 1};
+	ASSERT_TRUE(WaitUntil([&] {
+		auto now = Screen().Describe(launcher.id);
+		if (!now || now->width != width || now->height != height)
+			return false;
+		launcher = *now;
+		return Near(Pixel(Shot(), launcher, topRight), kLogoTopRight);
+	})) << "the logo's top right never reached the new right edge" << Seen();
+
+	Screenshot shot = Shot();
+	EXPECT_TRUE(buttons(shot, launcher) == before) << "the buttons moved or changed";
+	const int bottom = height - 1 - kLogoBottomGap;
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, bottom - 1}), kLogoBottomRight));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {kLogoLeft + 2, 1}), kLogoTopLeft));
+	// Where the logo's right part was at the old size, its left part is now.
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {kLauncherWidth - 3, 1}), kLogoTopLeft));
+	// The content view grew with the window.
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, height - 3}), kFill));
+}
+
+namespace {
+
+struct ButtonCase {
+	const char* name;
+	std::optional<Point> click;     // in the launcher window
+	std::vector<std::string> keys;  // when not clicking
+	const char* alert;
+	const char* message;            // as the launcher logs it
+};
+
+const ButtonCase kButtonCases[] = {
+	{"ClickCheckBFS", kCheckBFSButton, {}, kCheckTitle, "BMessage('Lnch')"},
+	{"ClickBootMan", kBootManButton, {}, kBootManTitle, "BMessage('L2ch')"},
+	{"TabThenSpace", std::nullopt, {"Tab", "space"}, kCheckTitle, "BMessage('Lnch')"},
+	{"TabTabThenSpace", std::nullopt, {"Tab", "Tab", "space"}, kBootManTitle, "BMessage('L2ch')"},
+};
+
+class LauncherButtons : public LauncherOnX11, public testing::WithParamInterface<ButtonCase> {};
+
+} // namespace
+
+// The alert comes up, Enter presses its one button, and the tool runs: the
+// check writes its report, the boot manager opens its window.
+TEST_P(LauncherButtons, OpenTheirAlertAndEnterRunsTheTool)
+{
+	const ButtonCase& c = GetParam();
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	if (c.click)
+		ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, *c.click));
+	else
+		ASSERT_NO_FATAL_FAILURE(PressKeys(launcher, c.keys));
+
+	XWindow alert;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(c.alert, &alert));
+	EXPECT_EQ(alert.width, kAlertWidth);
+	EXPECT_NE(Launcher().Proc().Stdout().find(std::string("Performing....:  ") + c.message),
+		std::string::npos) << Launcher().Proc().Stdout();
+	if (std::string(c.name) == "ClickCheckBFS") {
+		ASSERT_TRUE(WaitUntil([&] {
+			return Near(Pixel(Shot(), alert, {alert.width / 2, 4}), Rgb{216, 216, 216}, 24);
+		})) << Seen();
+		SaveScreenshot("x11-check-alert.png", {launcher, alert});
+	}
+
+	ASSERT_NO_FATAL_FAILURE(PressKeys(alert, {"Return"}));
+	EXPECT_TRUE(Screen().AwaitGone(alert.id)) << Seen();
+	if (std::string(c.alert) == kCheckTitle) {
+		const fs::path report = Launcher().Home() / "TVK_Report.txt";
+		EXPECT_TRUE(WaitUntil([&] {
+			return ReadFile(report).find("/boot: clean") != std::string::npos;
+		})) << ReadFile(report) << Seen();
+	} else {
+		XWindow manager;
+		EXPECT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LauncherButtons, testing::ValuesIn(kButtonCases),
+	[](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
+// system() holds the launcher's thread while the boot manager runs: a click
+// then waits, unanswered, and is handled once the boot manager has closed.
+TEST_F(LauncherOnX11, LauncherWaitsWhileTheBootManagerIsOpen)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, kBootManButton));
+	XWindow alert;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManTitle, &alert));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(alert, LastButton(alert)));
+	XWindow manager;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
+
+	// Out of the way of the launcher's buttons, as a user would drag it.
+	ToolOutput moved = Screen().Tool({"xdotool", "windowmove", std::to_string(manager.id),
+		"600", "450"});
+	ASSERT_TRUE(moved.Ok()) << moved.err;
+	ASSERT_TRUE(WaitUntil([&] {
+		auto now = Screen().Describe(manager.id);
+		if (!now || now->left < 600 || now->top < 450)
+			return false;
+		manager = *now;
+		return true;
+	})) << Seen();
+
+	const int performed = PerformingLines();
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, kCheckBFSButton));
+	// Nothing can show that a click is not handled but time: give it a while.
+	EXPECT_FALSE(WaitUntil([&] {
+		return Screen().AwaitWindow(kLauncherClass, kCheckTitle, 0).has_value()
+			|| PerformingLines() != performed;
+	}, 1000, 50)) << "the launcher answered while the boot manager was open" << Seen();
+
+	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+	EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
+	XWindow check;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kCheckTitle, &check));
+	EXPECT_EQ(PerformingLines(), performed + 1);
+	ASSERT_NO_FATAL_FAILURE(PressKeys(check, {"Return"}));
+	EXPECT_TRUE(Screen().AwaitGone(check.id)) << Seen();
+}
+
+namespace {
+
+struct CloseCase {
+	const char* name;
+	std::vector<std::string> close;  // a command, or keys when it starts with "keys"
+	bool answerWithEnter;            // else a click on "Bye, Bye"
+};
+
+const CloseCase kCloseCases[] = {
+	{"WmctrlThenClickBye", {"wmctrl", "-c", kLauncherTitle}, false},
+	{"AltF4ThenEnter", {"keys", "alt+F4"}, true},
+};
+
+class ClosingThroughTheWindowManager : public LauncherOnX11,
+	public testing::WithParamInterface<CloseCase> {};
+
+} // namespace
+
+TEST_P(ClosingThroughTheWindowManager, SaysGoodbyeOnceThenExitsWithStatusZero)
+{
+	const CloseCase& c = GetParam();
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	if (c.close.front() == "keys") {
+		ASSERT_NO_FATAL_FAILURE(PressKeys(launcher,
+			std::vector<std::string>(c.close.begin() + 1, c.close.end())));
+	} else {
+		ToolOutput closed = Screen().Tool(c.close);
+		ASSERT_TRUE(closed.Ok()) << closed.err;
+	}
+
+	XWindow goodbye;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kGoodbyeTitle, &goodbye));
+	if (c.answerWithEnter)
+		ASSERT_NO_FATAL_FAILURE(PressKeys(goodbye, {"Return"}));
+	else
+		ASSERT_NO_FATAL_FAILURE(ClickAt(goodbye, LastButton(goodbye)));
+
+	// Until the process ends, no second goodbye may come up.
+	bool secondGoodbye = false;
+	ASSERT_TRUE(WaitUntil([&] {
+		for (const XWindow& w : Screen().VisibleWindows(kLauncherClass))
+			secondGoodbye |= w.title == kGoodbyeTitle && w.id != goodbye.id;
+		return !Launcher().Proc().Running();
+	}, 20000, 30)) << "the launcher did not end" << Seen();
+	EXPECT_FALSE(secondGoodbye);
+	EXPECT_EQ(Launcher().Proc().Wait(0), 0) << Launcher().Proc().Stderr();
+	EXPECT_TRUE(WaitUntil([&] { return Screen().VisibleIds(kLauncherClass).empty(); }))
+		<< Seen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosingThroughTheWindowManager, testing::ValuesIn(kCloseCases),
+	[](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
