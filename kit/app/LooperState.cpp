@@ -48,7 +48,10 @@ void LooperState::ReleaseAll(thread_id caller)
 void LooperState::ReleaseInitialLock(thread_id caller)
 {
 	std::lock_guard<std::mutex> lock(fMutex);
-	if (!fInitialLock || fOwner != caller)
+	// The lock a looper is made with is given back by Run, whichever thread
+	// calls it: a window made on one thread may be shown from another.
+	(void)caller;
+	if (!fInitialLock)
 		return;
 	fInitialLock = false;
 	if (--fCount > 0)

@@ -352,6 +352,19 @@ TEST(Alert, GoBlocksUntilAButtonIsPressedAndReturnsItsIndex)
 	}
 }
 
+TEST(Window, MadeOnOneThreadShownFromAnother)
+{
+	ProbeWindow* window = new ProbeWindow("elsewhere");
+	window->allowQuit = true;
+	std::thread([window] { window->Show(); }).join();
+	Driver driver;
+	driver.WaitShown("elsewhere");
+	driver.Ask({{"cmd", "click"}, {"window", "elsewhere"}, {"view", "Press"}});
+	ASSERT_TRUE(window->WaitFor([&] { return window->clicks == 1; }));
+	driver.Ask({{"cmd", "close"}, {"window", "elsewhere"}});
+	driver.WaitGone("elsewhere");
+}
+
 TEST(Alert, ClosingItDoesNotDismissIt)
 {
 	std::future<int32> result = std::async(std::launch::async, [] {
