@@ -25,7 +25,8 @@
  * Prints one line of key=value pairs: map_ms, paint_ms (from the fork), hwm_kb,
  * rss_kb (VmHWM and VmRSS at the first paint); with --idle: idle_cpu_ms,
  * idle_switches and idle_threads (each thread that woke: tid:comm:switches:
- * wchan); with --click: click_map_ms, click_paint_ms. The program is then
+ * wchan); with --click: click_map_ms, click_paint_ms. The program's standard
+ * output goes to /dev/null, its standard error is firstframe's. The program is then
  * ended (SIGTERM to its process group, SIGKILL after a second). Exit 0 when
  * every asked-for measure was taken, 1 otherwise, with the reason on stderr.
  */
@@ -36,6 +37,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdarg.h>
@@ -382,6 +384,10 @@ int main(int argc, char **argv)
 		Fail("fork: %s", strerror(errno));
 	if (child == 0) {
 		setpgid(0, 0);
+		/* What the program prints is not a measure; its errors still show. */
+		int null = open("/dev/null", O_WRONLY);
+		if (null >= 0)
+			dup2(null, STDOUT_FILENO);
 		execvp(command[0], command);
 		fprintf(stderr, "firstframe: cannot run %s: %s\n", command[0], strerror(errno));
 		_exit(127);

@@ -17,14 +17,15 @@ static double Now(void)
 	return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-static SDL_Window* Open(const char* title, int x, int y, int w, int h, Uint32 colour)
+/* A window of one colour with one white button. */
+static SDL_Window* Open(const char* title, int x, int y, int w, int h, Uint32 colour,
+	SDL_Rect button)
 {
 	SDL_Window* window = SDL_CreateWindow(title, x, y, w, h, 0);
 	if (window == NULL)
 		return NULL;
 	SDL_Surface* surface = SDL_GetWindowSurface(window);
 	SDL_FillRect(surface, NULL, colour);
-	SDL_Rect button = {219, 80, 80, 29};
 	SDL_FillRect(surface, &button, SDL_MapRGB(surface->format, 0xff, 0xff, 0xff));
 	SDL_UpdateWindowSurface(window);
 	return window;
@@ -43,7 +44,9 @@ int main(int argc, char** argv)
 		SDL_Quit();
 		return 0;
 	}
-	SDL_Window* welcome = Open(WELCOME_TITLE, 805, 480, 310, 120, 0xd8d8d8);
+	const SDL_Rect alertButton = {219, 80, 80, 29};
+	const SDL_Rect checkBFSButton = {0, 0, 71, 31};
+	SDL_Window* welcome = Open(WELCOME_TITLE, 805, 480, 310, 120, 0xd8d8d8, alertButton);
 	SDL_Window* main_window = NULL;
 	SDL_Window* alert = NULL;
 	SDL_Event event;
@@ -55,11 +58,12 @@ int main(int argc, char** argv)
 		if (welcome != NULL && event.button.windowID == SDL_GetWindowID(welcome)) {
 			SDL_DestroyWindow(welcome);
 			welcome = NULL;
-			main_window = Open(WINDOW_TITLE, WINDOW_X, WINDOW_Y, WINDOW_W, WINDOW_H, 0x646496);
+			main_window = Open(WINDOW_TITLE, WINDOW_X, WINDOW_Y, WINDOW_W, WINDOW_H, 0x646496,
+				checkBFSButton);
 		} else if (main_window != NULL && alert == NULL
 			&& event.button.windowID == SDL_GetWindowID(main_window)
 			&& event.button.x <= 70 && event.button.y <= 30) {
-			alert = Open(CHECKBFS_TITLE, 805, 480, 310, 120, 0xd8d8d8);
+			alert = Open(CHECKBFS_TITLE, 805, 480, 310, 120, 0xd8d8d8, alertButton);
 		}
 	}
 	SDL_Quit();

@@ -6,6 +6,7 @@
 
 #include <InterfaceDefs.h>
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cmath>

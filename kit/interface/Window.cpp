@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "interface/Font.h"
 #include "interface/Painter.h"
@@ -52,13 +51,11 @@ ConnectToServer()
 	std::lock_guard<std::mutex> guard(lock);
 	if (DisplayServer* server = DisplayServer::Get())
 		return server;
-	std::thread fonts([] {
+	std::string error;
+	DisplayServer* server = DisplayServer::Start(&error, [] {
 		kit::Font::Get(false);
 		kit::Font::Get(true);
 	});
-	std::string error;
-	DisplayServer* server = DisplayServer::Start(&error);
-	fonts.join();
 	if (server == NULL) {
 		fprintf(stderr, "%s\n", error.c_str());
 		exit(1);

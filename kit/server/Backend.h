@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -37,6 +38,16 @@ public:
 	virtual ~Backend() = default;
 
 	virtual const char* Name() const = 0;
+
+	// Variables the backend wants in the process environment only while it
+	// opens, as name and value; a name the environment has already is left
+	// as it is. The server sets them before its thread starts and removes
+	// them before that thread goes on, while no other kit thread runs, so
+	// the environment never changes under a thread that reads it.
+	virtual std::vector<std::pair<std::string, std::string>> OpeningEnvironment() const
+	{
+		return {};
+	}
 
 	// `scale` is the pixels per unit asked for, 0 for the display's own.
 	virtual bool Open(BackendHost* host, float scale, std::string* error) = 0;

@@ -61,7 +61,7 @@ bool ChooseScale(float* scale, std::string* error)
 
 } // namespace
 
-DisplayServer* DisplayServer::Start(std::string* error)
+DisplayServer* DisplayServer::Start(std::string* error, const std::function<void()>& meanwhile)
 {
 	std::string failure;
 	std::string& message = error != nullptr ? *error : failure;
@@ -76,7 +76,7 @@ DisplayServer* DisplayServer::Start(std::string* error)
 	if (backend == nullptr)
 		return nullptr;
 	auto impl = std::make_unique<Impl>(std::move(backend));
-	if (!impl->Start(scale, &message))
+	if (!impl->Start(scale, &message, meanwhile))
 		return nullptr;
 	const std::string automation = Environment("KIT_AUTOMATION");
 	if (!automation.empty() && !impl->StartAutomation(automation, &message))

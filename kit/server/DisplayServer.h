@@ -10,6 +10,7 @@
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,11 @@ public:
 	// Starts the server thread with the backend the environment asks for
 	// (KIT_BACKEND=sdl|headless, else sdl when WAYLAND_DISPLAY or DISPLAY is
 	// set). Returns null and a readable message when there is no display.
-	static DisplayServer* Start(std::string* error);
+	// `meanwhile`, when given, runs on the calling thread while the backend
+	// opens on the server thread: start-up work that needs no display. It
+	// must not throw. A server that is running already is returned at once.
+	static DisplayServer* Start(std::string* error,
+		const std::function<void()>& meanwhile = nullptr);
 	static DisplayServer* Get();  // null before Start / after Shutdown
 	static void Shutdown();       // removes the automation socket, ends the thread
 

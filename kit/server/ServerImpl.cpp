@@ -6,8 +6,13 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kit {
 
@@ -35,6 +40,31 @@ std::string NoWindow(int32 id)
 	return "no window " + std::to_string(id);
 }
 
+// Sets the variables a backend wants while it opens, and removes them again.
+class OpeningEnvironment {
+public:
+	explicit OpeningEnvironment(const std::vector<std::pair<std::string, std::string>>& variables)
+	{
+		for (const auto& [name, value] : variables) {
+			if (std::getenv(name.c_str()) != nullptr)
+				continue;
+			if (setenv(name.c_str(), value.c_str(), 0) == 0)
+				fSet.push_back(name);
+		}
+	}
+	~OpeningEnvironment() { Restore(); }
+
+	void Restore()
+	{
+		for (const std::string& name : fSet)
+			unsetenv(name.c_str());
+		fSet.clear();
+	}
+
+private:
+	std::vector<std::string> fSet;
+};
+
 } // namespace
 
 DisplayServer::Impl::Impl(std::unique_ptr<Backend> backend)
@@ -47,14 +77,29 @@ DisplayServer::Impl::~Impl()
 	Shutdown();
 }
 
-bool DisplayServer::Impl::Start(float scale, std::string* error)
+bool DisplayServer::Impl::Start(float scale, std::string* error,
+	const std::function<void()>& meanwhile)
 {
+	OpeningEnvironment environment(fBackend->OpeningEnvironment());
 	std::promise<std::string> opened;
 	std::future<std::string> result = opened.get_future();
-	fThread = std::thread([this, scale, &opened] {
-		Run(scale, [&opened](const std::string& failure) { opened.set_value(failure); });
+	// Once open, the server thread waits until the environment is back as
+	// it was, so no thread reads it while it changes.
+	std::promise<void> proceed;
+	std::shared_future<void> mayProceed = proceed.get_future().share();
+	fThread = std::thread([this, scale, &opened, mayProceed] {
+		Run(scale, [&opened, mayProceed](const std::string& failure) {
+			opened.set_value(failure);
+			if (failure.empty())
+				mayProceed.wait();
+		});
 	});
+	// Must not throw: the server thread still holds `opened`.
+	if (meanwhile)
+		[&meanwhile]() noexcept { meanwhile(); }();
 	const std::string failure = result.get();
+	environment.Restore();
+	proceed.set_value();
 	if (failure.empty())
 		return true;
 	fThread.join();
@@ -211,7 +256,6 @@ int32 DisplayServer::Impl::AddWindow(const WindowSpec& spec, WindowClient* clien
 	std::lock_guard<std::mutex> lock(fMutex);
 	Window& window = fWindows[id];
 	window.spec = spec;
-	fOrder.push_back(id);
 	RaiseLocked(id);
 	PostLocked([this, id, spec] { fBackend->CreateWindow(id, spec); });
 	fChanged.notify_all();

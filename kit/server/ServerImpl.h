@@ -33,8 +33,10 @@ public:
 	explicit Impl(std::unique_ptr<Backend> backend);
 	~Impl() override;
 
-	// Starts the server thread and waits until the backend is open.
-	bool Start(float scale, std::string* error);
+	// Starts the server thread and waits until the backend is open, running
+	// `meanwhile` (when given, and not throwing) on the calling thread in the
+	// mean time.
+	bool Start(float scale, std::string* error, const std::function<void()>& meanwhile);
 	bool StartAutomation(const std::string& directory, std::string* error);
 	// Ends automation, then the server thread; the backend closes on it.
 	void Shutdown();

@@ -115,7 +115,8 @@ TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
 	EXPECT_EQ(ask(remote.Info())["backend"], "sdl");
 	ask(remote.Wait(kWelcomeTitle, "shown", 20000));
 	std::vector<std::string> shown;
-	for (const json& w : ask(remote.Windows())["windows"]) {
+	const json windows = ask(remote.Windows());
+	for (const json& w : windows["windows"]) {
 		if (w.value("shown", false))
 			shown.push_back(w.value("title", ""));
 	}

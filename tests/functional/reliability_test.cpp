@@ -260,7 +260,8 @@ public:
 	{
 		Ask({{"cmd", "close"}, {"window", kLauncherTitle}});
 		WaitShown(kGoodbyeTitle);
-		Click(kGoodbyeTitle, "Bye, Bye");
+		// The program may end before it answers the click that ends it.
+		fRemote.Request({{"cmd", "click"}, {"window", kGoodbyeTitle}, {"view", "Bye, Bye"}});
 		return fProcess->Wait(kWaitMs);
 	}
 
@@ -546,7 +547,7 @@ TEST(HeldTool, ClosingWhileItRunsSaysGoodbyeOnceAfterItEnds)
 		look();
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
-	session.Click(kGoodbyeTitle, "Bye, Bye");
+	session.Remote().Request({{"cmd", "click"}, {"window", kGoodbyeTitle}, {"view", "Bye, Bye"}});
 	// After the click the program ends; a second goodbye would show first.
 	for (int i = 0; i < 200 && session.Proc().Running(); i++) {
 		json reply = session.Remote().Request({{"cmd", "windows"}});
@@ -662,6 +663,14 @@ TEST(Valgrind, WholeSessionLeaksNothingAndTouchesNoBadMemory)
 	EXPECT_EQ(session.Close(), 0) << ReadFile(log);
 
 	std::string report = ReadFile(log);
+	std::istringstream lines(report);
+	for (std::string line; std::getline(lines, line);) {
+		for (const char* figure : {"total heap usage", "definitely lost", "indirectly lost",
+				"possibly lost", "suppressed:", "ERROR SUMMARY"}) {
+			if (line.find(figure) != std::string::npos)
+				std::printf("[ figures  ] %s\n", line.c_str());
+		}
+	}
 	EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
 	EXPECT_EQ(report.find("definitely lost: "), report.find("definitely lost: 0 bytes"))
 		<< report;

@@ -102,6 +102,15 @@ class SdlBackend : public Backend {
 public:
 	const char* Name() const override { return "sdl"; }
 
+	// Keys are read as keysyms, never through an input method, yet SDL's X11
+	// start-up opens one, and Xlib's local input method parses the locale's
+	// whole compose table for it: thousands of lines, some ten milliseconds
+	// and 400 kB before the first window. An empty table costs nothing.
+	std::vector<std::pair<std::string, std::string>> OpeningEnvironment() const override
+	{
+		return {{"XCOMPOSEFILE", "/dev/null"}};
+	}
+
 	bool Open(BackendHost* host, float scale, std::string* error) override;
 	void Close() override;
 	float Scale() const override { return fScale; }
