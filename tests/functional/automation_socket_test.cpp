@@ -1,6 +1,7 @@
 // The automation socket of a running launcher as an attacker or a broken
 // client meets it: who may open it, and what nonsense it takes without the
 // program noticing.
+// ctest-label: threads
 
 #include "support/Program.h"
 

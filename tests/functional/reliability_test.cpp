@@ -2,6 +2,7 @@
 // hostile or not files at all, system tools that fail in every way a
 // program can, a working directory that cannot take the report, a whole
 // session under valgrind, and long runs of rounds and messages.
+// ctest-label: threads
 
 #include "support/Program.h"
 
