@@ -40,10 +40,11 @@ public:
 				"--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
 				"--socket=" + fSocket, "--width=1024", "--height=768"},
 			std::map<std::string, std::string>{{"DISPLAY", fDisplay.Name()},
+				{"DBUS_SESSION_BUS_ADDRESS", fDisplay.NoSessionBus()},
 				{"XDG_RUNTIME_DIR", RuntimeDir().string()}},
 			fDir.Path() / "weston");
 		const fs::path socket = RuntimeDir() / fSocket;
-		if (!WaitUntil([&] { return fs::exists(socket) || !fProcess->Running(); }, 20000, 10)
+		if (!WaitUntil([&] { return fs::exists(socket) || !fProcess->Running(); }, kPatienceMs, 10)
 				|| !fs::exists(socket))
 			fError = "weston made no socket " + socket.string() + ":\n" + fProcess->Stderr();
 	}
@@ -87,18 +88,28 @@ TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
 	const fs::path automation = dir.Path() / "automation";
 	fs::copy(BinaryDir() / "volume", volume, fs::copy_options::recursive);
 	fs::create_directories(automation);
+	std::map<std::string, std::string> env = {{"WAYLAND_DISPLAY", weston.Socket()},
+		{"XDG_RUNTIME_DIR", weston.RuntimeDir().string()}, {"KIT_BACKEND", "sdl"},
+		{"SDL_VIDEODRIVER", "wayland"}, {"SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR", "0"},
+		{"KIT_AUTOMATION", automation.string()},
+		{"DBUS_SESSION_BUS_ADDRESS", weston.Output().NoSessionBus()}};
+#if defined(__SANITIZE_ADDRESS__)
+	// On Wayland SDL gives windows their surfaces through Mesa's GL driver,
+	// which it unloads when it quits: what the driver still held then counts
+	// as leaked, from a library no longer there to name in a suppression.
+	// The launcher's own leaks are checked on X11; here the rest of ASan is.
+	const char* asan = getenv("ASAN_OPTIONS");
+	env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+#endif
 	Process launcher({(SourceDir() / "system" / "boot-volume").string(), volume.string(),
 			(BinaryDir() / "src" / "launchcheckbfs").string()},
-		{{"WAYLAND_DISPLAY", weston.Socket()}, {"XDG_RUNTIME_DIR", weston.RuntimeDir().string()},
-			{"KIT_BACKEND", "sdl"}, {"SDL_VIDEODRIVER", "wayland"},
-			{"SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR", "0"}, {"KIT_AUTOMATION", automation.string()}},
-		dir.Path());
+		env, dir.Path());
 
 	std::string socket;
 	WaitUntil([&] {
 		socket = kit::Remote::WaitForSocket(automation.string(), "launchcheckbfs", 0);
 		return !socket.empty() || !launcher.Running();
-	}, 20000, 20);
+	}, kPatienceMs, 20);
 	if (socket.empty() && launcher.Stderr().find("cannot open the display through SDL")
 			!= std::string::npos)
 		GTEST_SKIP() << "SDL cannot use Wayland here: " << launcher.Stderr();
@@ -113,7 +124,7 @@ TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
 	};
 
 	EXPECT_EQ(ask(remote.Info())["backend"], "sdl");
-	ask(remote.Wait(kWelcomeTitle, "shown", 20000));
+	ask(remote.Wait(kWelcomeTitle, "shown", kPatienceMs));
 	std::vector<std::string> shown;
 	const json windows = ask(remote.Windows());
 	for (const json& w : windows["windows"]) {
@@ -123,8 +134,8 @@ TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
 	EXPECT_EQ(shown, std::vector<std::string>{kWelcomeTitle});
 
 	ask(remote.Click(kWelcomeTitle, "Continue"));
-	ask(remote.Wait(kLauncherTitle, "shown", 20000));
-	ask(remote.Wait(kWelcomeTitle, "gone", 20000));
+	ask(remote.Wait(kLauncherTitle, "shown", kPatienceMs));
+	ask(remote.Wait(kWelcomeTitle, "gone", kPatienceMs));
 	EXPECT_EQ(ask(remote.Pixel(kLauncherTitle, 160, 31))["rgb"], json::array({100, 100, 150}));
 
 	// What the compositor put on its output: the launcher's blue-grey.
@@ -134,7 +145,7 @@ TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
 			[](Rgb c) { return Near(c, kFill); });
 	};
 	Screenshot output;
-	EXPECT_TRUE(WaitUntil([&] { return fillPixels(&output) > 10000; }, 20000, 50))
+	EXPECT_TRUE(WaitUntil([&] { return fillPixels(&output) > 10000; }, kPatienceMs, 50))
 		<< "the compositor's output shows " << fillPixels(&output) << " blue-grey pixels " << error;
 	if (const char* folder = getenv("TVK_SAVE_SCREENSHOTS"); folder != nullptr && folder[0]) {
 		fs::create_directories(folder);
@@ -142,7 +153,7 @@ TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
 	}
 
 	ask(remote.Close(kLauncherTitle));
-	ask(remote.Wait(kGoodbyeTitle, "shown", 20000));
+	ask(remote.Wait(kGoodbyeTitle, "shown", kPatienceMs));
 	ask(remote.Click(kGoodbyeTitle, "Bye, Bye"));
-	EXPECT_EQ(launcher.Wait(20000), 0) << launcher.Stderr();
+	EXPECT_EQ(launcher.Wait(kPatienceMs), 0) << launcher.Stderr();
 }

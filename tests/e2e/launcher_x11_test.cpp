@@ -25,6 +25,7 @@ const int kAlertWidth = 310;
 const int kLauncherWidth = 321, kLauncherHeight = 66;
 
 const Rgb kFill{100, 100, 150};
+const Rgb kAlertGrey{216, 216, 216};
 const Rgb kLogoTopLeft{215, 45, 45}, kLogoTopRight{250, 195, 35},
 	kLogoBottomLeft{35, 160, 80}, kLogoBottomRight{30, 70, 190};
 
@@ -91,8 +92,7 @@ public:
 		fProcess = std::make_unique<Process>(std::vector<std::string>{
 				(SourceDir() / "system" / "boot-volume").string(), Volume().string(),
 				(BinaryDir() / "src" / "launchcheckbfs").string()},
-			std::map<std::string, std::string>{{"DISPLAY", display.Name()},
-				{"KIT_BACKEND", "sdl"}},
+			Environment(display),
 			fDir.Path() / "output");
 	}
 
@@ -112,6 +112,13 @@ public:
 	Process& Proc() { return *fProcess; }
 
 private:
+	static std::map<std::string, std::string> Environment(const XDisplay& display)
+	{
+		std::map<std::string, std::string> env = display.Env();
+		env["KIT_BACKEND"] = "sdl";
+		return env;
+	}
+
 	const XDisplay& fDisplay;
 	TempDir fDir;
 	std::unique_ptr<Process> fProcess;
@@ -142,7 +149,11 @@ protected:
 			for (const XWindow& w : Screen().VisibleWindows(wmClass))
 				seen << "\n  " << wmClass << ": " << w;
 		}
-		seen << "\nlauncher stderr:\n" << Launcher().Proc().Stderr();
+		ToolOutput named = Screen().Tool({"xdotool", "search", "--onlyvisible", "--name", "."});
+		seen << "\n  any visible: " << named.out;
+		seen << "\nlauncher " << (Launcher().Proc().Running() ? "running" : "ended")
+			<< ", stdout:\n" << Launcher().Proc().Stdout()
+			<< "\nstderr:\n" << Launcher().Proc().Stderr();
 		return seen.str();
 	}
 
@@ -180,7 +191,7 @@ protected:
 		return WaitUntil([&] {
 			std::string error;
 			return Near(Screen().Shoot(&error).At(w.ScreenX(p.x), w.ScreenY(p.y)), colour);
-		}, 20000, 50);
+		}, kPatienceMs, 50);
 	}
 
 	// Clicks the point of the window, as the pointer would.
@@ -259,7 +270,7 @@ TEST_F(LauncherOnX11, WelcomeAlertIsTheOnlyWindowUntilContinueIsClicked)
 	EXPECT_NEAR(welcome.left + welcome.width / 2, Screen().Width() / 2, 2) << welcome;
 	EXPECT_NEAR(welcome.top + welcome.height / 2, Screen().Height() / 2, 30) << welcome;
 	ASSERT_TRUE(WaitUntil([&] {
-		return Near(Pixel(Shot(), welcome, {welcome.width / 2, 4}), Rgb{216, 216, 216}, 24);
+		return Near(Pixel(Shot(), welcome, {welcome.width / 2, 4}), kAlertGrey, 24);
 	})) << "the welcome alert never showed its grey" << Seen();
 	SaveScreenshot("x11-welcome.png", {welcome});
 
@@ -353,10 +364,11 @@ struct ButtonCase {
 	std::vector<std::string> keys;  // when not clicking
 	const char* alert;
 	const char* message;            // as the launcher logs it
+	const char* screenshot = nullptr;
 };
 
 const ButtonCase kButtonCases[] = {
-	{"ClickCheckBFS", kCheckBFSButton, {}, kCheckTitle, "BMessage('Lnch')"},
+	{"ClickCheckBFS", kCheckBFSButton, {}, kCheckTitle, "BMessage('Lnch')", "x11-check-alert.png"},
 	{"ClickBootMan", kBootManButton, {}, kBootManTitle, "BMessage('L2ch')"},
 	{"TabThenSpace", std::nullopt, {"Tab", "space"}, kCheckTitle, "BMessage('Lnch')"},
 	{"TabTabThenSpace", std::nullopt, {"Tab", "Tab", "space"}, kBootManTitle, "BMessage('L2ch')"},
@@ -383,11 +395,11 @@ TEST_P(LauncherButtons, OpenTheirAlertAndEnterRunsTheTool)
 	EXPECT_EQ(alert.width, kAlertWidth);
 	EXPECT_NE(Launcher().Proc().Stdout().find(std::string("Performing....:  ") + c.message),
 		std::string::npos) << Launcher().Proc().Stdout();
-	if (std::string(c.name) == "ClickCheckBFS") {
+	if (c.screenshot != nullptr) {
 		ASSERT_TRUE(WaitUntil([&] {
-			return Near(Pixel(Shot(), alert, {alert.width / 2, 4}), Rgb{216, 216, 216}, 24);
+			return Near(Pixel(Shot(), alert, {alert.width / 2, 4}), kAlertGrey, 24);
 		})) << Seen();
-		SaveScreenshot("x11-check-alert.png", {launcher, alert});
+		SaveScreenshot(c.screenshot, {launcher, alert});
 	}
 
 	ASSERT_NO_FATAL_FAILURE(PressKeys(alert, {"Return"}));
@@ -492,7 +504,7 @@ TEST_P(ClosingThroughTheWindowManager, SaysGoodbyeOnceThenExitsWithStatusZero)
 		for (const XWindow& w : Screen().VisibleWindows(kLauncherClass))
 			secondGoodbye |= w.title == kGoodbyeTitle && w.id != goodbye.id;
 		return !Launcher().Proc().Running();
-	}, 20000, 30)) << "the launcher did not end" << Seen();
+	}, kPatienceMs, 30)) << "the launcher did not end" << Seen();
 	EXPECT_FALSE(secondGoodbye);
 	EXPECT_EQ(Launcher().Proc().Wait(0), 0) << Launcher().Proc().Stderr();
 	EXPECT_TRUE(WaitUntil([&] { return Screen().VisibleIds(kLauncherClass).empty(); }))

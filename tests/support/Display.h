@@ -49,10 +49,14 @@ MissingPrograms(const std::vector<std::string>& names)
 	return missing;
 }
 
+// How long a test waits for what a user would see: generous, for loaded
+// machines and sanitizer builds; a passing test never waits this long.
+const int kPatienceMs = 30000;
+
 // Checks `done` every `intervalMs` until it holds or `timeoutMs` has passed.
 template<typename Condition>
 bool
-WaitUntil(Condition done, int timeoutMs = 20000, int intervalMs = 20)
+WaitUntil(Condition done, int timeoutMs = kPatienceMs, int intervalMs = 20)
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (!done()) {
@@ -376,9 +380,20 @@ public:
 	const std::string& Name() const { return fName; }
 	int Width() const { return 1024; }
 	int Height() const { return 768; }
-	const fs::path& Folder() const { return fDir.Path(); }
 
-	std::map<std::string, std::string> Env() const { return {{"DISPLAY", fName}}; }
+	// For the programs on this display. A desktop session names its D-Bus
+	// session bus; this one has none, and says so, or else libdbus (which
+	// SDL_Init asks for a bus) forks to start one through the X server, and
+	// that fork can deadlock in a sanitized, many-threaded program.
+	std::map<std::string, std::string> Env() const
+	{
+		return {{"DISPLAY", fName}, {"DBUS_SESSION_BUS_ADDRESS", NoSessionBus()}};
+	}
+
+	std::string NoSessionBus() const
+	{
+		return "unix:path=" + (fDir.Path() / "no-session-bus").string();
+	}
 
 	ToolOutput Tool(const std::vector<std::string>& argv, int timeoutMs = 20000) const
 	{
@@ -441,7 +456,7 @@ public:
 
 	// The visible window of that class and title, once there is one.
 	std::optional<XWindow> AwaitWindow(const std::string& wmClass, const std::string& title,
-		int timeoutMs = 20000) const
+		int timeoutMs = kPatienceMs) const
 	{
 		std::optional<XWindow> shown;
 		WaitUntil([&] {
@@ -456,7 +471,7 @@ public:
 		return shown;
 	}
 
-	bool AwaitGone(unsigned long id, int timeoutMs = 20000) const
+	bool AwaitGone(unsigned long id, int timeoutMs = kPatienceMs) const
 	{
 		return WaitUntil([&] {
 			auto window = Describe(id);
@@ -470,7 +485,7 @@ public:
 		return active.Ok() ? std::strtoul(active.out.c_str(), nullptr, 10) : 0;
 	}
 
-	bool AwaitActive(unsigned long id, int timeoutMs = 20000) const
+	bool AwaitActive(unsigned long id, int timeoutMs = kPatienceMs) const
 	{
 		return WaitUntil([&] { return ActiveWindow() == id; }, timeoutMs, 30);
 	}
@@ -522,7 +537,7 @@ private:
 		close(ready[1]);
 		std::string reported;
 		pollfd fd = {ready[0], POLLIN, 0};
-		while (reported.find('\n') == std::string::npos && poll(&fd, 1, 20000) > 0) {
+		while (reported.find('\n') == std::string::npos && poll(&fd, 1, kPatienceMs) > 0) {
 			char buffer[16];
 			ssize_t got = read(ready[0], buffer, sizeof(buffer));
 			if (got <= 0)
@@ -535,7 +550,7 @@ private:
 			return;
 		}
 		const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(number);
-		if (!WaitUntil([&] { return fs::exists(socket); }, 20000, 10)) {
+		if (!WaitUntil([&] { return fs::exists(socket); }, kPatienceMs, 10)) {
 			fError = "; Xvfb :" + std::to_string(number) + " made no socket " + socket.string();
 			return;
 		}
@@ -562,7 +577,7 @@ private:
 		const bool managing = WaitUntil([&] {
 			ToolOutput manager = Tool({"wmctrl", "-m"});
 			return manager.Ok() && manager.out.find("Openbox") != std::string::npos;
-		}, 20000, 30);
+		}, kPatienceMs, 30);
 		if (!managing)
 			fError = "openbox did not take over " + fName + ": " + fManager->Stderr();
 	}
