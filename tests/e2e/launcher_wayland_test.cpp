@@ -6,10 +6,11 @@
 // of Debian 12 crashes in SDL_Init on a compositor without one (fixed in later
 // SDL). The Xvfb also lets the test read the compositor's real output back.
 //
-// SDL's libdecor decorations are turned off (SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR=0):
-// with them, SDL 2.26 and libdecor 0.1.1 have crashed the launcher in a
-// libdecor callback shortly after its window came up. Weston 10 offers no
-// server-side decorations, so the windows show without title bars.
+// The kit turns SDL's libdecor decorations off by default: with them, SDL 2.26
+// and libdecor 0.1.1 have crashed the launcher in a libdecor callback shortly
+// after its window came up. This test runs with the kit's default, so it
+// would catch that crash again. Weston 10 offers no server-side decorations,
+// so the windows show without title bars.
 
 #include "support/Display.h"
 
@@ -90,7 +91,7 @@ TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
 	fs::create_directories(automation);
 	std::map<std::string, std::string> env = {{"WAYLAND_DISPLAY", weston.Socket()},
 		{"XDG_RUNTIME_DIR", weston.RuntimeDir().string()}, {"KIT_BACKEND", "sdl"},
-		{"SDL_VIDEODRIVER", "wayland"}, {"SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR", "0"},
+		{"SDL_VIDEODRIVER", "wayland"},
 		{"KIT_AUTOMATION", automation.string()},
 		{"DBUS_SESSION_BUS_ADDRESS", weston.Output().NoSessionBus()}};
 #if defined(__SANITIZE_ADDRESS__)

@@ -175,6 +175,10 @@ bool SdlBackend::Open(BackendHost* host, float scale, std::string* error)
 	SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 	SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+	// Debian's SDL 2.26 crashes in libdecor's callbacks soon after a window
+	// shows; without it the compositor's own decorations are used where it
+	// has them. SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR=1 in the environment wins.
+	SDL_SetHintWithPriority(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0", SDL_HINT_DEFAULT);
 	const std::string program = ProgramName();
 	SDL_SetHint(SDL_HINT_APP_NAME, program.c_str());
 
