@@ -192,8 +192,9 @@ void AutomationServer::Stop()
 		std::lock_guard<std::mutex> lock(fMutex);
 		connections.swap(fConnections);
 	}
+	// Reading stops; a request already being answered still gets its reply.
 	for (auto& connection : connections)
-		shutdown(connection->fd, SHUT_RDWR);
+		shutdown(connection->fd, SHUT_RD);
 	for (auto& connection : connections) {
 		connection->thread.join();
 		close(connection->fd);

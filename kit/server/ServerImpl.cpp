@@ -192,7 +192,11 @@ void DisplayServer::Impl::PostLocked(Request request)
 // that an automation reply describes the state after it.
 bool DisplayServer::Impl::RunOnServer(int32 id, Request request, std::string* error)
 {
-	auto done = std::make_shared<bool>(false);
+	struct Progress {
+		bool started = false;
+		bool done = false;
+	};
+	auto progress = std::make_shared<Progress>();
 	std::unique_lock<std::mutex> lock(fMutex);
 	if (FindLocked(id) == nullptr) {
 		*error = NoWindow(id);
@@ -202,14 +206,20 @@ bool DisplayServer::Impl::RunOnServer(int32 id, Request request, std::string* er
 		*error = "the display server is shutting down";
 		return false;
 	}
-	PostLocked([this, done, request = std::move(request)] {
+	PostLocked([this, progress, request = std::move(request)] {
+		{
+			std::lock_guard<std::mutex> lock(fMutex);
+			progress->started = true;
+		}
 		request();
 		std::lock_guard<std::mutex> lock(fMutex);
-		*done = true;
+		progress->done = true;
 		fChanged.notify_all();
 	});
-	fChanged.wait(lock, [&] { return *done || fStopping; });
-	if (*done)
+	// A request the server has begun is seen through, even when the program
+	// starts to end meanwhile (a click on "Quit" does that): it did happen.
+	fChanged.wait(lock, [&] { return progress->done || (fStopping && !progress->started); });
+	if (progress->done)
 		return true;
 	*error = "the display server is shutting down";
 	return false;
