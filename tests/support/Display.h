@@ -377,6 +377,15 @@ public:
 
 	bool Ok() const { return fError.empty(); }
 	const std::string& Error() const { return fError; }
+
+	// The X server goes away under its clients, as when it crashes.
+	void KillServer()
+	{
+		if (fServer != nullptr && fServer->Pid() > 0) {
+			kill(-fServer->Pid(), SIGKILL);
+			fServer->Wait(5000);
+		}
+	}
 	const std::string& Name() const { return fName; }
 	int Width() const { return 1024; }
 	int Height() const { return 768; }
