@@ -98,15 +98,7 @@ RunTool(const std::vector<std::string>& argv, const std::map<std::string, std::s
 		return result;
 	}
 
-	std::vector<std::string> environment;
-	for (char** e = environ; *e != nullptr; e++) {
-		std::string entry = *e;
-		std::string name = entry.substr(0, entry.find('='));
-		if (env.count(name) == 0 && name != "DISPLAY" && name != "WAYLAND_DISPLAY")
-			environment.push_back(entry);
-	}
-	for (const auto& [name, value] : env)
-		environment.push_back(name + "=" + value);
+	std::vector<std::string> environment = ChildEnvironment(env);
 	std::vector<std::string> arguments = argv;
 	std::vector<char*> args, envp;
 	for (auto& a : arguments)

@@ -69,6 +69,23 @@ private:
 	fs::path fPath;
 };
 
+// This process's environment for a child, without a display of its own
+// (tests say which one a child gets), with `env` added or replacing.
+inline std::vector<std::string>
+ChildEnvironment(const std::map<std::string, std::string>& env)
+{
+	std::vector<std::string> environment;
+	for (char** e = environ; *e != nullptr; e++) {
+		std::string entry = *e;
+		std::string name = entry.substr(0, entry.find('='));
+		if (env.count(name) == 0 && name != "DISPLAY" && name != "WAYLAND_DISPLAY")
+			environment.push_back(entry);
+	}
+	for (const auto& [name, value] : env)
+		environment.push_back(name + "=" + value);
+	return environment;
+}
+
 // A child process with its standard output and error kept in files.
 class Process {
 public:
@@ -78,15 +95,7 @@ public:
 		fStdout(outputDir / "stdout.txt"),
 		fStderr(outputDir / "stderr.txt")
 	{
-		std::vector<std::string> environment;
-		for (char** e = environ; *e != nullptr; e++) {
-			std::string entry = *e;
-			std::string name = entry.substr(0, entry.find('='));
-			if (env.count(name) == 0 && name != "DISPLAY" && name != "WAYLAND_DISPLAY")
-				environment.push_back(entry);
-		}
-		for (const auto& [name, value] : env)
-			environment.push_back(name + "=" + value);
+		std::vector<std::string> environment = ChildEnvironment(env);
 
 		posix_spawn_file_actions_t actions;
 		posix_spawn_file_actions_init(&actions);

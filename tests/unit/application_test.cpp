@@ -19,30 +19,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/Event.h"
+
 namespace {
 
 const char* const kSignature = "application/x-vnd.Tvk-apptest";
 const uint32 kPing = 'ping';
 
-class Event {
-public:
-	void Set()
-	{
-		std::lock_guard<std::mutex> lock(fMutex);
-		fSet = true;
-		fChanged.notify_all();
-	}
-	void Wait()
-	{
-		std::unique_lock<std::mutex> lock(fMutex);
-		fChanged.wait(lock, [this] { return fSet; });
-	}
-
-private:
-	std::mutex fMutex;
-	std::condition_variable fChanged;
-	bool fSet = false;
-};
+using tvk::Event;
 
 // What a window leaves behind; it outlives the window.
 struct WindowProbe {

@@ -17,31 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/Event.h"
+
 namespace {
 
 const uint32 kPing = 'ping';
 const uint32 kBlock = 'blok';
 
-// A one-shot signal between threads.
-class Event {
-public:
-	void Set()
-	{
-		std::lock_guard<std::mutex> lock(fMutex);
-		fSet = true;
-		fChanged.notify_all();
-	}
-	void Wait()
-	{
-		std::unique_lock<std::mutex> lock(fMutex);
-		fChanged.wait(lock, [this] { return fSet; });
-	}
-
-private:
-	std::mutex fMutex;
-	std::condition_variable fChanged;
-	bool fSet = false;
-};
+using tvk::Event;
 
 // What a test looper leaves behind; it outlives the looper.
 struct Probe {
