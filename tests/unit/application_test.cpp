@@ -21,6 +21,8 @@
 
 #include "support/Event.h"
 
+#include "support/Capture.h"
+
 namespace {
 
 const char* const kSignature = "application/x-vnd.Tvk-apptest";
@@ -119,22 +121,7 @@ public:
 template<typename Fn>
 std::string CaptureStderr(Fn fn)
 {
-	fflush(stderr);
-	FILE* file = tmpfile();
-	int saved = dup(STDERR_FILENO);
-	dup2(fileno(file), STDERR_FILENO);
-	fn();
-	fflush(stderr);
-	dup2(saved, STDERR_FILENO);
-	close(saved);
-	std::string text;
-	rewind(file);
-	char buffer[1024];
-	size_t got;
-	while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-		text.append(buffer, got);
-	fclose(file);
-	return text;
+	return tvk::Capture(stderr, fn);
 }
 
 std::string InvalidSignatureMessage(const char* signature)

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/Capture.h"
+
 namespace {
 
 const char* const kName = "v";
@@ -211,22 +213,7 @@ struct MessageField {
 template<typename Fn>
 std::string CaptureStdout(Fn fn)
 {
-	fflush(stdout);
-	FILE* file = tmpfile();
-	int saved = dup(STDOUT_FILENO);
-	dup2(fileno(file), STDOUT_FILENO);
-	fn();
-	fflush(stdout);
-	dup2(saved, STDOUT_FILENO);
-	close(saved);
-	std::string text;
-	rewind(file);
-	char buffer[4096];
-	size_t got;
-	while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-		text.append(buffer, got);
-	fclose(file);
-	return text;
+	return tvk::Capture(stdout, fn);
 }
 
 std::vector<char> Flat(const BMessage& message)
