@@ -1,5 +1,5 @@
 // A full redraw at 1920x1080 with a 4000x2000 logo stretched over it: the
-// kit's Painter::DrawBitmap against pixman's nearest-filter scaled composite
+// kit's Painter::DrawPixels against pixman's nearest-filter scaled composite
 // of the same sizes, and against clearing the frame with memset (the floor).
 #include <Bitmap.h>
 
@@ -10,7 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "interface/Painter.h"
+#include "interface/BitmapPixels.h"
+#include "render/Painter.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void KitDrawBitmap(benchmark::State& state)
 	kit::Painter painter(kit::PixelBuffer{frame.data(), kFrameWidth, kFrameHeight, kFrameWidth}, 1);
 	const BRect destination(0, 0, kFrameWidth - 1, kFrameHeight - 1);
 	for (auto _ : state) {
-		painter.DrawBitmap(&logo, logo.Bounds(), destination);
+		painter.DrawPixels(kit::PixelsOf(&logo), logo.Bounds(), destination);
 		benchmark::DoNotOptimize(frame.data());
 		benchmark::ClobberMemory();
 	}

@@ -1,5 +1,5 @@
 // Fuzz target: a decoded image drawn the way a view draws it, through
-// kit::Painter::DrawBitmap, into a buffer of any size with any scale, origin,
+// kit::Painter::DrawPixels, into a buffer of any size with any scale, origin,
 // clip, source and destination rectangles. The first kHeaderBytes bytes
 // choose the geometry; the rest is the image file.
 //
@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "interface/Painter.h"
+#include "interface/BitmapPixels.h"
+#include "render/Painter.h"
 #include "translation/ImageDecoder.h"
 #include "translation/ImageProbe.h"
 
@@ -151,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	painter.SetOrigin(origin);
 	if ((flags & kClip) != 0)
 		painter.SetClip(clip);
-	painter.DrawBitmap(bitmap.get(), source, destination);
+	painter.DrawPixels(kit::PixelsOf(bitmap.get()), source, destination);
 
 	// Pixels a clip of whole units leaves out, checked only for integral
 	// clips where the pixel edges are unambiguous.

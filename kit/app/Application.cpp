@@ -4,7 +4,7 @@
 #include <Message.h>
 
 #include "app/LooperState.h"
-#include "server/DisplayServer.h"
+#include "app/ApplicationEnd.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -158,7 +158,7 @@ BApplication::~BApplication()
 	_QuitWindows(false);
 	fWindows->WaitAllGone();
 	// The windows are gone: so goes the screen they were on.
-	kit::DisplayServer::Shutdown();
+	kit::RunApplicationEnd();
 	std::lock_guard<std::mutex> lock(sAppMutex);
 	if (be_app == this)
 		be_app = NULL;

@@ -5,7 +5,8 @@
 #ifndef KIT_AUTOMATION_SERVER_H
 #define KIT_AUTOMATION_SERVER_H
 
-#include "automation/Host.h"
+#include "automation/Commands.h"
+#include "server/ServerAdapter.h"
 
 #include <list>
 #include <memory>
@@ -16,16 +17,15 @@
 namespace kit {
 namespace automation {
 
-class AutomationServer {
+class AutomationServer : public ServerAdapter {
 public:
 	explicit AutomationServer(Host& host);
-	~AutomationServer();
+	~AutomationServer() override;
 
 	// Creates the directory (0700) when missing; the socket is the owner's
 	// only and is removed by Stop or when the process exits.
 	bool Start(const std::string& directory, std::string* error);
-	void Stop();
-	const std::string& SocketPath() const { return fPath; }
+	void Stop() override;
 
 private:
 	struct Connection;

@@ -1,8 +1,8 @@
 #include "automation/Commands.h"
 
 #include "automation/PngWriter.h"
-#include "server/Geometry.h"
-#include "server/Keyboard.h"
+#include "render/Units.h"
+#include "server/Keys.h"
 
 #include <InterfaceDefs.h>
 
@@ -21,27 +21,6 @@ namespace {
 using json = nlohmann::json;
 
 const int kDefaultTimeoutMs = 10000;
-
-// Window flags and types, as Window.h has them.
-const uint32 kNotMovable = 0x1;
-const uint32 kNotResizable = 0x2;
-const uint32 kNotHResizable = 0x4;
-const uint32 kNotVResizable = 0x8;
-const uint32 kNotClosable = 0x20;
-const int32 kModalWindow = 3;
-
-struct NamedKey {
-	const char* name;
-	char byte;
-};
-
-const NamedKey kNamedKeys[] = {
-	{"Tab", B_TAB}, {"Enter", B_ENTER}, {"Return", B_RETURN}, {"Space", B_SPACE},
-	{"Escape", B_ESCAPE}, {"Backspace", B_BACKSPACE}, {"Delete", B_DELETE},
-	{"Left", B_LEFT_ARROW}, {"Right", B_RIGHT_ARROW}, {"Up", B_UP_ARROW},
-	{"Down", B_DOWN_ARROW}, {"Home", kHomeKey}, {"End", kEndKey}, {"Insert", kInsertKey},
-	{"PageUp", kPageUpKey}, {"PageDown", kPageDownKey},
-};
 
 struct NamedModifier {
 	const char* name;
@@ -327,25 +306,20 @@ std::vector<std::string> Characters(const std::string& text)
 	return characters;
 }
 
-std::string KeyBytes(const std::string& key, uint32 modifiers)
-{
-	for (const NamedKey& named : kNamedKeys) {
-		if (strcasecmp(named.name, key.c_str()) == 0)
-			return std::string(1, named.byte);
-	}
-	const std::vector<std::string> characters = Characters(key);
-	if (characters.size() != 1)
-		Fail("unknown key " + Quoted(key) + " (a character, or Tab, Enter, Space, Escape, "
-			"Backspace, Delete, Left, Right, Up, Down, Home, End, Insert, PageUp, PageDown)");
-	if (key.size() == 1 && (modifiers & B_SHIFT_KEY) != 0)
-		return std::string(1, keyboard::Shifted(key[0]));
-	return key;
-}
-
-void AddKeystroke(std::vector<InputEvent>* events, const std::string& bytes, uint32 modifiers)
+// A named key's keysym, or a single character's bytes; shift applied as a
+// US keyboard applies it.
+void AddKeystroke(std::vector<InputEvent>* events, const std::string& key, uint32 modifiers)
 {
 	InputEvent event;
-	event.bytes = bytes;
+	uint32 keysym = keys::KeysymNamed(key);
+	if (keysym == 0) {
+		if (Characters(key).size() != 1)
+			Fail("unknown key " + Quoted(key) + " (a character, or " + keys::KeyNames() + ")");
+		if (key.size() == 1)
+			keysym = (modifiers & B_SHIFT_KEY) != 0 ? keys::Shifted(uint8(key[0])) : uint8(key[0]);
+	}
+	event.bytes = keysym != 0 ? keys::BytesFor(keysym) : key;
+	event.key = keys::KeyCodeFor(keysym);
 	event.modifiers = modifiers;
 	event.kind = InputEvent::kKeyDown;
 	events->push_back(event);
@@ -435,7 +409,7 @@ json KeyCommand(Host& host, const json& request)
 	const WindowInfo window = ShownWindow(host, request);
 	const uint32 modifiers = ModifiersOf(request);
 	std::vector<InputEvent> events;
-	AddKeystroke(&events, KeyBytes(StringField(request, "key"), modifiers), modifiers);
+	AddKeystroke(&events, StringField(request, "key"), modifiers);
 	Inject(host, window, events);
 	return OkReply();
 }
@@ -446,9 +420,9 @@ json TypeCommand(Host& host, const json& request)
 	std::vector<InputEvent> events;
 	for (const std::string& character : Characters(StringField(request, "text"))) {
 		const bool enter = character == "\n" || character == "\r";
-		const uint32 modifiers =
-			character.size() == 1 && keyboard::NeedsShift(character[0]) ? B_SHIFT_KEY : 0;
-		AddKeystroke(&events, enter ? std::string(1, char(B_ENTER)) : character, modifiers);
+		const bool shifted = character.size() == 1 && keys::NeedsShift(character[0]);
+		AddKeystroke(&events, enter ? std::string("Enter") : character,
+			shifted ? B_SHIFT_KEY : 0);
 	}
 	Inject(host, window, events);
 	return OkReply();
@@ -461,9 +435,9 @@ json ResizeCommand(Host& host, const json& request)
 	const float height = NumberField(request, "height");
 	if (width < 0 || height < 0)
 		Fail("\"width\" and \"height\" must not be negative");
-	const bool fixed = window.type == kModalWindow || (window.flags & kNotResizable) != 0;
-	if (fixed || ((window.flags & kNotHResizable) && width != window.frame.Width())
-		|| ((window.flags & kNotVResizable) && height != window.frame.Height()))
+	const WindowPolicy& policy = window.policy;
+	if ((!policy.resizableH && width != window.frame.Width())
+		|| (!policy.resizableV && height != window.frame.Height()))
 		Fail(WindowName(window) + " cannot be resized that way");
 	std::string error;
 	if (!host.UserResize(window.id, width, height, &error))
@@ -475,7 +449,7 @@ json MoveCommand(Host& host, const json& request)
 {
 	const WindowInfo window = RequestedWindow(host, request);
 	const BPoint leftTop(NumberField(request, "left"), NumberField(request, "top"));
-	if (window.flags & kNotMovable)
+	if (!window.policy.movable)
 		Fail(WindowName(window) + " is not movable");
 	std::string error;
 	if (!host.UserMove(window.id, leftTop, &error))
@@ -486,7 +460,7 @@ json MoveCommand(Host& host, const json& request)
 json CloseCommand(Host& host, const json& request)
 {
 	const WindowInfo window = ShownWindow(host, request);
-	if (window.flags & kNotClosable)
+	if (!window.policy.closable)
 		Fail(WindowName(window) + " has no close box");
 	InputEvent event;
 	event.kind = InputEvent::kCloseRequested;

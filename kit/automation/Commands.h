@@ -2,7 +2,7 @@
 #ifndef KIT_AUTOMATION_COMMANDS_H
 #define KIT_AUTOMATION_COMMANDS_H
 
-#include "automation/Host.h"
+#include "server/Inspector.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +10,9 @@
 
 namespace kit {
 namespace automation {
+
+// The server automation is attached to, as its Inspector shows it.
+using Host = Inspector;
 
 // A request line as it came from the socket. Never throws: whatever goes
 // wrong is an {"ok":false,"error":...} reply.

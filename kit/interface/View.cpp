@@ -10,7 +10,8 @@
 #include <cstring>
 #include <typeinfo>
 
-#include "interface/Painter.h"
+#include "interface/BitmapPixels.h"
+#include "render/Painter.h"
 #include "interface/WindowPrivate.h"
 #include "server/DisplayServer.h"
 
@@ -488,7 +489,7 @@ BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
 {
 	if (fPainter == NULL || bitmap == NULL || !bitmap->IsValid())
 		return;
-	fPainter->DrawBitmap(bitmap, source, destination);
+	fPainter->DrawPixels(kit::PixelsOf(bitmap), source, destination);
 }
 
 void

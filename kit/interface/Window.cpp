@@ -12,12 +12,12 @@
 #include <cstring>
 #include <mutex>
 
-#include "interface/Font.h"
-#include "interface/Painter.h"
+#include "interface/ServerConnection.h"
+#include "interface/WindowPolicy.h"
 #include "interface/WindowPrivate.h"
-#include "look/Look.h"
+#include "render/Painter.h"
+#include "render/Units.h"
 
-using kit::DisplayServer;
 using kit::InputEvent;
 using kit::WindowPrivate;
 
@@ -39,34 +39,13 @@ public:
 	}
 };
 
-// The display server comes up with the first window, so an alert can be shown
-// before the application runs. Without a display the program cannot go on.
-// Opening the display and finding the fonts each take milliseconds and need
-// nothing of each other, so the fonts are found meanwhile: the first window
-// lays its text out the moment the server is up.
-DisplayServer*
-ConnectToServer()
-{
-	static std::mutex lock;
-	std::lock_guard<std::mutex> guard(lock);
-	if (DisplayServer* server = DisplayServer::Get())
-		return server;
-	std::string error;
-	DisplayServer* server = DisplayServer::Start(&error, [] {
-		kit::Font::Get(false);
-		kit::Font::Get(true);
-	});
-	if (server == NULL) {
-		fprintf(stderr, "%s\n", error.c_str());
-		exit(1);
-	}
-	return server;
-}
-
+// A dialog belongs to the window whose thread brings it up (an alert's Go
+// runs there): that window's server id, or 0 from any other thread.
 int32
-PixelSize(float units, float scale)
+OwnerOfCallingThread()
 {
-	return (int32)std::lround((units + 1) * scale);
+	BWindow* owner = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
+	return owner != NULL ? WindowPrivate::Of(owner)->serverId : 0;
 }
 
 } // namespace
@@ -78,7 +57,7 @@ WindowPrivate::WindowPrivate(BWindow* window, BRect frame, const char* title,
 	:
 	window(window),
 	top(NULL),
-	server(ConnectToServer()),
+	server(kit::ConnectToServer()),
 	title(title != NULL ? title : ""),
 	frame(frame),
 	type(type),
@@ -89,6 +68,8 @@ WindowPrivate::WindowPrivate(BWindow* window, BRect frame, const char* title,
 	WindowSpec spec;
 	spec.title = this->title;
 	spec.frame = frame;
+	spec.policy = kit::PolicyFor(type, flags);
+	spec.parent = spec.policy.modal ? OwnerOfCallingThread() : 0;
 	spec.type = type;
 	spec.flags = flags;
 	serverId = server->AddWindow(spec, this);
@@ -170,8 +151,8 @@ WindowPrivate::Update()
 	if (quitting || hidden || !dirty.IsValid())
 		return;
 	float scale = server->Scale();
-	int32 width = PixelSize(frame.Width(), scale);
-	int32 height = PixelSize(frame.Height(), scale);
+	int32 width = kit::ExtentToPixels(frame.Width(), scale);
+	int32 height = kit::ExtentToPixels(frame.Height(), scale);
 	if (width != pixelWidth || height != pixelHeight) {
 		pixels.assign((size_t)width * height, 0xffd8d8d8);
 		pixelWidth = width;
@@ -189,7 +170,8 @@ WindowPrivate::Update()
 	if (clip.IsValid())
 		DrawView(top, BPoint(0, 0), clip, painter);
 	// The tree goes first: whoever sees the new frame can find its views.
-	PublishTree();
+	if (server->PublishesTrees())
+		PublishTree();
 	server->Present(serverId, pixels.data(), width, height, width);
 }
 

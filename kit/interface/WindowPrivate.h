@@ -23,6 +23,8 @@ public:
 		uint32 flags, uint32 workspaces);
 	~WindowPrivate() override;
 
+	static WindowPrivate* Of(BWindow* window) { return window->fPrivate; }
+
 	// On the server thread: turns the event into a message for the window.
 	void ServerEvent(const InputEvent& event) override;
 

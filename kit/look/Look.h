@@ -6,7 +6,8 @@
 
 #include <InterfaceDefs.h>
 
-#include "interface/Painter.h"
+#include "look/Decoration.h"
+#include "render/Painter.h"
 
 namespace kit {
 namespace look {
@@ -38,13 +39,11 @@ void DrawAlertBackground(Painter& p, BRect bounds, alert_type type);
 constexpr float kAlertStripeWidth = 30.0f;
 constexpr float kAlertTextLeft = 55.0f;
 
-// Window decorations on the virtual screen (the headless backend): the border
+// Window decorations where the kit draws them (the virtual screen): the border
 // around the content rectangle and the yellow tab with the title.
-// `content` is the content area in screen units; window_type as in Window.h.
+// `content` is the content area in screen units.
 void DrawWindowDecoration(Painter& p, BRect content, const char* title,
-	int32 windowType, bool active);
-// The whole area the decoration covers, for damage and stacking.
-BRect WindowDecorationFrame(BRect content, const char* title, int32 windowType);
+	Decoration decoration, bool active);
 constexpr float kWindowBorder = 5.0f;
 constexpr float kTabHeight = 19.0f;
 

@@ -2,7 +2,7 @@
 #ifndef KIT_LOOK_DRAWING_H
 #define KIT_LOOK_DRAWING_H
 
-#include "interface/Painter.h"
+#include "render/Painter.h"
 
 namespace kit {
 namespace look {

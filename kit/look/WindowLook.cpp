@@ -11,11 +11,6 @@ namespace look {
 
 namespace {
 
-// Window types the decoration tells apart (values as in Window.h).
-constexpr int32 kModalWindow = 3;
-constexpr int32 kDocumentWindow = 11;
-constexpr int32 kBorderedWindow = 20;
-
 // The tab, in units: close box on the left, title, zoom box on the right.
 constexpr float kBoxSize = 13.0f;
 constexpr float kBoxInset = 3.0f;          // from the tab's top and ends
@@ -25,20 +20,20 @@ constexpr float kMinimumTabWidth = 2 * (kBoxInset + kBoxSize) + 2 * kTitleGap;
 // The resize knob's notches sit this far from the frame's bottom-right corner.
 constexpr float kKnobLength = 16.0f;
 
-bool HasTab(int32 type)
+bool HasTab(Decoration decoration)
 {
-	return type != kModalWindow && type != kBorderedWindow;
+	return decoration == Decoration::kTitled || decoration == Decoration::kDocument;
 }
 
-BRect BorderFrame(BRect content, int32 type)
+BRect BorderFrame(BRect content, Decoration decoration)
 {
-	float border = type == kBorderedWindow ? 1.0f : kWindowBorder;
+	float border = decoration == Decoration::kBordered ? 1.0f : kWindowBorder;
 	return content.InsetByCopy(-border, -border);
 }
 
 BRect TabFrame(BRect content, const char* title)
 {
-	BRect frame = BorderFrame(content, 0);
+	BRect frame = BorderFrame(content, Decoration::kTitled);
 	float titleWidth = title != nullptr ? StringWidth(title, kBoldFontSize, true) : 0;
 	float width = std::ceil(std::max(kMinimumTabWidth, kMinimumTabWidth + titleWidth));
 	width = std::min(width, frame.Width() + 1);
@@ -117,26 +112,18 @@ void DrawBorder(Painter& p, BRect content, BRect frame)
 
 } // namespace
 
-void DrawWindowDecoration(Painter& p, BRect content, const char* title, int32 windowType,
+void DrawWindowDecoration(Painter& p, BRect content, const char* title, Decoration decoration,
 	bool active)
 {
-	if (!content.IsValid())
+	if (!content.IsValid() || decoration == Decoration::kNone)
 		return;
-	BRect frame = BorderFrame(content, windowType);
+	BRect frame = BorderFrame(content, decoration);
 	DrawBorder(p, content, frame);
-	if (!HasTab(windowType))
+	if (!HasTab(decoration))
 		return;
 	DrawTab(p, TabFrame(content, title), title, active);
-	if (windowType == kDocumentWindow)
+	if (decoration == Decoration::kDocument)
 		DrawResizeKnob(p, content, frame);
-}
-
-BRect WindowDecorationFrame(BRect content, const char* title, int32 windowType)
-{
-	BRect frame = BorderFrame(content, windowType);
-	if (!HasTab(windowType))
-		return frame;
-	return frame | TabFrame(content, title);
 }
 
 } // namespace look

@@ -5,8 +5,9 @@
 #ifndef KIT_SERVER_BACKEND_H
 #define KIT_SERVER_BACKEND_H
 
-#include "server/DisplayServer.h"
 #include "server/Frame.h"
+#include "server/InputEvent.h"
+#include "server/WindowSpec.h"
 
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ public:
 struct SceneWindow {
 	BRect content;  // screen units
 	std::string title;
-	int32 type = 0;
+	Decoration decoration = Decoration::kTitled;
 	bool active = false;
 	std::shared_ptr<const Frame> frame;  // null before the first Present
 };
@@ -79,9 +80,6 @@ public:
 	// touches no backend state.
 	virtual Frame ComposeScreen(const std::vector<SceneWindow>& scene) const = 0;
 };
-
-std::unique_ptr<Backend> MakeSdlBackend();
-std::unique_ptr<Backend> MakeHeadlessBackend();
 
 } // namespace kit
 

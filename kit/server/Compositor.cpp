@@ -1,8 +1,8 @@
 #include "server/Compositor.h"
 
-#include "interface/Painter.h"
+#include "render/Painter.h"
 #include "look/Look.h"
-#include "server/Geometry.h"
+#include "render/Units.h"
 
 namespace kit {
 
@@ -43,7 +43,7 @@ Frame ComposeScreen(BRect screen, float scale, const std::vector<SceneWindow>& s
 		if (decorate) {
 			Painter painter(buffer, scale);
 			look::DrawWindowDecoration(painter, window.content, window.title.c_str(),
-				window.type, window.active);
+				window.decoration, window.active);
 		}
 		CopyContent(result, window, scale);
 	}

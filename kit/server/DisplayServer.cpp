@@ -1,5 +1,6 @@
 #include "server/DisplayServer.h"
 
+#include "server/BackendRegistry.h"
 #include "server/ServerImpl.h"
 
 #include <atomic>
@@ -11,9 +12,6 @@ namespace kit {
 
 namespace {
 
-const char* const kNoDisplay =
-	"no display: set DISPLAY or WAYLAND_DISPLAY, or KIT_BACKEND=headless for the virtual screen";
-
 std::mutex sLifeMutex;  // Start against Shutdown
 std::atomic<DisplayServer*> sServer{nullptr};
 
@@ -21,23 +19,6 @@ std::string Environment(const char* name)
 {
 	const char* value = std::getenv(name);
 	return value == nullptr ? std::string() : std::string(value);
-}
-
-std::unique_ptr<Backend> ChooseBackend(std::string* error)
-{
-	const std::string asked = Environment("KIT_BACKEND");
-	if (asked == "headless")
-		return MakeHeadlessBackend();
-	if (asked == "sdl")
-		return MakeSdlBackend();
-	if (!asked.empty()) {
-		*error = "KIT_BACKEND must be sdl or headless, not \"" + asked + "\"";
-		return nullptr;
-	}
-	if (!Environment("WAYLAND_DISPLAY").empty() || !Environment("DISPLAY").empty())
-		return MakeSdlBackend();
-	*error = kNoDisplay;
-	return nullptr;
 }
 
 // 0 when unset: the display's own.
@@ -77,9 +58,6 @@ DisplayServer* DisplayServer::Start(std::string* error, const std::function<void
 		return nullptr;
 	auto impl = std::make_unique<Impl>(std::move(backend));
 	if (!impl->Start(scale, &message, meanwhile))
-		return nullptr;
-	const std::string automation = Environment("KIT_AUTOMATION");
-	if (!automation.empty() && !impl->StartAutomation(automation, &message))
 		return nullptr;
 
 	DisplayServer* server = new DisplayServer(impl.release());
@@ -164,6 +142,21 @@ void DisplayServer::Present(int32 id, const uint32* pixels, int32 width, int32 h
 	int32 stride)
 {
 	fImpl->Present(id, pixels, width, height, stride);
+}
+
+Inspector& DisplayServer::Inspect()
+{
+	return *fImpl;
+}
+
+void DisplayServer::Attach(std::unique_ptr<ServerAdapter> adapter)
+{
+	fImpl->Attach(std::move(adapter));
+}
+
+bool DisplayServer::PublishesTrees() const
+{
+	return fImpl->PublishesTrees();
 }
 
 void DisplayServer::PublishTree(int32 id, const ViewNode& root)

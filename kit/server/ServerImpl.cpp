@@ -1,7 +1,6 @@
 #include "server/ServerImpl.h"
 
-#include "automation/AutomationServer.h"
-#include "server/Geometry.h"
+#include "render/Units.h"
 
 #include <pthread.h>
 
@@ -17,8 +16,6 @@
 namespace kit {
 
 namespace {
-
-const int32 kModalWindow = 3;  // B_MODAL_WINDOW
 
 // Events a window certainly takes as messages: until it has, it is not
 // idle. Moves of the mouse, activation and exposure it may well coalesce
@@ -108,13 +105,11 @@ bool DisplayServer::Impl::Start(float scale, std::string* error,
 	return false;
 }
 
-bool DisplayServer::Impl::StartAutomation(const std::string& directory, std::string* error)
+void DisplayServer::Impl::Attach(std::unique_ptr<ServerAdapter> adapter)
 {
-	fAutomation = std::make_unique<automation::AutomationServer>(*this);
-	if (fAutomation->Start(directory, error))
-		return true;
-	fAutomation.reset();
-	return false;
+	std::lock_guard<std::mutex> lock(fAdapterMutex);
+	fAdapters.push_back(std::move(adapter));
+	fPublishTrees = true;
 }
 
 void DisplayServer::Impl::Shutdown()
@@ -124,10 +119,14 @@ void DisplayServer::Impl::Shutdown()
 		fStopping = true;
 		fChanged.notify_all();
 	}
-	if (fAutomation != nullptr) {
-		fAutomation->Stop();
-		fAutomation.reset();
+	std::vector<std::unique_ptr<ServerAdapter>> adapters;
+	{
+		std::lock_guard<std::mutex> lock(fAdapterMutex);
+		adapters.swap(fAdapters);
 	}
+	for (auto& adapter : adapters)
+		adapter->Stop();
+	adapters.clear();
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
 		if (fRunning) {
@@ -237,15 +236,17 @@ const DisplayServer::Impl::Window* DisplayServer::Impl::FindLocked(int32 id) con
 	return it == fWindows.end() ? nullptr : &it->second;
 }
 
-// Last shown or activated on top; modal windows above all others.
+// Last shown or activated on top of its level; higher levels above lower ones.
 void DisplayServer::Impl::RaiseLocked(int32 id)
 {
 	fOrder.erase(std::remove(fOrder.begin(), fOrder.end(), id), fOrder.end());
 	fOrder.push_back(id);
-	std::stable_partition(fOrder.begin(), fOrder.end(), [this](int32 each) {
+	auto level = [this](int32 each) {
 		const Window* window = FindLocked(each);
-		return window == nullptr || window->spec.type != kModalWindow;
-	});
+		return window == nullptr ? WindowLevel::kNormal : window->spec.policy.level;
+	};
+	std::stable_sort(fOrder.begin(), fOrder.end(),
+		[&level](int32 a, int32 b) { return level(a) < level(b); });
 }
 
 // --- The window threads' side
@@ -481,126 +482,6 @@ void DisplayServer::Impl::Dispatch(int32 id, const InputEvent& event)
 	auto it = fClients.find(id);
 	if (it != fClients.end())
 		it->second->ServerEvent(event);
-}
-
-// --- Automation
-
-automation::ServerInfo DisplayServer::Impl::Info() const
-{
-	return {fBackend->Name(), fScale, fScreen};
-}
-
-automation::WindowInfo DisplayServer::Impl::InfoLocked(int32 id, const Window& window) const
-{
-	automation::WindowInfo info;
-	info.id = id;
-	info.title = window.spec.title;
-	info.frame = window.spec.frame;
-	info.type = window.spec.type;
-	info.flags = window.spec.flags;
-	info.shown = window.shown;
-	info.painted = window.painted;
-	info.busy = window.busy;
-	info.idle = !window.busy && window.idleSerial >= window.deliveredSerial;
-	info.active = window.active;
-	info.buttons = window.buttons;
-	return info;
-}
-
-std::vector<automation::WindowInfo> DisplayServer::Impl::Windows() const
-{
-	std::lock_guard<std::mutex> lock(fMutex);
-	return WindowsLocked();
-}
-
-std::vector<automation::WindowInfo> DisplayServer::Impl::WindowsLocked() const
-{
-	std::vector<automation::WindowInfo> windows;
-	for (int32 id : fOrder) {
-		if (const Window* window = FindLocked(id))
-			windows.push_back(InfoLocked(id, *window));
-	}
-	return windows;
-}
-
-bool DisplayServer::Impl::Tree(int32 id, ViewNode* tree) const
-{
-	std::lock_guard<std::mutex> lock(fMutex);
-	const Window* window = FindLocked(id);
-	if (window == nullptr || !window->tree)
-		return false;
-	*tree = *window->tree;
-	return true;
-}
-
-bool DisplayServer::Impl::Inject(int32 id, const std::vector<InputEvent>& events,
-	std::string* error)
-{
-	return RunOnServer(id, [this, id, events] {
-		for (const InputEvent& event : events)
-			Dispatch(id, event);
-	}, error);
-}
-
-bool DisplayServer::Impl::UserResize(int32 id, float width, float height, std::string* error)
-{
-	return RunOnServer(id, [this, id, width, height] {
-		fBackend->UserResize(id, width, height);
-	}, error);
-}
-
-bool DisplayServer::Impl::UserMove(int32 id, BPoint leftTop, std::string* error)
-{
-	return RunOnServer(id, [this, id, leftTop] { fBackend->UserMove(id, leftTop); }, error);
-}
-
-bool DisplayServer::Impl::WaitUntil(const automation::WindowCondition& condition,
-	std::chrono::milliseconds timeout, std::string* error)
-{
-	const auto deadline = std::chrono::steady_clock::now() + timeout;
-	std::unique_lock<std::mutex> lock(fMutex);
-	for (bool expired = false;;) {
-		if (condition(WindowsLocked()))
-			return true;
-		if (fStopping) {
-			*error = "the display server is shutting down";
-			return false;
-		}
-		if (expired) {
-			*error = "timeout after " + std::to_string(timeout.count()) + " ms";
-			return false;
-		}
-		expired = fChanged.wait_until(lock, deadline) == std::cv_status::timeout;
-	}
-}
-
-std::shared_ptr<const Frame> DisplayServer::Impl::WindowImage(int32 id, std::string* error) const
-{
-	std::lock_guard<std::mutex> lock(fMutex);
-	const Window* window = FindLocked(id);
-	if (window == nullptr) {
-		*error = NoWindow(id);
-		return nullptr;
-	}
-	if (window->frame == nullptr)
-		*error = "window " + std::to_string(id) + " has presented no frame yet";
-	return window->frame;
-}
-
-Frame DisplayServer::Impl::ScreenImage() const
-{
-	std::vector<SceneWindow> scene;
-	{
-		std::lock_guard<std::mutex> lock(fMutex);
-		for (int32 id : fOrder) {
-			const Window* window = FindLocked(id);
-			if (window == nullptr || !window->shown)
-				continue;
-			scene.push_back({window->spec.frame, window->spec.title, window->spec.type,
-				window->active, window->frame});
-		}
-	}
-	return fBackend->ComposeScreen(scene);
 }
 
 } // namespace kit

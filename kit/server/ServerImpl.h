@@ -9,10 +9,12 @@
 #ifndef KIT_SERVER_IMPL_H
 #define KIT_SERVER_IMPL_H
 
-#include "automation/Host.h"
 #include "server/Backend.h"
 #include "server/DisplayServer.h"
+#include "server/Inspector.h"
+#include "server/ServerAdapter.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -24,11 +26,7 @@
 
 namespace kit {
 
-namespace automation {
-class AutomationServer;
-}
-
-class DisplayServer::Impl : public BackendHost, public automation::Host {
+class DisplayServer::Impl : public BackendHost, public Inspector {
 public:
 	explicit Impl(std::unique_ptr<Backend> backend);
 	~Impl() override;
@@ -37,8 +35,10 @@ public:
 	// `meanwhile` (when given, and not throwing) on the calling thread in the
 	// mean time.
 	bool Start(float scale, std::string* error, const std::function<void()>& meanwhile);
-	bool StartAutomation(const std::string& directory, std::string* error);
-	// Ends automation, then the server thread; the backend closes on it.
+	// From now on, the adapter is stopped before the server ends.
+	void Attach(std::unique_ptr<ServerAdapter> adapter);
+	bool PublishesTrees() const { return fPublishTrees.load(); }
+	// Stops the adapters, then the server thread; the backend closes on it.
 	void Shutdown();
 
 	float Scale() const { return fScale; }
@@ -59,14 +59,14 @@ public:
 	// BackendHost, on the server thread.
 	void HostEvent(int32 id, const InputEvent& event) override;
 
-	// automation::Host
-	automation::ServerInfo Info() const override;
-	std::vector<automation::WindowInfo> Windows() const override;
+	// Inspector (ServerInspection.cpp)
+	ServerInfo Info() const override;
+	std::vector<WindowInfo> Windows() const override;
 	bool Tree(int32 id, ViewNode* tree) const override;
 	bool Inject(int32 id, const std::vector<InputEvent>& events, std::string* error) override;
 	bool UserResize(int32 id, float width, float height, std::string* error) override;
 	bool UserMove(int32 id, BPoint leftTop, std::string* error) override;
-	bool WaitUntil(const automation::WindowCondition& condition,
+	bool WaitUntil(const WindowCondition& condition,
 		std::chrono::milliseconds timeout, std::string* error) override;
 	std::shared_ptr<const Frame> WindowImage(int32 id, std::string* error) const override;
 	Frame ScreenImage() const override;
@@ -98,14 +98,16 @@ private:
 	// changes nothing and is not passed on.
 	bool RecordLocked(int32 id, const InputEvent& event);
 	void Dispatch(int32 id, const InputEvent& event);
-	automation::WindowInfo InfoLocked(int32 id, const Window& window) const;
-	std::vector<automation::WindowInfo> WindowsLocked() const;
+	WindowInfo InfoLocked(int32 id, const Window& window) const;
+	std::vector<WindowInfo> WindowsLocked() const;
 
 	std::unique_ptr<Backend> fBackend;
 	float fScale = 1;
 	BRect fScreen;
 	std::thread fThread;
-	std::unique_ptr<automation::AutomationServer> fAutomation;
+	std::vector<std::unique_ptr<ServerAdapter>> fAdapters;  // under fAdapterMutex
+	std::mutex fAdapterMutex;
+	std::atomic<bool> fPublishTrees{false};
 
 	mutable std::mutex fMutex;
 	std::condition_variable fChanged;  // window records changed, a request ran

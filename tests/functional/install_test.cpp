@@ -31,6 +31,7 @@ const InstalledFile kInstalledFiles[] = {
 	{"bin/kit-remote", true},
 	{"bin/listres", true},
 	{"lib/libbe.so", false},
+	{"lib/libkit-automation.so", false},
 	{"libexec/tolvanek/launchcheckbfs", true},
 	{"libexec/tolvanek/boot-volume", true},
 	{"libexec/tolvanek/beos/bin/CheckBFS", true},

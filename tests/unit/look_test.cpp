@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/Painter.h"
+#include "render/Painter.h"
 #include "look/Look.h"
 
 using kit::Painter;
@@ -432,15 +432,30 @@ TEST(LookAlert, EachTypeHasItsOwnIconAndEmptyHasNone)
 
 namespace {
 
-constexpr int32 kTitled = 1;
-constexpr int32 kModal = 3;
-constexpr int32 kDocument = 11;
-constexpr int32 kFloating = 21;
+using kit::Decoration;
+constexpr Decoration kTitled = Decoration::kTitled;
+constexpr Decoration kModal = Decoration::kModal;
+constexpr Decoration kDocument = Decoration::kDocument;
+constexpr Decoration kBordered = Decoration::kBordered;
 
 const BRect kContent(50, 120, 370, 185);
 const char* const kTitle = "Tolvanek beta 0.1";
 
-Canvas DecorationCanvas(int32 type, bool active, float scale = 1, const char* title = kTitle)
+// The most a decoration may cover: its border all round and, with a tab, the
+// tab's rows above it (no wider than the border).
+BRect DecorationBounds(Decoration type)
+{
+	if (type == Decoration::kNone)
+		return kContent;
+	float border = type == kBordered ? 1 : look::kWindowBorder;
+	BRect frame = kContent.InsetByCopy(-border, -border);
+	if (type == kTitled || type == kDocument)
+		frame.top -= look::kTabHeight;
+	return frame;
+}
+
+Canvas DecorationCanvas(Decoration type, bool active, float scale = 1,
+	const char* title = kTitle)
 {
 	Canvas canvas(450, 220, look::DesktopColor(), scale);
 	look::DrawWindowDecoration(canvas.P(), kContent, title, type, active);
@@ -456,11 +471,11 @@ bool TabYellow(uint32 p)
 
 TEST(LookWindow, TitledWindowsHaveAYellowTabAboveTheBorder)
 {
-	for (int32 type : {kTitled, kDocument, kFloating}) {
+	for (Decoration type : {kTitled, kDocument}) {
 		for (float scale : {1.0f, 2.0f}) {
-			SCOPED_TRACE(testing::Message() << "type " << type << " scale " << scale);
+			SCOPED_TRACE(testing::Message() << "decoration " << int(type) << " scale " << scale);
 			Canvas canvas = DecorationCanvas(type, true, scale);
-			BRect frame = look::WindowDecorationFrame(kContent, kTitle, type);
+			BRect frame = DecorationBounds(type);
 			float border = look::kWindowBorder;
 			EXPECT_EQ(frame.top, kContent.top - border - look::kTabHeight);
 			EXPECT_EQ(frame.left, kContent.left - border);
@@ -487,12 +502,12 @@ TEST(LookWindow, TitledWindowsHaveAYellowTabAboveTheBorder)
 
 TEST(LookWindow, DecorationNeverPaintsTheContent)
 {
-	for (int32 type : {kTitled, kModal, kDocument, kFloating, 20}) {
-		SCOPED_TRACE(type);
+	for (Decoration type : {kTitled, kModal, kDocument, kBordered, Decoration::kNone}) {
+		SCOPED_TRACE(int(type));
 		Canvas canvas = DecorationCanvas(type, true);
 		uint32 desktop = Word(look::DesktopColor());
 		EXPECT_EQ(canvas.Count(kContent, [desktop](uint32 p) { return p != desktop; }), 0);
-		BRect frame = look::WindowDecorationFrame(kContent, kTitle, type);
+		BRect frame = DecorationBounds(type);
 		int32 outside = 0;
 		for (int32 y = 0; y < 220; y++)
 			for (int32 x = 0; x < 450; x++)
@@ -504,7 +519,7 @@ TEST(LookWindow, DecorationNeverPaintsTheContent)
 TEST(LookWindow, ModalWindowHasABorderButNoTab)
 {
 	Canvas canvas = DecorationCanvas(kModal, true);
-	BRect frame = look::WindowDecorationFrame(kContent, kTitle, kModal);
+	BRect frame = DecorationBounds(kModal);
 	EXPECT_EQ(frame, kContent.InsetByCopy(-look::kWindowBorder, -look::kWindowBorder));
 	EXPECT_EQ(canvas.Count(BRect(0, 0, 449, 219), TabYellow), 0);
 	uint32 desktop = Word(look::DesktopColor());
@@ -517,7 +532,7 @@ TEST(LookWindow, ModalWindowHasABorderButNoTab)
 TEST(LookWindow, InactiveTabIsPalerAndLongerTitlesWidenTheTab)
 {
 	Canvas inactive = DecorationCanvas(kTitled, false);
-	BRect frame = look::WindowDecorationFrame(kContent, kTitle, kTitled);
+	BRect frame = DecorationBounds(kTitled);
 	BRect tabRows(frame.left, frame.top, frame.right, kContent.top - look::kWindowBorder - 1);
 	EXPECT_EQ(inactive.Count(tabRows, TabYellow), 0);
 	EXPECT_GT(inactive.Count(tabRows, [](uint32 p) {

@@ -15,7 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "interface/Painter.h"
+#include "interface/BitmapPixels.h"
+#include "render/Painter.h"
 
 using kit::Painter;
 using kit::PixelBuffer;
@@ -522,7 +523,7 @@ TEST_P(DrawBitmapQuadrants, EachColourFillsItsQuadrantExactly)
 	Canvas canvas(321 * s, 66 * s);
 	Painter painter(canvas.Buffer(), scale);
 	auto bitmap = FourColours();
-	painter.DrawBitmap(bitmap.get(), bitmap->Bounds(), BRect(251, 0, 320, 33));
+	painter.DrawPixels(kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(251, 0, 320, 33));
 
 	for (int32 y = 0; y < 66 * s; y++) {
 		for (int32 x = 0; x < 321 * s; x++) {
@@ -544,10 +545,10 @@ TEST(PainterBitmap, HugeDestinationDrawsOnlyTheVisiblePart)
 	Canvas canvas(100, 80);
 	Painter painter(canvas.Buffer(), 1);
 	auto bitmap = FourColours();
-	painter.DrawBitmap(bitmap.get(), bitmap->Bounds(), BRect(0, 0, 99999, 99999));
+	painter.DrawPixels(kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(0, 0, 99999, 99999));
 	EXPECT_EQ(canvas.Exactly(kQuadrant[0]).count, 100 * 80);
 
-	painter.DrawBitmap(bitmap.get(), bitmap->Bounds(), BRect(-99950, -99960, 50, 40));
+	painter.DrawPixels(kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(-99950, -99960, 50, 40));
 	EXPECT_EQ(canvas.At(50, 40), kQuadrant[3]);
 	EXPECT_EQ(canvas.At(49, 39), kQuadrant[3]);
 	EXPECT_EQ(canvas.At(51, 41), kQuadrant[0]);
@@ -562,7 +563,7 @@ TEST(PainterBitmap, SourceSubRectangleIsWhatGetsScaled)
 	auto bitmap = MakeBitmap(4, 4, B_RGB32, words);
 	Canvas canvas(40, 40);
 	Painter painter(canvas.Buffer(), 1);
-	painter.DrawBitmap(bitmap.get(), BRect(1, 1, 2, 2), BRect(0, 0, 9, 9));
+	painter.DrawPixels(kit::PixelsOf(bitmap.get()), BRect(1, 1, 2, 2), BRect(0, 0, 9, 9));
 	EXPECT_EQ(canvas.At(0, 0), words[1 * 4 + 1]);
 	EXPECT_EQ(canvas.At(9, 0), words[1 * 4 + 2]);
 	EXPECT_EQ(canvas.At(0, 9), words[2 * 4 + 1]);
@@ -577,7 +578,7 @@ TEST(PainterBitmap, SourceOutsideTheBitmapIsClampedToItsEdges)
 	auto bitmap = FourColours();
 	Canvas canvas(40, 40);
 	Painter painter(canvas.Buffer(), 1);
-	painter.DrawBitmap(bitmap.get(), BRect(-10, -10, 11, 11), BRect(0, 0, 21, 21));
+	painter.DrawPixels(kit::PixelsOf(bitmap.get()), BRect(-10, -10, 11, 11), BRect(0, 0, 21, 21));
 	EXPECT_EQ(canvas.At(0, 0), kQuadrant[0]);
 	EXPECT_EQ(canvas.At(21, 0), kQuadrant[1]);
 	EXPECT_EQ(canvas.At(0, 21), kQuadrant[2]);
@@ -592,7 +593,7 @@ TEST(PainterBitmap, OriginAndClipApply)
 	Painter painter(canvas.Buffer(), 1);
 	painter.SetOrigin(BPoint(10, 10));
 	painter.SetClip(BRect(15, 15, 59, 59));
-	painter.DrawBitmap(bitmap.get(), bitmap->Bounds(), BRect(0, 0, 19, 19));
+	painter.DrawPixels(kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(0, 0, 19, 19));
 	Box box = canvas.Painted();
 	EXPECT_EQ(box.left, 15);
 	EXPECT_EQ(box.top, 15);
@@ -620,7 +621,7 @@ TEST(PainterBitmap, AlphaIsBlendedAndRgb32IsCopied)
 		SCOPED_TRACE(testing::Message() << std::hex << c.pixel);
 		auto bitmap = MakeBitmap(1, 1, c.space, {c.pixel});
 		Canvas canvas(10, 10);
-		Painter(canvas.Buffer(), 1).DrawBitmap(bitmap.get(), bitmap->Bounds(), BRect(2, 2, 4, 4));
+		Painter(canvas.Buffer(), 1).DrawPixels(kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(2, 2, 4, 4));
 		EXPECT_EQ(canvas.At(3, 3), c.expected);
 		EXPECT_EQ(canvas.At(1, 1), kPaper);
 	}
@@ -630,12 +631,12 @@ TEST(PainterBitmap, NothingToDrawIsHarmless)
 {
 	Canvas canvas(20, 20);
 	Painter painter(canvas.Buffer(), 1);
-	painter.DrawBitmap(nullptr, BRect(0, 0, 1, 1), BRect(0, 0, 9, 9));
+	painter.DrawPixels(kit::PixelsOf(nullptr), BRect(0, 0, 1, 1), BRect(0, 0, 9, 9));
 	BBitmap invalid(BRect(0, 0, -1, -1), B_RGB32);
-	painter.DrawBitmap(&invalid, BRect(0, 0, 1, 1), BRect(0, 0, 9, 9));
+	painter.DrawPixels(kit::PixelsOf(&invalid), BRect(0, 0, 1, 1), BRect(0, 0, 9, 9));
 	auto bitmap = FourColours();
-	painter.DrawBitmap(bitmap.get(), BRect(1, 1, 0, 0), BRect(0, 0, 9, 9));
-	painter.DrawBitmap(bitmap.get(), bitmap->Bounds(), BRect(9, 9, 0, 0));
+	painter.DrawPixels(kit::PixelsOf(bitmap.get()), BRect(1, 1, 0, 0), BRect(0, 0, 9, 9));
+	painter.DrawPixels(kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(9, 9, 0, 0));
 	EXPECT_TRUE(canvas.Painted().Empty());
 }
 

@@ -2,6 +2,8 @@
 // The display server as its clients and automation see it: the headless
 // virtual screen, the automation protocol over a real socket, the server's
 // threads sleeping when idle, and the SDL backend on an Xvfb screen.
+#include "interface/ServerConnection.h"
+#include "interface/WindowPolicy.h"
 #include "server/DisplayServer.h"
 
 #include "Remote.h"
@@ -56,8 +58,20 @@ using kit::WindowSpec;
 const int kDeadlineMs = 10000;
 const int kShortWaitMs = 100;
 
-const int32 kTitledWindow = 1;
-const int32 kModalWindow = 3;
+const int32 kTitledWindow = B_TITLED_WINDOW;
+const int32 kModalWindow = B_MODAL_WINDOW;
+
+// A window as the interface kit describes one of this type and flags.
+WindowSpec Spec(const char* title, BRect frame, int32 type, uint32 flags)
+{
+	WindowSpec spec;
+	spec.title = title;
+	spec.frame = frame;
+	spec.policy = kit::PolicyFor(window_type(type), flags);
+	spec.type = type;
+	spec.flags = flags;
+	return spec;
+}
 const int32 kDocumentWindow = 11;
 const uint32 kNotResizable = 0x2;
 const uint32 kNotClosable = 0x20;
@@ -387,7 +401,7 @@ protected:
 		fSocketDir = fTemp.Path() + "/automation";  // the server creates it
 		SetEnv("KIT_AUTOMATION", fSocketDir.c_str());
 		std::string error;
-		fServer = DisplayServer::Start(&error);
+		fServer = kit::StartServer(&error);
 		ASSERT_NE(fServer, nullptr) << error;
 		fSocket = kit::Remote::WaitForSocket(fSocketDir, ProgramName(), kDeadlineMs, getpid());
 		ASSERT_FALSE(fSocket.empty()) << "no socket in " << fSocketDir;
@@ -414,7 +428,7 @@ protected:
 	int32 AddWindow(RecordingClient& client, const char* title, BRect frame,
 		int32 type = kTitledWindow, uint32 flags = 0)
 	{
-		return fServer->AddWindow(WindowSpec{title, frame, type, flags}, &client);
+		return fServer->AddWindow(Spec(title, frame, type, flags), &client);
 	}
 
 	int32 ShowPainted(RecordingClient& client, const char* title, BRect frame, rgb_color colour,
@@ -473,7 +487,7 @@ TEST_F(HeadlessServer, ScreenShowsContentAtItsFrameOnTheDesktop)
 	EXPECT_EQ(screen.At(10, 10), desktop);
 	EXPECT_EQ(screen.At(550, 450), desktop) << "a hidden window is not on the screen";
 
-	const BRect decoration = kit::look::WindowDecorationFrame(frame, "Red", kTitledWindow);
+	const BRect decoration = frame.InsetByCopy(-kit::look::kWindowBorder, -kit::look::kWindowBorder);
 	EXPECT_EQ(screen.At(int(decoration.right) + 1, 120), desktop);
 	EXPECT_EQ(screen.At(150, int(decoration.bottom) + 1), desktop);
 	EXPECT_NE(screen.At(99, 120), desktop) << "the border left of the content";
@@ -893,7 +907,7 @@ TEST_F(HeadlessServer, SocketIsTheOwnersOnlyAndGoesAwayAtShutdown)
 TEST_F(HeadlessServer, RemovedWindowsClientIsNeverCalledAgain)
 {
 	auto* client = new RecordingClient;
-	const int32 id = fServer->AddWindow(WindowSpec{"Going", BRect(0, 0, 99, 99), 1, 0}, client);
+	const int32 id = fServer->AddWindow(Spec("Going", BRect(0, 0, 99, 99), kTitledWindow, 0), client);
 	fServer->ShowWindow(id);
 	std::atomic<bool> stop{false};
 	std::thread injector([&] {
@@ -976,7 +990,7 @@ TEST(DisplayServerStart, RefusesWhatItCannotServeWithAReadableError)
 	const Case cases[] = {
 		{nullptr, nullptr, nullptr, nullptr,
 			"no display: set DISPLAY or WAYLAND_DISPLAY, or KIT_BACKEND=headless for the virtual screen"},
-		{"vulkan", nullptr, nullptr, nullptr, "KIT_BACKEND must be sdl or headless"},
+		{"vulkan", nullptr, nullptr, nullptr, "KIT_BACKEND must be one of sdl (real windows"},
 		{"headless", nullptr, "zero", nullptr, "KIT_SCALE"},
 		{"headless", nullptr, "-2", nullptr, "KIT_SCALE"},
 		{"headless", nullptr, nullptr, notADirectory.c_str(), "not a directory"},
@@ -990,7 +1004,7 @@ TEST(DisplayServerStart, RefusesWhatItCannotServeWithAReadableError)
 		SetEnv("KIT_SCALE", c.scale);
 		SetEnv("KIT_AUTOMATION", c.automation);
 		std::string error;
-		EXPECT_EQ(DisplayServer::Start(&error), nullptr);
+		EXPECT_EQ(kit::StartServer(&error), nullptr);
 		EXPECT_NE(error.find(c.error), std::string::npos) << error;
 		EXPECT_EQ(DisplayServer::Get(), nullptr);
 	}
@@ -1136,11 +1150,11 @@ TEST(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 	// Twice: SDL has to come up again after a shutdown.
 	for (int round = 0; round < 2; round++) {
 		SCOPED_TRACE("round " + std::to_string(round));
-		DisplayServer* server = DisplayServer::Start(&error);
+		DisplayServer* server = kit::StartServer(&error);
 		ASSERT_NE(server, nullptr) << error;
 		RecordingClient client;
 		const BRect frame(50, 60, 249, 209);
-		const int32 id = server->AddWindow(WindowSpec{"Blue", frame, kTitledWindow, 0}, &client);
+		const int32 id = server->AddWindow(Spec("Blue", frame, kTitledWindow, 0), &client);
 		PresentSolid(server, id, frame, kBlue);
 		server->ShowWindow(id);
 		ASSERT_FALSE(client.WaitForKind(InputEvent::kExposed).empty()) << "mapped and painted";

@@ -143,7 +143,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Backend> MakeHeadlessBackend()
+std::unique_ptr<Backend> MakeHeadlessBackend(std::string*)
 {
 	return std::make_unique<HeadlessBackend>();
 }

@@ -3,8 +3,8 @@
 // from the server thread only; other threads wake it with a user event.
 #include "server/Backend.h"
 #include "server/Compositor.h"
-#include "server/Geometry.h"
-#include "server/Keyboard.h"
+#include "render/Units.h"
+#include "server/Keys.h"
 #include "server/ProgramName.h"
 #include "server/sdl/LateWakeups.h"
 
@@ -21,59 +21,53 @@ namespace kit {
 
 namespace {
 
-// Window flags and types, as Window.h has them.
-const uint32 kNotResizable = 0x2;
-const uint32 kNotHResizable = 0x4;
-const uint32 kNotVResizable = 0x8;
-const uint32 kNotClosable = 0x20;
-const int32 kModalWindow = 3;
-
 const int kLargestWindow = 16384;
 
-std::string KeyBytes(const SDL_Keysym& key)
+// SDL's keycodes are X keysyms for characters (unshifted); the other keys
+// are named here by their keysyms, so the kit's one key table applies.
+uint32 Keysym(const SDL_Keysym& key)
 {
 	switch (key.sym) {
-		case SDLK_TAB: return std::string(1, char(B_TAB));
-		case SDLK_RETURN:
-		case SDLK_KP_ENTER: return std::string(1, char(B_ENTER));
-		case SDLK_SPACE: return std::string(1, char(B_SPACE));
-		case SDLK_ESCAPE: return std::string(1, char(B_ESCAPE));
-		case SDLK_BACKSPACE: return std::string(1, char(B_BACKSPACE));
-		case SDLK_DELETE: return std::string(1, char(B_DELETE));
-		case SDLK_LEFT: return std::string(1, char(B_LEFT_ARROW));
-		case SDLK_RIGHT: return std::string(1, char(B_RIGHT_ARROW));
-		case SDLK_UP: return std::string(1, char(B_UP_ARROW));
-		case SDLK_DOWN: return std::string(1, char(B_DOWN_ARROW));
-		case SDLK_HOME: return std::string(1, kHomeKey);
-		case SDLK_END: return std::string(1, kEndKey);
-		case SDLK_INSERT: return std::string(1, kInsertKey);
-		case SDLK_PAGEUP: return std::string(1, kPageUpKey);
-		case SDLK_PAGEDOWN: return std::string(1, kPageDownKey);
+		case SDLK_TAB: return keys::kXkTab;
+		case SDLK_RETURN: return keys::kXkReturn;
+		case SDLK_KP_ENTER: return keys::kXkKeypadEnter;
+		case SDLK_ESCAPE: return keys::kXkEscape;
+		case SDLK_BACKSPACE: return keys::kXkBackSpace;
+		case SDLK_DELETE: return keys::kXkDelete;
+		case SDLK_LEFT: return keys::kXkLeft;
+		case SDLK_RIGHT: return keys::kXkRight;
+		case SDLK_UP: return keys::kXkUp;
+		case SDLK_DOWN: return keys::kXkDown;
+		case SDLK_HOME: return keys::kXkHome;
+		case SDLK_END: return keys::kXkEnd;
+		case SDLK_INSERT: return keys::kXkInsert;
+		case SDLK_PAGEUP: return keys::kXkPageUp;
+		case SDLK_PAGEDOWN: return keys::kXkPageDown;
 		default: break;
 	}
-	if (key.sym < 0x21 || key.sym > 0x7e)
-		return std::string();
-	const char c = char(key.sym);
+	if (key.sym < 0x20 || key.sym > 0x7e)
+		return 0;
+	const uint32 sym = uint32(key.sym);
 	bool shift = (key.mod & KMOD_SHIFT) != 0;
-	if (c >= 'a' && c <= 'z' && (key.mod & KMOD_CAPS) != 0)
+	if (sym >= 'a' && sym <= 'z' && (key.mod & KMOD_CAPS) != 0)
 		shift = !shift;
-	return std::string(1, shift ? keyboard::Shifted(c) : c);
+	return shift ? keys::Shifted(sym) : sym;
 }
 
 uint32 Modifiers(Uint16 mod)
 {
-	uint32 modifiers = 0;
+	uint32 state = 0;
 	if (mod & KMOD_SHIFT)
-		modifiers |= B_SHIFT_KEY;
+		state |= keys::kXShiftMask;
 	if (mod & KMOD_CTRL)
-		modifiers |= B_CONTROL_KEY;
+		state |= keys::kXControlMask;
 	if (mod & KMOD_ALT)
-		modifiers |= B_COMMAND_KEY;  // where BeOS keyboards have Command
+		state |= keys::kXMod1Mask;
 	if (mod & KMOD_GUI)
-		modifiers |= B_OPTION_KEY;
+		state |= keys::kXMod4Mask;
 	if (mod & KMOD_CAPS)
-		modifiers |= B_CAPS_LOCK;
-	return modifiers;
+		state |= keys::kXLockMask;
+	return keys::ModifiersFor(state);
 }
 
 uint32 ButtonOf(Uint8 button)
@@ -138,7 +132,7 @@ public:
 private:
 	struct Window {
 		SDL_Window* window = nullptr;
-		uint32 flags = 0;
+		bool closable = true;
 		std::shared_ptr<const Frame> frame;
 	};
 
@@ -279,30 +273,28 @@ int32 SdlBackend::IdOf(Uint32 windowID) const
 void SdlBackend::CreateWindow(int32 id, const WindowSpec& spec)
 {
 	const PixelRect r = ToPixels(spec.frame, fScale);
+	const WindowPolicy& policy = spec.policy;
 	Uint32 flags = SDL_WINDOW_HIDDEN;
-	const bool modal = spec.type == kModalWindow;
-	if (!modal && (spec.flags & kNotResizable) == 0)
+	if (policy.Resizable())
 		flags |= SDL_WINDOW_RESIZABLE;
-	if (modal)
+	// SDL cannot say what a dialog is nor whose it is; on top is the nearest.
+	if (policy.level == WindowLevel::kModal)
 		flags |= SDL_WINDOW_ALWAYS_ON_TOP;
 	SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), r.x, r.y, r.width, r.height, flags);
 	if (window == nullptr) {
 		Complain("creating a window");
 		return;
 	}
-	if (spec.flags & kNotHResizable) {
-		SDL_SetWindowMinimumSize(window, r.width, 1);
-		SDL_SetWindowMaximumSize(window, r.width, kLargestWindow);
+	// One axis fixed: the window manager keeps it through the size limits.
+	if (policy.Resizable() && !(policy.resizableH && policy.resizableV)) {
+		const int minimumWidth = policy.resizableH ? 1 : r.width;
+		const int maximumWidth = policy.resizableH ? kLargestWindow : r.width;
+		const int minimumHeight = policy.resizableV ? 1 : r.height;
+		const int maximumHeight = policy.resizableV ? kLargestWindow : r.height;
+		SDL_SetWindowMinimumSize(window, minimumWidth, minimumHeight);
+		SDL_SetWindowMaximumSize(window, maximumWidth, maximumHeight);
 	}
-	if (spec.flags & kNotVResizable) {
-		int minimumWidth = 1;
-		int maximumWidth = kLargestWindow;
-		if (spec.flags & kNotHResizable)
-			minimumWidth = maximumWidth = r.width;
-		SDL_SetWindowMinimumSize(window, minimumWidth, r.height);
-		SDL_SetWindowMaximumSize(window, maximumWidth, r.height);
-	}
-	fWindows[id] = Window{window, spec.flags, nullptr};
+	fWindows[id] = Window{window, policy.closable, nullptr};
 	fIds[SDL_GetWindowID(window)] = id;
 }
 
@@ -477,7 +469,7 @@ void SdlBackend::HandleWindowEvent(int32 id, const SDL_WindowEvent& event)
 		case SDL_WINDOWEVENT_CLOSE:
 			// The window manager offers a close box on every window; one
 			// without a close box of its own does not hear of it.
-			if (window->flags & kNotClosable)
+			if (!window->closable)
 				return;
 			input.kind = InputEvent::kCloseRequested;
 			break;
@@ -509,20 +501,21 @@ void SdlBackend::HandleButton(const SDL_MouseButtonEvent& event)
 void SdlBackend::HandleKey(const SDL_KeyboardEvent& event)
 {
 	const int32 id = IdOf(event.windowID);
-	const std::string bytes = KeyBytes(event.keysym);
+	const uint32 keysym = Keysym(event.keysym);
+	const std::string bytes = keys::BytesFor(keysym);
 	if (id == 0 || bytes.empty())
 		return;
 	InputEvent input;
 	input.kind = event.type == SDL_KEYDOWN ? InputEvent::kKeyDown : InputEvent::kKeyUp;
 	input.bytes = bytes;
-	input.key = int32(event.keysym.scancode);
+	input.key = keys::KeyCodeFor(keysym);
 	input.modifiers = Modifiers(event.keysym.mod);
 	Send(id, input);
 }
 
 } // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend()
+std::unique_ptr<Backend> MakeSdlBackend(std::string*)
 {
 	return std::make_unique<SdlBackend>();
 }

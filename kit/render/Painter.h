@@ -5,13 +5,11 @@
 // pixel columns [round(x * scale), round((x + 1) * scale) - 1], so rectangles
 // are inclusive of both edges as BRect is. The origin (in buffer units) is
 // added to every coordinate; the clip (in buffer units) limits every write.
-#ifndef KIT_PAINTER_H
-#define KIT_PAINTER_H
+#ifndef KIT_RENDER_PAINTER_H
+#define KIT_RENDER_PAINTER_H
 
 #include <GraphicsDefs.h>
 #include <Rect.h>
-
-class BBitmap;
 
 namespace kit {
 
@@ -20,6 +18,15 @@ struct PixelBuffer {
 	int32 width = 0;           // in pixels
 	int32 height = 0;
 	int32 stride = 0;          // in pixels (uint32 words) per row
+};
+
+// Pixels to paint from: 0xAARRGGBB words (B_RGB32 or B_RGBA32 rows), with
+// the bounds they cover in their own coordinates (inclusive).
+struct PixelSource {
+	const uint8* bits = nullptr;
+	int32 bytesPerRow = 0;
+	BRect bounds;
+	bool alpha = false;  // blended by its alpha (B_RGBA32), else copied
 };
 
 struct FontHeight {
@@ -52,10 +59,9 @@ public:
 	void DrawString(const char* utf8, BPoint baseline, rgb_color c, float size,
 		bool bold = false);
 
-	// Paints the source rectangle (bitmap coordinates, inclusive) scaled into
-	// the destination rectangle (inclusive), nearest neighbour. B_RGBA32 is
-	// blended by its alpha; B_RGB32 is copied.
-	void DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination);
+	// Paints the source rectangle (the pixels' coordinates, inclusive) scaled
+	// into the destination rectangle (inclusive), nearest neighbour.
+	void DrawPixels(const PixelSource& pixels, BRect source, BRect destination);
 
 private:
 	PixelBuffer fBuffer;

@@ -1,8 +1,9 @@
-// Units and pixels. A unit is `scale` pixels; unit column x starts at pixel
-// round(x * scale), so a content rectangle [left, right] (inclusive) is
-// round((right - left + 1) * scale) pixels wide, the rasteriser's rule.
-#ifndef KIT_SERVER_GEOMETRY_H
-#define KIT_SERVER_GEOMETRY_H
+// Units and pixels, for the rasteriser and the display server alike. A unit
+// is `scale` pixels; unit column x starts at pixel Round(x * scale), so a
+// content rectangle [left, right] (inclusive) is Round((right - left + 1) *
+// scale) pixels wide.
+#ifndef KIT_RENDER_UNITS_H
+#define KIT_RENDER_UNITS_H
 
 #include <GraphicsDefs.h>
 #include <Rect.h>
@@ -19,9 +20,24 @@ struct PixelRect {
 	int32 height = 0;
 };
 
+// Pixel positions are kept far inside int32, so that sums and products of
+// two of them cannot overflow, whatever units a caller passes.
+constexpr double kPixelLimit = 1 << 30;
+
+// The one rounding rule: half up, so that an edge lands on the same pixel
+// whatever its sign (a window left of the screen, a view scrolled away).
+inline int32 RoundToPixel(double value)
+{
+	if (!(value > -kPixelLimit))
+		return static_cast<int32>(-kPixelLimit);
+	if (!(value < kPixelLimit))
+		return static_cast<int32>(kPixelLimit);
+	return static_cast<int32>(std::floor(value + 0.5));
+}
+
 inline int32 UnitToPixel(float units, float scale)
 {
-	return int32(std::lround(units * scale));
+	return RoundToPixel(double(units) * scale);
 }
 
 // The pixel size of `units + 1` units: the extent of an inclusive BRect side.

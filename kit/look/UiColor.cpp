@@ -1,3 +1,4 @@
+// ui_color() and tint_color(): the public face of the look's palette.
 #include <InterfaceDefs.h>
 
 #include <cmath>

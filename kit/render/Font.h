@@ -2,15 +2,15 @@
 // rendered by FreeType into grey-scale coverage. Faces and rendered glyphs are
 // cached for the life of the process per (pixel size, bold), so repeated text
 // costs a lookup. Safe to use from any thread.
-#ifndef KIT_FONT_H
-#define KIT_FONT_H
+#ifndef KIT_RENDER_FONT_H
+#define KIT_RENDER_FONT_H
 
 #include <SupportDefs.h>
 
 #include <string>
 #include <vector>
 
-#include "interface/Painter.h"
+#include "render/Painter.h"
 
 namespace kit {
 

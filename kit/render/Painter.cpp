@@ -1,44 +1,34 @@
-#include "interface/Painter.h"
-
-#include <Bitmap.h>
+#include "render/Painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "interface/Font.h"
+#include "render/Font.h"
+#include "render/Units.h"
 
 namespace kit {
 
 namespace {
 
-// Pixel coordinates are kept far inside int32 so that sums and products of
-// two of them cannot overflow, whatever units a caller passes.
-constexpr double kPixelLimit = 1 << 30;
-
-struct PixelRect {
+struct PixelBox {
 	int32 left;
 	int32 top;
 	int32 right;
 	int32 bottom;
 
 	bool IsEmpty() const { return left > right || top > bottom; }
-	PixelRect operator&(const PixelRect& o) const
+	PixelBox operator&(const PixelBox& o) const
 	{
-		return PixelRect{std::max(left, o.left), std::max(top, o.top),
+		return PixelBox{std::max(left, o.left), std::max(top, o.top),
 			std::min(right, o.right), std::min(bottom, o.bottom)};
 	}
 };
 
-// Rounds half up, so that unit edges land on the same pixel whatever their sign.
 int32 ToPixel(double value)
 {
-	if (!(value > -kPixelLimit))
-		return static_cast<int32>(-kPixelLimit);
-	if (!(value < kPixelLimit))
-		return static_cast<int32>(kPixelLimit);
-	return static_cast<int32>(std::floor(value + 0.5));
+	return RoundToPixel(value);
 }
 
 double ClampPixel(double value)
@@ -51,23 +41,23 @@ double ClampPixel(double value)
 }
 
 // Unit column x covers pixels [round(x * scale), round((x + 1) * scale) - 1].
-PixelRect UnitsToPixels(BRect r, BPoint origin, float scale)
+PixelBox UnitsToPixels(BRect r, BPoint origin, float scale)
 {
-	return PixelRect{
+	return PixelBox{
 		ToPixel((static_cast<double>(r.left) + origin.x) * scale),
 		ToPixel((static_cast<double>(r.top) + origin.y) * scale),
 		ToPixel((static_cast<double>(r.right) + origin.x + 1) * scale) - 1,
 		ToPixel((static_cast<double>(r.bottom) + origin.y + 1) * scale) - 1};
 }
 
-PixelRect BufferPixels(const PixelBuffer& buffer)
+PixelBox BufferPixels(const PixelBuffer& buffer)
 {
 	if (buffer.pixels == nullptr || buffer.width <= 0 || buffer.height <= 0)
-		return PixelRect{0, 0, -1, -1};
-	return PixelRect{0, 0, buffer.width - 1, buffer.height - 1};
+		return PixelBox{0, 0, -1, -1};
+	return PixelBox{0, 0, buffer.width - 1, buffer.height - 1};
 }
 
-PixelRect ClipPixels(const Painter& p)
+PixelBox ClipPixels(const Painter& p)
 {
 	return UnitsToPixels(p.Clip(), B_ORIGIN, p.Scale()) & BufferPixels(p.Buffer());
 }
@@ -92,7 +82,7 @@ uint32* Row(const PixelBuffer& buffer, int32 y)
 }
 
 // `area` must already be clipped.
-void Fill(const PixelBuffer& buffer, PixelRect area, uint32 color)
+void Fill(const PixelBuffer& buffer, PixelBox area, uint32 color)
 {
 	if (area.IsEmpty())
 		return;
@@ -112,7 +102,7 @@ int64 RoundedQuotient(int64 n, int64 d)
 // A line between two pixels drawn with a square pen of `pen` pixels whose top
 // left follows the line. The major axis is walked only across the clip, so a
 // line of any length costs what it shows.
-void PixelLine(const PixelBuffer& buffer, PixelRect clip, int64 x0, int64 y0,
+void PixelLine(const PixelBuffer& buffer, PixelBox clip, int64 x0, int64 y0,
 	int64 x1, int64 y1, int32 pen, uint32 color)
 {
 	bool xMajor = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
@@ -134,7 +124,7 @@ void PixelLine(const PixelBuffer& buffer, PixelRect clip, int64 x0, int64 y0,
 		int64 minor = dx == 0 ? y0 : y0 + RoundedQuotient((major - x0) * dy, dx);
 		int64 px = xMajor ? major : minor;
 		int64 py = xMajor ? minor : major;
-		PixelRect dot{static_cast<int32>(px), static_cast<int32>(py),
+		PixelBox dot{static_cast<int32>(px), static_cast<int32>(py),
 			static_cast<int32>(px + pen - 1), static_cast<int32>(py + pen - 1)};
 		Fill(buffer, dot & clip, color);
 	}
@@ -142,7 +132,7 @@ void PixelLine(const PixelBuffer& buffer, PixelRect clip, int64 x0, int64 y0,
 
 // The columns of row `y` whose pixel centres lie inside the ellipse inscribed
 // in `box`, shrunk by `inset` pixels on every side. False when none do.
-bool EllipseSpan(PixelRect box, int32 inset, int32 y, int32* left, int32* right)
+bool EllipseSpan(PixelBox box, int32 inset, int32 y, int32* left, int32* right)
 {
 	double cx = (static_cast<double>(box.left) + box.right + 1) / 2;
 	double cy = (static_cast<double>(box.top) + box.bottom + 1) / 2;
@@ -160,16 +150,16 @@ bool EllipseSpan(PixelRect box, int32 inset, int32 y, int32* left, int32* right)
 	return *left <= *right;
 }
 
-void FillSpan(const PixelBuffer& buffer, PixelRect clip, int32 y, int32 left,
+void FillSpan(const PixelBuffer& buffer, PixelBox clip, int32 y, int32 left,
 	int32 right, uint32 color)
 {
-	Fill(buffer, PixelRect{left, y, right, y} & clip, color);
+	Fill(buffer, PixelBox{left, y, right, y} & clip, color);
 }
 
-void BlendGlyph(const PixelBuffer& buffer, PixelRect clip, const GlyphImage& image,
+void BlendGlyph(const PixelBuffer& buffer, PixelBox clip, const GlyphImage& image,
 	int32 x, int32 y, uint32 color)
 {
-	PixelRect area = PixelRect{x, y, x + image.width - 1, y + image.height - 1} & clip;
+	PixelBox area = PixelBox{x, y, x + image.width - 1, y + image.height - 1} & clip;
 	for (int32 row = area.top; row <= area.bottom; row++) {
 		const uint8* coverage = image.coverage.data()
 			+ static_cast<size_t>(row - y) * image.width + (area.left - x);
@@ -281,7 +271,7 @@ void Painter::StrokeLine(BPoint a, BPoint b, rgb_color c)
 			std::max(a.x, b.x), std::max(a.y, b.y)), c);
 		return;
 	}
-	PixelRect clip = ClipPixels(*this);
+	PixelBox clip = ClipPixels(*this);
 	if (clip.IsEmpty())
 		return;
 	int32 pen = std::max(1, ToPixel(fScale));
@@ -296,8 +286,8 @@ void Painter::FillEllipse(BRect r, rgb_color c)
 {
 	if (!r.IsValid())
 		return;
-	PixelRect box = UnitsToPixels(r, fOrigin, fScale);
-	PixelRect rows = box & ClipPixels(*this);
+	PixelBox box = UnitsToPixels(r, fOrigin, fScale);
+	PixelBox rows = box & ClipPixels(*this);
 	uint32 color = Pack(c);
 	for (int32 y = rows.top; y <= rows.bottom; y++) {
 		int32 left, right;
@@ -310,8 +300,8 @@ void Painter::StrokeEllipse(BRect r, rgb_color c)
 {
 	if (!r.IsValid())
 		return;
-	PixelRect box = UnitsToPixels(r, fOrigin, fScale);
-	PixelRect rows = box & ClipPixels(*this);
+	PixelBox box = UnitsToPixels(r, fOrigin, fScale);
+	PixelBox rows = box & ClipPixels(*this);
 	int32 pen = std::max(1, ToPixel(fScale));
 	uint32 color = Pack(c);
 	for (int32 y = rows.top; y <= rows.bottom; y++) {
@@ -333,7 +323,7 @@ void Painter::DrawString(const char* utf8, BPoint baseline, rgb_color c, float s
 {
 	if (utf8 == nullptr || utf8[0] == '\0' || !(size > 0))
 		return;
-	PixelRect clip = ClipPixels(*this);
+	PixelBox clip = ClipPixels(*this);
 	if (clip.IsEmpty())
 		return;
 	Font* font = Font::Get(bold);
@@ -349,24 +339,21 @@ void Painter::DrawString(const char* utf8, BPoint baseline, rgb_color c, float s
 		BlendGlyph(fBuffer, clip, *glyph.image, glyph.x, baseRow + glyph.y, color);
 }
 
-void Painter::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
+void Painter::DrawPixels(const PixelSource& pixels, BRect source, BRect destination)
 {
-	if (bitmap == nullptr || !bitmap->IsValid() || !source.IsValid() || !destination.IsValid())
+	if (!pixels.bounds.IsValid() || !source.IsValid() || !destination.IsValid())
 		return;
-	color_space space = bitmap->ColorSpace();
-	if (space != B_RGB32 && space != B_RGBA32)
-		return;
-	BRect bounds = bitmap->Bounds();
+	BRect bounds = pixels.bounds;
 	int32 sourceWidth = bounds.IntegerWidth() + 1;
 	int32 sourceHeight = bounds.IntegerHeight() + 1;
-	const uint8* bits = static_cast<const uint8*>(bitmap->Bits());
-	int32 bytesPerRow = bitmap->BytesPerRow();
+	const uint8* bits = pixels.bits;
+	int32 bytesPerRow = pixels.bytesPerRow;
 	if (bits == nullptr || sourceWidth <= 0 || sourceHeight <= 0
 		|| bytesPerRow < sourceWidth * 4)
 		return;
 
-	PixelRect whole = UnitsToPixels(destination, fOrigin, fScale);
-	PixelRect visible = whole & ClipPixels(*this);
+	PixelBox whole = UnitsToPixels(destination, fOrigin, fScale);
+	PixelBox visible = whole & ClipPixels(*this);
 	if (whole.IsEmpty() || visible.IsEmpty())
 		return;
 
@@ -385,7 +372,7 @@ void Painter::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
 		return reinterpret_cast<const uint32*>(bits + static_cast<ptrdiff_t>(row) * bytesPerRow);
 	};
 
-	bool blend = space == B_RGBA32;
+	bool blend = pixels.alpha;
 	for (int32 r = 0; r < rowCount; r++) {
 		uint32* out = Row(fBuffer, visible.top + r) + visible.left;
 		// Copied rows from the same source row are identical: reuse the last.

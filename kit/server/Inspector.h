@@ -1,12 +1,15 @@
-// What automation needs from the display server. The display server
-// implements it; the automation side (socket, protocol) knows nothing else
-// of it. Every method is safe to call from any thread and never blocks on a
-// window thread.
-#ifndef KIT_AUTOMATION_HOST_H
-#define KIT_AUTOMATION_HOST_H
+// What the display server lets others see and do of its windows: their
+// records, frames and published view trees, a composed screen, and input
+// injected on the path real input takes. Automation and accessibility are
+// adapters on it and know nothing else of the server. Every method is safe
+// to call from any thread and never blocks on a window thread.
+#ifndef KIT_SERVER_INSPECTOR_H
+#define KIT_SERVER_INSPECTOR_H
 
-#include "server/DisplayServer.h"
 #include "server/Frame.h"
+#include "server/InputEvent.h"
+#include "server/ViewNode.h"
+#include "server/WindowSpec.h"
 
 #include <chrono>
 #include <functional>
@@ -15,13 +18,14 @@
 #include <vector>
 
 namespace kit {
-namespace automation {
 
 struct WindowInfo {
 	int32 id = 0;
 	std::string title;
 	BRect frame;  // content area, screen units
-	int32 type = 0;
+	WindowPolicy policy;
+	int32 parent = 0;  // the window a dialog belongs to
+	int32 type = 0;    // as the program gave them, for reports
 	uint32 flags = 0;
 	bool shown = false;
 	bool painted = false;  // shown with a frame: presented since shown, or just before
@@ -40,9 +44,9 @@ struct ServerInfo {
 
 using WindowCondition = std::function<bool(const std::vector<WindowInfo>&)>;
 
-class Host {
+class Inspector {
 public:
-	virtual ~Host() = default;
+	virtual ~Inspector() = default;
 
 	virtual ServerInfo Info() const = 0;
 	// Every window, in stacking order, the bottom one first.
@@ -70,7 +74,6 @@ public:
 	virtual Frame ScreenImage() const = 0;
 };
 
-} // namespace automation
 } // namespace kit
 
 #endif

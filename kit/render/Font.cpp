@@ -1,4 +1,4 @@
-#include "interface/Font.h"
+#include "render/Font.h"
 
 #include <algorithm>
 #include <cmath>

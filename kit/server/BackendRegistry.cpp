@@ -1,0 +1,62 @@
+#include "server/BackendRegistry.h"
+
+#include <cstdlib>
+
+namespace kit {
+
+std::unique_ptr<Backend> MakeSdlBackend(std::string* error);
+std::unique_ptr<Backend> MakeHeadlessBackend(std::string* error);
+
+namespace {
+
+const char* const kNoDisplay =
+	"no display: set DISPLAY or WAYLAND_DISPLAY, or KIT_BACKEND=headless for the virtual screen";
+
+bool IsSet(const char* name)
+{
+	const char* value = std::getenv(name);
+	return value != nullptr && value[0] != '\0';
+}
+
+bool HasDisplay()
+{
+	return IsSet("WAYLAND_DISPLAY") || IsSet("DISPLAY");
+}
+
+std::string Listed()
+{
+	std::string list;
+	for (const BackendEntry& entry : Backends()) {
+		if (!list.empty())
+			list += ", ";
+		list += std::string(entry.name) + " (" + entry.description + ")";
+	}
+	return list;
+}
+
+} // namespace
+
+const std::vector<BackendEntry>& Backends()
+{
+	static const std::vector<BackendEntry> backends = {
+		{"sdl", "real windows through SDL2, on X11 or Wayland", HasDisplay, MakeSdlBackend},
+		{"headless", "a virtual screen in memory", nullptr, MakeHeadlessBackend},
+	};
+	return backends;
+}
+
+std::unique_ptr<Backend> ChooseBackend(std::string* error)
+{
+	const char* value = std::getenv("KIT_BACKEND");
+	const std::string asked = value != nullptr ? value : "";
+	for (const BackendEntry& entry : Backends()) {
+		if (asked.empty() ? entry.chosenByDefault != nullptr && entry.chosenByDefault()
+				: asked == entry.name)
+			return entry.make(error);
+	}
+	*error = asked.empty() ? kNoDisplay
+		: "KIT_BACKEND must be one of " + Listed() + "; not \"" + asked + "\"";
+	return nullptr;
+}
+
+} // namespace kit
