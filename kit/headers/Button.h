@@ -22,8 +22,6 @@ public:
 	virtual void MakeDefault(bool isDefault);
 	bool IsDefault() const;
 
-	virtual void DescribeForAutomation(kit::ViewNode* node) const;
-
 private:
 	void _SetPressed(bool pressed);
 

@@ -19,7 +19,6 @@ public:
 	virtual ~BControl();
 
 	virtual void AttachedToWindow();
-	virtual void MakeFocus(bool focus = true);
 	virtual status_t Invoke(BMessage* message = NULL);
 
 	virtual void SetLabel(const char* label);
@@ -28,8 +27,6 @@ public:
 	int32 Value() const;
 	virtual void SetEnabled(bool enabled);
 	bool IsEnabled() const;
-
-	virtual void DescribeForAutomation(kit::ViewNode* node) const;
 
 private:
 	char* fLabel;

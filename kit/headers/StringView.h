@@ -18,8 +18,6 @@ public:
 	void SetAlignment(alignment flag);
 	alignment Alignment() const;
 
-	virtual void DescribeForAutomation(kit::ViewNode* node) const;
-
 private:
 	char* fText;
 	alignment fAlign;

@@ -11,7 +11,7 @@ class BBitmap;
 class BMessage;
 class BWindow;
 
-namespace kit { class Painter; struct ViewNode; class WindowPrivate; }
+namespace kit { class Painter; class ViewTree; }
 
 // View flags.
 enum {
@@ -135,16 +135,12 @@ public:
 	void DrawBitmap(const BBitmap* bitmap, BPoint where);
 	void DrawBitmap(const BBitmap* bitmap);
 
-	// The kit's: what automation shows of this view.
-	virtual void DescribeForAutomation(kit::ViewNode* node) const;
-
 protected:
 	// The painter while this view draws, null otherwise (for the look).
 	kit::Painter* CurrentPainter() const { return fPainter; }
 
 private:
-	friend class BWindow;
-	friend class kit::WindowPrivate;
+	friend class kit::ViewTree;
 
 	BRect ConvertToWindowRect(BRect rect) const;
 	void _Attach(BWindow* window);

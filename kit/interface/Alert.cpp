@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "interface/AlertBackground.h"
+#include "interface/AlertText.h"
 #include "look/Look.h"
-#include "server/DisplayServer.h"
+#include "render/Painter.h"
 
 namespace {
 
@@ -28,104 +30,6 @@ const float kButtonLabelPadding = 20;
 const float kIconBottom = 6 + 32;
 
 const uint32 kMsgAlertButton = '_ALB';
-
-std::vector<std::string>
-WrapText(const char* text, float width, float fontSize)
-{
-	std::vector<std::string> lines;
-	std::string paragraph;
-	auto flushParagraph = [&](const std::string& words) {
-		std::string line;
-		size_t start = 0;
-		while (start <= words.size()) {
-			size_t end = words.find(' ', start);
-			if (end == std::string::npos)
-				end = words.size();
-			std::string word = words.substr(start, end - start);
-			std::string candidate = line.empty() ? word : line + " " + word;
-			if (!line.empty() && kit::StringWidth(candidate.c_str(), fontSize) > width) {
-				lines.push_back(line);
-				line = word;
-			} else {
-				line = candidate;
-			}
-			start = end + 1;
-		}
-		lines.push_back(line);
-	};
-	const char* cursor = text != NULL ? text : "";
-	while (true) {
-		const char* newline = strchr(cursor, '\n');
-		if (newline == NULL) {
-			flushParagraph(cursor);
-			break;
-		}
-		flushParagraph(std::string(cursor, newline - cursor));
-		cursor = newline + 1;
-	}
-	return lines;
-}
-
-float
-LineHeight(float fontSize)
-{
-	kit::FontHeight height = kit::GetFontHeight(fontSize);
-	return std::ceil(height.ascent + height.descent + height.leading);
-}
-
-class AlertBackground : public BView {
-public:
-	AlertBackground(BRect frame, alert_type type)
-		: BView(frame, NULL, B_FOLLOW_ALL_SIDES, B_WILL_DRAW), fType(type)
-	{
-		SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-	}
-
-	void Draw(BRect) override
-	{
-		kit::look::DrawAlertBackground(*CurrentPainter(), Bounds(), fType);
-	}
-
-private:
-	alert_type fType;
-};
-
-// The alert's text, wrapped to its width. Automation knows it as a text view.
-class AlertText : public BView {
-public:
-	AlertText(BRect frame, const char* text, std::vector<std::string> lines)
-		: BView(frame, NULL, B_FOLLOW_NONE, B_WILL_DRAW),
-		  fText(text != NULL ? text : ""), fLines(std::move(lines))
-	{
-		SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-		SetHighColor(ui_color(B_PANEL_TEXT_COLOR));
-	}
-
-	void Draw(BRect) override
-	{
-		font_height height;
-		GetFontHeight(&height);
-		float lineHeight = LineHeight(FontSize());
-		float y = std::ceil(height.ascent);
-		for (const std::string& line : fLines) {
-			DrawString(line.c_str(), BPoint(0, y));
-			y += lineHeight;
-		}
-	}
-
-	void DescribeForAutomation(kit::ViewNode* node) const override
-	{
-		BView::DescribeForAutomation(node);
-		node->className = "BTextView";
-		node->text = fText;
-	}
-
-	const char* Text() const { return fText.c_str(); }
-
-private:
-	std::string fText;
-	std::vector<std::string> fLines;
-};
 
 } // namespace
 
@@ -150,16 +54,16 @@ BAlert::BAlert(const char* title, const char* text, const char* button0Label,
 	const float inset = kit::look::kDefaultButtonInset;
 	float textLeft = kit::look::kAlertTextLeft;
 	float textWidth = kAlertWidth - textLeft - kMargin;
-	std::vector<std::string> lines = WrapText(text, textWidth, fontSize);
-	float textHeight = lines.size() * LineHeight(fontSize);
+	std::vector<std::string> lines = kit::AlertText::Wrap(text, textWidth, fontSize);
+	float textHeight = lines.size() * kit::AlertText::LineHeight(fontSize);
 
 	float buttonsTop = std::max(kTextTop + textHeight, kIconBottom) + kMargin + inset;
 	float height = buttonsTop + kButtonHeight + inset + kMargin;
 	ResizeTo(kAlertWidth - 1, height - 1);
 
-	BView* background = new AlertBackground(Bounds(), type);
+	BView* background = new kit::AlertBackground(Bounds(), type);
 	AddChild(background);
-	background->AddChild(new AlertText(
+	background->AddChild(new kit::AlertText(
 		BRect(textLeft, kTextTop, textLeft + textWidth - 1, kTextTop + textHeight - 1), text,
 		std::move(lines)));
 
@@ -255,6 +159,6 @@ const char*
 BAlert::Text() const
 {
 	BView* background = ChildAt(0);
-	AlertText* text = background != NULL ? dynamic_cast<AlertText*>(background->ChildAt(0)) : NULL;
+	auto text = background != NULL ? dynamic_cast<kit::AlertText*>(background->ChildAt(0)) : NULL;
 	return text != NULL ? text->Text() : NULL;
 }

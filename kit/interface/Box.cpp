@@ -1,7 +1,6 @@
 #include <Box.h>
 
 #include "look/Look.h"
-#include "server/DisplayServer.h"
 
 BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
 	border_style border)

@@ -91,13 +91,6 @@ BButton::IsDefault() const
 }
 
 void
-BButton::DescribeForAutomation(kit::ViewNode* node) const
-{
-	BControl::DescribeForAutomation(node);
-	node->isDefault = IsDefault();
-}
-
-void
 BButton::_SetPressed(bool pressed)
 {
 	if (pressed == fPressed)

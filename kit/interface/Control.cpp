@@ -37,12 +37,6 @@ BControl::AttachedToWindow()
 		SetTarget(Window());
 }
 
-void
-BControl::MakeFocus(bool focus)
-{
-	BView::MakeFocus(focus);
-}
-
 status_t
 BControl::Invoke(BMessage* message)
 {
@@ -88,10 +82,3 @@ BControl::SetEnabled(bool enabled)
 }
 
 bool BControl::IsEnabled() const { return fEnabled; }
-
-void
-BControl::DescribeForAutomation(kit::ViewNode* node) const
-{
-	BView::DescribeForAutomation(node);
-	node->text = fLabel != NULL ? fLabel : "";
-}

@@ -69,10 +69,3 @@ BStringView::SetAlignment(alignment flag)
 }
 
 alignment BStringView::Alignment() const { return fAlign; }
-
-void
-BStringView::DescribeForAutomation(kit::ViewNode* node) const
-{
-	BView::DescribeForAutomation(node);
-	node->text = fText != NULL ? fText : "";
-}

@@ -5,15 +5,14 @@
 #include <Window.h>
 
 #include <algorithm>
-#include <cxxabi.h>
 #include <cstdlib>
 #include <cstring>
-#include <typeinfo>
 
 #include "interface/BitmapPixels.h"
 #include "render/Painter.h"
 #include "interface/WindowPrivate.h"
-#include "server/DisplayServer.h"
+
+using kit::WindowPrivate;
 
 const pattern B_SOLID_HIGH = {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
 const pattern B_SOLID_LOW = {{0, 0, 0, 0, 0, 0, 0, 0}};
@@ -75,7 +74,7 @@ BView::MakeFocus(bool focus)
 {
 	if (fWindow == NULL)
 		return;
-	fWindow->fPrivate->SetFocus(focus ? this : NULL, this);
+	WindowPrivate::Of(fWindow)->SetFocus(focus ? this : NULL, this);
 }
 
 void
@@ -96,7 +95,7 @@ BView::AddChild(BView* child, BView* before)
 	child->fParent = this;
 	if (fWindow != NULL) {
 		child->_Attach(fWindow);
-		fWindow->fPrivate->InvalidateWindowRect(child->ConvertToWindowRect(child->Bounds()));
+		WindowPrivate::Of(fWindow)->InvalidateWindowRect(child->ConvertToWindowRect(child->Bounds()));
 	}
 }
 
@@ -106,7 +105,7 @@ BView::RemoveChild(BView* child)
 	if (child == NULL || child->fParent != this)
 		return false;
 	if (fWindow != NULL) {
-		fWindow->fPrivate->InvalidateWindowRect(child->ConvertToWindowRect(child->Bounds()));
+		WindowPrivate::Of(fWindow)->InvalidateWindowRect(child->ConvertToWindowRect(child->Bounds()));
 		child->_Detach();
 	}
 	fChildren.erase(std::remove(fChildren.begin(), fChildren.end(), child), fChildren.end());
@@ -162,7 +161,7 @@ BView*
 BView::Parent() const
 {
 	// The window's own top view is nobody's parent as far as the program knows.
-	if (fParent != NULL && fWindow != NULL && fParent == fWindow->fPrivate->top)
+	if (fParent != NULL && fWindow != NULL && fParent == WindowPrivate::Of(fWindow)->Top())
 		return NULL;
 	return fParent;
 }
@@ -200,7 +199,7 @@ BView::_Detach()
 	for (BView* child : fChildren)
 		child->_Detach();
 	DetachedFromWindow();
-	fWindow->fPrivate->ViewGoing(this);
+	WindowPrivate::Of(fWindow)->ViewGoing(this);
 	fWindow->RemoveHandler(this);
 	fWindow = NULL;
 }
@@ -283,7 +282,7 @@ void BView::SetFlags(uint32 flags) { fFlags = flags; }
 bool
 BView::IsFocus() const
 {
-	return fWindow != NULL && fWindow->fPrivate->focus == this;
+	return fWindow != NULL && WindowPrivate::Of(fWindow)->Focus() == this;
 }
 
 bool BView::IsHidden() const { return fHidden; }
@@ -420,7 +419,7 @@ BView::Invalidate(BRect rect)
 {
 	if (fWindow == NULL || fHidden)
 		return;
-	fWindow->fPrivate->InvalidateWindowRect(ConvertToWindowRect(rect));
+	WindowPrivate::Of(fWindow)->InvalidateWindowRect(ConvertToWindowRect(rect));
 }
 
 rgb_color
@@ -507,23 +506,3 @@ BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
 }
 
 void BView::DrawBitmap(const BBitmap* bitmap) { DrawBitmap(bitmap, fPen); }
-
-// #pragma mark - automation
-
-void
-BView::DescribeForAutomation(kit::ViewNode* node) const
-{
-	int status = 0;
-	char* demangled = abi::__cxa_demangle(typeid(*this).name(), NULL, NULL, &status);
-	node->className = status == 0 && demangled != NULL ? demangled : typeid(*this).name();
-	free(demangled);
-	node->hasName = Name() != NULL;
-	node->name = Name() != NULL ? Name() : "";
-	node->frame = fFrame;
-	node->windowFrame = ConvertToWindowRect(Bounds());
-	node->resizingMode = fResizingMode;
-	node->flags = fFlags;
-	node->viewColor = fViewColor;
-	node->highColor = fHighColor;
-	node->focused = IsFocus();
-}

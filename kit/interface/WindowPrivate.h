@@ -1,6 +1,7 @@
 // What a BWindow keeps beside its looper: its place on the screen, its views'
-// root, focus and mouse tracking, the back buffer its views are drawn into, and
-// its link to the display server.
+// root, focus and mouse tracking, the back buffer its views are drawn into,
+// and its link to the display server. Its state is its own: the window and
+// its views ask it, and it reaches views only through ViewTree.
 #ifndef KIT_WINDOW_PRIVATE_H
 #define KIT_WINDOW_PRIVATE_H
 
@@ -23,63 +24,85 @@ public:
 		uint32 flags, uint32 workspaces);
 	~WindowPrivate() override;
 
-	static WindowPrivate* Of(BWindow* window) { return window->fPrivate; }
+	static WindowPrivate* Of(const BWindow* window) { return window->fPrivate; }
 
 	// On the server thread: turns the event into a message for the window.
 	void ServerEvent(const InputEvent& event) override;
 
+	// The window's side of BWindow's calls.
+	void Show();
+	void Hide();
+	void Quit();
+	bool Quitting() const { return fQuitting; }
+	// Before and after the window's thread handles a message; the update
+	// after it draws what the message made invalid.
+	void WillDispatch();
+	void DidDispatch();
+	bool Dispatch(BMessage* message);  // false for a message the looper handles
+	void Detach();  // the window is going: nothing more comes from the server
+
+	BView* Top() const { return fTop; }
+	// The program's view at `where` (window units), null for none.
+	BView* ViewAt(BPoint where) const;
+	BRect Frame() const { return fFrame; }
+	const std::string& Title() const { return fTitle; }
+	window_type Type() const { return fType; }
+	uint32 Flags() const { return fFlags; }
+	uint32 Workspaces() const { return fWorkspaces; }
+	bool IsHidden() const { return fHidden; }
+	bool IsActive() const { return fActive; }
+	BView* Focus() const { return fFocus; }
+	BButton* DefaultButton() const { return fDefaultButton; }
+	int32 ServerId() const { return fServerId; }
+
+	void SetTitle(const char* title);
+	void MoveTo(BPoint leftTop);
+	void ResizeTo(float width, float height);
+	void CenterOnScreen();
+	void Activate();
+	// The previous default button, if it changed.
+	BButton* SetDefaultButton(BButton* button);
+
 	void InvalidateWindowRect(BRect rect);
-	void InvalidateAll();
 	// Draws what is invalid and hands the frame to the server.
 	void Update();
-	void DoShow();
-	void DoHide();
-
-	void HandleMouse(BMessage* message);
-	void HandleKeyDown(BMessage* message);
-	void HandleKeyUp(BMessage* message);
-	void HandleResized(float width, float height);
 
 	void SetFocus(BView* view, BView* requester);
 	void ViewGoing(BView* view);
 
-	BView* ViewAt(BPoint where) const;
+private:
+	void InvalidateAll();
+	void DoShow();
+	void DoHide();
+	void HandleMouse(BMessage* message);
+	void HandleKeyDown(BMessage* message);
+	void HandleKeyUp(BMessage* message);
+	void HandleResized(float width, float height);
 	void PublishTree();
 
-	BWindow* window;
-	BView* top;
-	DisplayServer* server;
-	int32 serverId = -1;
-	std::string title;
-	BRect frame;
-	window_type type;
-	uint32 flags;
-	uint32 workspaces;
+	BWindow* fWindow;
+	BView* fTop;
+	DisplayServer* fServer;
+	int32 fServerId = -1;
+	std::string fTitle;
+	BRect fFrame;
+	window_type fType;
+	uint32 fFlags;
+	uint32 fWorkspaces;
 
-	bool running = false;
-	bool hidden = true;
-	bool active = false;
-	bool quitting = false;
+	bool fRunning = false;
+	bool fHidden = true;
+	bool fActive = false;
+	bool fQuitting = false;
 
-	BView* focus = nullptr;
-	BView* mouseView = nullptr;
-	BButton* defaultButton = nullptr;
+	BView* fFocus = nullptr;
+	BView* fMouseView = nullptr;
+	BButton* fDefaultButton = nullptr;
 
-	BRect dirty;
-	std::vector<uint32> pixels;
-	int32 pixelWidth = 0;
-	int32 pixelHeight = 0;
-
-private:
-	void DrawView(BView* view, BPoint parentOrigin, BRect parentClip, class Painter& painter);
-	void Describe(const BView* view, ViewNode* node) const;
-	void CollectNavigable(BView* view, std::vector<BView*>& out) const;
-};
-
-// The kit's own messages to a window.
-enum {
-	kMsgShowWindow = '_SHW',
-	kMsgHideWindow = '_HDW'
+	BRect fDirty;
+	std::vector<uint32> fPixels;
+	int32 fPixelWidth = 0;
+	int32 fPixelHeight = 0;
 };
 
 } // namespace kit

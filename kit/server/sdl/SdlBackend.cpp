@@ -98,8 +98,8 @@ public:
 
 	// Keys are read as keysyms, never through an input method, yet SDL's X11
 	// start-up opens one, and Xlib's local input method parses the locale's
-	// whole compose table for it: thousands of lines, some ten milliseconds
-	// and 400 kB before the first window. An empty table costs nothing.
+	// whole compose table for it: thousands of lines parsed before the first
+	// window (docs/PERFORMANCE.md has the cost). An empty table costs nothing.
 	std::vector<std::pair<std::string, std::string>> OpeningEnvironment() const override
 	{
 		return {{"XCOMPOSEFILE", "/dev/null"}};

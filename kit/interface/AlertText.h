@@ -1,0 +1,34 @@
+// An alert's text, wrapped to its width. Inspectors know it as a text view.
+#ifndef KIT_INTERFACE_ALERT_TEXT_H
+#define KIT_INTERFACE_ALERT_TEXT_H
+
+#include <View.h>
+
+#include <string>
+#include <vector>
+
+#include "interface/ViewTree.h"
+
+namespace kit {
+
+class AlertText : public BView, public SelfDescribing {
+public:
+	AlertText(BRect frame, const char* text, std::vector<std::string> lines);
+
+	// The text's lines at most `width` units wide, breaking at blanks.
+	static std::vector<std::string> Wrap(const char* text, float width, float fontSize);
+	static float LineHeight(float fontSize);
+
+	void Draw(BRect update) override;
+	void Describe(ViewNode* node) const override;
+
+	const char* Text() const { return fText.c_str(); }
+
+private:
+	std::string fText;
+	std::vector<std::string> fLines;
+};
+
+} // namespace kit
+
+#endif

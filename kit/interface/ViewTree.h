@@ -1,0 +1,52 @@
+// The kit's one way into a view's private state: attaching a window's views,
+// drawing them, finding one under the mouse, the keyboard's navigation
+// order, and what a view shows of itself to those who inspect the window.
+// BView names it its only friend; windows and controls go through it.
+#ifndef KIT_INTERFACE_VIEW_TREE_H
+#define KIT_INTERFACE_VIEW_TREE_H
+
+#include <View.h>
+
+#include <vector>
+
+#include "render/Painter.h"
+#include "server/ViewNode.h"
+
+namespace kit {
+
+// A view of the kit's own that describes itself otherwise than by its class
+// and public state (the window's root, an alert's text).
+class SelfDescribing {
+public:
+	virtual ~SelfDescribing() = default;
+	virtual void Describe(ViewNode* node) const = 0;
+};
+
+class ViewTree {
+public:
+	// The window's root view, and with it every view below it.
+	static void Attach(BView* root, BWindow* window);
+
+	// Parents before children, each clipped to itself and to its parent;
+	// `clip` in window units.
+	static void Draw(BView* root, BRect clip, Painter& painter);
+
+	// The deepest shown view at `where` (window units), the root if none.
+	static BView* ViewAt(BView* root, BPoint where);
+	// `where` in the view's own coordinates.
+	static BPoint FromWindow(const BView* view, BPoint where);
+
+	// Shown navigable views below the root, in the order Tab visits them.
+	static std::vector<BView*> Navigable(BView* root);
+
+	static void Describe(const BView* root, ViewNode* node);
+
+private:
+	static void DrawView(BView* view, BPoint parentOrigin, BRect parentClip, Painter& painter);
+	static void CollectNavigable(BView* view, bool isRoot, std::vector<BView*>& out);
+	static void DescribeOne(const BView* view, ViewNode* node);
+};
+
+} // namespace kit
+
+#endif

@@ -1,0 +1,410 @@
+#include "interface/WindowPrivate.h"
+
+#include <AppDefs.h>
+#include <Button.h>
+#include <Message.h>
+#include <View.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "interface/EventMessage.h"
+#include "interface/ServerConnection.h"
+#include "interface/TopView.h"
+#include "interface/ViewTree.h"
+#include "interface/WindowPolicy.h"
+#include "render/Painter.h"
+#include "render/Units.h"
+
+namespace kit {
+
+namespace {
+
+// The kit's own messages to a window.
+enum {
+	kMsgShowWindow = '_SHW',
+	kMsgHideWindow = '_HDW'
+};
+
+// A dialog belongs to the window whose thread brings it up (an alert's Go
+// runs there): that window's server id, or 0 from any other thread.
+int32
+OwnerOfCallingThread()
+{
+	BWindow* owner = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
+	return owner != NULL ? WindowPrivate::Of(owner)->ServerId() : 0;
+}
+
+} // namespace
+
+WindowPrivate::WindowPrivate(BWindow* window, BRect frame, const char* title,
+	window_type type, uint32 flags, uint32 workspaces)
+	:
+	fWindow(window),
+	fTop(new TopView(BRect(0, 0, frame.Width(), frame.Height()))),
+	fServer(ConnectToServer()),
+	fTitle(title != NULL ? title : ""),
+	fFrame(frame),
+	fType(type),
+	fFlags(flags),
+	fWorkspaces(workspaces)
+{
+	WindowSpec spec;
+	spec.title = fTitle;
+	spec.frame = frame;
+	spec.policy = PolicyFor(type, flags);
+	spec.parent = spec.policy.modal ? OwnerOfCallingThread() : 0;
+	spec.type = type;
+	spec.flags = flags;
+	fServerId = fServer->AddWindow(spec, this);
+	ViewTree::Attach(fTop, window);
+}
+
+WindowPrivate::~WindowPrivate()
+{
+	delete fTop;
+}
+
+void
+WindowPrivate::Detach()
+{
+	// From here on the server sends nothing more to this window.
+	fServer->RemoveWindow(fServerId);
+	fQuitting = true;
+}
+
+void
+WindowPrivate::ServerEvent(const InputEvent& event)
+{
+	BMessage message;
+	if (MessageForEvent(event, &message))
+		fWindow->PostMessage(&message);
+}
+
+void
+WindowPrivate::Show()
+{
+	if (!fRunning) {
+		fRunning = true;
+		fWindow->Run();
+	}
+	fWindow->PostMessage(kMsgShowWindow);
+}
+
+void
+WindowPrivate::Hide()
+{
+	fWindow->PostMessage(kMsgHideWindow);
+}
+
+BView*
+WindowPrivate::ViewAt(BPoint where) const
+{
+	BView* view = ViewTree::ViewAt(fTop, where);
+	return view == fTop ? NULL : view;
+}
+
+void
+WindowPrivate::Quit()
+{
+	if (fQuitting)
+		return;
+	fQuitting = true;
+	fServer->HideWindow(fServerId);
+}
+
+void
+WindowPrivate::WillDispatch()
+{
+	fServer->SetBusy(fServerId, true);
+}
+
+void
+WindowPrivate::DidDispatch()
+{
+	if (fQuitting)
+		return;
+	Update();
+	fServer->SetBusy(fServerId, false);
+}
+
+bool
+WindowPrivate::Dispatch(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgShowWindow:
+			DoShow();
+			return true;
+		case kMsgHideWindow:
+			DoHide();
+			return true;
+		case B_MOUSE_DOWN:
+		case B_MOUSE_UP:
+		case B_MOUSE_MOVED:
+			HandleMouse(message);
+			return true;
+		case B_KEY_DOWN:
+			HandleKeyDown(message);
+			return true;
+		case B_KEY_UP:
+			HandleKeyUp(message);
+			return true;
+		case B_WINDOW_RESIZED:
+		{
+			float width, height;
+			if (message->FindFloat("width", &width) == B_OK
+				&& message->FindFloat("height", &height) == B_OK)
+				HandleResized(width, height);
+			return true;
+		}
+		case B_WINDOW_MOVED:
+		{
+			BPoint where;
+			if (message->FindPoint("where", &where) == B_OK) {
+				fFrame.OffsetTo(where);
+				fWindow->FrameMoved(where);
+			}
+			return true;
+		}
+		case B_WINDOW_ACTIVATED:
+		{
+			bool active = false;
+			message->FindBool("active", &active);
+			fActive = active;
+			fWindow->WindowActivated(active);
+			return true;
+		}
+	}
+	return false;
+}
+
+void
+WindowPrivate::SetTitle(const char* title)
+{
+	fTitle = title != NULL ? title : "";
+	fServer->SetTitle(fServerId, fTitle);
+}
+
+void
+WindowPrivate::MoveTo(BPoint leftTop)
+{
+	fFrame.OffsetTo(leftTop);
+	fServer->MoveWindow(fServerId, leftTop);
+}
+
+void
+WindowPrivate::ResizeTo(float width, float height)
+{
+	HandleResized(width, height);
+	fServer->ResizeWindow(fServerId, width, height);
+}
+
+void
+WindowPrivate::CenterOnScreen()
+{
+	BRect screen = fServer->ScreenFrame();
+	MoveTo(BPoint(std::floor((screen.Width() - fFrame.Width()) / 2),
+		std::floor((screen.Height() - fFrame.Height()) / 2)));
+}
+
+void
+WindowPrivate::Activate()
+{
+	fServer->ActivateWindow(fServerId);
+}
+
+BButton*
+WindowPrivate::SetDefaultButton(BButton* button)
+{
+	BButton* previous = fDefaultButton;
+	fDefaultButton = button;
+	return previous;
+}
+
+void
+WindowPrivate::InvalidateWindowRect(BRect rect)
+{
+	if (!rect.IsValid())
+		return;
+	fDirty = fDirty.IsValid() ? (fDirty | rect) : rect;
+}
+
+void
+WindowPrivate::InvalidateAll()
+{
+	InvalidateWindowRect(fTop->Bounds());
+}
+
+void
+WindowPrivate::Update()
+{
+	if (fQuitting || fHidden || !fDirty.IsValid())
+		return;
+	float scale = fServer->Scale();
+	int32 width = ExtentToPixels(fFrame.Width(), scale);
+	int32 height = ExtentToPixels(fFrame.Height(), scale);
+	if (width != fPixelWidth || height != fPixelHeight) {
+		fPixels.assign((size_t)width * height, 0xffd8d8d8);
+		fPixelWidth = width;
+		fPixelHeight = height;
+		fDirty = fTop->Bounds();
+	}
+	PixelBuffer buffer;
+	buffer.pixels = fPixels.data();
+	buffer.width = width;
+	buffer.height = height;
+	buffer.stride = width;
+	Painter painter(buffer, scale);
+	BRect clip = fDirty & fTop->Bounds();
+	fDirty = BRect();
+	if (clip.IsValid())
+		ViewTree::Draw(fTop, clip, painter);
+	// The tree goes first: whoever sees the new frame can find its views.
+	if (fServer->PublishesTrees())
+		PublishTree();
+	fServer->Present(fServerId, fPixels.data(), width, height, width);
+}
+
+void
+WindowPrivate::DoShow()
+{
+	if (!fHidden)
+		return;
+	fHidden = false;
+	fServer->ShowWindow(fServerId);
+	InvalidateAll();
+	Update();
+}
+
+void
+WindowPrivate::DoHide()
+{
+	if (fHidden)
+		return;
+	fHidden = true;
+	fServer->HideWindow(fServerId);
+}
+
+void
+WindowPrivate::HandleMouse(BMessage* message)
+{
+	BPoint where;
+	if (message->FindPoint("where", &where) != B_OK)
+		return;
+	BView* view = fMouseView != NULL ? fMouseView : ViewTree::ViewAt(fTop, where);
+	if (message->what == B_MOUSE_DOWN) {
+		view = ViewTree::ViewAt(fTop, where);
+		fMouseView = view;
+	} else if (message->what == B_MOUSE_UP) {
+		fMouseView = NULL;
+	}
+	if (view == NULL)
+		return;
+	BPoint local = ViewTree::FromWindow(view, where);
+	switch (message->what) {
+		case B_MOUSE_DOWN:
+			view->MouseDown(local);
+			break;
+		case B_MOUSE_UP:
+			view->MouseUp(local);
+			break;
+		default:
+			view->MouseMoved(local,
+				view->Bounds().Contains(local) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW, NULL);
+			break;
+	}
+}
+
+void
+WindowPrivate::HandleKeyDown(BMessage* message)
+{
+	const char* bytes = NULL;
+	if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL || bytes[0] == '\0')
+		return;
+	int32 modifiers = 0;
+	message->FindInt32("modifiers", &modifiers);
+	int32 length = (int32)strlen(bytes);
+
+	if (bytes[0] == B_TAB && length == 1) {
+		std::vector<BView*> navigable = ViewTree::Navigable(fTop);
+		if (navigable.empty())
+			return;
+		int32 count = (int32)navigable.size();
+		int32 index = -1;
+		for (int32 i = 0; i < count; i++) {
+			if (navigable[i] == fFocus)
+				index = i;
+		}
+		bool backwards = (modifiers & B_SHIFT_KEY) != 0;
+		if (index < 0)
+			index = backwards ? count - 1 : 0;
+		else
+			index = (index + (backwards ? count - 1 : 1)) % count;
+		navigable[index]->MakeFocus(true);
+		return;
+	}
+	if (bytes[0] == B_ENTER && length == 1 && fDefaultButton != NULL
+		&& fDefaultButton->IsEnabled()) {
+		fDefaultButton->KeyDown(bytes, length);
+		return;
+	}
+	if (fFocus != NULL)
+		fFocus->KeyDown(bytes, length);
+}
+
+void
+WindowPrivate::HandleKeyUp(BMessage* message)
+{
+	const char* bytes = NULL;
+	if (fFocus == NULL || message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
+		return;
+	fFocus->KeyUp(bytes, (int32)strlen(bytes));
+}
+
+void
+WindowPrivate::HandleResized(float width, float height)
+{
+	if (width == fFrame.Width() && height == fFrame.Height())
+		return;
+	fFrame.right = fFrame.left + width;
+	fFrame.bottom = fFrame.top + height;
+	fTop->ResizeTo(width, height);
+	InvalidateAll();
+	fWindow->FrameResized(width, height);
+}
+
+void
+WindowPrivate::SetFocus(BView* view, BView* requester)
+{
+	if (view == NULL && requester != fFocus)
+		return;
+	if (view == fFocus)
+		return;
+	BView* previous = fFocus;
+	fFocus = view;
+	if (previous != NULL)
+		previous->Invalidate();
+	if (view != NULL)
+		view->Invalidate();
+}
+
+void
+WindowPrivate::ViewGoing(BView* view)
+{
+	if (fFocus == view)
+		fFocus = NULL;
+	if (fMouseView == view)
+		fMouseView = NULL;
+	if ((BView*)fDefaultButton == view)
+		fDefaultButton = NULL;
+}
+
+void
+WindowPrivate::PublishTree()
+{
+	ViewNode root;
+	ViewTree::Describe(fTop, &root);
+	fServer->PublishTree(fServerId, root);
+}
+
+} // namespace kit
