@@ -1,0 +1,61 @@
+// The kit's modules are loaded by the programs that use them and by no
+// other: a launcher nobody drives maps no automation code.
+
+#include "support/Program.h"
+
+#include <dirent.h>
+
+using namespace tvk;
+
+namespace {
+
+std::string Maps(pid_t pid)
+{
+	return ReadFile("/proc/" + std::to_string(pid) + "/maps");
+}
+
+int Threads(pid_t pid)
+{
+	int count = 0;
+	DIR* tasks = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+	if (tasks == nullptr)
+		return 0;
+	while (dirent* entry = readdir(tasks))
+		count += entry->d_name[0] != '.';
+	closedir(tasks);
+	return count;
+}
+
+struct ModuleCase {
+	const char* name;
+	bool driven;
+};
+
+void PrintTo(const ModuleCase& c, std::ostream* out) { *out << c.name; }
+
+class AutomationModule : public testing::TestWithParam<ModuleCase> {};
+
+TEST_P(AutomationModule, IsMappedOnlyByADrivenProgram)
+{
+	TempDir dir;
+	std::map<std::string, std::string> env = {{"KIT_BACKEND", "headless"}};
+	if (GetParam().driven)
+		env["KIT_AUTOMATION"] = (dir.Path() / "automation").string();
+	Process launcher({(BinaryDir() / "src" / "launchcheckbfs").string()}, env, dir.Path(),
+		dir.Path());
+	ASSERT_GT(launcher.Pid(), 0);
+	// Up with its welcome alert: the main thread waits in Go while the server's
+	// and the alert's threads run.
+	ASSERT_TRUE(Eventually([&] { return Threads(launcher.Pid()) >= 3; })) << launcher.Stderr();
+	const std::string maps = Maps(launcher.Pid());
+	EXPECT_NE(maps.find("/libbe.so"), std::string::npos);
+	EXPECT_EQ(maps.find("/libkit-automation.so") != std::string::npos, GetParam().driven)
+		<< maps;
+	EXPECT_EQ(launcher.Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, AutomationModule,
+	testing::Values(ModuleCase{"NobodyDrivesIt", false}, ModuleCase{"Driven", true}),
+	[](const testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.name); });
+
+} // namespace
