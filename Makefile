@@ -1,10 +1,11 @@
 # make run    set up, build, and start the launcher on its BeOS volume
 # make test   set up, build, and run every test (also under the sanitizers)
+# make package  the Debian package, build/tolvanek_VERSION_ARCH.deb
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test install uninstall clean
+.PHONY: all deps build run test package install uninstall clean
 
 all: build
 
@@ -20,6 +21,9 @@ run: build
 
 test: deps
 	@scripts/test
+
+package: deps
+	@scripts/build-package $(BUILD)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)

@@ -29,7 +29,7 @@
 // String data ('CSTR', 'MIMS') keeps its terminating NUL, as string
 // attributes do on BeOS. Integer data is little-endian.
 //
-// kit/resources/Resources.cmake writes the blocks; kit/tools/listres.cpp
+// kit/resources/Resources.cmake writes the blocks; kit/tools/kit-listres.cpp
 // reads them.
 
 #include <cstdint>

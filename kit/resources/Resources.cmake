@@ -1,6 +1,6 @@
 # Resources of an executable, written at build time into its "be_resources"
 # ELF section. The layout of the section is described in ResourceFormat.h
-# beside this file; `listres FILE` shows what a program carries.
+# beside this file; `kit-listres FILE` shows what a program carries.
 #
 #   kit_add_resources(<target> <name> <type> <id> <value> [<name> <type> <id> <value> ...])
 #

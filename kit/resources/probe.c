@@ -1,5 +1,5 @@
 /* A program that does nothing: it exists to carry resources, so that the
- * resource writer and listres can be checked against a real executable. */
+ * resource writer and kit-listres can be checked against a real executable. */
 int main(void)
 {
 	return 0;

@@ -21,6 +21,7 @@ const int kDefaultTimeoutMs = 10000;
 const char* const kUsage =
 	"usage: kit-remote [--socket PATH | --dir DIR [--program NAME] [--pid N]]\n"
 	"                  [--timeout MS] [--compact] COMMAND [ARGS]\n"
+	"       kit-remote --help | --version\n"
 	"  --dir defaults to $KIT_AUTOMATION; it waits up to --timeout for the socket.\n"
 	"  W is a window id (digits) or a title.\n"
 	"commands:\n"
@@ -111,6 +112,10 @@ Options Parse(int argc, char** argv)
 			options.compact = true;
 		else if (flag == "--help") {
 			fputs(kUsage, stdout);
+			exit(0);
+		}
+		else if (flag == "--version") {
+			printf("kit-remote %s\n", TVK_VERSION);
 			exit(0);
 		}
 		else

@@ -4,6 +4,7 @@
 // the installation away again.
 
 #include "support/Program.h"
+#include "support/Session.h"
 
 #include <sys/file.h>
 
@@ -14,9 +15,6 @@ using namespace tvk;
 
 namespace {
 
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kGoodbyeTitle = "Tks for trying";
 // The top-left tile of data/logo.bmp, and a logo of the user's own.
 const std::vector<int> kLogoTopLeft = {215, 45, 45};
 const uint32_t kOwnLogo = 0xc000c0;
@@ -29,16 +27,22 @@ struct InstalledFile {
 const InstalledFile kInstalledFiles[] = {
 	{"bin/tolvanek", true},
 	{"bin/kit-remote", true},
-	{"bin/listres", true},
-	{"lib/libbe.so", false},
-	{"lib/libkit-automation.so", false},
-	{"libexec/tolvanek/launchcheckbfs", true},
-	{"libexec/tolvanek/boot-volume", true},
-	{"libexec/tolvanek/beos/bin/CheckBFS", true},
-	{"libexec/tolvanek/beos/bin/bootman", true},
+	{"bin/kit-listres", true},
+	{"lib/tolvanek/libbe.so", false},
+	{"lib/tolvanek/libkit-automation.so", false},
+	{"lib/tolvanek/launchcheckbfs", true},
+	{"lib/tolvanek/boot-volume", true},
+	{"lib/tolvanek/beos/bin/CheckBFS", true},
+	{"lib/tolvanek/beos/bin/bootman", true},
 	{"share/tolvanek/logo.bmp", false},
 	{"share/applications/tolvanek.desktop", false},
 	{"share/icons/hicolor/scalable/apps/tolvanek.svg", false},
+	{"share/metainfo/org.example.tolvanek.metainfo.xml", false},
+	{"share/man/man1/tolvanek.1.gz", false},
+	{"share/man/man1/kit-remote.1.gz", false},
+	{"share/man/man1/kit-listres.1.gz", false},
+	{"share/doc/tolvanek/copyright", false},
+	{"share/doc/tolvanek/changelog.gz", false},
 };
 const char* kBeosTools[] = {"CheckBFS", "bootman"};
 
@@ -150,97 +154,6 @@ private:
 	int fLock = -1;
 };
 
-// One run of an installed `tolvanek`, on the headless screen, with the
-// user's data under `dataHome` (XDG_DATA_HOME; "" leaves it to HOME).
-class Session {
-public:
-	Session(const fs::path& command, const fs::path& work, const std::string& dataHome,
-		const fs::path& home)
-		:
-		fAutomation(work / "automation")
-	{
-		fs::create_directories(fAutomation);
-		fProcess = std::make_unique<Process>(std::vector<std::string>{command.string()},
-			std::map<std::string, std::string>{{"KIT_BACKEND", "headless"},
-				{"KIT_AUTOMATION", fAutomation.string()}, {"XDG_DATA_HOME", dataHome},
-				{"HOME", home.string()}},
-			work);
-		std::string socket = kit::Remote::WaitForSocket(fAutomation.string(), "launchcheckbfs", 20000);
-		fConnected = !socket.empty() && fLauncher.Connect(socket);
-	}
-
-	Process& Proc() { return *fProcess; }
-
-	// Through the welcome alert to the launcher window.
-	void Start()
-	{
-		ASSERT_TRUE(fConnected) << fProcess->Stderr();
-		Answer(kWelcomeTitle, "Continue");
-		WaitShown(kLauncherTitle);
-		WaitIdle();
-	}
-
-	void WaitShown(const std::string& title)
-	{
-		Ask({{"cmd", "wait"}, {"title", title}, {"state", "shown"}, {"timeout_ms", 20000}});
-	}
-
-	void WaitIdle()
-	{
-		Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 20000}});
-	}
-
-	void Click(const std::string& window, const std::string& label)
-	{
-		Ask({{"cmd", "click"}, {"window", window}, {"view", label}});
-	}
-
-	void Answer(const std::string& title, const std::string& button)
-	{
-		WaitShown(title);
-		Click(title, button);
-		Ask({{"cmd", "wait"}, {"title", title}, {"state", "gone"}, {"timeout_ms", 20000}});
-	}
-
-	void RunCheckBFS()
-	{
-		Click(kLauncherTitle, "CheckBFS");
-		Answer("Check BFS", "Ok check it");
-		WaitIdle();
-	}
-
-	std::vector<int> LogoCorner()
-	{
-		json reply = Ask({{"cmd", "pixel"}, {"window", kLauncherTitle}, {"x", 251}, {"y", 0}});
-		return reply["rgb"].get<std::vector<int>>();
-	}
-
-	// Closes the window and says goodbye; the command's exit status.
-	int Close()
-	{
-		Ask({{"cmd", "close"}, {"window", kLauncherTitle}});
-		WaitShown(kGoodbyeTitle);
-		Click(kGoodbyeTitle, "Bye, Bye");
-		return fProcess->Wait(20000);
-	}
-
-	const fs::path& Automation() const { return fAutomation; }
-
-private:
-	json Ask(const json& request)
-	{
-		json reply = fLauncher.Request(request);
-		EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump()
-			<< "\n" << fProcess->Stderr();
-		return reply;
-	}
-
-	fs::path fAutomation;
-	std::unique_ptr<Process> fProcess;
-	kit::Remote fLauncher;
-	bool fConnected = false;
-};
-
 fs::path VolumeOf(const fs::path& dataHome) { return dataHome / "tolvanek" / "volume"; }
 
 // The libbe.so the dynamic loader picks for `program`, as ldd tells it.
@@ -289,8 +202,8 @@ TEST_F(Installation, ProgramsUseTheInstalledKit)
 {
 	fs::path prefix = Temp() / "prefix";
 	Install(prefix);
-	fs::path kit = fs::canonical(prefix / "lib" / "libbe.so");
-	for (const char* program : {"libexec/tolvanek/launchcheckbfs", "libexec/tolvanek/beos/bin/bootman"}) {
+	fs::path kit = fs::canonical(prefix / "lib" / "tolvanek" / "libbe.so");
+	for (const char* program : {"lib/tolvanek/launchcheckbfs", "lib/tolvanek/beos/bin/bootman"}) {
 		SCOPED_TRACE(program);
 		EXPECT_EQ(LoadedKit(prefix / program, Temp()), kit);
 	}
@@ -300,8 +213,8 @@ TEST_F(Installation, LauncherKeepsItsFileTypeResource)
 {
 	fs::path prefix = Temp() / "prefix";
 	Install(prefix);
-	Process listres({(prefix / "bin" / "listres").string(),
-		(prefix / "libexec" / "tolvanek" / "launchcheckbfs").string()}, {}, Temp());
+	Process listres({(prefix / "bin" / "kit-listres").string(),
+		(prefix / "lib" / "tolvanek" / "launchcheckbfs").string()}, {}, Temp());
 	ASSERT_EQ(listres.Wait(), 0) << listres.Stderr();
 	EXPECT_NE(listres.Stdout().find("\"BEOS:TYPE\"  'MIMS'  1  \"application/x-vnd.Be-elfexecutable\""),
 		std::string::npos) << listres.Stdout();
@@ -352,7 +265,7 @@ TEST_F(Installation, TolvanekRunsTheLauncherOnTheUsersOwnVolume)
 	for (const char* tool : kBeosTools) {
 		SCOPED_TRACE(tool);
 		EXPECT_EQ(fs::canonical(volume / "beos" / "bin" / tool),
-			fs::canonical(prefix / "libexec" / "tolvanek" / "beos" / "bin" / tool));
+			fs::canonical(prefix / "lib" / "tolvanek" / "beos" / "bin" / tool));
 	}
 	EXPECT_EQ(session.LogoCorner(), kLogoTopLeft);
 
@@ -360,15 +273,7 @@ TEST_F(Installation, TolvanekRunsTheLauncherOnTheUsersOwnVolume)
 	std::string report = ReadFile(volume / "home" / "TVK_Report.txt");
 	EXPECT_NE(report.find("CheckBFS: checking /boot"), std::string::npos) << report;
 
-	// The boot manager, reached through its link, comes up and goes.
-	session.Click(kLauncherTitle, "BootMan");
-	session.Answer("BootMan", "Run it");
-	kit::Remote bootman;
-	std::string socket = kit::Remote::WaitForSocket(session.Automation().string(), "bootman", 20000);
-	ASSERT_TRUE(!socket.empty() && bootman.Connect(socket)) << session.Proc().Stderr();
-	EXPECT_TRUE(bootman.Wait("Boot Manager", "shown", 20000).value("ok", false));
-	EXPECT_TRUE(bootman.Click("Boot Manager", "Close").value("ok", false));
-	session.WaitIdle();
+	session.RunBootMan();
 
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
 }
@@ -466,7 +371,7 @@ TEST_F(Installation, MovedPrefixRunsItsOwnTools)
 	for (const char* tool : kBeosTools) {
 		SCOPED_TRACE(tool);
 		EXPECT_EQ(fs::canonical(volume / "beos" / "bin" / tool),
-			fs::canonical(moved / "libexec" / "tolvanek" / "beos" / "bin" / tool));
+			fs::canonical(moved / "lib" / "tolvanek" / "beos" / "bin" / tool));
 	}
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
 }

@@ -471,7 +471,7 @@ TEST(LauncherClose, GoodbyeOnceThenExitZeroWhateverTheArguments)
 TEST(LauncherResources, ExecutableCarriesOnlyItsFileType)
 {
 	TempDir dir;
-	Process listres({(BinaryDir() / "kit" / "listres").string(),
+	Process listres({(BinaryDir() / "kit" / "kit-listres").string(),
 		(BinaryDir() / "src" / "launchcheckbfs").string()}, {}, dir.Path());
 	ASSERT_EQ(listres.Wait(), 0) << listres.Stderr();
 	std::string out = listres.Stdout();

@@ -1,6 +1,6 @@
 // The system side of the launcher, as its user meets it: the boot-volume
 // sandbox, the CheckBFS stand-in and its report, make-volume, the resources
-// an executable carries (listres), and the logo file.
+// an executable carries (kit-listres), and the logo file.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ const fs::path kBinary = TVK_BINARY_DIR;
 const fs::path kBootVolume = kSource / "system" / "boot-volume";
 const fs::path kMakeVolume = kSource / "system" / "make-volume";
 const fs::path kCheckBFS = kBinary / "system" / "CheckBFS";
-const fs::path kListres = kBinary / "kit" / "listres";
+const fs::path kListres = kBinary / "kit" / "kit-listres";
 const fs::path kProbe = kBinary / "system" / "resource_probe";
 const fs::path kMixedProbe = kBinary / "system" / "resource_probe_mixed";
 const fs::path kLogo = kSource / "data" / "logo.bmp";
@@ -769,7 +769,7 @@ TEST_P(ListresGarbage, IsRejectedWithAClearMessage)
 	Result result = RunProgram({kListres.string(), file.string()});
 	EXPECT_EQ(result.status, 1) << Describe(result);
 	EXPECT_EQ(result.out, "");
-	EXPECT_EQ(result.err, "listres: " + file.string() + ": " + GetParam().message + "\n");
+	EXPECT_EQ(result.err, "kit-listres: " + file.string() + ": " + GetParam().message + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ListresGarbage, testing::ValuesIn(kGarbageCases),
@@ -779,7 +779,7 @@ TEST(Listres, RejectsAMissingFile)
 {
 	Result result = RunProgram({kListres.string(), "/nonexistent/program"});
 	EXPECT_EQ(result.status, 1);
-	EXPECT_EQ(result.err, "listres: /nonexistent/program: No such file or directory\n");
+	EXPECT_EQ(result.err, "kit-listres: /nonexistent/program: No such file or directory\n");
 }
 
 // --- the logo ---------------------------------------------------------------

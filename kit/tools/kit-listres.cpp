@@ -1,4 +1,4 @@
-// listres FILE: lists the resources an executable carries.
+// kit-listres FILE: lists the resources an executable carries.
 //
 // Reads the ELF file's section headers, finds the resource section and prints
 // one line per resource: its name, its type as four characters, its id and its
@@ -334,13 +334,22 @@ int List(const char* path)
 int main(int argc, char** argv)
 {
 	if (argc != 2) {
-		std::fprintf(stderr, "usage: listres FILE\n");
+		std::fprintf(stderr, "usage: kit-listres FILE\n");
 		return 1;
+	}
+	// A file of either name is still listed as ./--help.
+	if (std::strcmp(argv[1], "--help") == 0) {
+		std::printf("usage: kit-listres FILE\nLists the resources FILE carries, one a line.\n");
+		return 0;
+	}
+	if (std::strcmp(argv[1], "--version") == 0) {
+		std::printf("kit-listres %s\n", TVK_VERSION);
+		return 0;
 	}
 	try {
 		return List(argv[1]);
 	} catch (const Failure& failure) {
-		std::fprintf(stderr, "listres: %s: %s\n", argv[1], failure.message.c_str());
+		std::fprintf(stderr, "kit-listres: %s: %s\n", argv[1], failure.message.c_str());
 		return 1;
 	}
 }
