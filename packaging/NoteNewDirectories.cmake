@@ -6,13 +6,39 @@
 # The note sits beside the manifest CMake writes for the same install,
 # install_manifest[_COMPONENT].txt, as install_manifest[_COMPONENT]-directories.txt.
 # Earlier notes are kept (a second install creates nothing, but the first
-# one's directories are still ours), less those that are gone.
+# one's directories are still ours), less those that are gone. The prefix
+# goes in install_manifest[_COMPONENT]-prefix.txt: the uninstall removes
+# nothing outside it.
+#
+# A prefix or DESTDIR with a `;` or a line break is refused before anything
+# is copied: CMake takes `;` for a list's separator, and the manifest has a
+# file a line, so either would let the manifest name files elsewhere, which
+# the uninstall would then delete.
+foreach(tvk_what IN ITEMS CMAKE_INSTALL_PREFIX DESTDIR)
+  if(tvk_what STREQUAL "DESTDIR")
+    set(tvk_value "$ENV{DESTDIR}")
+  else()
+    set(tvk_value "${CMAKE_INSTALL_PREFIX}")
+  endif()
+  string(FIND "${tvk_value}" ";" tvk_semicolon)
+  string(FIND "${tvk_value}" "\n" tvk_newline)
+  if(NOT tvk_semicolon EQUAL -1 OR NOT tvk_newline EQUAL -1)
+    message(FATAL_ERROR "The install ${tvk_what} \"${tvk_value}\" has a ';' or a line break in it, "
+      "which would make the list of installed files name files elsewhere: choose another.")
+  endif()
+endforeach()
 
 if(CMAKE_INSTALL_COMPONENT)
-  set(tvk_note "${TVK_MANIFEST_DIR}/install_manifest_${CMAKE_INSTALL_COMPONENT}-directories.txt")
+  set(tvk_manifest "${TVK_MANIFEST_DIR}/install_manifest_${CMAKE_INSTALL_COMPONENT}")
 else()
-  set(tvk_note "${TVK_MANIFEST_DIR}/install_manifest-directories.txt")
+  set(tvk_manifest "${TVK_MANIFEST_DIR}/install_manifest")
 endif()
+set(tvk_note "${tvk_manifest}-directories.txt")
+
+set(tvk_recorded "${CMAKE_INSTALL_PREFIX}")
+cmake_path(NORMAL_PATH tvk_recorded)
+string(REGEX REPLACE "(.)/$" "\\1" tvk_recorded "${tvk_recorded}")
+file(WRITE "${tvk_manifest}-prefix.txt" "${tvk_recorded}\n")
 
 # Noted where they really are, under DESTDIR when it is set (the manifest
 # lists files without it): an uninstall without the same DESTDIR then finds

@@ -7,6 +7,7 @@
 #include "support/Session.h"
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -147,12 +148,74 @@ protected:
 		return status;
 	}
 
+	// `cmake --install` into `prefix`; its exit status, its output in `out`.
+	int TryInstall(const std::string& prefix, std::string* out)
+	{
+		fs::path log = fDir.Path() / "install";
+		fs::create_directories(log);
+		Process install({CMakeCommand().string(), "--install", BinaryDir().string(),
+			"--prefix", prefix, "--component", "Unspecified"}, {}, log);
+		int status = install.Wait(60000);
+		*out = install.Stdout() + install.Stderr();
+		return status;
+	}
+
+	struct Outcome {
+		int status;
+		std::string err;
+	};
+
+	// Runs the installed `tolvanek` of `prefix` on `dataHome` until it ends
+	// by itself (-1 when it is still running after a while: it started),
+	// through `wrapper` (e.g. setpriv) when one is given.
+	Outcome RunTolvanek(const fs::path& prefix, const fs::path& dataHome,
+		std::vector<std::string> wrapper = {})
+	{
+		static int runs = 0;
+		fs::path work = fDir.Path() / ("run-" + std::to_string(runs++));
+		fs::create_directories(work / "automation");
+		wrapper.push_back((prefix / "bin" / "tolvanek").string());
+		Process tolvanek(wrapper, {{"KIT_BACKEND", "headless"},
+			{"KIT_AUTOMATION", (work / "automation").string()},
+			{"XDG_DATA_HOME", dataHome.string()}, {"HOME", (fDir.Path() / "home").string()}}, work);
+		int status = tolvanek.Wait(10000);
+		return {status, tolvanek.Stderr()};
+	}
+
 	const fs::path& Temp() const { return fDir.Path(); }
 
 private:
 	TempDir fDir;
 	int fLock = -1;
 };
+
+// The folders of a volume, from the data folder down.
+const char* kVolumeFolders[] = {
+	"tolvanek", "tolvanek/volume", "tolvanek/volume/beos", "tolvanek/volume/beos/bin",
+	"tolvanek/volume/home"};
+
+void MakeVolume(const fs::path& dataHome)
+{
+	for (const char* folder : kVolumeFolders) {
+		fs::create_directories(dataHome / folder);
+		fs::permissions(dataHome / folder, fs::perms(0755));
+	}
+}
+
+mode_t ModeOf(const fs::path& path)
+{
+	struct stat info;
+	return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Every name in `folder`.
+std::set<std::string> Names(const fs::path& folder)
+{
+	std::set<std::string> names;
+	for (const auto& entry : fs::directory_iterator(folder))
+		names.insert(entry.path().filename().string());
+	return names;
+}
 
 fs::path VolumeOf(const fs::path& dataHome) { return dataHome / "tolvanek" / "volume"; }
 
@@ -455,4 +518,88 @@ TEST_F(Installation, UninstallThatFindsNothingSaysSoAndFails)
 	EXPECT_NE(err.find("none of the"), std::string::npos) << err;
 	EXPECT_TRUE(fs::exists(Manifest()));
 	EXPECT_EQ(Tree(Temp() / "moved"), moved);
+}
+
+// A prefix that CMake would split (`;`) or that would break the manifest's
+// lines: once, the manifest named files of another folder, and the
+// uninstall deleted them. Now the install refuses before copying anything.
+TEST_F(Installation, RefusesAPrefixThatWouldSplitTheManifest)
+{
+	struct Case {
+		const char* name;
+		const char* separator;
+	};
+	const Case cases[] = {{"semicolon", ";"}, {"newline", "\n"}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		fs::path victim = Temp() / c.name / "victim";
+		fs::create_directories(victim / "bin");
+		WriteFile(victim / "bin" / "tolvanek", "not Tolvanek's\n");
+		std::string prefix = (Temp() / c.name / "prefix").string() + c.separator + victim.string();
+		std::string out;
+		EXPECT_NE(TryInstall(prefix, &out), 0) << out;
+		EXPECT_NE(out.find("has a ';' or a line break in it"), std::string::npos) << out;
+		EXPECT_FALSE(fs::exists(Manifest()));
+		EXPECT_EQ(Names(Temp() / c.name), (std::set<std::string>{"victim"}));
+		EXPECT_EQ(Names(victim / "bin"), (std::set<std::string>{"tolvanek"}));
+		EXPECT_EQ(ReadFile(victim / "bin" / "tolvanek"), "not Tolvanek's\n");
+	}
+}
+
+// A manifest changed after the install (whoever can write the build folder
+// can) names files the install never made: outside the prefix, by way of
+// `..`, or through a folder that became a link to elsewhere. The uninstall,
+// maybe run as root, leaves each alone and says so; the rest goes.
+TEST_F(Installation, UninstallRemovesOnlyPlainPathsUnderItsPrefix)
+{
+	fs::path prefix = Temp() / "prefix";
+	fs::path victim = Temp() / "victim";
+	Install(prefix);
+	std::set<std::string> installed = Lines(ReadFile(Manifest()));
+
+	fs::create_directories(victim / "linked");
+	struct Forged {
+		const char* name;
+		std::string line;
+		fs::path target;  // what it would delete
+	};
+	fs::create_directory_symlink(victim / "linked", prefix / "share" / "elsewhere");
+	const Forged forged[] = {
+		{"outside", (victim / "outside").string(), victim / "outside"},
+		{"dot-dot", (prefix / ".." / "victim" / "dotdot").string(), victim / "dotdot"},
+		{"dot", (prefix / "." / "share" / ".." / ".." / "victim" / "dot").string(), victim / "dot"},
+		{"linked folder", (prefix / "share" / "elsewhere" / "linked").string(), victim / "linked" / "linked"},
+	};
+	std::string manifest = ReadFile(Manifest());
+	if (!manifest.empty() && manifest.back() != '\n')
+		manifest += "\n";  // CMake ends the last line without one
+	for (const Forged& f : forged) {
+		WriteFile(f.target, "the victim's\n");
+		manifest += f.line + "\n";
+	}
+	WriteFile(Manifest(), manifest);
+
+	std::string out, err;
+	EXPECT_EQ(Uninstall(&out, &err), 1) << out << err;
+	for (const Forged& f : forged) {
+		SCOPED_TRACE(f.name);
+		EXPECT_EQ(ReadFile(f.target), "the victim's\n");
+		EXPECT_NE(err.find(f.line + ": "), std::string::npos) << err;
+	}
+	for (const std::string& file : installed) {
+		SCOPED_TRACE(file);
+		EXPECT_FALSE(fs::exists(file));
+	}
+	EXPECT_TRUE(fs::exists(Manifest()));  // kept: something was left
+
+	// Without the note of the prefix, nothing at all is removed.
+	fs::remove(Manifest());
+	Install(prefix);
+	fs::remove(BinaryDir() / "install_manifest_Unspecified-prefix.txt");
+	EXPECT_EQ(Uninstall(&out, &err), 1);
+	EXPECT_NE(err.find("without the prefix the install was made for"), std::string::npos) << err;
+	for (const std::string& file : Lines(ReadFile(Manifest())))
+		EXPECT_TRUE(fs::exists(file)) << file;
+	fs::remove(Manifest());
+	fs::remove_all(prefix);
 }
