@@ -603,3 +603,181 @@ TEST_F(Installation, UninstallRemovesOnlyPlainPathsUnderItsPrefix)
 	fs::remove(Manifest());
 	fs::remove_all(prefix);
 }
+
+// A volume someone else can write lets them choose what runs as you, or
+// where your report goes: `tolvanek` names the folder and stops, before
+// anything of the volume is used.
+TEST_F(Installation, RefusesAVolumeSomeoneElseControls)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	struct Case {
+		const char* name;
+		std::function<void(const fs::path& dataHome)> plant;
+		std::string folder;  // under the data folder ("" for the data folder itself)
+		std::string message;
+		bool needsRoot;
+	};
+	const Case cases[] = {
+		{"volume is a link", [](const fs::path& data) {
+			 fs::create_directories(data / "tolvanek");
+			 fs::create_directories(data / "elsewhere" / "beos" / "bin");
+			 fs::create_directories(data / "elsewhere" / "home");
+			 fs::create_directory_symlink(data / "elsewhere", data / "tolvanek" / "volume");
+		 }, "tolvanek/volume", "is a symbolic link, not a folder", false},
+		{"beos/bin group-writable", [](const fs::path& data) {
+			 MakeVolume(data);
+			 fs::permissions(data / "tolvanek/volume/beos/bin", fs::perms(0775));
+		 }, "tolvanek/volume/beos/bin", "can be written by others (mode 775)", false},
+		{"home writable by all", [](const fs::path& data) {
+			 MakeVolume(data);
+			 fs::permissions(data / "tolvanek/volume/home", fs::perms(01777));
+		 }, "tolvanek/volume/home", "can be written by others (mode 1777)", false},
+		{"shared data folder", [](const fs::path& data) {
+			 fs::permissions(data, fs::perms(01777));
+		 }, "", "can be written by others (mode 1777)", false},
+		{"another user's volume", [](const fs::path& data) {
+			 MakeVolume(data);
+			 // The other user's CheckBFS and a report that leads to a file of yours.
+			 WriteFile(data / "tolvanek/volume/beos/bin/CheckBFS", "#!/bin/sh\ntouch /tmp/owned\n");
+			 fs::permissions(data / "tolvanek/volume/beos/bin/CheckBFS", fs::perms(0755));
+			 for (const char* folder : kVolumeFolders)
+				 EXPECT_EQ(chown((data / folder).c_str(), 65534, 65534), 0);
+		 }, "tolvanek", "belongs to user 65534, not to you", true},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		if (c.needsRoot && geteuid() != 0)
+			continue;  // only root can give a folder away
+		fs::path dataHome = Temp() / c.name;
+		fs::create_directories(dataHome);
+		c.plant(dataHome);
+		std::set<std::string> before = Tree(dataHome);
+		Outcome run = RunTolvanek(prefix, dataHome);
+		EXPECT_EQ(run.status, 1) << run.err;
+		fs::path folder = c.folder.empty() ? dataHome : dataHome / c.folder;
+		EXPECT_EQ(run.err.rfind("tolvanek: " + folder.string() + " ", 0), 0u) << run.err;
+		EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+		EXPECT_EQ(Tree(dataHome), before);  // nothing linked, copied or made
+	}
+}
+
+// A new volume is made for its user alone, whatever the umask.
+TEST_F(Installation, NewVolumeIsOnlyTheUsers)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	fs::path dataHome = Temp() / "data";
+	Session session(prefix / "bin" / "tolvanek", Temp(), dataHome.string(), Temp() / "home");
+	session.Start();
+	for (const char* folder : kVolumeFolders) {
+		SCOPED_TRACE(folder);
+		EXPECT_EQ(ModeOf(dataHome / folder), 0700u);
+	}
+	EXPECT_EQ(ModeOf(dataHome / "tolvanek/volume/home/logo.bmp"), 0644u);
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+}
+
+// Twelve first runs at once on one volume: each lays out what it finds
+// missing; none may trip over another's half-made link or logo.
+TEST_F(Installation, ConcurrentFirstRunsAllStart)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	fs::path dataHome = Temp() / "data";
+	const int kRuns = 12;
+	std::vector<std::unique_ptr<Process>> runs;
+	std::vector<fs::path> automation;
+	for (int i = 0; i < kRuns; i++) {
+		fs::path work = Temp() / ("run-" + std::to_string(i));
+		fs::create_directories(work / "automation");
+		automation.push_back(work / "automation");
+		runs.push_back(std::make_unique<Process>(std::vector<std::string>{(prefix / "bin" / "tolvanek").string()},
+			std::map<std::string, std::string>{{"KIT_BACKEND", "headless"},
+				{"KIT_AUTOMATION", (work / "automation").string()}, {"XDG_DATA_HOME", dataHome.string()},
+				{"HOME", Temp().string()}},
+			work));
+	}
+	for (int i = 0; i < kRuns; i++) {
+		SCOPED_TRACE(i);
+		std::string socket = kit::Remote::WaitForSocket(automation[i].string(), "launchcheckbfs", 20000);
+		EXPECT_FALSE(socket.empty()) << runs[i]->Stderr();
+		EXPECT_TRUE(runs[i]->Running()) << runs[i]->Stderr();
+		EXPECT_EQ(runs[i]->Stderr(), "");
+	}
+	fs::path volume = VolumeOf(dataHome);
+	EXPECT_EQ(Names(volume / "beos" / "bin"), (std::set<std::string>{"CheckBFS", "bootman"}));
+	EXPECT_EQ(Names(volume / "home"), (std::set<std::string>{"logo.bmp"}));
+	EXPECT_EQ(ReadFile(volume / "home" / "logo.bmp"), ReadFile(SourceDir() / "data" / "logo.bmp"));
+}
+
+// A folder where a tool's link belongs (a mishap, an old layout) would take
+// the link inside it, and BootMan would not start. It is put back: an empty
+// folder goes, one with something in it is moved aside whole.
+TEST_F(Installation, FolderWhereAToolLinkBelongsIsMended)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	struct Case {
+		const char* name;
+		bool withContents;
+		std::string told;
+	};
+	const Case cases[] = {
+		{"empty", false, "bootman was an empty folder; it is a link to"},
+		{"with contents", true, "bootman was a folder; it is now "},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		fs::path dataHome = Temp() / c.name;
+		MakeVolume(dataHome);
+		fs::path bin = VolumeOf(dataHome) / "beos" / "bin";
+		fs::create_directories(bin / "bootman");
+		if (c.withContents)
+			WriteFile(bin / "bootman" / "notes.txt", "mine\n");
+
+		fs::path work = Temp() / (std::string(c.name) + "-work");
+		fs::create_directories(work);
+		Session session(prefix / "bin" / "tolvanek", work, dataHome.string(), Temp());
+		session.Start();
+		session.RunBootMan();
+		EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+		EXPECT_NE(session.Proc().Stderr().find(c.told), std::string::npos) << session.Proc().Stderr();
+		EXPECT_EQ(fs::canonical(bin / "bootman"), fs::canonical(prefix / "lib/tolvanek/beos/bin/bootman"));
+		std::set<std::string> names = Names(bin);
+		if (c.withContents) {
+			ASSERT_EQ(names.size(), 3u);
+			std::string aside = *std::next(names.begin(), 2);
+			EXPECT_EQ(aside.rfind("bootman.aside-", 0), 0u) << aside;
+			EXPECT_EQ(ReadFile(bin / aside / "notes.txt"), "mine\n");
+		} else {
+			EXPECT_EQ(names, (std::set<std::string>{"CheckBFS", "bootman"}));
+		}
+	}
+}
+
+// A home the user cannot write would make CheckBFS fail with no more than
+// a line from the shell: `tolvanek` says so first. Root may write anywhere,
+// so as root the run is the unprivileged user's.
+TEST_F(Installation, HomeTheUserCannotWriteIsToldBeforeStarting)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	fs::path dataHome = Temp() / "data";
+	MakeVolume(dataHome);
+	fs::path home = VolumeOf(dataHome) / "home";
+	fs::permissions(home, fs::perms(0555));
+	std::vector<std::string> asUser;
+	if (geteuid() == 0) {
+		fs::permissions(Temp(), fs::perms(0755));
+		for (const char* folder : kVolumeFolders)
+			ASSERT_EQ(chown((dataHome / folder).c_str(), 65534, 65534), 0);
+		ASSERT_EQ(chown(dataHome.c_str(), 65534, 65534), 0);
+		asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+	}
+	Outcome run = RunTolvanek(prefix, dataHome, asUser);
+	EXPECT_EQ(run.status, 1) << run.err;
+	EXPECT_EQ(run.err, "tolvanek: you cannot write in " + home.string() +
+		", where CheckBFS puts its report (chmod u+wx it)\n");
+	EXPECT_TRUE(fs::is_empty(home));
+}
