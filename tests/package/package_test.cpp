@@ -219,6 +219,29 @@ TEST_F(Package, UnpackedTolvanekRunsAWholeSession)
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
 }
 
+// dpkg refuses to install a file another package owns, and removing ours
+// must never take theirs: the kit's resource lister, once /usr/bin/listres,
+// clashed with x11-utils'. No file of the package may belong to any other
+// package installed here (scripts/install-deps installs x11-utils).
+TEST_F(Package, OwnsNoFileAnotherPackageShips)
+{
+	std::vector<std::string> argv = {"/usr/bin/dpkg-query", "--search"};
+	for (const PackagedFile& file : PackagedFiles()) {
+		if (file.kind != kDirectory)
+			argv.push_back("/" + file.path);
+	}
+	int status;
+	std::string out = RunTool(argv, Temp() / "search", &status, {{"LC_ALL", "C"}});
+	std::istringstream lines(out);
+	for (std::string line; std::getline(lines, line);) {
+		// "PACKAGE[, PACKAGE]: PATH" names an owner; tolvanek itself, when
+		// installed, owns them rightly.
+		if (line.find("no path found matching pattern") != std::string::npos || line.rfind("tolvanek: ", 0) == 0)
+			continue;
+		ADD_FAILURE() << "owned by another package: " << line;
+	}
+}
+
 TEST_F(Package, CommandsTellTheProjectsVersionAndUsage)
 {
 	struct Case {
