@@ -637,8 +637,7 @@ TEST(MakeVolume, CopiesTheToolsAndTheLogoAndKeepsReports)
 	EXPECT_EQ(access(checkBFS.c_str(), X_OK), 0);
 	EXPECT_EQ(ReadFile(volume / "home" / "logo.bmp"), ReadFile(kLogo));
 	EXPECT_EQ(ReadFile(volume / "home" / "TVK_Report.txt"), "an old report\n");
-	fs::path bootman = kBinary / "system" / "bootman";
-	EXPECT_EQ(fs::exists(volume / "beos" / "bin" / "bootman"), fs::exists(bootman));
+	EXPECT_EQ(ReadFile(volume / "beos" / "bin" / "bootman"), ReadFile(kBinary / "system" / "bootman"));
 }
 
 TEST(MakeVolume, RefusesABuildWithoutCheckBFS)
@@ -692,8 +691,7 @@ TEST(Listres, ShowsTheOneFileTypeResourceOfAnExecutable)
 TEST(Listres, LauncherCarriesOnlyItsFileType)
 {
 	fs::path launcher = kBinary / "src" / "launchcheckbfs";
-	if (!fs::exists(launcher))
-		GTEST_SKIP() << "the launcher is not built";
+	ASSERT_TRUE(fs::exists(launcher)) << launcher << " is not built";
 	Result result = RunProgram({kListres.string(), launcher.string()});
 	EXPECT_EQ(result.status, 0) << Describe(result);
 	EXPECT_EQ(result.out, kFileTypeLine);
