@@ -425,8 +425,9 @@ TEST(LauncherBootMan, WindowIsBusyWhileTheToolRunsAndComesBackAfter)
 	json windows = launcher.Ask({{"cmd", "windows"}})["windows"];
 	for (const json& w : windows) {
 		EXPECT_NE(w["title"], "Check BFS");
-		if (w["title"] == kLauncherTitle)
+		if (w["title"] == kLauncherTitle) {
 			EXPECT_TRUE(w["busy"].get<bool>());
+		}
 	}
 	EXPECT_EQ(launcher.Proc().Stdout().find("'Lnch'"), std::string::npos);
 
