@@ -367,6 +367,8 @@ struct ButtonCase {
 	const char* screenshot = nullptr;
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.name; }
+
 const ButtonCase kButtonCases[] = {
 	{"ClickCheckBFS", kCheckBFSButton, {}, kCheckTitle, "BMessage('Lnch')", "x11-check-alert.png"},
 	{"ClickBootMan", kBootManButton, {}, kBootManTitle, "BMessage('L2ch')"},
@@ -467,6 +469,8 @@ struct CloseCase {
 	std::vector<std::string> close;  // a command, or keys when it starts with "keys"
 	bool answerWithEnter;            // else a click on "Bye, Bye"
 };
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
 
 const CloseCase kCloseCases[] = {
 	{"WmctrlThenClickBye", {"wmctrl", "-c", kLauncherTitle}, false},

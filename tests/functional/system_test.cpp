@@ -268,6 +268,8 @@ struct SandboxCase {
 	bool asNobody;       // unprivileged, through a user namespace
 };
 
+void PrintTo(const SandboxCase& c, std::ostream* out) { *out << c.name; }
+
 const SandboxCase kSandboxCases[] = {
 	{"Chosen", "", false, false},
 	{"Unshare", "unshare", false, false},
@@ -486,6 +488,8 @@ struct ProblemCase {
 	std::vector<std::string> problems;  // lines after the root's path
 	bool asNobody = false;              // root would open anything
 };
+
+void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
 
 const ProblemCase kProblemCases[] = {
 	{"DanglingSymlink", [](Tree& t) { t.Link("home/broken", "missing"); },
@@ -726,6 +730,8 @@ struct GarbageCase {
 	std::function<std::string()> contents;
 	const char* message;
 };
+
+void PrintTo(const GarbageCase& c, std::ostream* out) { *out << c.name; }
 
 const GarbageCase kGarbageCases[] = {
 	{"Empty", [] { return std::string(); }, "not an ELF file"},
