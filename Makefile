@@ -1,9 +1,13 @@
 # make run    set up, build, and start the launcher on its BeOS volume
+# make build  build only (the packages must already be there)
 # make test   set up, build, and run every test (also under the sanitizers)
 # make package  the Debian package, build/tolvanek_VERSION_ARCH.deb
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+
+# The build's own makes are ours too: no "Entering directory" lines from them.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build run test package install uninstall clean
 
@@ -12,11 +16,17 @@ all: build
 deps:
 	@scripts/install-deps
 
-build: deps
+# A plain build only builds; run and test set up the machine first.
+define configure_and_build
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
+endef
 
-run: build
+build:
+	$(configure_and_build)
+
+run: deps
+	$(configure_and_build)
 	@scripts/run-launcher $(BUILD)
 
 test: deps

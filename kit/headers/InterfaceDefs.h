@@ -6,27 +6,34 @@
 
 // Resizing modes: four 4-bit fields, top << 12 | left << 8 | bottom << 4 | right.
 // Each field names the parent edge that this edge keeps its distance to.
-enum {
-	_VIEW_TOP_ = 1,
-	_VIEW_LEFT_ = 2,
-	_VIEW_BOTTOM_ = 3,
-	_VIEW_RIGHT_ = 4
+namespace kit {
+
+enum : uint32 {
+	kFollowTopEdge = 1,
+	kFollowLeftEdge = 2,
+	kFollowBottomEdge = 3,
+	kFollowRightEdge = 4,
+	kFollowCentre = 5
 };
 
-inline constexpr uint32 _rule_(uint32 top, uint32 left, uint32 bottom, uint32 right)
+constexpr uint32
+follow_mode(uint32 top, uint32 left, uint32 bottom, uint32 right)
 {
 	return (top << 12) | (left << 8) | (bottom << 4) | right;
 }
 
+}  // namespace kit
+
 #define B_FOLLOW_NONE 0
-#define B_FOLLOW_ALL_SIDES _rule_(_VIEW_TOP_, _VIEW_LEFT_, _VIEW_BOTTOM_, _VIEW_RIGHT_)
+#define B_FOLLOW_ALL_SIDES kit::follow_mode(kit::kFollowTopEdge, kit::kFollowLeftEdge, \
+	kit::kFollowBottomEdge, kit::kFollowRightEdge)
 #define B_FOLLOW_ALL B_FOLLOW_ALL_SIDES
-#define B_FOLLOW_LEFT _rule_(0, _VIEW_LEFT_, 0, _VIEW_LEFT_)
-#define B_FOLLOW_RIGHT _rule_(0, _VIEW_RIGHT_, 0, _VIEW_RIGHT_)
-#define B_FOLLOW_LEFT_RIGHT _rule_(0, _VIEW_LEFT_, 0, _VIEW_RIGHT_)
-#define B_FOLLOW_TOP _rule_(_VIEW_TOP_, 0, _VIEW_TOP_, 0)
-#define B_FOLLOW_BOTTOM _rule_(_VIEW_BOTTOM_, 0, _VIEW_BOTTOM_, 0)
-#define B_FOLLOW_TOP_BOTTOM _rule_(_VIEW_TOP_, 0, _VIEW_BOTTOM_, 0)
+#define B_FOLLOW_LEFT kit::follow_mode(0, kit::kFollowLeftEdge, 0, kit::kFollowLeftEdge)
+#define B_FOLLOW_RIGHT kit::follow_mode(0, kit::kFollowRightEdge, 0, kit::kFollowRightEdge)
+#define B_FOLLOW_LEFT_RIGHT kit::follow_mode(0, kit::kFollowLeftEdge, 0, kit::kFollowRightEdge)
+#define B_FOLLOW_TOP kit::follow_mode(kit::kFollowTopEdge, 0, kit::kFollowTopEdge, 0)
+#define B_FOLLOW_BOTTOM kit::follow_mode(kit::kFollowBottomEdge, 0, kit::kFollowBottomEdge, 0)
+#define B_FOLLOW_TOP_BOTTOM kit::follow_mode(kit::kFollowTopEdge, 0, kit::kFollowBottomEdge, 0)
 
 enum border_style {
 	B_PLAIN_BORDER,

@@ -255,7 +255,7 @@ EdgeShift(uint32 field, float delta, uint32 farEdge)
 {
 	if (field == farEdge)
 		return delta;
-	if (field == 5)  // the centre
+	if (field == kit::kFollowCentre)
 		return delta / 2;
 	return 0;
 }
@@ -264,10 +264,10 @@ void
 BView::_ParentResized(float dw, float dh)
 {
 	uint32 mode = fResizingMode;
-	float top = EdgeShift((mode >> 12) & 0xf, dh, _VIEW_BOTTOM_);
-	float left = EdgeShift((mode >> 8) & 0xf, dw, _VIEW_RIGHT_);
-	float bottom = EdgeShift((mode >> 4) & 0xf, dh, _VIEW_BOTTOM_);
-	float right = EdgeShift(mode & 0xf, dw, _VIEW_RIGHT_);
+	float top = EdgeShift((mode >> 12) & 0xf, dh, kit::kFollowBottomEdge);
+	float left = EdgeShift((mode >> 8) & 0xf, dw, kit::kFollowRightEdge);
+	float bottom = EdgeShift((mode >> 4) & 0xf, dh, kit::kFollowBottomEdge);
+	float right = EdgeShift(mode & 0xf, dw, kit::kFollowRightEdge);
 	if (left != 0 || top != 0)
 		MoveBy(left, top);
 	if (right - left != 0 || bottom - top != 0)

@@ -356,6 +356,40 @@ TEST_F(LauncherOnX11, ResizeByTheWindowManagerTakesTheLogoAlongButNotTheButtons)
 	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, height - 3}), kFill));
 }
 
+
+// The window manager changing one side only: the sdl backend forwards it
+// like any other resize, and the launcher follows it on that side.
+TEST_F(LauncherOnX11, ResizeOfOneSideByTheWindowManagerIsFollowed)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	const struct {
+		const char* name;
+		int width, height;
+	} steps[] = {
+		{"wider only", 480, kLauncherHeight},
+		{"taller only", 480, 180},
+	};
+	for (const auto& step : steps) {
+		ToolOutput resized = Screen().Tool({"xdotool", "windowsize", std::to_string(launcher.id),
+			std::to_string(step.width), std::to_string(step.height)});
+		ASSERT_TRUE(resized.Ok()) << resized.err;
+		const Point bottomRight{step.width - 3, step.height - 1 - kLogoBottomGap - 1};
+		ASSERT_TRUE(WaitUntil([&] {
+			auto now = Screen().Describe(launcher.id);
+			if (!now || now->width != step.width || now->height != step.height)
+				return false;
+			launcher = *now;
+			return Near(Pixel(Shot(), launcher, bottomRight), kLogoBottomRight);
+		})) << step.name << ": the logo's bottom right never reached the new corner" << Seen();
+		Screenshot shot = Shot();
+		EXPECT_TRUE(Near(Pixel(shot, launcher, {step.width - 3, 1}), kLogoTopRight)) << step.name;
+		EXPECT_TRUE(Near(Pixel(shot, launcher, {kLogoLeft + 2, 1}), kLogoTopLeft)) << step.name;
+		EXPECT_TRUE(Near(Pixel(shot, launcher, {step.width - 3, step.height - 3}), kFill))
+			<< step.name;
+	}
+}
+
 namespace {
 
 struct ButtonCase {
@@ -366,6 +400,8 @@ struct ButtonCase {
 	const char* message;            // as the launcher logs it
 	const char* screenshot = nullptr;
 };
+
+void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.name; }
 
 const ButtonCase kButtonCases[] = {
 	{"ClickCheckBFS", kCheckBFSButton, {}, kCheckTitle, "BMessage('Lnch')", "x11-check-alert.png"},
@@ -467,6 +503,8 @@ struct CloseCase {
 	std::vector<std::string> close;  // a command, or keys when it starts with "keys"
 	bool answerWithEnter;            // else a click on "Bye, Bye"
 };
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
 
 const CloseCase kCloseCases[] = {
 	{"WmctrlThenClickBye", {"wmctrl", "-c", kLauncherTitle}, false},

@@ -356,6 +356,60 @@ TEST(LauncherWindow, ResizingMovesOnlyTheContentAndTheLogo)
 	EXPECT_EQ(launcher.Close(), 0);
 }
 
+// A resize that changes one side only reaches the window as surely as one
+// that changes both. The launcher's content is 320 x 65; the logo keeps 32
+// units below it and follows the right edge.
+struct OneSideResize {
+	const char* name;
+	float width, height;
+	std::pair<int, int> fill;  // a point of the fill in the new area
+};
+
+void PrintTo(const OneSideResize& c, std::ostream* out) { *out << c.name; }
+
+const OneSideResize kOneSideResizes[] = {
+	{"WiderOnly", 420, 65, {380, 60}},
+	{"NarrowerOnly", 300, 65, {290, 60}},
+	{"TallerOnly", 320, 165, {200, 160}},
+	{"ShorterOnly", 320, 50, {200, 45}},
+};
+
+class LauncherOneSideResize : public testing::TestWithParam<OneSideResize> {};
+
+TEST_P(LauncherOneSideResize, ReachesTheContentAndTheLogo)
+{
+	const OneSideResize& c = GetParam();
+	Launcher launcher;
+	launcher.Start();
+	launcher.WaitIdle(kLauncherTitle);
+	launcher.Ask({{"cmd", "resize"}, {"window", kLauncherTitle}, {"width", c.width},
+		{"height", c.height}});
+	ASSERT_TRUE(Eventually([&] {
+		return launcher.Tree(kLauncherTitle)["children"][0]["frame"]
+			== Rect(0, 0, c.width, c.height);
+	})) << launcher.Tree(kLauncherTitle)["children"][0]["frame"];
+	launcher.WaitIdle(kLauncherTitle);
+	json windows = launcher.Ask({{"cmd", "windows"}})["windows"];
+	for (const json& w : windows) {
+		if (w["title"] == kLauncherTitle) {
+			EXPECT_EQ(w["frame"], Rect(50, 120, 50 + c.width, 120 + c.height));
+		}
+	}
+	json content = launcher.Tree(kLauncherTitle)["children"][0];
+	EXPECT_EQ(content["children"][2]["frame"], Rect(251, 0, c.width, c.height - 32));
+	EXPECT_EQ(content["children"][0]["frame"], Rect(0, 0, 70, 30));
+	// The stretched logo's bottom right corner sits at the new corner, and
+	// the new area is filled.
+	EXPECT_EQ(launcher.Pixel(kLauncherTitle, int(c.width), int(c.height) - 32),
+		(std::vector<int>{255, 255, 0}));
+	EXPECT_EQ(launcher.Pixel(kLauncherTitle, c.fill.first, c.fill.second),
+		(std::vector<int>{100, 100, 150}));
+	EXPECT_EQ(launcher.Close(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, LauncherOneSideResize, testing::ValuesIn(kOneSideResizes),
+	[](const testing::TestParamInfo<OneSideResize>& info) { return std::string(info.param.name); });
+
 TEST(LauncherCheckBFS, LogsExplainsAndWritesTheReport)
 {
 	Launcher launcher;
@@ -425,8 +479,9 @@ TEST(LauncherBootMan, WindowIsBusyWhileTheToolRunsAndComesBackAfter)
 	json windows = launcher.Ask({{"cmd", "windows"}})["windows"];
 	for (const json& w : windows) {
 		EXPECT_NE(w["title"], "Check BFS");
-		if (w["title"] == kLauncherTitle)
+		if (w["title"] == kLauncherTitle) {
 			EXPECT_TRUE(w["busy"].get<bool>());
+		}
 	}
 	EXPECT_EQ(launcher.Proc().Stdout().find("'Lnch'"), std::string::npos);
 

@@ -744,8 +744,7 @@ TEST(Load, ForeignMessagesAreEachLoggedOnceInOrder)
 		return;
 	json probe = session.Remote().Request(
 		{{"cmd", "post"}, {"window", kLauncherTitle}, {"what", "zzzz"}});
-	if (!probe.value("ok", false))
-		GTEST_SKIP() << "automation has no post command here";
+	ASSERT_TRUE(probe.value("ok", false)) << "automation refused a post: " << probe.dump();
 	long first = 0;
 	for (int i = 0; i < count && !HasFailure(); i++) {
 		session.Ask({{"cmd", "post"}, {"window", kLauncherTitle}, {"what", CodeFor(i)}});

@@ -268,6 +268,8 @@ struct SandboxCase {
 	bool asNobody;       // unprivileged, through a user namespace
 };
 
+void PrintTo(const SandboxCase& c, std::ostream* out) { *out << c.name; }
+
 const SandboxCase kSandboxCases[] = {
 	{"Chosen", "", false, false},
 	{"Unshare", "unshare", false, false},
@@ -487,6 +489,8 @@ struct ProblemCase {
 	bool asNobody = false;              // root would open anything
 };
 
+void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
+
 const ProblemCase kProblemCases[] = {
 	{"DanglingSymlink", [](Tree& t) { t.Link("home/broken", "missing"); },
 		{"/home/broken: dangling symbolic link -> missing"}},
@@ -637,8 +641,7 @@ TEST(MakeVolume, CopiesTheToolsAndTheLogoAndKeepsReports)
 	EXPECT_EQ(access(checkBFS.c_str(), X_OK), 0);
 	EXPECT_EQ(ReadFile(volume / "home" / "logo.bmp"), ReadFile(kLogo));
 	EXPECT_EQ(ReadFile(volume / "home" / "TVK_Report.txt"), "an old report\n");
-	fs::path bootman = kBinary / "system" / "bootman";
-	EXPECT_EQ(fs::exists(volume / "beos" / "bin" / "bootman"), fs::exists(bootman));
+	EXPECT_EQ(ReadFile(volume / "beos" / "bin" / "bootman"), ReadFile(kBinary / "system" / "bootman"));
 }
 
 TEST(MakeVolume, RefusesABuildWithoutCheckBFS)
@@ -692,8 +695,7 @@ TEST(Listres, ShowsTheOneFileTypeResourceOfAnExecutable)
 TEST(Listres, LauncherCarriesOnlyItsFileType)
 {
 	fs::path launcher = kBinary / "src" / "launchcheckbfs";
-	if (!fs::exists(launcher))
-		GTEST_SKIP() << "the launcher is not built";
+	ASSERT_TRUE(fs::exists(launcher)) << launcher << " is not built";
 	Result result = RunProgram({kListres.string(), launcher.string()});
 	EXPECT_EQ(result.status, 0) << Describe(result);
 	EXPECT_EQ(result.out, kFileTypeLine);
@@ -728,6 +730,8 @@ struct GarbageCase {
 	std::function<std::string()> contents;
 	const char* message;
 };
+
+void PrintTo(const GarbageCase& c, std::ostream* out) { *out << c.name; }
 
 const GarbageCase kGarbageCases[] = {
 	{"Empty", [] { return std::string(); }, "not an ELF file"},

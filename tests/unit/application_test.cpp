@@ -236,6 +236,22 @@ enum class CloseRace {
 	kBothAtOnce             // the app is told to quit as the window closes
 };
 
+const char*
+CloseRaceName(CloseRace race)
+{
+	switch (race) {
+		case CloseRace::kWindowCloses:
+			return "WindowCloses";
+		case CloseRace::kAppAsksWhileClosing:
+			return "AppAsksWhileClosing";
+		case CloseRace::kBothAtOnce:
+			return "BothAtOnce";
+	}
+	return "?";
+}
+
+void PrintTo(CloseRace race, std::ostream* out) { *out << CloseRaceName(race); }
+
 class ApplicationCloseRace : public testing::TestWithParam<CloseRace> {};
 
 TEST_P(ApplicationCloseRace, WindowIsAskedOnceAndDeletedOnce)
@@ -266,26 +282,50 @@ TEST_P(ApplicationCloseRace, WindowIsAskedOnceAndDeletedOnce)
 
 INSTANTIATE_TEST_SUITE_P(Orders, ApplicationCloseRace,
 	testing::Values(CloseRace::kWindowCloses, CloseRace::kAppAsksWhileClosing,
-		CloseRace::kBothAtOnce));
+		CloseRace::kBothAtOnce),
+	[](const testing::TestParamInfo<CloseRace>& info) { return CloseRaceName(info.param); });
 
 // --- Signatures and the one application ---
 
 struct SignatureCase {
+	const char* name;
 	const char* signature;
 	const char* shown;  // how the message quotes it
 };
 
+// The signature with C escapes for bytes outside printable ASCII.
+void PrintTo(const SignatureCase& c, std::ostream* out)
+{
+	*out << c.name << " ";
+	if (c.signature == nullptr) {
+		*out << "nullptr";
+		return;
+	}
+	*out << '"';
+	for (const char* p = c.signature; *p != '\0'; p++) {
+		unsigned char byte = *p;
+		if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
+			*out << char(byte);
+		} else {
+			char escape[5];
+			snprintf(escape, sizeof escape, "\\x%02x", byte);
+			*out << escape;
+		}
+	}
+	*out << '"';
+}
+
 const SignatureCase kInvalidSignatures[] = {
-	{nullptr, "(null)"},
-	{"", ""},
-	{"application", "application"},
-	{"application/", "application/"},
-	{"text/plain", "text/plain"},
-	{"x-vnd.Marnel-quorbix", "x-vnd.Marnel-quorbix"},
-	{"application/x vnd", "application/x vnd"},
-	{"application/x-vnd/sub", "application/x-vnd/sub"},
-	{"application/x-vnd.Caf\xc3\xa9", "application/x-vnd.Caf\xc3\xa9"},
-	{"application/(quorbix)", "application/(quorbix)"},
+	{"Null", nullptr, "(null)"},
+	{"Empty", "", ""},
+	{"NoSlash", "application", "application"},
+	{"NothingAfterTheSlash", "application/", "application/"},
+	{"NotAnApplication", "text/plain", "text/plain"},
+	{"NoSupertype", "x-vnd.Marnel-quorbix", "x-vnd.Marnel-quorbix"},
+	{"Space", "application/x vnd", "application/x vnd"},
+	{"TwoSlashes", "application/x-vnd/sub", "application/x-vnd/sub"},
+	{"NotAscii", "application/x-vnd.Caf\xc3\xa9", "application/x-vnd.Caf\xc3\xa9"},
+	{"Parentheses", "application/(quorbix)", "application/(quorbix)"},
 };
 
 class InvalidSignature : public testing::TestWithParam<SignatureCase> {
@@ -313,7 +353,8 @@ TEST_P(InvalidSignature, ErrorConstructorReportsBadValue)
 	EXPECT_EQ(said, InvalidSignatureMessage(c.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InvalidSignature, testing::ValuesIn(kInvalidSignatures));
+INSTANTIATE_TEST_SUITE_P(Table, InvalidSignature, testing::ValuesIn(kInvalidSignatures),
+	[](const testing::TestParamInfo<SignatureCase>& info) { return std::string(info.param.name); });
 
 TEST(Signature, TooLongIsRefusedTheLongestIsAccepted)
 {

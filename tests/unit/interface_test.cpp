@@ -176,6 +176,8 @@ struct ResizeCase {
 	BRect expected;
 };
 
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
+
 class ResizingMode : public ::testing::TestWithParam<ResizeCase> {};
 
 TEST_P(ResizingMode, EdgesKeepTheirDistanceToTheNamedParentEdge)

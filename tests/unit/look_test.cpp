@@ -307,9 +307,12 @@ TEST(LookButton, DisabledLabelIsGreyedOut)
 // ---- box borders ----------------------------------------------------------
 
 struct BorderCase {
+	const char* name;
 	rgb_color viewColor;
 	float scale;
 };
+
+void PrintTo(const BorderCase& c, std::ostream* out) { *out << c.name; }
 
 class FancyBorder : public testing::TestWithParam<BorderCase> {};
 
@@ -348,7 +351,9 @@ TEST_P(FancyBorder, IsAGrooveOfAShadowAndAHighlightLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Look, FancyBorder, testing::Values(
-	BorderCase{kLauncherBlue, 1}, BorderCase{kPanelGrey, 1}, BorderCase{kLauncherBlue, 2}));
+	BorderCase{"OnBlue", kLauncherBlue, 1}, BorderCase{"OnGrey", kPanelGrey, 1},
+	BorderCase{"OnBlueAtScale2", kLauncherBlue, 2}),
+	[](const testing::TestParamInfo<BorderCase>& info) { return std::string(info.param.name); });
 
 TEST(LookBox, PlainBorderIsOneDarkerLineAndNoBorderIsNothing)
 {

@@ -123,10 +123,13 @@ std::unique_ptr<BBitmap> MakeBitmap(int32 width, int32 height, color_space space
 // ---- rectangles -----------------------------------------------------------
 
 struct FillCase {
+	const char* name;
 	float scale;
 	BRect rect;
 	int32 left, top, width, height;  // expected pixels
 };
+
+void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
 
 class FillRectEdges : public testing::TestWithParam<FillCase> {};
 
@@ -147,11 +150,12 @@ TEST_P(FillRectEdges, CoversBothEdgesInclusively)
 }
 
 INSTANTIATE_TEST_SUITE_P(Painter, FillRectEdges, testing::Values(
-	FillCase{1, BRect(0, 0, 70, 30), 0, 0, 71, 31},
-	FillCase{2, BRect(0, 0, 70, 30), 0, 0, 142, 62},
-	FillCase{1, BRect(5, 7, 5, 7), 5, 7, 1, 1},
-	FillCase{2, BRect(5, 7, 5, 7), 10, 14, 2, 2},
-	FillCase{1.5f, BRect(0, 0, 9, 9), 0, 0, 15, 15}));
+	FillCase{"Box", 1, BRect(0, 0, 70, 30), 0, 0, 71, 31},
+	FillCase{"BoxAtScale2", 2, BRect(0, 0, 70, 30), 0, 0, 142, 62},
+	FillCase{"OnePixel", 1, BRect(5, 7, 5, 7), 5, 7, 1, 1},
+	FillCase{"OnePixelAtScale2", 2, BRect(5, 7, 5, 7), 10, 14, 2, 2},
+	FillCase{"BoxAtScale1_5", 1.5f, BRect(0, 0, 9, 9), 0, 0, 15, 15}),
+	[](const testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST(Painter, InvalidRectPaintsNothing)
 {
@@ -225,6 +229,8 @@ struct LineCase {
 	BPoint a;
 	BPoint b;
 };
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
 class StrokeLineEnds : public testing::TestWithParam<LineCase> {};
 
@@ -538,7 +544,10 @@ TEST_P(DrawBitmapQuadrants, EachColourFillsItsQuadrantExactly)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Painter, DrawBitmapQuadrants, testing::Values(1.0f, 2.0f));
+INSTANTIATE_TEST_SUITE_P(Painter, DrawBitmapQuadrants, testing::Values(1.0f, 2.0f),
+	[](const testing::TestParamInfo<float>& info) {
+		return "Scale" + std::to_string(int(info.param));
+	});
 
 TEST(PainterBitmap, HugeDestinationDrawsOnlyTheVisiblePart)
 {

@@ -752,6 +752,28 @@ TEST_F(HeadlessServer, ResizeAndMoveAreReportedAsTheUsersChanges)
 	EXPECT_EQ(fRemote.Resize("Fixed", 300, 200)["ok"], false);
 }
 
+// The program's own resizes, one side at a time: neither may be taken for
+// "nothing changed".
+TEST_F(HeadlessServer, ProgramsResizeOfOneSideReachesTheFrame)
+{
+	RecordingClient& client = NewClient();
+	const int32 id = ShowPainted(client, "Sides", BRect(10, 20, 109, 69), kRed);
+	const struct {
+		const char* name;
+		float width, height;
+		json frame;
+	} steps[] = {
+		{"wider only", 199, 49, json::array({10, 20, 209, 69})},
+		{"taller only", 199, 99, json::array({10, 20, 209, 119})},
+		{"narrower only", 149, 99, json::array({10, 20, 159, 119})},
+		{"shorter only", 149, 29, json::array({10, 20, 159, 49})},
+	};
+	for (const auto& step : steps) {
+		fServer->ResizeWindow(id, step.width, step.height);
+		EXPECT_EQ(WindowNamed("Sides")["frame"], step.frame) << step.name;
+	}
+}
+
 TEST_F(HeadlessServer, WaitShownNeedsAPaintedWindowAndOthersKeepBeingServed)
 {
 	json waited;

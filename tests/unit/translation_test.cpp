@@ -780,6 +780,22 @@ std::function<fs::path(TempDir&)> File(std::function<Bytes()> bytes)
 	};
 }
 
+// An 8-colour RLE BMP whose stream holds one literal run of `pixels` pixels
+// on its first row, then the end mark. The decoder clips a run that leaves
+// the image and shows the rest, so only the probe can refuse such a file.
+Bytes BmpRleLiteralRun(uint32 compression, int pixels)
+{
+	Bmp bmp;
+	bmp.depth = compression == kBiRle8 ? 8 : 4;
+	bmp.compression = compression;
+	bmp.palette = Palette(8);
+	bmp.pixels = {0, uint8(pixels)};
+	size_t bytes = compression == kBiRle8 ? size_t(pixels) : size_t(pixels + 1) / 2;
+	bmp.pixels.insert(bmp.pixels.end(), (bytes + 1) & ~size_t(1), 0x11);
+	bmp.pixels.insert(bmp.pixels.end(), {0, 1});
+	return BmpBytes(bmp);
+}
+
 std::vector<BadImage> BadImages()
 {
 	return {
@@ -793,6 +809,10 @@ std::vector<BadImage> BadImages()
 		{"WrongMagic", File([] { return Patched(BmpTrueColour(24), 0, {'X', 'X'}); })},
 		{"TextFile", File([] { return Bytes{'h', 'e', 'l', 'l', 'o', '\n'}; })},
 		{"BmpWidthZero", File([] { return BmpWithSize(0, kHeight); })},
+		{"BmpRle8LiteralRunPastRightEdge",
+			File([] { return BmpRleLiteralRun(kBiRle8, kWidth + 1); })},
+		{"BmpRle4LiteralRunPastRightEdge",
+			File([] { return BmpRleLiteralRun(kBiRle4, kWidth + 1); })},
 		{"BmpHeightZero", File([] { return BmpWithSize(kWidth, 0); })},
 		{"BmpNegativeWidth", File([] { return BmpWithSize(-kWidth, kHeight); })},
 		{"BmpMostNegativeHeight", File([] { return BmpWithSize(kWidth, INT32_MIN); })},
