@@ -4,6 +4,7 @@
 
 namespace kit {
 
+std::unique_ptr<Backend> MakeX11Backend(std::string* error);
 std::unique_ptr<Backend> MakeSdlBackend(std::string* error);
 std::unique_ptr<Backend> MakeHeadlessBackend(std::string* error);
 
@@ -16,6 +17,11 @@ bool IsSet(const char* name)
 {
 	const char* value = std::getenv(name);
 	return value != nullptr && value[0] != '\0';
+}
+
+bool HasX11Display()
+{
+	return IsSet("DISPLAY");
 }
 
 bool HasDisplay()
@@ -39,6 +45,7 @@ std::string Listed()
 const std::vector<BackendEntry>& Backends()
 {
 	static const std::vector<BackendEntry> backends = {
+		{"x11", "real windows on an X server", HasX11Display, MakeX11Backend},
 		{"sdl", "real windows through SDL2, on X11 or Wayland", HasDisplay, MakeSdlBackend},
 		{"headless", "a virtual screen in memory", nullptr, MakeHeadlessBackend},
 	};
