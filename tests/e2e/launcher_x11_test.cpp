@@ -3,9 +3,18 @@
 // (xdotool), the window manager's own close and resize, and what is on screen
 // read back from screenshots (xwd). The kit's automation is not used.
 //
+// Every test runs on both of the kit's X11 backends: its own (the default
+// wherever DISPLAY is set) and SDL's (KIT_BACKEND=sdl). What only the kit's
+// own backend promises (what the windows tell the window manager) is checked
+// on the windows' properties, with xprop and xwininfo.
+//
 // TVK_SAVE_SCREENSHOTS=DIR keeps a few of the screenshots there as PNG.
 
 #include "support/Display.h"
+
+#include <xcb/xcb.h>
+
+#include <tuple>
 
 using namespace tvk;
 
@@ -58,6 +67,27 @@ Point LastButton(const XWindow& window)
 const int kLogoLeft = 251;
 const int kLogoBottomGap = 32;
 
+// A backend as KIT_BACKEND names it; "" leaves the choice to the kit.
+struct BackendCase {
+	const char* name;
+	const char* variable;
+};
+
+const BackendCase kBackends[] = {
+	{"X11", ""},
+	{"Sdl", "sdl"},
+};
+
+void PrintTo(const BackendCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+std::string BackendName(const testing::TestParamInfo<BackendCase>& info)
+{
+	return info.param.name;
+}
+
 XDisplay* gDisplay = nullptr;
 std::string gMissing;
 
@@ -80,10 +110,10 @@ testing::Environment* const kX11Environment =
 	testing::AddGlobalTestEnvironment(new X11Environment);
 
 // The real launcher on its BeOS volume (a copy, so that its report lands in
-// the test's folder), on the test display with the SDL backend.
+// the test's folder), on the test display with the backend asked for.
 class ScreenLauncher {
 public:
-	explicit ScreenLauncher(const XDisplay& display)
+	ScreenLauncher(const XDisplay& display, const std::string& backend)
 		:
 		fDisplay(display)
 	{
@@ -92,7 +122,7 @@ public:
 		fProcess = std::make_unique<Process>(std::vector<std::string>{
 				(SourceDir() / "system" / "boot-volume").string(), Volume().string(),
 				(BinaryDir() / "src" / "launchcheckbfs").string()},
-			Environment(display),
+			Environment(display, backend),
 			fDir.Path() / "output");
 	}
 
@@ -112,10 +142,11 @@ public:
 	Process& Proc() { return *fProcess; }
 
 private:
-	static std::map<std::string, std::string> Environment(const XDisplay& display)
+	static std::map<std::string, std::string> Environment(const XDisplay& display,
+		const std::string& backend)
 	{
 		std::map<std::string, std::string> env = display.Env();
-		env["KIT_BACKEND"] = "sdl";
+		env["KIT_BACKEND"] = backend;
 		return env;
 	}
 
@@ -124,20 +155,29 @@ private:
 	std::unique_ptr<Process> fProcess;
 };
 
-class LauncherOnX11 : public testing::Test {
+// The launcher on the shared display (or one of the test's own), through
+// the backend the subclass names.
+class LauncherScreenTest : public testing::Test {
 protected:
+	virtual const char* Backend() const = 0;
+	// Another display than the shared one, made on the first call.
+	virtual const XDisplay* OwnDisplay() { return nullptr; }
+
 	void SetUp() override
 	{
 		if (!gMissing.empty())
 			GTEST_SKIP() << "needs " << gMissing << ", which are not installed";
-		ASSERT_NE(gDisplay, nullptr);
-		ASSERT_TRUE(gDisplay->Ok()) << gDisplay->Error();
-		fLauncher = std::make_unique<ScreenLauncher>(*gDisplay);
+		fDisplay = OwnDisplay();
+		if (fDisplay == nullptr)
+			fDisplay = gDisplay;
+		ASSERT_NE(fDisplay, nullptr);
+		ASSERT_TRUE(fDisplay->Ok()) << fDisplay->Error();
+		fLauncher = std::make_unique<ScreenLauncher>(*fDisplay, Backend());
 	}
 
 	void TearDown() override { fLauncher.reset(); }
 
-	const XDisplay& Screen() const { return *gDisplay; }
+	const XDisplay& Screen() const { return *fDisplay; }
 	ScreenLauncher& Launcher() { return *fLauncher; }
 
 	// What the screen and the program say, for failure messages.
@@ -255,12 +295,18 @@ protected:
 	}
 
 private:
+	const XDisplay* fDisplay = nullptr;
 	std::unique_ptr<ScreenLauncher> fLauncher;
+};
+
+class LauncherOnX11 : public LauncherScreenTest, public testing::WithParamInterface<BackendCase> {
+protected:
+	const char* Backend() const override { return GetParam().variable; }
 };
 
 } // namespace
 
-TEST_F(LauncherOnX11, WelcomeAlertIsTheOnlyWindowUntilContinueIsClicked)
+TEST_P(LauncherOnX11, WelcomeAlertIsTheOnlyWindowUntilContinueIsClicked)
 {
 	XWindow welcome;
 	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
@@ -283,7 +329,7 @@ TEST_F(LauncherOnX11, WelcomeAlertIsTheOnlyWindowUntilContinueIsClicked)
 	EXPECT_EQ(launcher.height, kLauncherHeight);
 }
 
-TEST_F(LauncherOnX11, LauncherWindowShowsBlueGreyWhiteLabelsAndTheLogo)
+TEST_P(LauncherOnX11, LauncherWindowShowsBlueGreyWhiteLabelsAndTheLogo)
 {
 	XWindow launcher;
 	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
@@ -322,7 +368,7 @@ TEST_F(LauncherOnX11, LauncherWindowShowsBlueGreyWhiteLabelsAndTheLogo)
 	}
 }
 
-TEST_F(LauncherOnX11, ResizeByTheWindowManagerTakesTheLogoAlongButNotTheButtons)
+TEST_P(LauncherOnX11, ResizeByTheWindowManagerTakesTheLogoAlongButNotTheButtons)
 {
 	XWindow launcher;
 	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
@@ -410,7 +456,16 @@ const ButtonCase kButtonCases[] = {
 	{"TabTabThenSpace", std::nullopt, {"Tab", "Tab", "space"}, kBootManTitle, "BMessage('L2ch')"},
 };
 
-class LauncherButtons : public LauncherOnX11, public testing::WithParamInterface<ButtonCase> {};
+void PrintTo(const ButtonCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class LauncherButtons : public LauncherScreenTest,
+	public testing::WithParamInterface<std::tuple<BackendCase, ButtonCase>> {
+protected:
+	const char* Backend() const override { return std::get<0>(GetParam()).variable; }
+};
 
 } // namespace
 
@@ -418,7 +473,7 @@ class LauncherButtons : public LauncherOnX11, public testing::WithParamInterface
 // check writes its report, the boot manager opens its window.
 TEST_P(LauncherButtons, OpenTheirAlertAndEnterRunsTheTool)
 {
-	const ButtonCase& c = GetParam();
+	const ButtonCase& c = std::get<1>(GetParam());
 	XWindow launcher;
 	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
 	if (c.click)
@@ -451,12 +506,15 @@ TEST_P(LauncherButtons, OpenTheirAlertAndEnterRunsTheTool)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, LauncherButtons, testing::ValuesIn(kButtonCases),
-	[](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, LauncherButtons,
+	testing::Combine(testing::ValuesIn(kBackends), testing::ValuesIn(kButtonCases)),
+	[](const testing::TestParamInfo<std::tuple<BackendCase, ButtonCase>>& info) {
+		return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+	});
 
 // system() holds the launcher's thread while the boot manager runs: a click
 // then waits, unanswered, and is handled once the boot manager has closed.
-TEST_F(LauncherOnX11, LauncherWaitsWhileTheBootManagerIsOpen)
+TEST_P(LauncherOnX11, LauncherWaitsWhileTheBootManagerIsOpen)
 {
 	XWindow launcher;
 	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
@@ -496,6 +554,8 @@ TEST_F(LauncherOnX11, LauncherWaitsWhileTheBootManagerIsOpen)
 	EXPECT_TRUE(Screen().AwaitGone(check.id)) << Seen();
 }
 
+INSTANTIATE_TEST_SUITE_P(Backends, LauncherOnX11, testing::ValuesIn(kBackends), BackendName);
+
 namespace {
 
 struct CloseCase {
@@ -511,14 +571,22 @@ const CloseCase kCloseCases[] = {
 	{"AltF4ThenEnter", {"keys", "alt+F4"}, true},
 };
 
-class ClosingThroughTheWindowManager : public LauncherOnX11,
-	public testing::WithParamInterface<CloseCase> {};
+void PrintTo(const CloseCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class ClosingThroughTheWindowManager : public LauncherScreenTest,
+	public testing::WithParamInterface<std::tuple<BackendCase, CloseCase>> {
+protected:
+	const char* Backend() const override { return std::get<0>(GetParam()).variable; }
+};
 
 } // namespace
 
 TEST_P(ClosingThroughTheWindowManager, SaysGoodbyeOnceThenExitsWithStatusZero)
 {
-	const CloseCase& c = GetParam();
+	const CloseCase& c = std::get<1>(GetParam());
 	XWindow launcher;
 	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
 	if (c.close.front() == "keys") {
@@ -549,5 +617,247 @@ TEST_P(ClosingThroughTheWindowManager, SaysGoodbyeOnceThenExitsWithStatusZero)
 		<< Seen();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ClosingThroughTheWindowManager, testing::ValuesIn(kCloseCases),
-	[](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, ClosingThroughTheWindowManager,
+	testing::Combine(testing::ValuesIn(kBackends), testing::ValuesIn(kCloseCases)),
+	[](const testing::TestParamInfo<std::tuple<BackendCase, CloseCase>>& info) {
+		return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+	});
+
+namespace {
+
+// Sends `window` the window manager's ping (_NET_WM_PING) as a window
+// manager does and waits for the answer, which the program sends back to
+// the root window; false when none came in time.
+bool AnswersPing(const XDisplay& display, unsigned long window, int timeoutMs)
+{
+	xcb_connection_t* connection = xcb_connect(display.Name().c_str(), nullptr);
+	if (xcb_connection_has_error(connection)) {
+		xcb_disconnect(connection);
+		return false;
+	}
+	const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+	auto intern = [&](const char* name) {
+		xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection,
+			xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+		const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+		free(reply);
+		return atom;
+	};
+	const xcb_atom_t protocols = intern("WM_PROTOCOLS");
+	const xcb_atom_t ping = intern("_NET_WM_PING");
+	const uint32_t watch = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+	xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &watch);
+	const uint32_t stamp = 0x7e57ab1e;
+	xcb_client_message_event_t message = {};
+	message.response_type = XCB_CLIENT_MESSAGE;
+	message.format = 32;
+	message.window = xcb_window_t(window);
+	message.type = protocols;
+	message.data.data32[0] = ping;
+	message.data.data32[1] = stamp;
+	message.data.data32[2] = xcb_window_t(window);
+	xcb_send_event(connection, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT,
+		reinterpret_cast<const char*>(&message));
+	xcb_flush(connection);
+
+	bool answered = false;
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	while (!answered && !xcb_connection_has_error(connection)) {
+		while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+			const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
+			answered |= (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE
+				&& reply->window == root && reply->type == protocols
+				&& reply->data.data32[0] == ping && reply->data.data32[1] == stamp
+				&& reply->data.data32[2] == window;
+			free(event);
+		}
+		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+			deadline - std::chrono::steady_clock::now()).count();
+		if (answered || left <= 0)
+			break;
+		pollfd fd = {xcb_get_file_descriptor(connection), POLLIN, 0};
+		poll(&fd, 1, int(left));
+	}
+	xcb_disconnect(connection);
+	return answered;
+}
+
+// The window a WM_TRANSIENT_FOR names, as xprop prints it ("... # 0x400001").
+unsigned long WindowNamedIn(const std::string& property)
+{
+	const size_t at = property.find("0x");
+	return at == std::string::npos ? 0 : std::strtoul(property.c_str() + at, nullptr, 16);
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+	return text.find(part) != std::string::npos;
+}
+
+// The kit's own backend, chosen by default: what its windows tell the
+// window manager, read back from their properties.
+class DesktopCitizen : public LauncherScreenTest {
+protected:
+	const char* Backend() const override { return ""; }
+};
+
+} // namespace
+
+TEST_F(DesktopCitizen, WindowsNameTheirProgramHostAndProcess)
+{
+	XWindow welcome;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
+	EXPECT_EQ(Screen().Property(welcome.id, "WM_CLASS"),
+		"WM_CLASS = \"launchcheckbfs\", \"Launchcheckbfs\"");
+	EXPECT_EQ(Screen().Property(welcome.id, "_NET_WM_NAME"),
+		std::string("_NET_WM_NAME = \"") + kWelcomeTitle + "\"");
+	char host[256] = {};
+	gethostname(host, sizeof(host) - 1);
+	EXPECT_EQ(Screen().Property(welcome.id, "WM_CLIENT_MACHINE"),
+		std::string("WM_CLIENT_MACHINE = \"") + host + "\"");
+	const std::string protocols = Screen().Property(welcome.id, "WM_PROTOCOLS");
+	EXPECT_TRUE(Has(protocols, "WM_DELETE_WINDOW") && Has(protocols, "_NET_WM_PING"))
+		<< protocols;
+
+	// The process the window names is the launcher itself.
+	const std::string pid = Screen().Property(welcome.id, "_NET_WM_PID");
+	ASSERT_TRUE(Has(pid, " = ")) << pid;
+	std::error_code error;
+	const fs::path program = fs::read_symlink(
+		"/proc/" + pid.substr(pid.find(" = ") + 3) + "/exe", error);
+	EXPECT_EQ(program.filename(), "launchcheckbfs") << pid << ": " << error.message();
+}
+
+TEST_F(DesktopCitizen, AlertsAreFixedSizeModalDialogsOfTheirWindowAndNeverAboveAll)
+{
+	XWindow welcome;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
+	struct Expectation {
+		const char* property;
+		const char* part;
+		bool present;
+	};
+	const Expectation dialog[] = {
+		{"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG", true},
+		{"_NET_WM_STATE", "_NET_WM_STATE_MODAL", true},
+		{"_NET_WM_STATE", "_NET_WM_STATE_ABOVE", false},
+		{"WM_NORMAL_HINTS", "program specified minimum size: 310 by", true},
+		{"WM_NORMAL_HINTS", "program specified maximum size: 310 by", true},
+	};
+	auto check = [&](const XWindow& window) {
+		for (const Expectation& e : dialog) {
+			const std::string value = Screen().Property(window.id, e.property);
+			EXPECT_EQ(Has(value, e.part), e.present) << window.title << ": " << value;
+		}
+	};
+	check(welcome);
+	// It comes before any window of the program's: it belongs to none.
+	EXPECT_EQ(Screen().Property(welcome.id, "WM_TRANSIENT_FOR"), "");
+
+	ASSERT_NO_FATAL_FAILURE(ClickAt(welcome, LastButton(welcome)));
+	ASSERT_TRUE(Screen().AwaitGone(welcome.id)) << Seen();
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kLauncherTitle, &launcher));
+	EXPECT_TRUE(Has(Screen().Property(launcher.id, "_NET_WM_WINDOW_TYPE"),
+		"_NET_WM_WINDOW_TYPE_NORMAL"));
+	ASSERT_TRUE(AwaitPixel(launcher, kBetweenTheBoxes, kFill)) << Seen();
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, kCheckBFSButton));
+	XWindow checkAlert;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kCheckTitle, &checkAlert));
+	check(checkAlert);
+	EXPECT_EQ(WindowNamedIn(Screen().Property(checkAlert.id, "WM_TRANSIENT_FOR")), launcher.id)
+		<< Screen().Property(checkAlert.id, "WM_TRANSIENT_FOR");
+	ASSERT_NO_FATAL_FAILURE(PressKeys(checkAlert, {"Return"}));
+	EXPECT_TRUE(Screen().AwaitGone(checkAlert.id)) << Seen();
+}
+
+// The launcher puts its window's content at (50, 120); the window manager's
+// title bar and border go around it, not over it.
+TEST_F(DesktopCitizen, LauncherContentLandsWhereTheProgramPutIt)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	EXPECT_EQ(launcher.left, 50) << launcher;
+	EXPECT_EQ(launcher.top, 120) << launcher;
+	EXPECT_TRUE(Near(Shot().At(50 + kBetweenTheBoxes.x, 120 + kBetweenTheBoxes.y), kFill));
+	const std::string extents = Screen().Property(launcher.id, "_NET_FRAME_EXTENTS");
+	EXPECT_TRUE(Has(extents, " = ")) << "openbox framed no window: " << extents;
+}
+
+// While system() holds the launcher's thread (the boot manager is open),
+// the window manager's pings are still answered: the desktop must not call
+// the launcher "not responding" for waiting on its tool.
+TEST_F(DesktopCitizen, PingsAreAnsweredWhileTheLauncherWaitsForItsTool)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	EXPECT_TRUE(AnswersPing(Screen(), launcher.id, kPatienceMs)) << "before the tool" << Seen();
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, kBootManButton));
+	XWindow alert;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManTitle, &alert));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(alert, LastButton(alert)));
+	XWindow manager;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
+
+	EXPECT_TRUE(AnswersPing(Screen(), launcher.id, kPatienceMs))
+		<< "no answer while the boot manager runs" << Seen();
+	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+	EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
+}
+
+namespace {
+
+// An X server without MIT-SHM (as over `ssh -X`) and without BIG-REQUESTS,
+// so that a frame goes over the socket, in more than one request once the
+// window is large.
+class LauncherWithoutSharedMemory : public LauncherScreenTest {
+public:
+	static void TearDownTestSuite() { sDisplay.reset(); }
+
+protected:
+	const char* Backend() const override { return ""; }
+	const XDisplay* OwnDisplay() override
+	{
+		if (sDisplay == nullptr) {
+			sDisplay = std::make_unique<XDisplay>(XDisplay::kOpenbox,
+				std::vector<std::string>{"-extension", "MIT-SHM", "-extension", "BIG-REQUESTS"});
+		}
+		return sDisplay.get();
+	}
+
+private:
+	static std::unique_ptr<XDisplay> sDisplay;
+};
+
+std::unique_ptr<XDisplay> LauncherWithoutSharedMemory::sDisplay;
+
+} // namespace
+
+TEST_F(LauncherWithoutSharedMemory, ShowsTheWindowWholeAtEverySize)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	ASSERT_TRUE(WaitUntil([&] {
+		return Near(Pixel(Shot(), launcher, {kLogoLeft + 2, 1}), kLogoTopLeft);
+	})) << Seen();
+
+	// 500 × 200 pixels are 400 kB: more than one request of at most 256 kB.
+	const int width = 500, height = 200;
+	ToolOutput resized = Screen().Tool({"xdotool", "windowsize", std::to_string(launcher.id),
+		std::to_string(width), std::to_string(height)});
+	ASSERT_TRUE(resized.Ok()) << resized.err;
+	ASSERT_TRUE(WaitUntil([&] {
+		auto now = Screen().Describe(launcher.id);
+		if (!now || now->width != width || now->height != height)
+			return false;
+		launcher = *now;
+		Screenshot shot = Shot();
+		return Near(Pixel(shot, launcher, {width - 3, 1}), kLogoTopRight)
+			&& Near(Pixel(shot, launcher, {width - 3, height - 3}), kFill);
+	})) << "the bottom of the resized window never came" << Seen();
+	Screenshot shot = Shot();
+	EXPECT_TRUE(Near(Pixel(shot, launcher, kBetweenTheBoxes), kFill));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, height - 1 - kLogoBottomGap - 1}),
+		kLogoBottomRight));
+	EXPECT_EQ(Launcher().Proc().Stderr(), "");
+}

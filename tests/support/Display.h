@@ -333,9 +333,13 @@ class XDisplay {
 public:
 	enum WindowManager { kBare, kOpenbox };
 
-	// Starts Xvfb on the first free display from :90 and, when asked, openbox
-	// on it; Ok() says whether both are up.
-	explicit XDisplay(WindowManager manager = kOpenbox)
+	// Starts Xvfb on the first free display from :90 (with `serverOptions`
+	// added, as "-extension MIT-SHM") and, when asked, openbox on it; Ok()
+	// says whether both are up.
+	explicit XDisplay(WindowManager manager = kOpenbox,
+		std::vector<std::string> serverOptions = {})
+		:
+		fServerOptions(std::move(serverOptions))
 	{
 		const std::string xvfb = FindProgram("Xvfb");
 		if (xvfb.empty()) {
@@ -491,6 +495,22 @@ public:
 		return WaitUntil([&] { return ActiveWindow() == id; }, timeoutMs, 30);
 	}
 
+	// A property of a window as xprop prints it without its type
+	// ("WM_CLASS = \"a\", \"B\"", some on several lines), or "" when the
+	// window has none.
+	std::string Property(unsigned long id, const std::string& name) const
+	{
+		ToolOutput shown = Tool({"xprop", "-notype", "-id", std::to_string(id), name});
+		std::string text = shown.out;
+		while (!text.empty() && text.back() == '\n')
+			text.pop_back();
+		const std::string first = text.substr(0, text.find('\n'));
+		if (!shown.Ok() || first.find("not found") != std::string::npos
+				|| first.find("no such atom") != std::string::npos)
+			return std::string();
+		return text;
+	}
+
 	// The whole screen, or an empty one with `error` set.
 	Screenshot Shoot(std::string* error) const
 	{
@@ -531,10 +551,12 @@ private:
 		fcntl(ready[1], F_SETFD, 0);
 		fs::path output = fDir.Path() / ("xvfb-" + std::to_string(number));
 		fs::create_directories(output);
-		auto server = std::make_unique<Process>(std::vector<std::string>{xvfb,
-			":" + std::to_string(number), "-displayfd", std::to_string(ready[1]), "-screen", "0",
-			"1024x768x24", "-nolisten", "tcp", "-noreset"},
-			std::map<std::string, std::string>{}, output);
+		std::vector<std::string> argv = {xvfb, ":" + std::to_string(number), "-displayfd",
+			std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+			"-noreset"};
+		argv.insert(argv.end(), fServerOptions.begin(), fServerOptions.end());
+		auto server = std::make_unique<Process>(argv, std::map<std::string, std::string>{},
+			output);
 		close(ready[1]);
 		std::string reported;
 		pollfd fd = {ready[0], POLLIN, 0};
@@ -583,6 +605,7 @@ private:
 			fError = "openbox did not take over " + fName + ": " + fManager->Stderr();
 	}
 
+	std::vector<std::string> fServerOptions;
 	TempDir fDir;
 	std::unique_ptr<Process> fServer;
 	std::unique_ptr<Process> fManager;

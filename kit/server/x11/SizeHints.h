@@ -26,9 +26,9 @@ struct SizeHints {
 		kMaximumHeight, kWidthIncrement, kHeightIncrement, kMinimumAspectX, kMinimumAspectY,
 		kMaximumAspectX, kMaximumAspectY, kBaseWidth, kBaseHeight, kGravity, kWords
 	};
-	static const uint32 kStaticGravity = 10;
+	static constexpr uint32 kStaticGravity = 10;
 	// No window is made larger than this on either side.
-	static const int32 kLargest = 16384;
+	static constexpr uint32 kLargest = 16384;
 
 	std::array<uint32, kWords> words{};
 	uint32 operator[](Word word) const { return words[word]; }
