@@ -1,14 +1,24 @@
 #include "server/BackendRegistry.h"
 
+#include "server/Modules.h"
+
 #include <cstdlib>
 
 namespace kit {
 
 std::unique_ptr<Backend> MakeX11Backend(std::string* error);
-std::unique_ptr<Backend> MakeSdlBackend(std::string* error);
 std::unique_ptr<Backend> MakeHeadlessBackend(std::string* error);
 
 namespace {
+
+// SDL, and all it links, is loaded only by a program that chooses it.
+std::unique_ptr<Backend> MakeSdlBackend(std::string* error)
+{
+	using Make = Backend* (*)();
+	auto make = reinterpret_cast<Make>(
+		LoadModuleSymbol("libkit-sdl.so", "kit_make_sdl_backend", error));
+	return make != nullptr ? std::unique_ptr<Backend>(make()) : nullptr;
+}
 
 const char* const kNoDisplay =
 	"no display: set DISPLAY or WAYLAND_DISPLAY, or KIT_BACKEND=headless for the virtual screen";

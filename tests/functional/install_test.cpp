@@ -31,6 +31,7 @@ const InstalledFile kInstalledFiles[] = {
 	{"bin/kit-listres", true},
 	{"lib/tolvanek/libbe.so", false},
 	{"lib/tolvanek/libkit-automation.so", false},
+	{"lib/tolvanek/libkit-sdl.so", false},
 	{"lib/tolvanek/launchcheckbfs", true},
 	{"lib/tolvanek/boot-volume", true},
 	{"lib/tolvanek/beos/bin/CheckBFS", true},

@@ -31,6 +31,7 @@ std::vector<PackagedFile> PackagedFiles()
 		{"usr/bin/kit-listres", kProgram},
 		{kPrivate + "/libbe.so", kFile},
 		{kPrivate + "/libkit-automation.so", kFile},
+		{kPrivate + "/libkit-sdl.so", kFile},
 		{kPrivate + "/launchcheckbfs", kProgram},
 		{kPrivate + "/boot-volume", kProgram},
 		{kPrivate + "/beos/bin/CheckBFS", kProgram},

@@ -1012,11 +1012,13 @@ TEST(DisplayServerStart, RefusesWhatItCannotServeWithAReadableError)
 	const Case cases[] = {
 		{nullptr, nullptr, nullptr, nullptr,
 			"no display: set DISPLAY or WAYLAND_DISPLAY, or KIT_BACKEND=headless for the virtual screen"},
-		{"vulkan", nullptr, nullptr, nullptr, "KIT_BACKEND must be one of sdl (real windows"},
+		{"vulkan", nullptr, nullptr, nullptr, "KIT_BACKEND must be one of x11 (real windows"},
 		{"headless", nullptr, "zero", nullptr, "KIT_SCALE"},
 		{"headless", nullptr, "-2", nullptr, "KIT_SCALE"},
 		{"headless", nullptr, nullptr, notADirectory.c_str(), "not a directory"},
 		{"sdl", ":4242", nullptr, nullptr, "cannot open the display"},
+		{"x11", ":4242", nullptr, nullptr, "cannot open the X display \":4242\""},
+		{nullptr, ":4242", nullptr, nullptr, "cannot open the X display \":4242\""},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.error);
@@ -1164,7 +1166,7 @@ TEST(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 	TempDir temp;
 	SetEnv("DISPLAY", x.Display().c_str());
 	SetEnv("WAYLAND_DISPLAY", nullptr);
-	SetEnv("KIT_BACKEND", nullptr);  // chosen because DISPLAY is set
+	SetEnv("KIT_BACKEND", "sdl");
 	SetEnv("KIT_SCALE", "1");
 	SetEnv("KIT_AUTOMATION", nullptr);
 	SetEnv("SDL_VIDEODRIVER", "x11");

@@ -515,9 +515,10 @@ void SdlBackend::HandleKey(const SDL_KeyboardEvent& event)
 
 } // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend(std::string*)
-{
-	return std::make_unique<SdlBackend>();
-}
-
 } // namespace kit
+
+// The module's one entry, which BackendRegistry.cpp finds by name.
+extern "C" __attribute__((visibility("default"))) kit::Backend* kit_make_sdl_backend()
+{
+	return new kit::SdlBackend();
+}
