@@ -1,8 +1,9 @@
 // The X11 backend's pure parts: how a frame is split into requests the X
-// server takes, the scale a desktop's resources ask for, and what a window
-// tells the window manager about its size and place.
+// server takes, the scale a desktop's resources ask for, what a window tells
+// the window manager about its size and place, and which keysym a key types.
 
 #include "server/x11/Bands.h"
+#include "server/x11/Keyboard.h"
 #include "server/x11/Resources.h"
 #include "server/x11/SizeHints.h"
 
@@ -160,3 +161,51 @@ TEST_P(NormalHints, PlaceTheContentAndFixWhatCannotBeResized)
 
 INSTANTIATE_TEST_SUITE_P(Policies, NormalHints, testing::ValuesIn(kHintsCases),
 	[](const testing::TestParamInfo<HintsCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+const uint16 kShift = 1 << 0, kLock = 1 << 1, kSecondGroup = 1 << 13;
+
+struct KeyCase {
+	const char* name;
+	std::vector<uint32> keysyms;  // the key's columns in the server's mapping
+	uint16 state;
+	uint32 typed;
+};
+
+// Keysyms as a US and a German layout map them (group 1, and a Cyrillic
+// group 2 where one is set).
+const KeyCase kKeyCases[] = {
+	{"Letter", {'a', 'A'}, 0, 'a'},
+	{"ShiftedLetter", {'a', 'A'}, kShift, 'A'},
+	{"CapsLockLetter", {'a', 'A'}, kLock, 'A'},
+	{"ShiftUndoesCapsLock", {'a', 'A'}, kShift | kLock, 'a'},
+	{"LetterGivenOnce", {'q', 0}, kShift, 'Q'},
+	{"UpperLetterGivenOnce", {'Q', 0}, 0, 'q'},
+	{"Digit", {'1', '!'}, 0, '1'},
+	{"ShiftedDigit", {'1', '!'}, kShift, '!'},
+	{"CapsLockLeavesDigits", {'1', '!'}, kLock, '1'},
+	{"GermanDigitSeven", {'7', '/', '7', '/'}, kShift, '/'},
+	{"NamedKey", {0xff09, 0xfe20}, 0, 0xff09},
+	{"NamedKeyWithShift", {0xff0d, 0}, kShift, 0xff0d},
+	{"SecondGroup", {'d', 'D', 0x6c4, 0x6e4}, kSecondGroup, 0x6c4},
+	{"SecondGroupShifted", {'d', 'D', 0x6c4, 0x6e4}, kSecondGroup | kShift, 0x6e4},
+	{"EmptySecondGroupFallsBack", {0xff1b, 0, 0, 0}, kSecondGroup, 0xff1b},
+	{"ThirdGroupIsTheFirst", {'z', 'Z', 0x6d1, 0x6f1}, 2 << 13, 'z'},
+	{"NoKeysym", {0, 0}, 0, 0},
+	{"NoColumns", {}, 0, 0},
+	{"OneColumn", {'m'}, kShift, 'M'},
+};
+
+class KeysymChoice : public testing::TestWithParam<KeyCase> {};
+
+} // namespace
+
+TEST_P(KeysymChoice, FollowsShiftCapsLockAndTheGroup)
+{
+	const KeyCase& c = GetParam();
+	EXPECT_EQ(Keyboard::Choose(c.keysyms.data(), int(c.keysyms.size()), c.state), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KeysymChoice, testing::ValuesIn(kKeyCases),
+	[](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });

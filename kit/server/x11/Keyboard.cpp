@@ -1,139 +1,103 @@
 #include "server/x11/Keyboard.h"
 
+#include "server/Keys.h"
+
 // The XKB protocol header names a member "explicit", which C++ reserves.
 #define explicit explicitComponents
 #include <xcb/xkb.h>
 #undef explicit
-#include <xkbcommon/xkbcommon-x11.h>
-#include <xkbcommon/xkbcommon.h>
+
+#include <cstdlib>
 
 namespace kit {
 namespace x11 {
 
 namespace {
 
-// Every XKB event starts so, whatever its kind.
-struct XkbEventStart {
-	uint8_t responseType;
-	uint8_t xkbType;
-	uint16_t sequence;
-	xcb_timestamp_t time;
-	uint8_t deviceID;
-};
+const uint32 kNoSymbol = 0;
+
+// A letter's two cases, for the Latin letters that have them.
+bool CasePair(uint32 keysym, uint32* lower, uint32* upper)
+{
+	if ((keysym >= 'a' && keysym <= 'z') || (keysym >= 0xe0 && keysym <= 0xfe && keysym != 0xf7)) {
+		*lower = keysym;
+		*upper = keysym - 0x20;
+		return true;
+	}
+	if ((keysym >= 'A' && keysym <= 'Z') || (keysym >= 0xc0 && keysym <= 0xde && keysym != 0xd7)) {
+		*lower = keysym + 0x20;
+		*upper = keysym;
+		return true;
+	}
+	return false;
+}
 
 } // namespace
 
-Keyboard::~Keyboard()
-{
-	Close();
-}
-
-bool Keyboard::Open(xcb_connection_t* connection, std::string* error)
+bool Keyboard::Open(xcb_connection_t* connection)
 {
 	fConnection = connection;
-	uint8 firstEvent = 0;
-	if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-			XKB_X11_MIN_MINOR_XKB_VERSION, XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr,
-			nullptr, &firstEvent, nullptr)) {
-		*error = "the X server has no usable XKB extension for the keyboard";
-		return false;
-	}
-	fEventType = firstEvent;
-	fContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-	fDevice = xkb_x11_get_core_keyboard_device_id(connection);
-	if (fContext == nullptr || fDevice < 0 || !LoadKeymap()) {
-		*error = "cannot read the X server's keymap";
-		Close();
-		return false;
-	}
-
-	// A new keyboard or keymap (setxkbmap), and every change of the state.
-	const uint16 events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY
-		| XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-	const uint16 mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS
-		| XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS
-		| XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS
-		| XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
-	const uint16 stateParts = XCB_XKB_STATE_PART_MODIFIER_BASE
-		| XCB_XKB_STATE_PART_MODIFIER_LATCH | XCB_XKB_STATE_PART_MODIFIER_LOCK
-		| XCB_XKB_STATE_PART_GROUP_BASE | XCB_XKB_STATE_PART_GROUP_LATCH
-		| XCB_XKB_STATE_PART_GROUP_LOCK;
-	xcb_xkb_select_events_details_t details = {};
-	details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
-	details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
-	details.affectState = stateParts;
-	details.stateDetails = stateParts;
-	xcb_xkb_select_events_aux(connection, xcb_xkb_device_spec_t(fDevice), events, 0, 0, mapParts,
-		mapParts, &details);
-	return true;
+	// With XKB on, the state of key events carries the group in bits 13-14.
+	xcb_xkb_use_extension_reply_t* xkb = xcb_xkb_use_extension_reply(connection,
+		xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr);
+	free(xkb);
+	Reload();
+	return !fKeysyms.empty();
 }
 
-void Keyboard::Close()
+void Keyboard::Reload()
 {
-	if (fState != nullptr)
-		xkb_state_unref(fState);
-	if (fKeymap != nullptr)
-		xkb_keymap_unref(fKeymap);
-	if (fContext != nullptr)
-		xkb_context_unref(fContext);
-	fState = nullptr;
-	fKeymap = nullptr;
-	fContext = nullptr;
-}
-
-bool Keyboard::LoadKeymap()
-{
-	xkb_keymap* keymap = xkb_x11_keymap_new_from_device(fContext, fConnection, fDevice,
-		XKB_KEYMAP_COMPILE_NO_FLAGS);
-	if (keymap == nullptr)
-		return false;
-	xkb_state* state = xkb_x11_state_new_from_device(keymap, fConnection, fDevice);
-	if (state == nullptr) {
-		xkb_keymap_unref(keymap);
-		return false;
-	}
-	if (fState != nullptr)
-		xkb_state_unref(fState);
-	if (fKeymap != nullptr)
-		xkb_keymap_unref(fKeymap);
-	fKeymap = keymap;
-	fState = state;
-	return true;
-}
-
-void Keyboard::HandleEvent(const xcb_generic_event_t* event)
-{
-	const auto* start = reinterpret_cast<const XkbEventStart*>(event);
-	if (fState == nullptr || start->deviceID != fDevice)
+	const xcb_setup_t* setup = xcb_get_setup(fConnection);
+	const int count = int(setup->max_keycode) - int(setup->min_keycode) + 1;
+	xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(fConnection,
+		xcb_get_keyboard_mapping(fConnection, setup->min_keycode, uint8(count)), nullptr);
+	if (mapping == nullptr)
 		return;
-	switch (start->xkbType) {
-		case XCB_XKB_NEW_KEYBOARD_NOTIFY: {
-			const auto* notify = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(event);
-			if (notify->changed & XCB_XKB_NKN_DETAIL_KEYCODES)
-				LoadKeymap();
-			break;
-		}
-		case XCB_XKB_MAP_NOTIFY:
-			// The old keymap stays when the new one cannot be read.
-			LoadKeymap();
-			break;
-		case XCB_XKB_STATE_NOTIFY: {
-			const auto* notify = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
-			xkb_state_update_mask(fState, notify->baseMods, notify->latchedMods,
-				notify->lockedMods, xkb_layout_index_t(notify->baseGroup),
-				xkb_layout_index_t(notify->latchedGroup), xkb_layout_index_t(notify->lockedGroup));
-			break;
-		}
-		default:
-			break;
-	}
+	const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+	const int length = xcb_get_keyboard_mapping_keysyms_length(mapping);
+	fFirst = setup->min_keycode;
+	fPerKey = mapping->keysyms_per_keycode;
+	fKeysyms.assign(keysyms, keysyms + length);
+	free(mapping);
 }
 
-uint32 Keyboard::Keysym(xcb_keycode_t key) const
+uint32 Keyboard::Keysym(xcb_keycode_t key, uint16 state) const
 {
-	if (fState == nullptr)
+	if (fPerKey <= 0 || key < fFirst)
 		return 0;
-	return xkb_state_key_get_one_sym(fState, key);
+	const size_t at = size_t(key - fFirst) * size_t(fPerKey);
+	if (at + size_t(fPerKey) > fKeysyms.size())
+		return 0;
+	return Choose(fKeysyms.data() + at, fPerKey, state);
+}
+
+uint32 Keyboard::Choose(const uint32* keysyms, int count, uint16 state)
+{
+	auto column = [&](int i) { return i < count ? keysyms[i] : kNoSymbol; };
+	// Groups past the second, and a group the key has nothing in, fall
+	// back to the first.
+	const int group = (state >> 13) & 3;
+	int base = group % 2 == 1 ? 2 : 0;
+	if (base == 2 && column(2) == kNoSymbol && column(3) == kNoSymbol)
+		base = 0;
+	uint32 first = column(base);
+	uint32 second = column(base + 1);
+	if (first == kNoSymbol && second == kNoSymbol)
+		return 0;
+	const bool shift = (state & keys::kXShiftMask) != 0;
+	const bool capsLock = (state & keys::kXLockMask) != 0;
+	uint32 lower, upper;
+	if (second == kNoSymbol) {
+		// One keysym: a letter has its cases on the two levels.
+		if (!CasePair(first, &lower, &upper))
+			return first;
+		first = lower;
+		second = upper;
+	}
+	// A letter's case: shift, or caps lock, but not both.
+	if (CasePair(first, &lower, &upper) && first == lower && second == upper)
+		return shift != capsLock ? upper : lower;
+	return shift ? second : first;
 }
 
 } // namespace x11

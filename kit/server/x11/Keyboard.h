@@ -1,7 +1,13 @@
-// The X server's keyboard as xkbcommon reads it: the keymap of the core
-// keyboard and its state (shift level, layout group), kept current from
-// the XKB extension's events, so that a key's keysym is the one the user's
-// layout gives it, a layout changed while the program runs included.
+// The X server's keyboard as the core protocol maps it: the keysyms of each
+// key, for each group (layout) and shift level, fetched once and again when
+// the mapping changes (setxkbmap, xmodmap), so that a key's keysym is the one
+// the user's layout gives it, a layout changed while the program runs
+// included. The XKB extension is only switched on, so that key events carry
+// the layout group the user has chosen.
+//
+// (The keymap could come through xkbcommon-x11 instead, at several round
+// trips at start-up; its reading of the server's names also trips
+// AddressSanitizer's strict string checks in a way the kit cannot avoid.)
 #ifndef KIT_SERVER_X11_KEYBOARD_H
 #define KIT_SERVER_X11_KEYBOARD_H
 
@@ -9,41 +15,31 @@
 
 #include <xcb/xcb.h>
 
-#include <string>
-
-struct xkb_context;
-struct xkb_keymap;
-struct xkb_state;
+#include <vector>
 
 namespace kit {
 namespace x11 {
 
 class Keyboard {
 public:
-	Keyboard() = default;
-	~Keyboard();
-	Keyboard(const Keyboard&) = delete;
-	Keyboard& operator=(const Keyboard&) = delete;
+	// Fetches the mapping; false when the server would not give it.
+	bool Open(xcb_connection_t* connection);
+	// After a MappingNotify for the keyboard.
+	void Reload();
 
-	bool Open(xcb_connection_t* connection, std::string* error);
-	void Close();
+	// The keysym the key types with the modifiers and group of a key event's
+	// state; 0 for none.
+	uint32 Keysym(xcb_keycode_t key, uint16 state) const;
 
-	// The response type of the extension's events.
-	uint8 EventType() const { return fEventType; }
-	void HandleEvent(const xcb_generic_event_t* event);
-
-	// The keysym the key types in the present state; 0 for none.
-	uint32 Keysym(xcb_keycode_t key) const;
+	// The choice among one key's keysyms (the core protocol's columns: group
+	// 1 unshifted and shifted, group 2 likewise), for the event's state.
+	static uint32 Choose(const uint32* keysyms, int count, uint16 state);
 
 private:
-	bool LoadKeymap();
-
 	xcb_connection_t* fConnection = nullptr;
-	int32 fDevice = -1;
-	uint8 fEventType = 0;
-	xkb_context* fContext = nullptr;
-	xkb_keymap* fKeymap = nullptr;
-	xkb_state* fState = nullptr;
+	xcb_keycode_t fFirst = 0;
+	int fPerKey = 0;
+	std::vector<uint32> fKeysyms;
 };
 
 } // namespace x11

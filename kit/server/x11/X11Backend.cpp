@@ -213,9 +213,8 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 		Close();
 		return false;
 	}
-	if (!fAtoms.Intern(fConnection) || !fKeyboard.Open(fConnection, error)) {
-		if (error->empty())
-			*error = "the X display \"" + fDisplayName + "\" stopped answering";
+	if (!fAtoms.Intern(fConnection) || !fKeyboard.Open(fConnection)) {
+		*error = "the X display \"" + fDisplayName + "\" stopped answering";
 		Close();
 		return false;
 	}
@@ -282,7 +281,6 @@ void X11Backend::Close()
 	}
 	fWindows.clear();
 	fIds.clear();
-	fKeyboard.Close();
 	if (fConnection != nullptr)
 		xcb_disconnect(fConnection);
 	fConnection = nullptr;
@@ -628,10 +626,6 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 		HandleError(reinterpret_cast<const xcb_generic_error_t*>(event));
 		return;
 	}
-	if (type == fKeyboard.EventType()) {
-		fKeyboard.HandleEvent(event);
-		return;
-	}
 	if (fShmCompletion != 0 && type == fShmCompletion) {
 		const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(event);
 		Window* window = FindX(done->drawable);
@@ -695,6 +689,12 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 			HandleKey(reinterpret_cast<const xcb_key_press_event_t*>(event),
 				type == XCB_KEY_PRESS);
 			break;
+		case XCB_MAPPING_NOTIFY: {
+			const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
+			if (mapping->request == XCB_MAPPING_KEYBOARD)
+				fKeyboard.Reload();
+			break;
+		}
 		case XCB_CLIENT_MESSAGE:
 			HandleClientMessage(reinterpret_cast<const xcb_client_message_event_t*>(event));
 			break;
@@ -781,7 +781,7 @@ void X11Backend::HandleKey(const xcb_key_press_event_t* event, bool pressed)
 	Window* window = FindX(event->event);
 	if (window == nullptr)
 		return;
-	const uint32 keysym = fKeyboard.Keysym(event->detail);
+	const uint32 keysym = fKeyboard.Keysym(event->detail, event->state);
 	const std::string bytes = keys::BytesFor(keysym);
 	if (bytes.empty())
 		return;
