@@ -405,7 +405,7 @@ TEST_P(LauncherOnX11, ResizeByTheWindowManagerTakesTheLogoAlongButNotTheButtons)
 
 // The window manager changing one side only: the sdl backend forwards it
 // like any other resize, and the launcher follows it on that side.
-TEST_F(LauncherOnX11, ResizeOfOneSideByTheWindowManagerIsFollowed)
+TEST_P(LauncherOnX11, ResizeOfOneSideByTheWindowManagerIsFollowed)
 {
 	XWindow launcher;
 	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
@@ -455,11 +455,6 @@ const ButtonCase kButtonCases[] = {
 	{"TabThenSpace", std::nullopt, {"Tab", "space"}, kCheckTitle, "BMessage('Lnch')"},
 	{"TabTabThenSpace", std::nullopt, {"Tab", "Tab", "space"}, kBootManTitle, "BMessage('L2ch')"},
 };
-
-void PrintTo(const ButtonCase& c, std::ostream* out)
-{
-	*out << c.name;
-}
 
 class LauncherButtons : public LauncherScreenTest,
 	public testing::WithParamInterface<std::tuple<BackendCase, ButtonCase>> {
@@ -570,11 +565,6 @@ const CloseCase kCloseCases[] = {
 	{"WmctrlThenClickBye", {"wmctrl", "-c", kLauncherTitle}, false},
 	{"AltF4ThenEnter", {"keys", "alt+F4"}, true},
 };
-
-void PrintTo(const CloseCase& c, std::ostream* out)
-{
-	*out << c.name;
-}
 
 class ClosingThroughTheWindowManager : public LauncherScreenTest,
 	public testing::WithParamInterface<std::tuple<BackendCase, CloseCase>> {
