@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "accessibility/Attach.h"
 #include "app/ApplicationEnd.h"
 #include "automation/Attach.h"
 #include "render/Font.h"
@@ -33,6 +34,31 @@ bool AttachAutomation(DisplayServer* server, std::string* error)
 	return true;
 }
 
+// Only a session that has an accessibility bus, or says how to find one, gets
+// the module; it finds the bus on a thread of its own, off the first frame's
+// way. NO_AT_BRIDGE=1 keeps it out, as it does for other toolkits. A program
+// that cannot be served so goes on unseen.
+void AttachAccessibility(DisplayServer* server)
+{
+	auto set = [](const char* name) {
+		const char* value = std::getenv(name);
+		return value != nullptr && value[0] != '\0';
+	};
+	const char* refused = std::getenv("NO_AT_BRIDGE");
+	if ((refused != nullptr && std::string(refused) == "1")
+		|| (!set("AT_SPI_BUS_ADDRESS") && !set("DBUS_SESSION_BUS_ADDRESS")))
+		return;
+	std::string error;
+	auto start = reinterpret_cast<accessibility::StartFunction>(LoadModuleSymbol(
+		accessibility::kModuleFile, accessibility::kStartSymbol, &error));
+	ServerAdapter* adapter = start != nullptr ? start(&server->Inspect(), &error) : nullptr;
+	if (adapter == nullptr) {
+		fprintf(stderr, "accessibility is off: %s\n", error.c_str());
+		return;
+	}
+	server->Attach(std::unique_ptr<ServerAdapter>(adapter));
+}
+
 } // namespace
 
 DisplayServer* StartServer(std::string* error)
@@ -51,6 +77,7 @@ DisplayServer* StartServer(std::string* error)
 		DisplayServer::Shutdown();
 		return nullptr;
 	}
+	AttachAccessibility(server);
 	AtApplicationEnd(DisplayServer::Shutdown);
 	return server;
 }

@@ -1,0 +1,654 @@
+#include "accessibility/Objects.h"
+
+#include <View.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace kit {
+namespace accessibility {
+
+namespace {
+
+bool ParseIndex(const std::string& text, int32* value)
+{
+	if (text.empty() || text.size() > 9
+		|| !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+		return false;
+	*value = int32(std::strtol(text.c_str(), nullptr, 10));
+	return true;
+}
+
+std::vector<std::string> Split(const std::string& text)
+{
+	std::vector<std::string> parts;
+	size_t start = 0;
+	while (start <= text.size()) {
+		size_t end = text.find('/', start);
+		if (end == std::string::npos)
+			end = text.size();
+		parts.push_back(text.substr(start, end - start));
+		start = end + 1;
+	}
+	return parts;
+}
+
+Object WindowObject(const Snapshot& snapshot, const WindowInfo& window)
+{
+	Object object;
+	object.kind = Object::kWindowObject;
+	object.window = &window;
+	object.node = snapshot.Tree(window.id);
+	return object;
+}
+
+const ViewNode* FirstOfClass(const ViewNode& node, const char* className)
+{
+	if (node.className == className)
+		return &node;
+	for (const ViewNode& child : node.children) {
+		if (const ViewNode* found = FirstOfClass(child, className))
+			return found;
+	}
+	return nullptr;
+}
+
+bool IsModal(const WindowInfo& window)
+{
+	return window.policy.modal;
+}
+
+// A view has the focus a screen reader speaks of only while its window is
+// the active one.
+bool HasFocus(const WindowInfo& window, const ViewNode& node)
+{
+	return window.active && node.focused;
+}
+
+size_t Utf8Length(unsigned char lead)
+{
+	if (lead < 0x80)
+		return 1;
+	if ((lead & 0xe0) == 0xc0)
+		return 2;
+	if ((lead & 0xf0) == 0xe0)
+		return 3;
+	if ((lead & 0xf8) == 0xf0)
+		return 4;
+	return 1;  // a stray byte counts as a character of its own
+}
+
+// The byte offset of each character, and the length at the end.
+std::vector<size_t> CharacterStarts(const std::string& utf8)
+{
+	std::vector<size_t> starts;
+	for (size_t i = 0; i < utf8.size(); i += Utf8Length((unsigned char)utf8[i]))
+		starts.push_back(i);
+	starts.push_back(utf8.size());
+	return starts;
+}
+
+void FindFocus(const ViewNode& node, std::vector<int32>* indices, std::vector<int32>* found)
+{
+	if (node.focused && found->empty())
+		*found = *indices;
+	for (size_t i = 0; i < node.children.size() && found->empty(); i++) {
+		indices->push_back(int32(i));
+		FindFocus(node.children[i], indices, found);
+		indices->pop_back();
+	}
+}
+
+// The path of the view that has the focus in the window, empty for none.
+std::string FocusPath(const Snapshot& snapshot, const WindowInfo& window)
+{
+	const ViewNode* tree = snapshot.Tree(window.id);
+	if (tree == nullptr || !window.active)
+		return std::string();
+	std::vector<int32> indices, found;
+	FindFocus(*tree, &indices, &found);
+	if (found.empty())
+		return std::string();
+	return ViewPath(window.id, found);
+}
+
+void TreeChanges(int32 window, const ViewNode& before, const ViewNode& after,
+	std::vector<int32>* indices, std::vector<Event>* events)
+{
+	const std::string path = indices->empty() ? WindowPath(window) : ViewPath(window, *indices);
+	if (!indices->empty() && before.className == after.className && before.text != after.text) {
+		Event event;
+		event.path = path;
+		event.interface = "Object";
+		event.member = "PropertyChange";
+		event.detail = "accessible-name";
+		event.value = Event::kStringValue;
+		event.text = after.text;
+		events->push_back(event);
+	}
+	const size_t common = std::min(before.children.size(), after.children.size());
+	for (size_t i = common; i < before.children.size(); i++) {
+		Event event;
+		event.path = path;
+		event.interface = "Object";
+		event.member = "ChildrenChanged";
+		event.detail = "remove";
+		event.detail1 = int32(i);
+		event.value = Event::kReferenceValue;
+		indices->push_back(int32(i));
+		event.text = ViewPath(window, *indices);
+		indices->pop_back();
+		events->push_back(event);
+	}
+	for (size_t i = common; i < after.children.size(); i++) {
+		Event event;
+		event.path = path;
+		event.interface = "Object";
+		event.member = "ChildrenChanged";
+		event.detail = "add";
+		event.detail1 = int32(i);
+		event.value = Event::kReferenceValue;
+		indices->push_back(int32(i));
+		event.text = ViewPath(window, *indices);
+		indices->pop_back();
+		events->push_back(event);
+	}
+	for (size_t i = 0; i < common; i++) {
+		indices->push_back(int32(i));
+		TreeChanges(window, before.children[i], after.children[i], indices, events);
+		indices->pop_back();
+	}
+}
+
+Event StateEvent(const std::string& path, const char* state, bool on)
+{
+	Event event;
+	event.path = path;
+	event.interface = "Object";
+	event.member = "StateChanged";
+	event.detail = state;
+	event.detail1 = on ? 1 : 0;
+	event.value = Event::kIntValue;
+	return event;
+}
+
+Event WindowEvent(int32 window, const char* member)
+{
+	Event event;
+	event.path = WindowPath(window);
+	event.interface = "Window";
+	event.member = member;
+	event.value = Event::kIntValue;
+	return event;
+}
+
+Event RootChildEvent(const char* change, int32 index, int32 window)
+{
+	Event event;
+	event.path = kRootPath;
+	event.interface = "Object";
+	event.member = "ChildrenChanged";
+	event.detail = change;
+	event.detail1 = index;
+	event.value = Event::kReferenceValue;
+	event.text = WindowPath(window);
+	return event;
+}
+
+int32 IndexOfWindow(const Snapshot& snapshot, int32 id)
+{
+	for (size_t i = 0; i < snapshot.windows.size(); i++) {
+		if (snapshot.windows[i].id == id)
+			return int32(i);
+	}
+	return -1;
+}
+
+} // namespace
+
+Snapshot Snapshot::Take(const Inspector& inspector)
+{
+	Snapshot snapshot;
+	snapshot.info = inspector.Info();
+	for (const WindowInfo& window : inspector.Windows()) {
+		if (!window.shown)
+			continue;
+		snapshot.windows.push_back(window);
+		ViewNode tree;
+		if (inspector.Tree(window.id, &tree))
+			snapshot.trees[window.id] = std::move(tree);
+	}
+	return snapshot;
+}
+
+const WindowInfo* Snapshot::Window(int32 id) const
+{
+	for (const WindowInfo& window : windows) {
+		if (window.id == id)
+			return &window;
+	}
+	return nullptr;
+}
+
+const ViewNode* Snapshot::Tree(int32 id) const
+{
+	auto it = trees.find(id);
+	return it == trees.end() ? nullptr : &it->second;
+}
+
+Object Find(const Snapshot& snapshot, const std::string& path)
+{
+	const std::string prefix = std::string(kPathPrefix) + "/";
+	if (path.compare(0, prefix.size(), prefix) != 0)
+		return Object();
+	const std::vector<std::string> parts = Split(path.substr(prefix.size()));
+	if (parts.size() == 1 && parts[0] == "root") {
+		Object object;
+		object.kind = Object::kApplicationObject;
+		return object;
+	}
+	int32 id;
+	if (!ParseIndex(parts[0], &id))
+		return Object();
+	const WindowInfo* window = snapshot.Window(id);
+	if (window == nullptr)
+		return Object();
+	Object object = WindowObject(snapshot, *window);
+	for (size_t i = 1; i < parts.size(); i++) {
+		int32 index;
+		if (object.node == nullptr || !ParseIndex(parts[i], &index)
+			|| size_t(index) >= object.node->children.size())
+			return Object();
+		object.kind = Object::kViewObject;
+		object.parent = i == 1 ? nullptr : object.node;
+		object.node = &object.node->children[index];
+		object.indices.push_back(index);
+	}
+	return object;
+}
+
+std::string WindowPath(int32 window)
+{
+	return std::string(kPathPrefix) + "/" + std::to_string(window);
+}
+
+std::string ViewPath(int32 window, const std::vector<int32>& indices)
+{
+	std::string path = WindowPath(window);
+	for (int32 index : indices)
+		path += "/" + std::to_string(index);
+	return path;
+}
+
+std::string PathOf(const Object& object)
+{
+	switch (object.kind) {
+		case Object::kApplicationObject:
+			return kRootPath;
+		case Object::kWindowObject:
+			return WindowPath(object.window->id);
+		case Object::kViewObject:
+			return ViewPath(object.window->id, object.indices);
+		case Object::kNone:
+			break;
+	}
+	return kNullPath;
+}
+
+uint32 RoleOf(const Object& object)
+{
+	switch (object.kind) {
+		case Object::kApplicationObject:
+			return kRoleApplication;
+		case Object::kWindowObject:
+			return IsModal(*object.window) ? kRoleAlert : kRoleFrame;
+		case Object::kViewObject:
+			break;
+		case Object::kNone:
+			return kRoleInvalid;
+	}
+	static const struct {
+		const char* className;
+		uint32 role;
+	} kRoles[] = {
+		{"BButton", kRolePushButton},
+		{"BCheckBox", kRoleCheckBox},
+		{"BRadioButton", kRoleRadioButton},
+		{"BBox", kRolePanel},
+		{"BStringView", kRoleLabel},
+		// The kit's text views show text to read, as the alert's does.
+		{"BTextView", kRoleLabel},
+		{"BitmapView", kRoleImage},
+	};
+	for (const auto& entry : kRoles) {
+		if (object.node->className == entry.className)
+			return entry.role;
+	}
+	// The window's content view holds the rest; others group views.
+	return object.indices.size() == 1 ? kRoleFiller : kRolePanel;
+}
+
+const char* RoleName(uint32 role)
+{
+	switch (role) {
+		case kRoleAlert: return "alert";
+		case kRoleCheckBox: return "check box";
+		case kRoleFiller: return "filler";
+		case kRoleFrame: return "frame";
+		case kRoleImage: return "image";
+		case kRoleLabel: return "label";
+		case kRolePanel: return "panel";
+		case kRolePushButton: return "push button";
+		case kRoleRadioButton: return "radio button";
+		case kRoleText: return "text";
+		case kRoleApplication: return "application";
+	}
+	return "invalid";
+}
+
+std::string NameOf(const Object& object, const std::string& programName)
+{
+	switch (object.kind) {
+		case Object::kApplicationObject:
+			return programName;
+		case Object::kWindowObject:
+			return object.window->title;
+		case Object::kViewObject:
+			if (!object.node->text.empty())
+				return object.node->text;
+			return object.node->hasName ? object.node->name : std::string();
+		case Object::kNone:
+			break;
+	}
+	return std::string();
+}
+
+std::string DescriptionOf(const Object& object)
+{
+	// An alert is read by what it says.
+	if (object.kind == Object::kWindowObject && IsModal(*object.window) && object.node != nullptr) {
+		if (const ViewNode* text = FirstOfClass(*object.node, "BTextView"))
+			return text->text;
+	}
+	return std::string();
+}
+
+uint64 StatesOf(const Object& object)
+{
+	auto bit = [](uint32 state) { return uint64(1) << state; };
+	uint64 states = 0;
+	switch (object.kind) {
+		case Object::kApplicationObject:
+		case Object::kNone:
+			return 0;
+		case Object::kWindowObject: {
+			const WindowInfo& window = *object.window;
+			states = bit(kStateEnabled) | bit(kStateSensitive) | bit(kStateShowing)
+				| bit(kStateVisible);
+			if (window.active)
+				states |= bit(kStateActive);
+			if (IsModal(window))
+				states |= bit(kStateModal);
+			if (window.policy.Resizable())
+				states |= bit(kStateResizable);
+			if (window.busy)
+				states |= bit(kStateBusy);
+			return states;
+		}
+		case Object::kViewObject:
+			break;
+	}
+	const ViewNode& node = *object.node;
+	states = bit(kStateEnabled) | bit(kStateSensitive) | bit(kStateShowing) | bit(kStateVisible);
+	if ((node.flags & B_NAVIGABLE) != 0)
+		states |= bit(kStateFocusable);
+	if (HasFocus(*object.window, node))
+		states |= bit(kStateFocused);
+	if (node.isDefault)
+		states |= bit(kStateIsDefault);
+	if (node.className == "BTextView")
+		states |= bit(kStateMultiLine);
+	return states;
+}
+
+uint32 InterfacesOf(const Object& object)
+{
+	switch (object.kind) {
+		case Object::kNone:
+			return 0;
+		case Object::kApplicationObject:
+			return kAccessible | kApplication;
+		case Object::kWindowObject:
+			return kAccessible | kComponent;
+		case Object::kViewObject:
+			break;
+	}
+	uint32 interfaces = kAccessible | kComponent;
+	const uint32 role = RoleOf(object);
+	if (role == kRolePushButton)
+		interfaces |= kAction;
+	if (object.node->className == "BStringView" || object.node->className == "BTextView")
+		interfaces |= kText;
+	if (role == kRoleImage)
+		interfaces |= kImage;
+	return interfaces;
+}
+
+std::vector<std::string> InterfaceNames(uint32 interfaces)
+{
+	static const struct {
+		uint32 bit;
+		const char* name;
+	} kNames[] = {
+		{kAccessible, "org.a11y.atspi.Accessible"},
+		{kApplication, "org.a11y.atspi.Application"},
+		{kComponent, "org.a11y.atspi.Component"},
+		{kAction, "org.a11y.atspi.Action"},
+		{kText, "org.a11y.atspi.Text"},
+		{kImage, "org.a11y.atspi.Image"},
+	};
+	std::vector<std::string> names;
+	for (const auto& entry : kNames) {
+		if ((interfaces & entry.bit) != 0)
+			names.push_back(entry.name);
+	}
+	return names;
+}
+
+int32 ChildCount(const Snapshot& snapshot, const Object& object)
+{
+	switch (object.kind) {
+		case Object::kApplicationObject:
+			return int32(snapshot.windows.size());
+		case Object::kWindowObject:
+		case Object::kViewObject:
+			return object.node == nullptr ? 0 : int32(object.node->children.size());
+		case Object::kNone:
+			break;
+	}
+	return 0;
+}
+
+Object ChildAt(const Snapshot& snapshot, const Object& object, int32 index)
+{
+	if (index < 0 || index >= ChildCount(snapshot, object))
+		return Object();
+	if (object.kind == Object::kApplicationObject)
+		return WindowObject(snapshot, snapshot.windows[index]);
+	Object child = object;
+	child.kind = Object::kViewObject;
+	child.parent = object.kind == Object::kViewObject ? object.node : nullptr;
+	child.node = &object.node->children[index];
+	child.indices.push_back(index);
+	return child;
+}
+
+Object ParentOf(const Snapshot& snapshot, const Object& object)
+{
+	switch (object.kind) {
+		case Object::kWindowObject: {
+			Object application;
+			application.kind = Object::kApplicationObject;
+			return application;
+		}
+		case Object::kViewObject: {
+			std::vector<int32> indices = object.indices;
+			indices.pop_back();
+			return Find(snapshot, indices.empty() ? WindowPath(object.window->id)
+				: ViewPath(object.window->id, indices));
+		}
+		case Object::kApplicationObject:
+		case Object::kNone:
+			break;
+	}
+	return Object();
+}
+
+int32 IndexInParent(const Snapshot& snapshot, const Object& object)
+{
+	switch (object.kind) {
+		case Object::kWindowObject:
+			return IndexOfWindow(snapshot, object.window->id);
+		case Object::kViewObject:
+			return object.indices.back();
+		case Object::kApplicationObject:
+		case Object::kNone:
+			break;
+	}
+	return -1;
+}
+
+PixelRect Extents(const Snapshot& snapshot, const Object& object, uint32 coordType)
+{
+	const float scale = snapshot.info.scale;
+	if (object.kind == Object::kWindowObject) {
+		PixelRect r = ToPixels(object.window->frame, scale);
+		if (coordType == kCoordWindow)
+			r.x = r.y = 0;
+		return r;
+	}
+	if (object.kind != Object::kViewObject)
+		return PixelRect{0, 0, 0, 0};
+	if (coordType == kCoordParent)
+		return ToPixels(object.node->frame, scale);
+	PixelRect r = ToPixels(object.node->windowFrame, scale);
+	if (coordType == kCoordScreen) {
+		// The window's pixels start at its own left-top pixel, and the view's
+		// at its offset within them.
+		const PixelRect window = ToPixels(object.window->frame, scale);
+		r.x += window.x;
+		r.y += window.y;
+	}
+	return r;
+}
+
+Object ObjectAt(const Snapshot& snapshot, const Object& object, int32 x, int32 y,
+	uint32 coordType)
+{
+	auto inside = [&](const Object& candidate) {
+		const PixelRect r = Extents(snapshot, candidate,
+			coordType == kCoordParent ? kCoordScreen : coordType);
+		return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+	};
+	if (coordType == kCoordParent) {
+		// Relative to the object itself: make them screen coordinates.
+		const PixelRect origin = Extents(snapshot, object, kCoordScreen);
+		x += origin.x;
+		y += origin.y;
+	}
+	Object found;
+	Object current = object;
+	for (bool descended = true; descended;) {
+		descended = false;
+		for (int32 i = ChildCount(snapshot, current) - 1; i >= 0; i--) {
+			Object child = ChildAt(snapshot, current, i);
+			if (child.kind == Object::kViewObject && inside(child)) {
+				found = child;
+				current = child;
+				descended = true;
+				break;
+			}
+		}
+	}
+	return found;
+}
+
+std::string TextOf(const Object& object)
+{
+	return object.kind == Object::kViewObject ? object.node->text : std::string();
+}
+
+int32 CharacterCount(const std::string& utf8)
+{
+	return int32(CharacterStarts(utf8).size() - 1);
+}
+
+std::string Characters(const std::string& utf8, int32 start, int32 end)
+{
+	const std::vector<size_t> starts = CharacterStarts(utf8);
+	const int32 count = int32(starts.size() - 1);
+	if (end < 0 || end > count)
+		end = count;
+	start = std::clamp<int32>(start, 0, count);
+	if (start >= end)
+		return std::string();
+	return utf8.substr(starts[start], starts[end] - starts[start]);
+}
+
+BPoint ClickPoint(const Object& object)
+{
+	const BRect r = object.node->windowFrame;
+	return BPoint(std::floor((r.left + r.right) / 2), std::floor((r.top + r.bottom) / 2));
+}
+
+std::vector<Event> Changes(const Snapshot& before, const Snapshot& after)
+{
+	std::vector<Event> events;
+	for (const WindowInfo& gone : before.windows) {
+		if (after.Window(gone.id) != nullptr)
+			continue;
+		events.push_back(WindowEvent(gone.id, "Destroy"));
+		events.push_back(RootChildEvent("remove", IndexOfWindow(before, gone.id), gone.id));
+	}
+	for (const WindowInfo& window : after.windows) {
+		const WindowInfo* old = before.Window(window.id);
+		if (old == nullptr) {
+			events.push_back(RootChildEvent("add", IndexOfWindow(after, window.id), window.id));
+			events.push_back(WindowEvent(window.id, "Create"));
+		}
+		const bool wasActive = old != nullptr && old->active;
+		if (wasActive != window.active) {
+			events.push_back(StateEvent(WindowPath(window.id), "active", window.active));
+			events.push_back(WindowEvent(window.id, window.active ? "Activate" : "Deactivate"));
+		}
+		if (old != nullptr && old->busy != window.busy)
+			events.push_back(StateEvent(WindowPath(window.id), "busy", window.busy));
+		const ViewNode* oldTree = before.Tree(window.id);
+		const ViewNode* tree = after.Tree(window.id);
+		if (old != nullptr && oldTree != nullptr && tree != nullptr) {
+			std::vector<int32> indices;
+			TreeChanges(window.id, *oldTree, *tree, &indices, &events);
+		}
+	}
+	// Focus last: a screen reader speaks the newly focused view in the window
+	// it has just heard of.
+	for (const WindowInfo& window : before.windows) {
+		const std::string path = FocusPath(before, window);
+		const WindowInfo* now = after.Window(window.id);
+		if (!path.empty() && now != nullptr && FocusPath(after, *now) != path
+			&& Find(after, path))
+			events.push_back(StateEvent(path, "focused", false));
+	}
+	for (const WindowInfo& window : after.windows) {
+		const std::string path = FocusPath(after, window);
+		const WindowInfo* old = before.Window(window.id);
+		if (!path.empty() && (old == nullptr || FocusPath(before, *old) != path))
+			events.push_back(StateEvent(path, "focused", true));
+	}
+	return events;
+}
+
+} // namespace accessibility
+} // namespace kit

@@ -1,0 +1,150 @@
+// The program as a screen reader sees it: the windows and their views from
+// one snapshot of the Inspector, named by object paths of our own, with the
+// roles, states, names and places AT-SPI2 describes them by. Nothing here
+// talks to a bus, so all of it is answered from the snapshot alone.
+#ifndef KIT_ACCESSIBILITY_OBJECTS_H
+#define KIT_ACCESSIBILITY_OBJECTS_H
+
+#include "render/Units.h"
+#include "server/Inspector.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kit {
+namespace accessibility {
+
+// The application is "root", a window its id, a view the window's id and
+// the child indices down from the window's top view:
+//   /org/a11y/atspi/accessible/root, .../accessible/3, .../accessible/3/0/2
+constexpr const char* kPathPrefix = "/org/a11y/atspi/accessible";
+constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
+constexpr const char* kNullPath = "/org/a11y/atspi/null";
+
+// AT-SPI2's numbers, as its clients know them.
+enum Role : uint32 {
+	kRoleInvalid = 0,
+	kRoleAlert = 2,
+	kRoleCheckBox = 7,
+	kRoleFiller = 20,
+	kRoleFrame = 23,
+	kRoleImage = 27,
+	kRoleLabel = 29,
+	kRolePanel = 39,
+	kRolePushButton = 43,
+	kRoleRadioButton = 44,
+	kRoleText = 61,
+	kRoleApplication = 75,
+};
+
+enum State : uint32 {
+	kStateActive = 1,
+	kStateBusy = 3,
+	kStateEnabled = 8,
+	kStateFocusable = 11,
+	kStateFocused = 12,
+	kStateModal = 16,
+	kStateMultiLine = 17,
+	kStateResizable = 21,
+	kStateSensitive = 24,
+	kStateShowing = 25,
+	kStateVisible = 30,
+	kStateIsDefault = 39,
+};
+
+enum CoordType : uint32 { kCoordScreen = 0, kCoordWindow = 1, kCoordParent = 2 };
+
+enum Interface : uint32 {
+	kAccessible = 1 << 0,
+	kApplication = 1 << 1,
+	kComponent = 1 << 2,
+	kAction = 1 << 3,
+	kText = 1 << 4,
+	kImage = 1 << 5,
+};
+
+// What the program shows now: its shown windows, bottom first, and the view
+// tree each published last.
+struct Snapshot {
+	ServerInfo info;
+	std::vector<WindowInfo> windows;
+	std::map<int32, ViewNode> trees;
+
+	static Snapshot Take(const Inspector& inspector);
+	const WindowInfo* Window(int32 id) const;
+	const ViewNode* Tree(int32 id) const;
+};
+
+struct Object {
+	enum Kind { kNone, kApplicationObject, kWindowObject, kViewObject };
+	Kind kind = kNone;
+	const WindowInfo* window = nullptr;
+	const ViewNode* node = nullptr;     // a window's is its top view, when published
+	const ViewNode* parent = nullptr;   // a view's parent view; null under the window
+	std::vector<int32> indices;         // from the window's top view
+
+	explicit operator bool() const { return kind != kNone; }
+};
+
+// None for a path that names nothing in the snapshot (a window gone, a view
+// index past the end, a path of someone else's scheme).
+Object Find(const Snapshot& snapshot, const std::string& path);
+
+std::string PathOf(const Object& object);
+std::string WindowPath(int32 window);
+std::string ViewPath(int32 window, const std::vector<int32>& indices);
+
+uint32 RoleOf(const Object& object);
+const char* RoleName(uint32 role);
+std::string NameOf(const Object& object, const std::string& programName);
+std::string DescriptionOf(const Object& object);
+// Bits numbered by State.
+uint64 StatesOf(const Object& object);
+uint32 InterfacesOf(const Object& object);
+std::vector<std::string> InterfaceNames(uint32 interfaces);
+
+int32 ChildCount(const Snapshot& snapshot, const Object& object);
+// None past the end.
+Object ChildAt(const Snapshot& snapshot, const Object& object, int32 index);
+// None for the application: its parent is the desktop's.
+Object ParentOf(const Snapshot& snapshot, const Object& object);
+int32 IndexInParent(const Snapshot& snapshot, const Object& object);
+
+// Where its pixels are: on the screen, in its window's content, or in its
+// parent's.
+PixelRect Extents(const Snapshot& snapshot, const Object& object, uint32 coordType);
+// The view under the point, the deepest one; none when outside.
+Object ObjectAt(const Snapshot& snapshot, const Object& object, int32 x, int32 y,
+	uint32 coordType);
+
+// The text of a label or the alert's text, as the Text interface offers it:
+// offsets count characters.
+std::string TextOf(const Object& object);
+int32 CharacterCount(const std::string& utf8);
+// Characters [start, end); an end of -1 or past the end is the end.
+std::string Characters(const std::string& utf8, int32 start, int32 end);
+
+// Where a click on the view lands, in window content units, as automation
+// clicks it.
+BPoint ClickPoint(const Object& object);
+
+// What a screen reader is told when the snapshot changes.
+struct Event {
+	enum Value { kNoValue, kIntValue, kStringValue, kReferenceValue };
+	std::string path;
+	const char* interface = "";  // org.a11y.atspi.Event.<interface>
+	const char* member = "";
+	std::string detail;
+	int32 detail1 = 0;
+	int32 detail2 = 0;
+	Value value = kNoValue;
+	std::string text;  // a string value, or a reference's path
+};
+
+std::vector<Event> Changes(const Snapshot& before, const Snapshot& after);
+
+} // namespace accessibility
+} // namespace kit
+
+#endif

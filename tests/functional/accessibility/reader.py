@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""A screen reader's view of a kit program, through pyatspi as Orca and
+Accerciser use it. Each command prints one JSON object on stdout:
+
+  app NAME                  the application once it is on the bus
+  window NAME TITLE         the window so titled, and every view in it
+  click NAME TITLE LABEL    performs "click" on the button so named
+  gone NAME                 once the application has left the bus
+  listen NAME SECONDS       the events heard meanwhile (prints "listening"
+                            on stderr once it listens)
+
+Waits up to 30 s for what it looks for; exits 1 (and says why) if it is not
+there by then.
+"""
+import json
+import sys
+import time
+
+import pyatspi
+
+TIMEOUT = 30.0
+
+
+def fail(message):
+    print(json.dumps({"error": message}))
+    sys.exit(1)
+
+
+def until(find, what):
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        try:
+            found = find()
+        except Exception as error:  # an object gone while we looked
+            found = None
+            last = str(error)
+        else:
+            last = ""
+        if found is not None:
+            return found
+        if time.monotonic() > deadline:
+            fail("timed out waiting for %s %s" % (what, last))
+        time.sleep(0.1)
+
+
+def application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def window(name, title):
+    app = application(name)
+    if app is None:
+        return None
+    for child in app:
+        if child is not None and child.name == title:
+            return child
+    return None
+
+
+def states(accessible):
+    return sorted(pyatspi.stateToString(s) for s in accessible.getState().getStates())
+
+
+def describe(accessible):
+    interfaces = accessible.get_interfaces()
+    node = {
+        "role": accessible.getRoleName(),
+        "name": accessible.name,
+        "description": accessible.description,
+        "states": states(accessible),
+        "interfaces": sorted(interfaces),
+        "index": accessible.getIndexInParent(),
+    }
+    if "Component" in interfaces:
+        component = accessible.queryComponent()
+        node["screen"] = list(component.getExtents(pyatspi.DESKTOP_COORDS))
+        node["window"] = list(component.getExtents(pyatspi.WINDOW_COORDS))
+    if "Text" in interfaces:
+        text = accessible.queryText()
+        node["text"] = text.getText(0, -1)
+        node["characters"] = text.characterCount
+    if "Action" in interfaces:
+        action = accessible.queryAction()
+        node["actions"] = [action.getName(i) for i in range(action.nActions)]
+    if "Image" in interfaces:
+        image = accessible.queryImage()
+        node["image"] = list(image.getImageExtents(pyatspi.DESKTOP_COORDS))
+    node["children"] = [describe(child) for child in accessible]
+    return node
+
+
+def find_button(accessible, label):
+    if accessible.getRoleName() == "push button" and accessible.name == label:
+        return accessible
+    for child in accessible:
+        found = find_button(child, label)
+        if found is not None:
+            return found
+    return None
+
+
+def main(argv):
+    command, name = argv[1], argv[2]
+    if command == "app":
+        app = until(lambda: application(name), "application " + name)
+        attributes = dict(a.split(":", 1) for a in app.getAttributes())
+        print(json.dumps({
+            "name": app.name,
+            "role": app.getRoleName(),
+            "toolkit": app.toolkitName,
+            "version": app.toolkitVersion,
+            "attributes": attributes,
+            "windows": [child.name for child in app],
+        }))
+    elif command == "window":
+        title = argv[3]
+        print(json.dumps(describe(until(lambda: window(name, title), "window " + title))))
+    elif command == "click":
+        title, label = argv[3], argv[4]
+        button = until(lambda: find_button(window(name, title), label),
+                       "button %s in %s" % (label, title))
+        action = button.queryAction()
+        print(json.dumps({"done": bool(action.doAction(0))}))
+    elif command == "gone":
+        until(lambda: True if application(name) is None else None, name + " to leave")
+        print(json.dumps({"gone": True}))
+    elif command == "listen":
+        listen(name, float(argv[3]))
+    else:
+        fail("unknown command " + command)
+
+
+def listen(name, seconds):
+    from gi.repository import GLib
+
+    heard = []
+
+    def on_event(event):
+        try:
+            if event.source is None or event.source.getApplication().name != name:
+                return
+            heard.append({"type": str(event.type), "source": event.source.name,
+                          "role": event.source.getRoleName(), "detail1": event.detail1})
+        except Exception:
+            pass
+
+    kinds = ["window:create", "window:destroy", "window:activate", "window:deactivate",
+             "object:state-changed:focused", "object:children-changed"]
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    GLib.timeout_add(int(seconds * 1000), lambda: pyatspi.Registry.stop())
+    # Listening from the first turn of the loop on.
+    GLib.idle_add(lambda: sys.stderr.write("listening\n") or sys.stderr.flush() or False)
+    pyatspi.Registry.start()
+    print(json.dumps({"events": heard}))
+
+
+if __name__ == "__main__":
+    main(sys.argv)

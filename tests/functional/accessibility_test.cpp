@@ -1,0 +1,494 @@
+// The launcher on the desktop's accessibility bus, as a screen reader meets
+// it: a private session bus with at-spi2-core's bus launcher and registry,
+// the real program on the headless screen, and pyatspi (what Orca and
+// Accerciser are built on) reading and driving it. Automation is the second
+// witness: what the reader is told must be what the windows show.
+
+#include "support/Program.h"
+
+#include "render/Units.h"
+
+#include <sys/stat.h>
+
+using namespace tvk;
+
+namespace {
+
+const char* kProgram = "launchcheckbfs";
+const char* kLauncherTitle = "Tolvanek beta 0.1";
+const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
+const char* kCheckTitle = "Check BFS";
+const char* kGoodbyeTitle = "Tks for trying";
+const char* kBusLauncher = "/usr/libexec/at-spi-bus-launcher";
+
+fs::path Reader() { return SourceDir() / "tests" / "functional" / "accessibility" / "reader.py"; }
+
+// One session: its own session bus, accessibility bus and registry, all in
+// a folder of the test's (XDG_RUNTIME_DIR, HOME), all ended with it.
+class Session {
+public:
+	Session()
+	{
+		for (const char* path : {"/usr/bin/dbus-daemon", "/usr/bin/dbus-send", kBusLauncher,
+				"/usr/bin/python3"}) {
+			if (access(path, X_OK) != 0) {
+				fSkip = std::string(path) + " is not installed (scripts/install-deps)";
+				return;
+			}
+		}
+		fs::create_directories(Dir("run"));
+		fs::permissions(Dir("run"), fs::perms::owner_all, fs::perm_options::replace);
+		fs::create_directories(Dir("home"));
+		fSessionBus = std::make_unique<Process>(std::vector<std::string>{
+				"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
+				"--print-address=1"},
+			BaseEnvironment(), Dir("session-bus"));
+		Eventually([&] {
+			std::string out = fSessionBus->Stdout();
+			fAddress = out.substr(0, out.find('\n'));
+			return out.find('\n') != std::string::npos;
+		});
+		if (fAddress.empty()) {
+			fSkip = "no session bus: " + fSessionBus->Stderr();
+			return;
+		}
+		fBusLauncher = std::make_unique<Process>(std::vector<std::string>{
+				kBusLauncher, "--launch-immediately"},
+			Environment(), Dir("bus-launcher"));
+		// The launcher names the accessibility bus on the session bus once it is up.
+		Eventually([&] {
+			fAccessibilityAddress = BusCall({"--dest=org.a11y.Bus", "/org/a11y/bus",
+				"org.a11y.Bus.GetAddress"});
+			return fAccessibilityAddress.find("unix:") != std::string::npos;
+		}, 20000);
+		const size_t start = fAccessibilityAddress.find("unix:");
+		if (start == std::string::npos) {
+			fSkip = "at-spi2-core's bus launcher did not start: " + fBusLauncher->Stderr();
+			return;
+		}
+		fAccessibilityAddress = fAccessibilityAddress.substr(start,
+			fAccessibilityAddress.find('"', start) - start);
+	}
+
+	const std::string& Skip() const { return fSkip; }
+	const std::string& Address() const { return fAddress; }
+	const std::string& AccessibilityAddress() const { return fAccessibilityAddress; }
+
+	// The variables every program of the session has.
+	std::map<std::string, std::string> Environment() const
+	{
+		std::map<std::string, std::string> env = BaseEnvironment();
+		env["DBUS_SESSION_BUS_ADDRESS"] = fAddress;
+		return env;
+	}
+
+	// The accessibility bus goes, as when its daemon dies mid-session.
+	void EndAccessibilityBus() { fBusLauncher.reset(); }
+
+	// A reader command's JSON; {"error": ...} with what it said when it failed.
+	json Read(const std::vector<std::string>& args, int timeoutMs = 60000)
+	{
+		std::vector<std::string> argv = {"/usr/bin/python3", Reader().string()};
+		argv.insert(argv.end(), args.begin(), args.end());
+		const fs::path out = Dir("reader-" + std::to_string(fReads++));
+		Process reader(argv, Environment(), out);
+		const int status = reader.Wait(timeoutMs);
+		json result = json::parse(reader.Stdout(), nullptr, false);
+		if (status != 0 || result.is_discarded() || !result.is_object()) {
+			return {{"error", "reader " + json(args).dump() + " exited "
+				+ std::to_string(status) + ": " + reader.Stdout() + reader.Stderr()}};
+		}
+		return result;
+	}
+
+	// dbus-send's answer on the session bus, or its error.
+	std::string BusCall(const std::vector<std::string>& args, const std::string& address = "")
+	{
+		std::vector<std::string> argv = {"/usr/bin/dbus-send",
+			"--bus=" + (address.empty() ? fAddress : address), "--print-reply",
+			"--reply-timeout=5000"};
+		argv.insert(argv.end(), args.begin(), args.end());
+		const fs::path out = Dir("call-" + std::to_string(fCalls++));
+		Process call(argv, Environment(), out);
+		call.Wait(10000);
+		return call.Stdout() + call.Stderr();
+	}
+
+	fs::path Dir(const std::string& name) const
+	{
+		fs::path path = fDir.Path() / name;
+		fs::create_directories(path);
+		return path;
+	}
+
+private:
+	std::map<std::string, std::string> BaseEnvironment() const
+	{
+		return {{"XDG_RUNTIME_DIR", (fDir.Path() / "run").string()},
+			{"HOME", (fDir.Path() / "home").string()},
+			{"DBUS_SESSION_BUS_ADDRESS", ""}, {"AT_SPI_BUS_ADDRESS", ""},
+			{"NO_AT_BRIDGE", ""}, {"GSETTINGS_BACKEND", "memory"}};
+	}
+
+	TempDir fDir;
+	std::string fSkip;
+	std::string fAddress;
+	std::string fAccessibilityAddress;
+	std::unique_ptr<Process> fSessionBus;
+	std::unique_ptr<Process> fBusLauncher;
+	int fReads = 0;
+	int fCalls = 0;
+};
+
+// The launcher on its BeOS volume in the session, driven by automation too.
+class Launcher {
+public:
+	Launcher(Session& session, std::map<std::string, std::string> env)
+	{
+		const fs::path volume = session.Dir("volume");
+		fs::create_directories(volume / "home");
+		fs::create_directories(volume / "beos" / "bin");
+		WriteFile(volume / "home" / "logo.bmp",
+			MakeBmp(2, 2, {0xd72d2d, 0xfac323, 0x23a050, 0x1e46be}));
+		fs::copy_file(BinaryDir() / "system" / "CheckBFS", volume / "beos" / "bin" / "CheckBFS",
+			fs::copy_options::overwrite_existing);
+		env["KIT_BACKEND"] = "headless";
+		env["KIT_AUTOMATION"] = session.Dir("automation").string();
+		fProcess = std::make_unique<Process>(std::vector<std::string>{
+				(SourceDir() / "system" / "boot-volume").string(), volume.string(),
+				(BinaryDir() / "src" / kProgram).string()},
+			env, session.Dir("launcher"));
+		const std::string socket = kit::Remote::WaitForSocket(
+			session.Dir("automation").string(), kProgram, 60000);
+		fConnected = !socket.empty() && fRemote.Connect(socket);
+	}
+
+	~Launcher()
+	{
+		if (fConnected && fProcess->Running())
+			fRemote.Request({{"cmd", "close"}, {"window", kLauncherTitle}});
+	}
+
+	bool Connected() const { return fConnected; }
+	Process& Proc() { return *fProcess; }
+
+	json Ask(const json& request)
+	{
+		json reply = fRemote.Request(request);
+		EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump();
+		return reply;
+	}
+
+	json Window(const std::string& title)
+	{
+		const json windows = Ask({{"cmd", "windows"}})["windows"];
+		for (const json& window : windows) {
+			if (window["title"] == title && window["shown"] == true)
+				return window;
+		}
+		ADD_FAILURE() << "no window " << title;
+		return json::object();
+	}
+
+	void WaitShown(const std::string& title)
+	{
+		Ask({{"cmd", "wait"}, {"title", title}, {"timeout_ms", 60000}});
+	}
+
+	// The program's mapped files: what it has loaded.
+	std::string Maps() { return ReadFile("/proc/" + std::to_string(fProcess->Pid()) + "/maps"); }
+
+private:
+	std::unique_ptr<Process> fProcess;
+	kit::Remote fRemote;
+	bool fConnected = false;
+};
+
+kit::PixelRect PixelsOf(const json& rect, float scale, float dx = 0, float dy = 0)
+{
+	BRect r(rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(),
+		rect[3].get<float>());
+	kit::PixelRect p = kit::ToPixels(r, scale);
+	p.x += kit::UnitToPixel(dx, scale);
+	p.y += kit::UnitToPixel(dy, scale);
+	return p;
+}
+
+json Extents(const kit::PixelRect& p) { return json::array({p.x, p.y, p.width, p.height}); }
+
+bool Has(const json& node, const std::string& state)
+{
+	for (const json& s : node["states"]) {
+		if (s == state)
+			return true;
+	}
+	return false;
+}
+
+// The views as the reader lists them, depth first: "role name".
+void Flatten(const json& node, std::vector<std::string>* out)
+{
+	for (const json& child : node["children"]) {
+		out->push_back(child["role"].get<std::string>() + " " + child["name"].get<std::string>());
+		Flatten(child, out);
+	}
+}
+
+// Every view's extents against automation's view tree of the same window:
+// the reader must be told where the pixels are.
+void ExpectExtentsMatch(const json& accessible, const json& view, const json& window,
+	float scale, const std::string& where)
+{
+	const float left = window["frame"][0].get<float>(), top = window["frame"][1].get<float>();
+	ASSERT_EQ(accessible["children"].size(), view["children"].size()) << where;
+	for (size_t i = 0; i < view["children"].size(); i++) {
+		const json& a = accessible["children"][i];
+		const json& v = view["children"][i];
+		const std::string here = where + "/" + std::to_string(i) + " " + a["name"].dump();
+		kit::PixelRect inWindow = PixelsOf(v["window_frame"], scale);
+		kit::PixelRect onScreen = inWindow;
+		onScreen.x += kit::UnitToPixel(left, scale);
+		onScreen.y += kit::UnitToPixel(top, scale);
+		EXPECT_EQ(a["window"], Extents(inWindow)) << here;
+		EXPECT_EQ(a["screen"], Extents(onScreen)) << here;
+		ExpectExtentsMatch(a, v, window, scale, here);
+	}
+}
+
+#define SKIP_WITHOUT_ATSPI(session) \
+	if (!(session).Skip().empty()) \
+		GTEST_SKIP() << "at-spi2-core cannot start here: " << (session).Skip()
+
+TEST(Accessibility, AScreenReaderReadsAndDrivesTheLauncherToItsEnd)
+{
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	Launcher launcher(session, session.Environment());
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+
+	const json app = session.Read({"app", kProgram});
+	ASSERT_FALSE(app.contains("error")) << app.dump();
+	EXPECT_EQ(app["role"], "application");
+	EXPECT_EQ(app["toolkit"], "Tolvanek kit");
+	EXPECT_FALSE(app["version"].get<std::string>().empty());
+	EXPECT_EQ(app["windows"], json::array({kWelcomeTitle})) << "hidden windows are not shown";
+
+	// The welcome alert: read by its text, its default button a click away.
+	const json welcome = session.Read({"window", kProgram, kWelcomeTitle});
+	ASSERT_FALSE(welcome.contains("error")) << welcome.dump();
+	const json welcomeTree = launcher.Ask({{"cmd", "tree"}, {"window", kWelcomeTitle}})["tree"];
+	const std::string welcomeText = welcomeTree["children"][0]["children"][0]["text"];
+	EXPECT_EQ(welcome["role"], "alert");
+	EXPECT_EQ(welcome["name"], kWelcomeTitle);
+	EXPECT_EQ(welcome["description"], welcomeText);
+	EXPECT_EQ(welcomeText.rfind("This is a simple Tolvanik lame app", 0), 0u) << welcomeText;
+	EXPECT_TRUE(Has(welcome, "modal") && Has(welcome, "active") && Has(welcome, "showing"))
+		<< welcome["states"].dump();
+	std::vector<std::string> views;
+	Flatten(welcome, &views);
+	EXPECT_EQ(views, (std::vector<std::string>{"filler ", "label " + welcomeText,
+		"push button Continue"}));
+	const json& text = welcome["children"][0]["children"][0];
+	EXPECT_EQ(text["text"], welcomeText);
+	EXPECT_EQ(text["characters"], welcomeText.size() - 1) << "characters, not bytes: ´ is two";
+	const json& button = welcome["children"][0]["children"][1];
+	EXPECT_EQ(button["actions"], json::array({"click"}));
+	EXPECT_TRUE(Has(button, "is default") && Has(button, "focusable") && Has(button, "enabled")
+		&& Has(button, "sensitive")) << button["states"].dump();
+
+	EXPECT_EQ(session.Read({"click", kProgram, kWelcomeTitle, "Continue"}),
+		json({{"done", true}}));
+	launcher.WaitShown(kLauncherTitle);
+	launcher.Ask({{"cmd", "wait"}, {"title", kWelcomeTitle}, {"state", "gone"},
+		{"timeout_ms", 60000}});
+
+	// The launcher: its buttons, logo and labels in the order they stand.
+	const json frame = session.Read({"window", kProgram, kLauncherTitle});
+	ASSERT_FALSE(frame.contains("error")) << frame.dump();
+	EXPECT_EQ(frame["role"], "frame");
+	EXPECT_TRUE(Has(frame, "active") && !Has(frame, "modal")) << frame["states"].dump();
+	views.clear();
+	Flatten(frame, &views);
+	EXPECT_EQ(views, (std::vector<std::string>{"filler ", "push button CheckBFS",
+		"push button BootMan", "image ", "panel ", "label Check Boot File System for errors",
+		"panel ", "label Manage your boot menu"}));
+	const json window = launcher.Window(kLauncherTitle);
+	EXPECT_EQ(frame["screen"], Extents(PixelsOf(window["frame"], 1)));
+	const json launcherTree = launcher.Ask({{"cmd", "tree"}, {"window", kLauncherTitle}})["tree"];
+	ExpectExtentsMatch(frame, launcherTree, window, 1, "launcher");
+	const json& logo = frame["children"][0]["children"][2];
+	EXPECT_EQ(logo["image"], logo["screen"]);
+
+	EXPECT_EQ(session.Read({"click", kProgram, kLauncherTitle, "CheckBFS"}),
+		json({{"done", true}}));
+	const json check = session.Read({"window", kProgram, kCheckTitle});
+	EXPECT_EQ(check["role"], "alert") << check.dump();
+	EXPECT_EQ(check["description"].get<std::string>().rfind("This will do a check-up", 0), 0u);
+	const json busy = session.Read({"window", kProgram, kLauncherTitle});
+	EXPECT_TRUE(Has(busy, "busy") && !Has(busy, "active")) << busy["states"].dump();
+	EXPECT_EQ(session.Read({"click", kProgram, kCheckTitle, "Ok check it"}),
+		json({{"done", true}}));
+	launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
+		{"timeout_ms", 60000}});
+
+	// Closing says goodbye; its button ends the program, which leaves the bus.
+	launcher.Ask({{"cmd", "close"}, {"window", kLauncherTitle}});
+	const json goodbye = session.Read({"window", kProgram, kGoodbyeTitle});
+	EXPECT_EQ(goodbye["role"], "alert") << goodbye.dump();
+	EXPECT_EQ(goodbye["description"].get<std::string>().rfind("Tks for trying this lame app", 0),
+		0u) << goodbye.dump();
+	EXPECT_EQ(session.Read({"click", kProgram, kGoodbyeTitle, "Bye, Bye"}),
+		json({{"done", true}}));
+	EXPECT_EQ(launcher.Proc().Wait(60000), 0) << launcher.Proc().Stderr();
+	EXPECT_EQ(session.Read({"gone", kProgram}), json({{"gone", true}}));
+	EXPECT_EQ(launcher.Proc().Stderr(), "");
+}
+
+// Extents are pixels: at two pixels a unit every view is twice as far and
+// twice as large, and still where automation's tree puts it.
+TEST(Accessibility, ExtentsAreWhereThePixelsAreAtAnyScale)
+{
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	std::map<std::string, std::string> env = session.Environment();
+	env["KIT_SCALE"] = "2";
+	Launcher launcher(session, env);
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	const json welcome = session.Read({"window", kProgram, kWelcomeTitle});
+	ASSERT_FALSE(welcome.contains("error")) << welcome.dump();
+	const json window = launcher.Window(kWelcomeTitle);
+	EXPECT_EQ(welcome["screen"], Extents(PixelsOf(window["frame"], 2)));
+	EXPECT_EQ(welcome["window"][2], 2 * (window["frame"][2].get<int>()
+		- window["frame"][0].get<int>() + 1));
+	ExpectExtentsMatch(welcome, launcher.Ask({{"cmd", "tree"}, {"window", kWelcomeTitle}})["tree"],
+		window, 2, "welcome");
+}
+
+// Nonsense from a peer is answered with an error, and the program, its
+// windows and its objects go on as before.
+TEST(Accessibility, BadCallsGetErrorsAndTheProgramGoesOn)
+{
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	Launcher launcher(session, session.Environment());
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	ASSERT_FALSE(session.Read({"app", kProgram}).contains("error"));
+	// The program's name on the bus, as the registry lists it under the desktop.
+	const std::string listed = session.BusCall({"--dest=org.a11y.atspi.Registry",
+		"/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible.GetChildren"},
+		session.AccessibilityAddress());
+	const size_t quote = listed.find("\":");
+	ASSERT_NE(quote, std::string::npos) << listed;
+	const std::string bus = listed.substr(quote + 1, listed.find('"', quote + 1) - quote - 1);
+	const std::string window = "/org/a11y/atspi/accessible/"
+		+ std::to_string(launcher.Window(kWelcomeTitle)["id"].get<int>());
+	const std::string button = window + "/0/1";
+
+	const struct {
+		const char* what;
+		std::string path;
+		std::vector<std::string> call;
+		const char* error;
+	} kCases[] = {
+		{"a window that never was", "/org/a11y/atspi/accessible/9999",
+			{"org.a11y.atspi.Accessible.GetRole"}, "org.freedesktop.DBus.Error.UnknownObject"},
+		{"a view past the last", window + "/0/7", {"org.a11y.atspi.Accessible.GetRole"},
+			"org.freedesktop.DBus.Error.UnknownObject"},
+		{"an index that is no number", window + "/x", {"org.a11y.atspi.Accessible.GetRole"},
+			"org.freedesktop.DBus.Error.UnknownObject"},
+		{"a path of no scheme", "/org/a11y/atspi/accessible", {"org.a11y.atspi.Accessible.GetRole"},
+			"org.freedesktop.DBus.Error.UnknownObject"},
+		{"a string for an index", window, {"org.a11y.atspi.Accessible.GetChildAtIndex",
+			"string:one"}, "org.freedesktop.DBus.Error.InvalidArgs"},
+		{"no argument at all", window, {"org.a11y.atspi.Accessible.GetChildAtIndex"},
+			"org.freedesktop.DBus.Error.InvalidArgs"},
+		{"a coordinate type of none", button, {"org.a11y.atspi.Component.GetExtents",
+			"uint32:7"}, "org.freedesktop.DBus.Error.InvalidArgs"},
+		{"an action a button has not", button, {"org.a11y.atspi.Action.DoAction", "int32:3"},
+			"org.freedesktop.DBus.Error.InvalidArgs"},
+		{"an action on a label", window + "/0/0", {"org.a11y.atspi.Action.DoAction", "int32:0"},
+			"org.freedesktop.DBus.Error.UnknownMethod"},
+		{"a method of no interface", window, {"org.a11y.atspi.Accessible.Explode"},
+			"org.freedesktop.DBus.Error.UnknownMethod"},
+	};
+	for (const auto& c : kCases) {
+		std::vector<std::string> args = {"--dest=" + bus, c.path};
+		args.insert(args.end(), c.call.begin(), c.call.end());
+		const std::string answer = session.BusCall(args, session.AccessibilityAddress());
+		EXPECT_NE(answer.find(c.error), std::string::npos) << c.what << ": " << answer;
+	}
+	// A child index out of range is the null object, as AT-SPI2 has it.
+	EXPECT_NE(session.BusCall({"--dest=" + bus, window,
+		"org.a11y.atspi.Accessible.GetChildAtIndex", "int32:-5"},
+		session.AccessibilityAddress()).find("/org/a11y/atspi/null"), std::string::npos);
+
+	const json welcome = session.Read({"window", kProgram, kWelcomeTitle});
+	EXPECT_EQ(welcome["role"], "alert") << welcome.dump();
+	EXPECT_TRUE(launcher.Window(kWelcomeTitle)["idle"].get<bool>());
+	launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
+	launcher.WaitShown(kLauncherTitle);
+	EXPECT_TRUE(launcher.Proc().Running());
+}
+
+// The accessibility bus going away mid-session takes nothing of the program
+// with it: it runs to its end as a person would take it there.
+TEST(Accessibility, ABusThatGoesLeavesTheProgramWorking)
+{
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	Launcher launcher(session, session.Environment());
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	ASSERT_FALSE(session.Read({"app", kProgram}).contains("error"));
+	session.EndAccessibilityBus();
+
+	launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
+	launcher.WaitShown(kLauncherTitle);
+	launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
+		{"timeout_ms", 60000}});
+	launcher.Ask({{"cmd", "close"}, {"window", kLauncherTitle}});
+	launcher.WaitShown(kGoodbyeTitle);
+	launcher.Ask({{"cmd", "click"}, {"window", kGoodbyeTitle}, {"view", "Bye, Bye"}});
+	EXPECT_EQ(launcher.Proc().Wait(60000), 0) << launcher.Proc().Stderr();
+	EXPECT_EQ(launcher.Proc().Stderr(), "");
+}
+
+// Only a session with an accessibility bus costs the program anything: with
+// none (or with one refused), the module is not loaded.
+TEST(Accessibility, TheModuleIsLoadedOnlyWhenThereIsABus)
+{
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	const struct {
+		const char* what;
+		std::map<std::string, std::string> env;
+		bool loaded;
+	} kCases[] = {
+		{"no bus", {{"DBUS_SESSION_BUS_ADDRESS", ""}, {"AT_SPI_BUS_ADDRESS", ""}}, false},
+		{"a session bus", {}, true},
+		{"the accessibility bus itself", {{"DBUS_SESSION_BUS_ADDRESS", ""},
+			{"AT_SPI_BUS_ADDRESS", session.AccessibilityAddress()}}, true},
+		{"a bus, refused", {{"NO_AT_BRIDGE", "1"}}, false},
+	};
+	for (const auto& c : kCases) {
+		std::map<std::string, std::string> env = session.Environment();
+		for (const auto& [name, value] : c.env)
+			env[name] = value;
+		Launcher launcher(session, env);
+		ASSERT_TRUE(launcher.Connected()) << c.what << ": " << launcher.Proc().Stderr();
+		launcher.WaitShown(kWelcomeTitle);
+		const std::string maps = launcher.Maps();
+		EXPECT_EQ(maps.find("libkit-accessibility.so") != std::string::npos, c.loaded) << c.what;
+		if (c.loaded) {
+			const json app = session.Read({"app", kProgram});
+			EXPECT_EQ(app["toolkit"], "Tolvanek kit") << c.what << ": " << app.dump();
+		}
+		launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
+		launcher.WaitShown(kLauncherTitle);
+	}
+}
+
+} // namespace
