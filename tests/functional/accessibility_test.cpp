@@ -491,4 +491,57 @@ TEST(Accessibility, TheModuleIsLoadedOnlyWhenThereIsABus)
 	}
 }
 
+// What a screen reader speaks as it happens: windows that come and go and
+// become active, and the focus as Tab moves it from button to button.
+TEST(Accessibility, AScreenReaderHearsWindowsComeAndFocusMove)
+{
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	Launcher launcher(session, session.Environment());
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	ASSERT_FALSE(session.Read({"app", kProgram}).contains("error"));
+
+	Process listener({"/usr/bin/python3", Reader().string(), "listen", kProgram, "5"},
+		session.Environment(), session.Dir("listener"));
+	ASSERT_TRUE(Eventually([&] {
+		return listener.Stderr().find("listening") != std::string::npos;
+	}, 30000)) << listener.Stderr();
+	launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
+	launcher.WaitShown(kLauncherTitle);
+	launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
+		{"timeout_ms", 60000}});
+	for (int i = 0; i < 2; i++) {
+		launcher.Ask({{"cmd", "key"}, {"window", kLauncherTitle}, {"key", "Tab"}});
+		launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
+			{"timeout_ms", 60000}});
+		// A fifth of a second apart at least: each focus is seen on its own.
+		std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	}
+	ASSERT_EQ(listener.Wait(60000), 0) << listener.Stdout() << listener.Stderr();
+	const json heard = json::parse(listener.Stdout(), nullptr, false);
+	ASSERT_TRUE(heard.is_object()) << listener.Stdout();
+
+	std::vector<std::string> spoken;
+	for (const json& event : heard["events"]) {
+		const std::string type = event["type"];
+		const std::string source = event.value("source", json()).is_string()
+			? event["source"].get<std::string>() : std::string("(gone)");
+		if (type.rfind("window:", 0) == 0 || (type == "object:state-changed:focused"
+				&& event["detail1"] == 1))
+			spoken.push_back(type + " " + source);
+	}
+	auto at = [&](const std::string& what) {
+		return std::find(spoken.begin(), spoken.end(), what) - spoken.begin();
+	};
+	const std::string all = json(spoken).dump();
+	const std::string launcherTitle = kLauncherTitle;
+	EXPECT_LT(at("window:create " + launcherTitle), long(spoken.size())) << all;
+	EXPECT_LT(at("window:activate " + launcherTitle), long(spoken.size())) << all;
+	EXPECT_LT(at("window:destroy (gone)"), long(spoken.size())) << all;
+	EXPECT_LT(at("object:state-changed:focused CheckBFS"),
+		at("object:state-changed:focused BootMan")) << all;
+	EXPECT_LT(at("object:state-changed:focused BootMan"), long(spoken.size())) << all;
+}
+
 } // namespace

@@ -140,13 +140,18 @@ def listen(name, seconds):
     heard = []
 
     def on_event(event):
+        heard_event = {"type": str(event.type), "detail1": event.detail1}
         try:
-            if event.source is None or event.source.getApplication().name != name:
+            if event.source.getApplication().name != name:
                 return
-            heard.append({"type": str(event.type), "source": event.source.name,
-                          "role": event.source.getRoleName(), "detail1": event.detail1})
         except Exception:
-            pass
+            pass  # a window that is gone has no application to ask
+        try:
+            heard_event["source"] = event.source.name
+            heard_event["role"] = event.source.getRoleName()
+        except Exception:
+            heard_event["source"] = None
+        heard.append(heard_event)
 
     kinds = ["window:create", "window:destroy", "window:activate", "window:deactivate",
              "object:state-changed:focused", "object:children-changed"]
