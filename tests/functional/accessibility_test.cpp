@@ -3,6 +3,7 @@
 // the real program on the headless screen, and pyatspi (what Orca and
 // Accerciser are built on) reading and driving it. Automation is the second
 // witness: what the reader is told must be what the windows show.
+// ctest-label: threads
 
 #include "support/Program.h"
 
@@ -424,6 +425,11 @@ TEST(Accessibility, BadCallsGetErrorsAndTheProgramGoesOn)
 	EXPECT_NE(session.BusCall({"--dest=" + bus, window,
 		"org.a11y.atspi.Accessible.GetChildAtIndex", "int32:-5"},
 		session.AccessibilityAddress()).find("/org/a11y/atspi/null"), std::string::npos);
+
+	// A peer that floods: every call answered, a quarter of them wrongly
+	// typed and an eighth on objects that are not there, all with errors.
+	const json flood = session.Read({"flood", bus, window, "4000"}, 120000);
+	EXPECT_EQ(flood, json({{"answered", 4000}, {"errors", 1000 + 500}})) << flood.dump();
 
 	const json welcome = session.Read({"window", kProgram, kWelcomeTitle});
 	EXPECT_EQ(welcome["role"], "alert") << welcome.dump();

@@ -8,6 +8,8 @@ Accerciser use it. Each command prints one JSON object on stdout:
   gone NAME                 once the application has left the bus
   listen NAME SECONDS       the events heard meanwhile (prints "listening"
                             on stderr once it listens)
+  flood BUSNAME PATH COUNT  COUNT calls at once on the object, then how many
+                            were answered and how many with an error
 
 Waits up to 30 s for what it looks for; exits 1 (and says why) if it is not
 there by then.
@@ -128,6 +130,8 @@ def main(argv):
     elif command == "gone":
         until(lambda: True if application(name) is None else None, name + " to leave")
         print(json.dumps({"gone": True}))
+    elif command == "flood":
+        flood(name, argv[3], int(argv[4]))
     elif command == "listen":
         listen(name, float(argv[3]))
     else:
@@ -162,6 +166,42 @@ def listen(name, seconds):
     GLib.idle_add(lambda: sys.stderr.write("listening\n") or sys.stderr.flush() or False)
     pyatspi.Registry.start()
     print(json.dumps({"events": heard}))
+
+
+def flood(bus_name, path, count):
+    from gi.repository import Gio, GLib
+
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType("(s)"), 0, -1, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    loop = GLib.MainLoop()
+    tally = {"answered": 0, "errors": 0}
+    # Good and bad calls mixed, none waited for before the next is sent.
+    calls = [("org.a11y.atspi.Accessible", "GetChildren", None),
+             ("org.a11y.atspi.Accessible", "GetChildAtIndex", GLib.Variant("(s)", ("x",))),
+             ("org.a11y.atspi.Component", "GetExtents", GLib.Variant("(u)", (0,))),
+             ("org.a11y.atspi.Accessible", "GetRole", None)]
+
+    def answered(connection, result, _):
+        try:
+            connection.call_finish(result)
+        except GLib.Error:
+            tally["errors"] += 1
+        tally["answered"] += 1
+        if tally["answered"] == count:
+            loop.quit()
+
+    for i in range(count):
+        interface, method, args = calls[i % len(calls)]
+        target = path if i % 8 != 7 else path + "/99/99"
+        bus.call(bus_name, target, interface, method, args, None, 0, 60000, None,
+                 answered, None)
+    GLib.timeout_add(60000, loop.quit)
+    loop.run()
+    print(json.dumps(tally))
 
 
 if __name__ == "__main__":
