@@ -1,0 +1,96 @@
+// The launcher's real windows on an X server (Xvfb, openbox) as a screen
+// reader finds them on the accessibility bus: where the reader is told a
+// button is, the X server's pointer finds it, and the reader's "click" does
+// what a person's does.
+
+#include "support/AtSpi.h"
+#include "support/Display.h"
+
+using namespace tvk;
+using namespace tvk::atspi;
+
+namespace {
+
+json Geometry(const XWindow& w) { return json::array({w.left, w.top, w.width, w.height}); }
+
+// Where the pointer goes to press what the reader describes: its centre.
+ToolOutput ClickCentre(const XDisplay& display, const json& accessible)
+{
+	const json& e = accessible["screen"];
+	return display.Click(e[0].get<int>() + e[2].get<int>() / 2,
+		e[1].get<int>() + e[3].get<int>() / 2);
+}
+
+const json* Child(const json& node, const std::string& name)
+{
+	for (const json& child : node["children"]) {
+		if (child["name"] == name)
+			return &child;
+		if (const json* found = Child(child, name))
+			return found;
+	}
+	return nullptr;
+}
+
+TEST(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
+{
+	const std::string missing = MissingPrograms({"Xvfb", "openbox", "xdotool"});
+	if (!missing.empty())
+		GTEST_SKIP() << "needs " << missing << ", which are not installed";
+	XDisplay display(XDisplay::kOpenbox);
+	ASSERT_TRUE(display.Ok()) << display.Error();
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	std::map<std::string, std::string> env = session.Environment();
+	env["DISPLAY"] = display.Name();
+	env["KIT_BACKEND"] = "sdl";
+	Launcher launcher(session, env);
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+
+	// The welcome alert, placed by the window manager: the reader's frame is
+	// the X window's content, and its button is where the pointer presses it.
+	const auto welcomeOnX = display.AwaitWindow(kProgram, kWelcomeTitle);
+	ASSERT_TRUE(welcomeOnX) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	json welcome;
+	ASSERT_TRUE(WaitUntil([&] {
+		welcome = session.Read({"window", kProgram, kWelcomeTitle});
+		const auto onX = display.AwaitWindow(kProgram, kWelcomeTitle);
+		return onX && welcome["screen"] == Geometry(*onX);
+	})) << welcome.dump() << " on X: " << *welcomeOnX;
+	EXPECT_EQ(welcome["role"], "alert");
+	const json* proceed = Child(welcome, "Continue");
+	ASSERT_NE(proceed, nullptr) << welcome.dump();
+	ASSERT_TRUE(ClickCentre(display, *proceed).Ok());
+	ASSERT_TRUE(display.AwaitGone(welcomeOnX->id)) << "the pointer missed Continue";
+
+	const auto frameOnX = display.AwaitWindow(kProgram, kLauncherTitle);
+	ASSERT_TRUE(frameOnX);
+	launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
+		{"timeout_ms", 60000}});
+	json frame;
+	ASSERT_TRUE(WaitUntil([&] {
+		frame = session.Read({"window", kProgram, kLauncherTitle});
+		const auto onX = display.AwaitWindow(kProgram, kLauncherTitle);
+		return onX && frame["screen"] == Geometry(*onX);
+	})) << frame.dump() << " on X: " << *frameOnX;
+	const json* check = Child(frame, "CheckBFS");
+	ASSERT_NE(check, nullptr) << frame.dump();
+	ASSERT_TRUE(ClickCentre(display, *check).Ok());
+	const auto checkOnX = display.AwaitWindow(kProgram, kCheckTitle);
+	ASSERT_TRUE(checkOnX) << "the pointer missed CheckBFS";
+
+	// The reader's own click answers the alert, as the pointer would.
+	EXPECT_EQ(session.Read({"click", kProgram, kCheckTitle, "Ok check it"}),
+		json({{"done", true}}));
+	EXPECT_TRUE(display.AwaitGone(checkOnX->id));
+	launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
+		{"timeout_ms", 60000}});
+	launcher.Ask({{"cmd", "close"}, {"window", kLauncherTitle}});
+	EXPECT_EQ(session.Read({"click", kProgram, kGoodbyeTitle, "Bye, Bye"}),
+		json({{"done", true}}));
+	EXPECT_EQ(launcher.Proc().Wait(60000), 0) << launcher.Proc().Stderr();
+	EXPECT_EQ(session.Read({"gone", kProgram}), json({{"gone", true}}));
+}
+
+} // namespace
