@@ -21,7 +21,9 @@ namespace accessibility {
 
 namespace {
 
-constexpr int kRefreshMs = 200;
+// A change that comes while the watcher is between two waits is seen by one
+// more look this long after each one.
+constexpr int kFollowUpMs = 100;
 constexpr const char* kToolkitName = "Tolvanek kit";
 constexpr const char* kToolkitVersion = "0.1";
 constexpr const char* kAtspiVersion = "2.1";
@@ -39,6 +41,22 @@ sd_bus* OpenAddress(const std::string& address, bool connectedSignal)
 		return nullptr;
 	}
 	return bus;
+}
+
+void Signal(int eventFd)
+{
+	const uint64_t one = 1;
+	if (write(eventFd, &one, sizeof one) < 0) {
+		// Full: it has been signalled already.
+	}
+}
+
+void Drain(int eventFd)
+{
+	uint64_t count;
+	if (read(eventFd, &count, sizeof count) < 0) {
+		// Not signalled: nothing to drain.
+	}
 }
 
 int MillisecondsUntil(uint64_t monotonicUsec)
@@ -765,31 +783,52 @@ Bridge::Bridge(Inspector& inspector)
 Bridge::~Bridge()
 {
 	Stop();
-	if (fWake >= 0)
-		close(fWake);
+	for (int fd : {fWake, fChanged}) {
+		if (fd >= 0)
+			close(fd);
+	}
 }
 
 bool Bridge::Start(std::string* error)
 {
 	fWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-	if (fWake < 0) {
+	fChanged = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	if (fWake < 0 || fChanged < 0) {
 		*error = std::string("accessibility: cannot make a wake-up descriptor: ")
 			+ strerror(errno);
 		return false;
 	}
 	fThread = std::thread([this] { Run(); });
+	fWatcher = std::thread([this] { Watch(); });
 	return true;
 }
 
 void Bridge::Stop()
 {
-	if (!fThread.joinable())
-		return;
-	const uint64_t one = 1;
-	if (write(fWake, &one, sizeof one) < 0) {
-		// A counter that cannot grow has been written already.
+	fStopping = true;
+	if (fThread.joinable()) {
+		Signal(fWake);
+		fThread.join();
 	}
-	fThread.join();
+	if (fWatcher.joinable())
+		fWatcher.join();
+}
+
+// Waits in the Inspector for the next change of anything it holds (windows,
+// their trees) and tells the bridge's thread; nothing else.
+void Bridge::Watch()
+{
+	while (!fStopping) {
+		int looks = 0;
+		std::string error;
+		const bool changed = fInspector.WaitUntil(
+			[&](const std::vector<WindowInfo>&) { return ++looks > 1 || fStopping; },
+			std::chrono::seconds(2), &error);
+		if (changed)
+			Signal(fChanged);
+		else if (error.rfind("timeout", 0) != 0)
+			break;  // the server is shutting down
+	}
 }
 
 void Bridge::Run()
@@ -807,13 +846,16 @@ void Bridge::Run()
 			Drop(&fSession);
 	}
 
-	for (;;) {
-		pollfd fds[3];
-		sd_bus* buses[3] = {nullptr, fSession, fBus};
+	// Until stopped, or until there is no bus (none found, or it has gone)
+	// and so nothing more to serve.
+	while (fSession != nullptr || fBus != nullptr) {
+		pollfd fds[4];
+		sd_bus* buses[4] = {nullptr, nullptr, fSession, fBus};
 		int count = 0;
 		fds[count++] = {fWake, POLLIN, 0};
-		int timeout = fBus != nullptr ? kRefreshMs : -1;
-		for (int i = 1; i < 3; i++) {
+		fds[count++] = {fChanged, POLLIN, 0};
+		int timeout = fBus != nullptr && fFollowUp ? kFollowUpMs : -1;
+		for (int i = 2; i < 4; i++) {
 			if (buses[i] == nullptr)
 				continue;
 			fds[count++] = {sd_bus_get_fd(buses[i]), short(sd_bus_get_events(buses[i])), 0};
@@ -823,17 +865,25 @@ void Bridge::Run()
 				timeout = timeout < 0 ? ms : std::min(timeout, ms);
 			}
 		}
-		if (poll(fds, count, timeout) < 0 && errno != EINTR)
+		const int ready = poll(fds, count, timeout);
+		if (ready < 0 && errno != EINTR)
 			break;
 		if ((fds[0].revents & POLLIN) != 0)
 			break;
+		const bool changed = (fds[1].revents & POLLIN) != 0;
+		if (changed)
+			Drain(fChanged);
+		// Calls, a change, or the look after one (ready == 0): all see the
+		// windows as they are now.
 		if (fBus != nullptr)
 			Refresh();
+		fFollowUp = changed || (fFollowUp && ready > 0);
 		if (fSession != nullptr && (!Pump(&fSession) || fSessionDone))
 			Drop(&fSession);
 		if (fBus != nullptr)
 			Pump(&fBus);
 	}
+	fStopping = true;  // the watcher too
 	Drop(&fSession);
 	Drop(&fBus);
 }

@@ -1,9 +1,10 @@
 // The accessibility adapter: the program on the desktop's AT-SPI2 bus.
 // One thread of its own finds the bus, registers the program with the
 // registry and answers every call from a snapshot of the Inspector, taken
-// afresh before each batch of calls and every fifth of a second, when it also
-// tells listeners what changed. It holds no kit lock while it talks to the
-// bus, and no window thread waits for it.
+// afresh before each batch of calls and whenever the windows change, when it
+// also tells listeners what changed. A second thread only waits in the
+// Inspector for those changes. Neither holds a kit lock while the bus is
+// talked to, and no window thread waits for them.
 #ifndef KIT_ACCESSIBILITY_BRIDGE_H
 #define KIT_ACCESSIBILITY_BRIDGE_H
 
@@ -11,6 +12,7 @@
 #include "server/Inspector.h"
 #include "server/ServerAdapter.h"
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -33,6 +35,7 @@ public:
 
 private:
 	void Run();
+	void Watch();
 	void OpenAccessibilityBus(const std::string& address);
 	void Register();
 	void Refresh();
@@ -42,7 +45,10 @@ private:
 
 	Inspector& fInspector;
 	std::thread fThread;
-	int fWake = -1;
+	std::thread fWatcher;
+	std::atomic<bool> fStopping{false};
+	int fWake = -1;      // Stop() writes it
+	int fChanged = -1;   // the watcher writes it
 
 	// The thread's own.
 	sd_bus* fSession = nullptr;   // only until it has said where the bus is
@@ -50,6 +56,7 @@ private:
 	sd_bus* fBus = nullptr;
 	std::string fUniqueName;
 	bool fRegistered = false;
+	bool fFollowUp = false;  // one more look shortly after a change
 	std::string fDesktopName;
 	std::string fDesktopPath;
 	int32 fApplicationId = 0;
