@@ -36,17 +36,10 @@ bool AttachAutomation(DisplayServer* server, std::string* error)
 
 // Only a session that has an accessibility bus, or says how to find one, gets
 // the module; it finds the bus on a thread of its own, off the first frame's
-// way. NO_AT_BRIDGE=1 keeps it out, as it does for other toolkits. A program
-// that cannot be served so goes on unseen.
+// way. A program that cannot be served so goes on unseen.
 void AttachAccessibility(DisplayServer* server)
 {
-	auto set = [](const char* name) {
-		const char* value = std::getenv(name);
-		return value != nullptr && value[0] != '\0';
-	};
-	const char* refused = std::getenv("NO_AT_BRIDGE");
-	if ((refused != nullptr && std::string(refused) == "1")
-		|| (!set("AT_SPI_BUS_ADDRESS") && !set("DBUS_SESSION_BUS_ADDRESS")))
+	if (!accessibility::Wanted())
 		return;
 	std::string error;
 	auto start = reinterpret_cast<accessibility::StartFunction>(LoadModuleSymbol(

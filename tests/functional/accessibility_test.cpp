@@ -226,6 +226,8 @@ TEST(Accessibility, TheModuleIsLoadedOnlyWhenThereIsABus)
 		bool loaded;
 	} kCases[] = {
 		{"no bus", {{"DBUS_SESSION_BUS_ADDRESS", ""}, {"AT_SPI_BUS_ADDRESS", ""}}, false},
+		{"a session bus that is not there", {{"DBUS_SESSION_BUS_ADDRESS",
+			"unix:path=" + session.Dir("nothing").string() + "/bus"}}, false},
 		{"a session bus", {}, true},
 		{"the accessibility bus itself", {{"DBUS_SESSION_BUS_ADDRESS", ""},
 			{"AT_SPI_BUS_ADDRESS", session.AccessibilityAddress()}}, true},
