@@ -1,0 +1,257 @@
+// What a screen reader is told of a snapshot of the windows: which object a
+// path names, and which events a change between two snapshots makes.
+#include "accessibility/Objects.h"
+
+#include <View.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kit;
+using namespace kit::accessibility;
+
+namespace {
+
+ViewNode View(const char* className, const char* text, BRect windowFrame,
+	std::vector<ViewNode> children = {})
+{
+	ViewNode node;
+	node.className = className;
+	node.text = text;
+	node.windowFrame = windowFrame;
+	node.frame = windowFrame;
+	node.children = std::move(children);
+	return node;
+}
+
+ViewNode Button(const char* label, BRect frame, bool focused = false)
+{
+	ViewNode node = View("BButton", label, frame);
+	node.flags = B_NAVIGABLE;
+	node.focused = focused;
+	return node;
+}
+
+// A launcher-like window: top view, content view, two buttons and a box
+// holding a label.
+ViewNode LauncherTree(int focus = -1)
+{
+	return View("BWindow", "", BRect(0, 0, 320, 65), {
+		View("BView", "", BRect(0, 0, 320, 65), {
+			Button("CheckBFS", BRect(0, 0, 70, 30), focus == 0),
+			Button("BootMan", BRect(0, 35, 70, 65), focus == 1),
+			View("BBox", "", BRect(70, 1, 250, 28), {
+				View("BStringView", "Check Boot File System for errors", BRect(75, 6, 245, 23)),
+			}),
+		}),
+	});
+}
+
+WindowInfo Window(int32 id, const char* title, bool active, bool modal = false)
+{
+	WindowInfo window;
+	window.id = id;
+	window.title = title;
+	window.frame = BRect(50, 120, 370, 185);
+	window.shown = true;
+	window.active = active;
+	window.policy.modal = modal;
+	return window;
+}
+
+Snapshot Shot(std::vector<std::pair<WindowInfo, ViewNode>> windows, float scale = 1)
+{
+	Snapshot snapshot;
+	snapshot.info.scale = scale;
+	for (auto& [window, tree] : windows) {
+		snapshot.windows.push_back(window);
+		snapshot.trees[window.id] = tree;
+	}
+	return snapshot;
+}
+
+std::vector<std::string> Said(const Snapshot& before, const Snapshot& after)
+{
+	std::vector<std::string> said;
+	for (const Event& e : Changes(before, after)) {
+		std::string line = std::string(e.interface) + ":" + e.member;
+		if (!e.detail.empty())
+			line += ":" + e.detail;
+		line += " " + std::to_string(e.detail1) + " " + e.path.substr(strlen(kPathPrefix));
+		if (!e.text.empty())
+			line += " " + (e.value == Event::kReferenceValue ? e.text.substr(strlen(kPathPrefix))
+				: e.text);
+		said.push_back(line);
+	}
+	return said;
+}
+
+TEST(AccessibleObjects, APathNamesOnlyWhatTheSnapshotHolds)
+{
+	const Snapshot snapshot = Shot({{Window(3, "Tolvanek beta 0.1", true), LauncherTree()}});
+	const struct {
+		std::string path;
+		Object::Kind kind;
+		std::string name;
+	} kCases[] = {
+		{"/org/a11y/atspi/accessible/root", Object::kApplicationObject, "launchcheckbfs"},
+		{"/org/a11y/atspi/accessible/3", Object::kWindowObject, "Tolvanek beta 0.1"},
+		{"/org/a11y/atspi/accessible/3/0/1", Object::kViewObject, "BootMan"},
+		{"/org/a11y/atspi/accessible/3/0/2/0", Object::kViewObject,
+			"Check Boot File System for errors"},
+		{"/org/a11y/atspi/accessible/3/0/3", Object::kNone, ""},
+		{"/org/a11y/atspi/accessible/3/0/2/0/0", Object::kNone, ""},
+		{"/org/a11y/atspi/accessible/4", Object::kNone, ""},
+		{"/org/a11y/atspi/accessible/3/", Object::kNone, ""},
+		{"/org/a11y/atspi/accessible/3//0", Object::kNone, ""},
+		{"/org/a11y/atspi/accessible/3/-1", Object::kNone, ""},
+		{"/org/a11y/atspi/accessible/3/99999999999", Object::kNone, ""},
+		{"/org/a11y/atspi/accessible/x", Object::kNone, ""},
+		{"/org/a11y/atspi/accessible", Object::kNone, ""},
+		{"/org/a11y/atspi/accessibleroot", Object::kNone, ""},
+		{"/org/a11y/atspi/null", Object::kNone, ""},
+		{"", Object::kNone, ""},
+	};
+	for (const auto& c : kCases) {
+		const Object object = Find(snapshot, c.path);
+		EXPECT_EQ(object.kind, c.kind) << c.path;
+		EXPECT_EQ(NameOf(object, "launchcheckbfs"), c.name) << c.path;
+		if (object) {
+			EXPECT_EQ(PathOf(object), c.path) << "the path an object is given finds it again";
+		}
+	}
+	const Object label = Find(snapshot, "/org/a11y/atspi/accessible/3/0/2/0");
+	EXPECT_EQ(PathOf(ParentOf(snapshot, label)), "/org/a11y/atspi/accessible/3/0/2");
+	EXPECT_EQ(IndexInParent(snapshot, Find(snapshot, "/org/a11y/atspi/accessible/3/0/2")), 2);
+	EXPECT_EQ(PathOf(ParentOf(snapshot, Find(snapshot, "/org/a11y/atspi/accessible/3/0"))),
+		"/org/a11y/atspi/accessible/3");
+}
+
+TEST(AccessibleObjects, ExtentsAndHitsFollowTheScale)
+{
+	for (float scale : {1.0f, 1.5f, 2.0f}) {
+		const Snapshot snapshot = Shot({{Window(3, "L", true), LauncherTree()}}, scale);
+		const Object button = Find(snapshot, "/org/a11y/atspi/accessible/3/0/1");
+		const PixelRect inWindow = Extents(snapshot, button, kCoordWindow);
+		const PixelRect onScreen = Extents(snapshot, button, kCoordScreen);
+		EXPECT_EQ(inWindow.y, UnitToPixel(35, scale)) << scale;
+		EXPECT_EQ(inWindow.height, ExtentToPixels(30, scale)) << scale;
+		EXPECT_EQ(onScreen.x, UnitToPixel(50, scale)) << scale;
+		EXPECT_EQ(onScreen.y, UnitToPixel(120, scale) + UnitToPixel(35, scale)) << scale;
+		// The deepest view under a point, found from the window down.
+		const Object window = Find(snapshot, "/org/a11y/atspi/accessible/3");
+		const Object hit = ObjectAt(snapshot, window, onScreen.x + 1, onScreen.y + 1,
+			kCoordScreen);
+		EXPECT_EQ(PathOf(hit), PathOf(button)) << scale;
+		const Object label = ObjectAt(snapshot, window, UnitToPixel(100, scale),
+			UnitToPixel(10, scale), kCoordWindow);
+		EXPECT_EQ(PathOf(label), "/org/a11y/atspi/accessible/3/0/2/0") << scale;
+		EXPECT_FALSE(ObjectAt(snapshot, window, -1, -1, kCoordWindow)) << scale;
+	}
+}
+
+TEST(AccessibleObjects, TextCountsCharactersNotBytes)
+{
+	const std::string text = "it\xC2\xB4s \xE2\x82\xAC 5";  // it´s € 5
+	EXPECT_EQ(CharacterCount(text), 8);
+	EXPECT_EQ(Characters(text, 0, -1), text);
+	EXPECT_EQ(Characters(text, 2, 3), "\xC2\xB4");
+	EXPECT_EQ(Characters(text, 5, 6), "\xE2\x82\xAC");
+	EXPECT_EQ(Characters(text, 6, 100), " 5");
+	EXPECT_EQ(Characters(text, -4, 2), "it");
+	EXPECT_EQ(Characters(text, 5, 2), "");
+	EXPECT_EQ(Characters(text, 100, -1), "");
+	// A broken sequence is still text to count, and never read past the end.
+	EXPECT_EQ(CharacterCount("a\xE2\x82"), 2);
+	EXPECT_EQ(Characters("a\xE2\x82", 1, 2), "\xE2\x82");
+}
+
+TEST(AccessibleObjects, RolesAndStatesAreWhatTheWindowsShow)
+{
+	WindowInfo alert = Window(5, "Check BFS", true, true);
+	alert.policy.resizableH = alert.policy.resizableV = false;
+	ViewNode alertTree = View("BWindow", "", BRect(0, 0, 309, 119), {
+		View("kit::AlertBackground", "", BRect(0, 0, 309, 119), {
+			View("BTextView", "This will do a check-up", BRect(55, 10, 299, 69)),
+			Button("Ok check it", BRect(219, 80, 299, 109), true),
+		}),
+	});
+	alertTree.children[0].children[1].isDefault = true;
+	WindowInfo launcher = Window(3, "L", false);
+	launcher.busy = true;
+	const Snapshot snapshot = Shot({{launcher, LauncherTree(0)}, {alert, alertTree}});
+	auto has = [](const Object& o, uint32 state) { return (StatesOf(o) >> state) & 1; };
+
+	const Object alertObject = Find(snapshot, "/org/a11y/atspi/accessible/5");
+	EXPECT_EQ(RoleOf(alertObject), kRoleAlert);
+	EXPECT_EQ(DescriptionOf(alertObject), "This will do a check-up");
+	EXPECT_TRUE(has(alertObject, kStateModal) && has(alertObject, kStateActive));
+	EXPECT_FALSE(has(alertObject, kStateResizable));
+	const Object ok = Find(snapshot, "/org/a11y/atspi/accessible/5/0/1");
+	EXPECT_EQ(RoleOf(ok), kRolePushButton);
+	EXPECT_TRUE(has(ok, kStateFocused) && has(ok, kStateIsDefault) && has(ok, kStateFocusable));
+	EXPECT_EQ(InterfacesOf(ok), kAccessible | kComponent | kAction);
+	EXPECT_EQ(InterfacesOf(Find(snapshot, "/org/a11y/atspi/accessible/5/0/0")),
+		kAccessible | kComponent | kText);
+
+	const Object frame = Find(snapshot, "/org/a11y/atspi/accessible/3");
+	EXPECT_EQ(RoleOf(frame), kRoleFrame);
+	EXPECT_TRUE(has(frame, kStateBusy) && has(frame, kStateResizable));
+	EXPECT_FALSE(has(frame, kStateActive));
+	EXPECT_EQ(DescriptionOf(frame), "");
+	// The focus of a window that is not active is no focus a reader speaks of.
+	const Object check = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0");
+	EXPECT_FALSE(has(check, kStateFocused));
+	EXPECT_TRUE(has(check, kStateFocusable));
+	EXPECT_EQ(RoleOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0")), kRoleFiller);
+	EXPECT_EQ(RoleOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0/2")), kRolePanel);
+	EXPECT_EQ(RoleOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0/2/0")), kRoleLabel);
+}
+
+TEST(AccessibleObjects, EachChangeIsToldOnce)
+{
+	const WindowInfo launcher = Window(3, "L", true);
+	WindowInfo inactive = launcher;
+	inactive.active = false;
+	ViewNode renamed = LauncherTree(0);
+	renamed.children[0].children[2].children[0].text = "Checking";
+	ViewNode grown = LauncherTree(0);
+	grown.children[0].children.push_back(View("BitmapView", "", BRect(251, 0, 320, 33)));
+	const struct {
+		const char* what;
+		Snapshot before, after;
+		std::vector<std::string> said;
+	} kCases[] = {
+		{"nothing", Shot({{launcher, LauncherTree(0)}}), Shot({{launcher, LauncherTree(0)}}), {}},
+		{"a window comes, active, with the focus on a button", Shot({}),
+			Shot({{launcher, LauncherTree(0)}}),
+			{"Object:ChildrenChanged:add 0 /root /3", "Window:Create 0 /3",
+				"Object:StateChanged:active 1 /3", "Window:Activate 0 /3",
+				"Object:StateChanged:focused 1 /3/0/0"}},
+		{"a window goes", Shot({{Window(4, "A", false), ViewNode()},
+				{Window(3, "L", false), LauncherTree()}}),
+			Shot({{Window(3, "L", false), LauncherTree()}}),
+			{"Window:Destroy 0 /4", "Object:ChildrenChanged:remove 0 /root /4"}},
+		{"Tab moves the focus", Shot({{launcher, LauncherTree(0)}}),
+			Shot({{launcher, LauncherTree(1)}}),
+			{"Object:StateChanged:focused 0 /3/0/0", "Object:StateChanged:focused 1 /3/0/1"}},
+		{"the window loses the focus", Shot({{launcher, LauncherTree(0)}}),
+			Shot({{inactive, LauncherTree(0)}}),
+			{"Object:StateChanged:active 0 /3", "Window:Deactivate 0 /3",
+				"Object:StateChanged:focused 0 /3/0/0"}},
+		{"focus moves in a window without the focus", Shot({{inactive, LauncherTree(0)}}),
+			Shot({{inactive, LauncherTree(1)}}), {}},
+		{"a label changes", Shot({{launcher, LauncherTree(0)}}), Shot({{launcher, renamed}}),
+			{"Object:PropertyChange:accessible-name 0 /3/0/2/0 Checking"}},
+		{"a view is added", Shot({{launcher, LauncherTree(0)}}), Shot({{launcher, grown}}),
+			{"Object:ChildrenChanged:add 3 /3/0 /3/0/3"}},
+		{"a view is removed", Shot({{launcher, grown}}), Shot({{launcher, LauncherTree(0)}}),
+			{"Object:ChildrenChanged:remove 3 /3/0 /3/0/3"}},
+	};
+	for (const auto& c : kCases)
+		EXPECT_EQ(Said(c.before, c.after), c.said) << c.what;
+}
+
+} // namespace
