@@ -1,7 +1,5 @@
 #include "accessibility/Objects.h"
 
-#include <View.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +9,10 @@ namespace kit {
 namespace accessibility {
 
 namespace {
+
+// B_NAVIGABLE, as a view's flags carry it into its node: a view that Tab
+// moves the focus to.
+constexpr uint32 kNavigable = 0x02000000;
 
 bool ParseIndex(const std::string& text, int32* value)
 {
@@ -402,7 +404,7 @@ uint64 StatesOf(const Object& object)
 	}
 	const ViewNode& node = *object.node;
 	states = bit(kStateEnabled) | bit(kStateSensitive) | bit(kStateShowing) | bit(kStateVisible);
-	if ((node.flags & B_NAVIGABLE) != 0)
+	if ((node.flags & kNavigable) != 0)
 		states |= bit(kStateFocusable);
 	if (HasFocus(*object.window, node))
 		states |= bit(kStateFocused);
