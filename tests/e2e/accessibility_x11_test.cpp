@@ -1,7 +1,7 @@
-// The launcher's real windows on an X server (Xvfb, openbox) as a screen
-// reader finds them on the accessibility bus: where the reader is told a
-// button is, the X server's pointer finds it, and the reader's "click" does
-// what a person's does.
+// The launcher's real windows on an X server (Xvfb, openbox), through the
+// kit's own X11 backend and through SDL, as a screen reader finds them on the
+// accessibility bus: where the reader is told a button is, the X server's
+// pointer finds it, and the reader's "click" does what a person's does.
 
 #include "support/AtSpi.h"
 #include "support/Display.h"
@@ -32,7 +32,15 @@ const json* Child(const json& node, const std::string& name)
 	return nullptr;
 }
 
-TEST(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
+// The kit's backends that put real windows on X, as KIT_BACKEND names them.
+struct Backend {
+	const char* name;
+	const char* variable;
+};
+
+class AccessibilityOnX11 : public testing::TestWithParam<Backend> {};
+
+TEST_P(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 {
 	const std::string missing = MissingPrograms({"Xvfb", "openbox", "xdotool"});
 	if (!missing.empty())
@@ -43,7 +51,7 @@ TEST(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 	SKIP_WITHOUT_ATSPI(session);
 	std::map<std::string, std::string> env = session.Environment();
 	env["DISPLAY"] = display.Name();
-	env["KIT_BACKEND"] = "sdl";
+	env["KIT_BACKEND"] = GetParam().variable;
 	Launcher launcher(session, env);
 	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
 
@@ -92,5 +100,9 @@ TEST(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 	EXPECT_EQ(launcher.Proc().Wait(60000), 0) << launcher.Proc().Stderr();
 	EXPECT_EQ(session.Read({"gone", kProgram}), json({{"gone", true}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, AccessibilityOnX11,
+	testing::Values(Backend{"X11", "x11"}, Backend{"Sdl", "sdl"}),
+	[](const testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
 
 } // namespace
