@@ -43,9 +43,25 @@ public:
 		fs::create_directories(Dir("run"));
 		fs::permissions(Dir("run"), fs::perms::owner_all, fs::perm_options::replace);
 		fs::create_directories(Dir("home"));
+		// A session bus of the test's own: its socket in the test's folder,
+		// and no services to start but those the test starts.
+		const fs::path config = Dir("session-bus") / "session.conf";
+		WriteFile(config, "<!DOCTYPE busconfig PUBLIC"
+			" \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
+			" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+			"<busconfig>\n"
+			"  <type>session</type>\n"
+			"  <listen>unix:dir=" + Dir("session-bus").string() + "</listen>\n"
+			"  <auth>EXTERNAL</auth>\n"
+			"  <policy context=\"default\">\n"
+			"    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+			"    <allow eavesdrop=\"true\"/>\n"
+			"    <allow own=\"*\"/>\n"
+			"  </policy>\n"
+			"</busconfig>\n");
 		fSessionBus = std::make_unique<Process>(std::vector<std::string>{
-				"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
-				"--print-address=1"},
+				"/usr/bin/dbus-daemon", "--config-file=" + config.string(), "--nofork",
+				"--nopidfile", "--print-address=1"},
 			BaseEnvironment(), Dir("session-bus"));
 		Eventually([&] {
 			std::string out = fSessionBus->Stdout();
