@@ -815,7 +815,9 @@ void Bridge::Stop()
 }
 
 // Waits in the Inspector for the next change of anything it holds (windows,
-// their trees) and tells the bridge's thread; nothing else.
+// their trees) and tells the bridge's thread; nothing else. A wait that ends
+// at its timeout tells it too: a change that came while the watcher was
+// between two waits is seen two seconds later at the latest.
 void Bridge::Watch()
 {
 	while (!fStopping) {
