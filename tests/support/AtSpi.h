@@ -118,6 +118,8 @@ public:
 			return {{"error", "reader " + json(args).dump() + " exited "
 				+ std::to_string(status) + ": " + reader.Stdout() + reader.Stderr()}};
 		}
+		// libatspi warns of replies it cannot read: a fault of ours.
+		EXPECT_EQ(reader.Stderr(), "") << "reader " << json(args).dump();
 		return result;
 	}
 
