@@ -2,8 +2,13 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kit {
@@ -61,25 +66,73 @@ bool Encode(FILE* file, const Frame& frame, std::vector<png_byte>& row, PngFailu
 
 bool WritePng(const std::string& path, const Frame& frame, std::string* error)
 {
+	const auto fail = [&](const std::string& why) {
+		*error = "cannot write " + path + ": " + why;
+		return false;
+	};
 	if (frame.width <= 0 || frame.height <= 0) {
 		*error = "nothing to save: the image is empty";
 		return false;
 	}
-	FILE* file = fopen(path.c_str(), "wb");
+	const size_t slash = path.find_last_of('/');
+	const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/"
+		: path.substr(0, slash);
+	const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+	if (name.empty() || name == "." || name == "..")
+		return fail("it names a directory, not a file");
+	const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (directory < 0)
+		return fail(strerror(errno));
+	// Only a new file, or a regular file replaced whole: a link would lead
+	// the picture elsewhere, a device or pipe would take it (or hold the
+	// writer) and then be unlinked.
+	struct stat status;
+	if (fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+		&& !S_ISREG(status.st_mode)) {
+		close(directory);
+		return fail(std::string(S_ISLNK(status.st_mode) ? "it is a symbolic link"
+			: S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file")
+			+ "; only a new or a regular file is written");
+	}
+	// Written beside it under a name of its own, then renamed over it: the
+	// file is whole or not there, and whoever holds the old one keeps it.
+	std::string temporary;
+	int fd = -1;
+	for (int attempt = 0; attempt < 100 && fd < 0; attempt++) {
+		char suffix[16];
+		snprintf(suffix, sizeof(suffix), ".%08x", unsigned(random()));
+		temporary = "." + name.substr(0, 200) + suffix + ".part";
+		fd = openat(directory, temporary.c_str(),
+			O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+		if (fd < 0 && errno != EEXIST)
+			break;
+	}
+	if (fd < 0) {
+		const std::string why = strerror(errno);
+		close(directory);
+		return fail(why);
+	}
+	FILE* file = fdopen(fd, "wb");
 	if (file == nullptr) {
-		*error = "cannot write " + path + ": " + strerror(errno);
-		return false;
+		const std::string why = strerror(errno);
+		close(fd);
+		unlinkat(directory, temporary.c_str(), 0);
+		close(directory);
+		return fail(why);
 	}
 	std::vector<png_byte> row(size_t(frame.width) * 3);
 	PngFailure failure;
 	const bool encoded = Encode(file, frame, row, failure);
 	const bool closed = fclose(file) == 0;
-	if (encoded && closed)
+	const int closeError = errno;
+	if (encoded && closed && renameat(directory, temporary.c_str(), directory, name.c_str()) == 0) {
+		close(directory);
 		return true;
-	*error = "cannot write " + path + ": "
-		+ (encoded ? std::string(strerror(errno)) : failure.message);
-	remove(path.c_str());
-	return false;
+	}
+	const std::string why = !encoded ? failure.message : strerror(closed ? errno : closeError);
+	unlinkat(directory, temporary.c_str(), 0);
+	close(directory);
+	return fail(why);
 }
 
 } // namespace automation

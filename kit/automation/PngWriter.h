@@ -9,7 +9,9 @@
 namespace kit {
 namespace automation {
 
-// 8-bit RGB; the frame's alpha is dropped.
+// 8-bit RGB; the frame's alpha is dropped. The file at `path` is replaced
+// whole once the picture is written, and only when it is absent or a
+// regular file; on failure it is left as it was.
 bool WritePng(const std::string& path, const Frame& frame, std::string* error);
 
 } // namespace automation
