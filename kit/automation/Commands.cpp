@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -21,6 +22,8 @@ namespace {
 using json = nlohmann::json;
 
 const int kDefaultTimeoutMs = 10000;
+// Requests need three levels; this leaves room and keeps recursion shallow.
+const size_t kMaxNesting = 16;
 
 struct NamedModifier {
 	const char* name;
@@ -213,11 +216,14 @@ const ViewNode& FindByPath(const ViewNode& root, const json& path)
 	if (!path.is_array())
 		Fail("\"path\" must be an array of child indices");
 	const ViewNode* node = &root;
+	size_t depth = 0;
 	for (const json& index : path) {
 		if (!index.is_number_integer() || index.get<int64>() < 0
 			|| index.get<uint64>() >= node->children.size())
-			Fail("\"path\" " + path.dump() + " names no view");
+			Fail("\"path\" names no view: its entry " + std::to_string(depth)
+				+ " is not the index of a child there");
 		node = &node->children[index.get<size_t>()];
+		depth++;
 	}
 	return *node;
 }
@@ -273,7 +279,8 @@ uint32 ModifiersOf(const json& request)
 				found = &modifier;
 		}
 		if (found == nullptr)
-			Fail("unknown modifier " + name.dump()
+			Fail("unknown modifier "
+				+ (name.is_string() ? Quoted(name.get<std::string>()) : std::string("(not a name)"))
 				+ " (shift, control, command, option, caps_lock)");
 		modifiers |= found->bit;
 	}
@@ -613,7 +620,7 @@ json Execute(Host& host, const json& request)
 		return ErrorReply("missing field \"cmd\"");
 	auto command = Commands().find(cmd->get<std::string>());
 	if (command == Commands().end())
-		return ErrorReply("unknown command " + cmd->dump());
+		return ErrorReply("unknown command " + Quoted(cmd->get<std::string>()));
 	try {
 		return command->second(host, request);
 	} catch (const CommandError& error) {
@@ -632,8 +639,38 @@ json ErrorReply(const std::string& message)
 	return {{"ok", false}, {"error", message}};
 }
 
+// How deeply arrays and objects nest in `line`, counted up to `limit` + 1:
+// the parsed value is printed and torn down recursively, so a deep one
+// would overflow the stack.
+static size_t NestingDepth(const std::string& line, size_t limit)
+{
+	size_t depth = 0;
+	size_t deepest = 0;
+	bool inString = false;
+	for (size_t i = 0; i < line.size() && deepest <= limit; i++) {
+		const char c = line[i];
+		if (inString) {
+			if (c == '\\')
+				i++;
+			else if (c == '"')
+				inString = false;
+		} else if (c == '"') {
+			inString = true;
+		} else if (c == '[' || c == '{') {
+			deepest = std::max(deepest, ++depth);
+		} else if ((c == ']' || c == '}') && depth > 0) {
+			depth--;
+		}
+	}
+	return deepest;
+}
+
 json HandleLine(Host& host, const std::string& line)
 {
+	if (NestingDepth(line, kMaxNesting) > kMaxNesting) {
+		return ErrorReply("a request nests arrays and objects at most "
+			+ std::to_string(kMaxNesting) + " deep");
+	}
 	json request;
 	try {
 		request = json::parse(line);
