@@ -1,19 +1,24 @@
 #include "automation/AutomationServer.h"
 
 #include "automation/Commands.h"
+#include "automation/client/TrustedDirectory.h"
 #include "server/ProgramName.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace kit {
 namespace automation {
@@ -21,6 +26,13 @@ namespace automation {
 namespace {
 
 const size_t kMaxRequest = 64 * 1024;
+// Each connection is a thread; beyond these a newcomer is answered and closed.
+const size_t kMaxConnections = 32;
+// How long accepting pauses when the process is out of descriptors (or
+// threads), for connections to end and give theirs back.
+const std::chrono::milliseconds kBackOff(100);
+// How long a closing connection waits for its peer to finish sending.
+const std::chrono::milliseconds kLinger(1000);
 
 // Removed at exit, for programs that end without shutting the server down.
 // Plain storage: it must outlive every static destructor.
@@ -36,26 +48,6 @@ void RemoveSocketAtExit()
 std::string Errno(const std::string& what)
 {
 	return what + ": " + strerror(errno);
-}
-
-// mkdir -p, each new level the owner's only.
-bool MakeDirectory(const std::string& path, std::string* error)
-{
-	struct stat status;
-	if (stat(path.c_str(), &status) == 0) {
-		if (S_ISDIR(status.st_mode))
-			return true;
-		*error = "KIT_AUTOMATION names " + path + ", which is not a directory";
-		return false;
-	}
-	const size_t slash = path.find_last_of('/');
-	if (slash != std::string::npos && slash > 0 && !MakeDirectory(path.substr(0, slash), error))
-		return false;
-	if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-		*error = Errno("cannot create " + path);
-		return false;
-	}
-	return true;
 }
 
 bool FillAddress(sockaddr_un* address, const std::string& path, std::string* error)
@@ -77,6 +69,24 @@ bool PeerIsOwner(int fd)
 	if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
 		return false;
 	return peer.uid == geteuid();
+}
+
+// Reads what the peer has sent until it closes, nothing comes for `patience`,
+// or `patience` has passed.
+void Drain(int fd, std::chrono::milliseconds patience)
+{
+	const auto deadline = std::chrono::steady_clock::now() + patience;
+	char chunk[4096];
+	for (;;) {
+		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+			deadline - std::chrono::steady_clock::now()).count();
+		pollfd waiting = {fd, POLLIN, 0};
+		const int ready = poll(&waiting, 1, int(std::max<decltype(left)>(left, 0)));
+		if (ready < 0 && errno == EINTR)
+			continue;
+		if (ready <= 0 || recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT) <= 0)
+			return;
+	}
 }
 
 bool SendLine(int fd, const nlohmann::json& reply)
@@ -120,9 +130,9 @@ bool AnswerLines(Host& host, int fd, std::string& pending)
 
 struct AutomationServer::Connection {
 	explicit Connection(int socket) : fd(socket) {}
-	int fd;
+	int fd;  // -1 once the connection's thread has closed it
 	std::thread thread;
-	std::atomic<bool> done{false};
+	bool done = false;
 };
 
 AutomationServer::AutomationServer(Host& host)
@@ -137,7 +147,7 @@ AutomationServer::~AutomationServer()
 
 bool AutomationServer::Start(const std::string& directory, std::string* error)
 {
-	if (!MakeDirectory(directory, error))
+	if (!MakeTrustedDirectory(directory, error))
 		return false;
 	const std::string name = ProgramName() + "-" + std::to_string(getpid()) + ".sock";
 	const std::string path = directory + "/" + name;
@@ -154,13 +164,25 @@ bool AutomationServer::Start(const std::string& directory, std::string* error)
 		return false;
 	}
 	unlink(bound.c_str());
-	const mode_t mask = umask(0077);
+	// Made the owner's only as it is made: a chmod afterwards would act on
+	// whatever the name leads to by then.
+	const mode_t mask = umask(0177);
 	const int bindResult = bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
 	umask(mask);
-	if (bindResult != 0 || chmod(bound.c_str(), 0600) != 0 || listen(fListener, 16) != 0
+	if (bindResult != 0 || listen(fListener, 16) != 0
 		|| rename(bound.c_str(), path.c_str()) != 0) {
 		*error = Errno("cannot serve automation at " + path);
-		unlink(bound.c_str());
+		if (bindResult == 0)
+			unlink(bound.c_str());
+		close(fListener);
+		fListener = -1;
+		return false;
+	}
+	try {
+		fAcceptThread = std::thread(&AutomationServer::AcceptLoop, this);
+	} catch (const std::system_error& failure) {
+		*error = "cannot serve automation at " + path + ": " + failure.what();
+		unlink(path.c_str());
 		close(fListener);
 		fListener = -1;
 		return false;
@@ -168,7 +190,6 @@ bool AutomationServer::Start(const std::string& directory, std::string* error)
 	fPath = path;
 	memcpy(sSocketPath, path.c_str(), path.size() + 1);
 	std::call_once(sAtExitOnce, [] { atexit(RemoveSocketAtExit); });
-	fAcceptThread = std::thread(&AutomationServer::AcceptLoop, this);
 	return true;
 }
 
@@ -179,6 +200,7 @@ void AutomationServer::Stop()
 		if (fListener < 0)
 			return;
 		fStopping = true;
+		fWake.notify_all();
 	}
 	// Wakes the accept, and below each connection's read.
 	shutdown(fListener, SHUT_RDWR);
@@ -190,15 +212,15 @@ void AutomationServer::Stop()
 	std::list<std::unique_ptr<Connection>> connections;
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
+		// Reading stops; a request already being answered still gets its reply.
+		for (auto& connection : fConnections) {
+			if (connection->fd >= 0)
+				shutdown(connection->fd, SHUT_RD);
+		}
 		connections.swap(fConnections);
 	}
-	// Reading stops; a request already being answered still gets its reply.
 	for (auto& connection : connections)
-		shutdown(connection->fd, SHUT_RD);
-	for (auto& connection : connections) {
 		connection->thread.join();
-		close(connection->fd);
-	}
 	unlink(fPath.c_str());
 	sSocketPath[0] = '\0';
 }
@@ -208,7 +230,7 @@ void AutomationServer::AcceptLoop()
 	pthread_setname_np(pthread_self(), "kit-automation");
 	for (;;) {
 		const int fd = accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
-		std::lock_guard<std::mutex> lock(fMutex);
+		std::unique_lock<std::mutex> lock(fMutex);
 		if (fStopping) {
 			if (fd >= 0)
 				close(fd);
@@ -217,18 +239,51 @@ void AutomationServer::AcceptLoop()
 		if (fd < 0) {
 			if (errno == EINTR || errno == ECONNABORTED)
 				continue;
+			if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+				// Connections that end give their descriptors back.
+				ReapLocked();
+				fWake.wait_for(lock, kBackOff, [this] { return fStopping; });
+				continue;
+			}
 			// Retrying would spin: automation ends, the program goes on.
 			fprintf(stderr, "automation: %s\n", Errno("cannot accept connections").c_str());
 			return;
 		}
 		ReapLocked();
+		if (fConnections.size() >= kMaxConnections) {
+			lock.unlock();
+			Refuse(fd, "refused: " + std::to_string(kMaxConnections)
+				+ " connections are open already; close one and try again");
+			continue;
+		}
 		fConnections.push_back(std::make_unique<Connection>(fd));
 		Connection& connection = *fConnections.back();
-		connection.thread = std::thread(&AutomationServer::Serve, this, std::ref(connection));
+		try {
+			connection.thread = std::thread(&AutomationServer::Serve, this, std::ref(connection));
+		} catch (const std::system_error&) {
+			fConnections.pop_back();
+			lock.unlock();
+			Refuse(fd, "refused: the program cannot start a thread for another connection");
+			lock.lock();
+			fWake.wait_for(lock, kBackOff, [this] { return fStopping; });
+		}
 	}
 }
 
-// Connections that ended are joined when the next one comes.
+// Answered from the accepting thread: the reply is short, and a peer that
+// does not read it cannot hold the thread up for long.
+void AutomationServer::Refuse(int fd, const std::string& why)
+{
+	const timeval patience = {0, 200 * 1000};
+	setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof(patience));
+	SendLine(fd, ErrorReply(why));
+	shutdown(fd, SHUT_WR);
+	Drain(fd, std::chrono::milliseconds(0));
+	close(fd);
+}
+
+// Threads whose connection ended are joined when the next one comes; their
+// descriptors are closed already.
 void AutomationServer::ReapLocked()
 {
 	for (auto it = fConnections.begin(); it != fConnections.end();) {
@@ -237,7 +292,6 @@ void AutomationServer::ReapLocked()
 			continue;
 		}
 		(*it)->thread.join();
-		close((*it)->fd);
 		it = fConnections.erase(it);
 	}
 }
@@ -259,9 +313,15 @@ void AutomationServer::Serve(Connection& connection)
 	} else {
 		SendLine(fd, ErrorReply("refused: the peer is not this program's user"));
 	}
-	// The fd itself is closed by whoever joins this thread, so that its
-	// number cannot be reused while Stop may still shut it down.
-	shutdown(fd, SHUT_RDWR);
+	// The peer reads the end rather than a reset for what it sent unread:
+	// that is read and dropped first, for a moment at most.
+	shutdown(fd, SHUT_WR);
+	Drain(fd, kLinger);
+	// Closed under the lock, so that Stop never shuts down a number that
+	// has been reused.
+	std::lock_guard<std::mutex> lock(fMutex);
+	close(fd);
+	connection.fd = -1;
 	connection.done = true;
 }
 

@@ -8,6 +8,7 @@
 #include "automation/Commands.h"
 #include "server/ServerAdapter.h"
 
+#include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -22,8 +23,9 @@ public:
 	explicit AutomationServer(Host& host);
 	~AutomationServer() override;
 
-	// Creates the directory (0700) when missing; the socket is the owner's
-	// only and is removed by Stop or when the process exits.
+	// Creates the directory (0700) when missing and refuses one that another
+	// user could change; the socket is the owner's only and is removed by
+	// Stop or when the process exits.
 	bool Start(const std::string& directory, std::string* error);
 	void Stop() override;
 
@@ -32,6 +34,7 @@ private:
 
 	void AcceptLoop();
 	void Serve(Connection& connection);
+	void Refuse(int fd, const std::string& why);
 	void ReapLocked();
 
 	Host& fHost;
@@ -40,6 +43,7 @@ private:
 	std::thread fAcceptThread;
 
 	std::mutex fMutex;
+	std::condition_variable fWake;  // Stop, for the accept loop's pauses
 	std::list<std::unique_ptr<Connection>> fConnections;
 	bool fStopping = false;
 };

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +24,8 @@ const char* const kUsage =
 	"usage: kit-remote [--socket PATH | --dir DIR [--program NAME] [--pid N]]\n"
 	"                  [--timeout MS] [--compact] COMMAND [ARGS]\n"
 	"       kit-remote --help | --version\n"
-	"  --dir defaults to $KIT_AUTOMATION; it waits up to --timeout for the socket.\n"
+	"  --dir defaults to $KIT_AUTOMATION; it waits up to --timeout for the socket,\n"
+	"  and as long again for the program to accept and to answer.\n"
 	"  W is a window id (digits) or a title.\n"
 	"commands:\n"
 	"  info                          backend, scale, screen size\n"
@@ -249,23 +252,27 @@ int main(int argc, char** argv)
 	const json request = BuildRequest(options);
 
 	std::string path = options.socket;
+	std::string error;
 	if (path.empty()) {
 		path = kit::Remote::WaitForSocket(options.dir, options.program, options.timeoutMs,
-			options.pid);
+			options.pid, &error);
 		if (path.empty()) {
-			fprintf(stderr, "kit-remote: no socket of %s in %s after %d ms\n",
-				options.program.empty() ? "any program" : options.program.c_str(),
-				options.dir.c_str(), options.timeoutMs);
+			fprintf(stderr, "kit-remote: %s\n", error.c_str());
 			return 2;
 		}
 	}
 	kit::Remote remote;
-	std::string error;
+	remote.SetTimeout(std::max(options.timeoutMs, 1));
 	if (!remote.Connect(path, &error)) {
 		fprintf(stderr, "kit-remote: %s\n", error.c_str());
 		return 2;
 	}
-	const json reply = remote.Request(request);
+	// A wait is answered when it ends, and may take its own time for that.
+	int64_t replyMs = std::max(options.timeoutMs, 1);
+	if (request.is_object() && request.contains("timeout_ms")
+		&& request["timeout_ms"].is_number_unsigned())
+		replyMs += std::min<int64_t>(request["timeout_ms"].get<int64_t>(), 1000000000);
+	const json reply = remote.Request(request, int(std::min<int64_t>(replyMs, 2000000000)));
 	if (!remote.IsConnected()) {
 		fprintf(stderr, "kit-remote: %s\n", reply.value("error", std::string("no reply")).c_str());
 		return 2;

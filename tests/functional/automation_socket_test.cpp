@@ -6,9 +6,18 @@
 #include "support/Program.h"
 
 #include <grp.h>
+#include <poll.h>
+#include <sys/mount.h>
+#include <sys/sysmacros.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 using namespace tvk;
 
@@ -41,9 +50,30 @@ public:
 			return;
 		Ask({{"cmd", "wait"}, {"title", kWelcomeTitle}, {"timeout_ms", 60000}});
 		Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
+		Settle();
+	}
+
+	// Tests compare what the program shows before and after: that is taken
+	// only once the welcome alert has gone for good and the launcher, the one
+	// window left, is shown, painted and idle, its tree as it stays.
+	void Settle()
+	{
+		Ask({{"cmd", "wait"}, {"title", kWelcomeTitle}, {"state", "gone"}, {"timeout_ms", 60000}});
 		Ask({{"cmd", "wait"}, {"title", kLauncherTitle}, {"timeout_ms", 60000}});
-		Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
-			{"timeout_ms", 60000}});
+		std::string last;
+		const bool settled = Eventually([&] {
+			Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
+				{"timeout_ms", 60000}});
+			json windows = fRemote.Request({{"cmd", "windows"}})["windows"];
+			for (json& w : windows)
+				w.erase("active");
+			const std::string now = windows.dump()
+				+ fRemote.Request({{"cmd", "tree"}, {"window", kLauncherTitle}}).dump();
+			const bool same = windows.size() == 1 && now == last;
+			last = now;
+			return same;
+		}, 60000);
+		EXPECT_TRUE(settled) << "the program did not settle: " << last;
 	}
 
 	~Served()
@@ -54,6 +84,13 @@ public:
 
 	fs::path Folder() const { return fDir.Path() / "automation" / "nested"; }
 	const std::string& Socket() const { return fSocket; }
+	// The program's process, as its socket is named.
+	pid_t Pid() const
+	{
+		const size_t dash = fSocket.rfind('-');
+		return dash == std::string::npos ? -1 : pid_t(std::atoi(fSocket.c_str() + dash + 1));
+	}
+	fs::path Scratch() const { return fDir.Path(); }
 	bool Connected() const { return fConnected; }
 	Process& Proc() { return *fProcess; }
 
@@ -240,6 +277,7 @@ struct MalformedCase {
 	size_t replies;          // lines the server answers
 	bool closes;             // whether it then closes the connection
 	const char* errorHas;    // in the last reply's error
+	const char* errorLacks = nullptr;  // what no reply may say
 };
 
 void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
@@ -266,6 +304,19 @@ const MalformedCase kMalformedCases[] = {
 	{"HugeNumbers", "{\"cmd\":\"pixel\",\"window\":1e308,\"x\":1e999,\"y\":-1e308}\n", 1, false, ""},
 	{"BinaryNuls", std::string("{\"cmd\":\"win\0dows\"}\n\0\0\0\n", 23), 2, false, ""},
 	{"PathNotAbsolute", "{\"cmd\":\"screenshot\",\"path\":\"x.png\"}\n", 1, false, "absolute"},
+	{"DeeplyNestedPath", "{\"cmd\":\"click\",\"window\":\"Tolvanek beta 0.1\",\"path\":"
+		+ std::string(32000, '[') + std::string(32000, ']') + "}\n", 1, false, "deep"},
+	{"DeeplyNestedObject", "{\"cmd\":\"info\",\"x\":" + [] {
+		std::string nested;
+		for (int i = 0; i < 9000; i++)
+			nested += "{\"a\":";
+		return nested + "1" + std::string(9000, '}');
+	}() + "}\n", 1, false, "deep"},
+	{"ValuesAreNotEchoed", "{\"cmd\":\"click\",\"window\":\"Tolvanek beta 0.1\","
+		"\"path\":[0,{\"m\":\"SECRET-MARK\"}]}\n", 1, false, "names no view", "SECRET-MARK"},
+	{"ModifierValuesAreNotEchoed", "{\"cmd\":\"key\",\"window\":\"Tolvanek beta 0.1\","
+		"\"key\":\"a\",\"modifiers\":[[\"SECRET-MARK\"]]}\n", 1, false, "unknown modifier",
+		"SECRET-MARK"},
 	{"ManyLinesAtOnce", [] {
 		std::string lines;
 		for (int i = 0; i < 2000; i++)
@@ -299,6 +350,11 @@ TEST_P(MalformedRequest, GetsAClearErrorAndChangesNothing)
 		EXPECT_NE(replies.back().value("error", "").find(c.errorHas), std::string::npos)
 			<< replies.back().dump();
 	}
+	for (const json& reply : replies) {
+		if (c.errorLacks != nullptr) {
+			EXPECT_EQ(reply.dump().find(c.errorLacks), std::string::npos) << reply.dump();
+		}
+	}
 	if (c.closes) {
 		EXPECT_TRUE(client.ClosedByServer());
 	}
@@ -319,16 +375,24 @@ TEST_P(MalformedRequest, GetsAClearErrorAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Automation, MalformedRequest, testing::ValuesIn(kMalformedCases),
 	[](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
-TEST(AutomationSocket, ManyConnectionsAtOnceAreEachAnswered)
+// Each connection is a thread of the program: 32 at a time are served, one
+// more is told so and closed, and the program goes on.
+TEST(AutomationSocket, ConnectionsBeyondTheCapAreRefusedAndTheRestAnswered)
 {
 	Served served;
 	ASSERT_TRUE(served.Connected()) << served.Proc().Stderr();
 	std::string before = served.State();
-	const int kClients = 64;
+	const int kServed = 31;  // besides the fixture's own connection
+	const int kClients = kServed + 8;
 	std::vector<std::unique_ptr<RawClient>> clients;
 	for (int i = 0; i < kClients; i++) {
 		clients.push_back(std::make_unique<RawClient>(served.Socket()));
 		ASSERT_TRUE(clients.back()->Connected()) << i;
+		// Accepted in order: the first ones are taken before the next comes.
+		if (i < kServed) {
+			clients.back()->Send("{\"cmd\":\"info\"}\n");
+			ASSERT_EQ(clients.back()->Replies(1).size(), 1u) << i;
+		}
 	}
 	// Every client sends before any reads, some half a request, some junk.
 	for (int i = 0; i < kClients; i++) {
@@ -344,11 +408,562 @@ TEST(AutomationSocket, ManyConnectionsAtOnceAreEachAnswered)
 			clients[i]->Send("ows\"}\n");
 		std::vector<json> replies = clients[i]->Replies(1);
 		ASSERT_EQ(replies.size(), 1u) << i;
-		EXPECT_EQ(replies[0].value("ok", false), i % 3 != 1) << i << ": " << replies[0].dump();
+		if (i < kServed) {
+			EXPECT_EQ(replies[0].value("ok", false), i % 3 != 1) << i << ": " << replies[0].dump();
+			continue;
+		}
+		EXPECT_FALSE(replies[0].value("ok", true)) << i;
+		EXPECT_NE(replies[0].value("error", "").find("32 connections are open"), std::string::npos)
+			<< i << ": " << replies[0].dump();
+		EXPECT_TRUE(clients[i]->ClosedByServer()) << i;
 	}
 	clients.clear();
+	// Those that ended make room again.
+	EXPECT_TRUE(Eventually([&] {
+		RawClient again(served.Socket());
+		again.Send("{\"cmd\":\"info\"}\n");
+		std::vector<json> replies = again.Replies(1);
+		return replies.size() == 1 && replies[0].value("ok", false);
+	}));
 	EXPECT_EQ(served.State(), before);
 	EXPECT_TRUE(served.Proc().Running());
 }
+
+size_t OpenDescriptors(pid_t pid)
+{
+	std::error_code error;
+	size_t count = 0;
+	for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end;
+		!error && it != end; it.increment(error))
+		count++;
+	return count;
+}
+
+// A connection's descriptor goes back when the connection ends, not when the
+// next one comes.
+TEST(AutomationSocket, EndedConnectionsGiveTheirDescriptorsBack)
+{
+	Served served;
+	ASSERT_TRUE(served.Connected()) << served.Proc().Stderr();
+	const size_t before = OpenDescriptors(served.Pid());
+	ASSERT_GT(before, 0u);
+	{
+		std::vector<std::unique_ptr<RawClient>> clients;
+		for (int i = 0; i < 20; i++) {
+			clients.push_back(std::make_unique<RawClient>(served.Socket()));
+			clients.back()->Send("{\"cmd\":\"info\"}\n");
+			ASSERT_EQ(clients.back()->Replies(1).size(), 1u) << i;
+		}
+		EXPECT_GE(OpenDescriptors(served.Pid()), before + 20);
+	}
+	EXPECT_TRUE(Eventually([&] { return OpenDescriptors(served.Pid()) == before; }))
+		<< OpenDescriptors(served.Pid()) << " open, " << before << " before";
+}
+
+// Out of descriptors, the program does not stop accepting for good: those
+// who wait are served once others have ended.
+TEST(AutomationSocket, AcceptingGoesOnAfterTheProgramRanOutOfDescriptors)
+{
+	Served served;
+	ASSERT_TRUE(served.Connected()) << served.Proc().Stderr();
+	const pid_t pid = served.Pid();
+	rlimit original;
+	ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &original), 0) << strerror(errno);
+	// Room for two more connections.
+	const size_t open = OpenDescriptors(pid);
+	rlimit tight = {rlim_t(open + 2), original.rlim_max};
+	ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0) << strerror(errno);
+
+	std::vector<std::unique_ptr<RawClient>> clients;
+	for (int i = 0; i < 5; i++) {
+		clients.push_back(std::make_unique<RawClient>(served.Socket()));
+		ASSERT_TRUE(clients.back()->Connected()) << i;
+		clients.back()->Send("{\"cmd\":\"info\"}\n");
+	}
+	for (int i = 0; i < 2; i++)
+		EXPECT_EQ(clients[i]->Replies(1).size(), 1u) << i;
+	// The two served go; each waiting one gets its turn.
+	clients[0].reset();
+	clients[1].reset();
+	for (int i = 2; i < 5; i++) {
+		std::vector<json> replies = clients[i]->Replies(1);
+		ASSERT_EQ(replies.size(), 1u) << i;
+		EXPECT_TRUE(replies[0].value("ok", false)) << replies[0].dump();
+		clients[i].reset();
+	}
+	ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &original, nullptr), 0) << strerror(errno);
+	EXPECT_TRUE(served.Proc().Running());
+	EXPECT_TRUE(served.Ask({{"cmd", "info"}}).value("ok", false));
+}
+
+// --- Where the socket lives, as an attacker lays it out
+
+struct Ran {
+	int status;
+	std::string out;
+	std::string err;
+};
+
+// A program to its end (or killed after `timeoutMs`: status -1).
+Ran RunToEnd(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
+	int timeoutMs = 30000)
+{
+	TempDir io;
+	Process process(argv, env, io.Path());
+	const int status = process.Wait(timeoutMs);
+	return {status, process.Stdout(), process.Stderr()};
+}
+
+fs::path KitRemote() { return BinaryDir() / "kit" / "kit-remote"; }
+fs::path Launcher() { return BinaryDir() / "src" / "launchcheckbfs"; }
+
+// Every name under `root`, links not followed: what an attack must not change.
+std::string Listing(const fs::path& root)
+{
+	std::string listing;
+	std::error_code error;
+	for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
+		it.increment(error)) {
+		struct stat info;
+		lstat(it->path().c_str(), &info);
+		listing += it->path().string() + " " + std::to_string(info.st_mode) + " "
+			+ std::to_string(info.st_uid) + "\n";
+	}
+	return listing;
+}
+
+struct DirectoryCase {
+	const char* name;
+	bool asAttacker;  // needs root, to give things to nobody
+	// Lays out `base` and says which KIT_AUTOMATION the program is given;
+	// `victim` is a folder of the program's user.
+	std::function<fs::path(const fs::path& base, const fs::path& victim)> plant;
+	const char* errorHas;
+};
+
+void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.name; }
+
+void GiveToNobody(const fs::path& path)
+{
+	ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path << ": " << strerror(errno);
+}
+
+const DirectoryCase kDirectoryCases[] = {
+	{"MadeFirstByAnotherUser", true, [](const fs::path& base, const fs::path&) {
+		fs::create_directory(base / "tvk");
+		GiveToNobody(base / "tvk");
+		return base / "tvk";
+	}, "must be this user's own"},
+	{"AnotherUsersLinkToOurFolder", true, [](const fs::path& base, const fs::path& victim) {
+		fs::create_directory_symlink(victim, base / "tvk");
+		GiveToNobody(base / "tvk");
+		return base / "tvk";
+	}, "symbolic link"},
+	{"AnotherUsersLinkedParent", true, [](const fs::path& base, const fs::path& victim) {
+		fs::create_directory_symlink(victim, base / "tvk");
+		GiveToNobody(base / "tvk");
+		return base / "tvk" / "nested";
+	}, "symbolic link of another user"},
+	{"InsideAnotherUsersFolder", true, [](const fs::path& base, const fs::path&) {
+		fs::create_directories(base / "theirs" / "mine");
+		GiveToNobody(base / "theirs");
+		return base / "theirs" / "mine";
+	}, "can be changed by another user"},
+	{"OurOwnLink", false, [](const fs::path& base, const fs::path& victim) {
+		fs::create_directory_symlink(victim, base / "tvk");
+		return base / "tvk";
+	}, "symbolic link"},
+	{"WritableByTheGroup", false, [](const fs::path& base, const fs::path&) {
+		fs::create_directory(base / "tvk");
+		chmod((base / "tvk").c_str(), 0770);
+		return base / "tvk";
+	}, "writable by no one else"},
+	{"StickyAndWritableByAll", false, [](const fs::path& base, const fs::path&) {
+		fs::create_directory(base / "tvk");
+		chmod((base / "tvk").c_str(), 01777);
+		return base / "tvk";
+	}, "writable by no one else"},
+	{"AFile", false, [](const fs::path& base, const fs::path&) {
+		WriteFile(base / "tvk", "");
+		return base / "tvk";
+	}, "not a directory"},
+};
+
+class UntrustedDirectory : public testing::TestWithParam<DirectoryCase> {};
+
+// Neither the program nor kit-remote uses a directory another user could
+// change, and neither changes anything there or where it leads.
+TEST_P(UntrustedDirectory, IsRefusedByTheProgramAndTheClient)
+{
+	const DirectoryCase& c = GetParam();
+	if (c.asAttacker && geteuid() != 0)
+		GTEST_SKIP() << "needs root, to plant files of another user (nobody)";
+	TempDir base;
+	const fs::path victim = base.Path() / "victim";
+	fs::create_directory(victim);
+	WriteFile(victim / "keep", "mine");
+	const fs::path dir = c.plant(base.Path(), victim);
+	const std::string before = Listing(base.Path());
+
+	Ran program = RunToEnd({Launcher().string()},
+		{{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", dir.string()}});
+	EXPECT_EQ(program.status, 1) << program.err;
+	EXPECT_NE(program.err.find(dir.string()), std::string::npos) << program.err;
+	EXPECT_NE(program.err.find(c.errorHas), std::string::npos) << program.err;
+
+	Ran client = RunToEnd({KitRemote().string(), "--dir", dir.string(), "--timeout", "200", "info"});
+	EXPECT_EQ(client.status, 2) << client.err;
+	EXPECT_NE(client.err.find(c.errorHas), std::string::npos) << client.err;
+
+	EXPECT_EQ(Listing(base.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Automation, UntrustedDirectory, testing::ValuesIn(kDirectoryCases),
+	[](const testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
+
+// Another user serves a socket under the name kit-remote is given: what is
+// typed does not reach it.
+TEST(AutomationSocket, TheClientTalksOnlyToAProgramOfItsUser)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to act as another user (nobody)";
+	TempDir dir;
+	const fs::path shared = dir.Path() / "shared";
+	fs::create_directory(shared);
+	chmod(dir.Path().c_str(), 0755);
+	chmod(shared.c_str(), 01777);
+	const fs::path socketPath = shared / "launchcheckbfs-1.sock";
+
+	int ready[2], heard[2];
+	ASSERT_EQ(pipe(ready), 0);
+	ASSERT_EQ(pipe(heard), 0);
+	const pid_t attacker = fork();
+	if (attacker == 0) {
+		close(ready[0]);
+		close(heard[0]);
+		if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+			_exit(1);
+		const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+		sockaddr_un address{};
+		address.sun_family = AF_UNIX;
+		std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+		if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+			|| listen(listener, 4) != 0)
+			_exit(1);
+		chmod(socketPath.c_str(), 0666);
+		if (write(ready[1], "r", 1) != 1)
+			_exit(1);
+		// Whatever any client sends, for a while.
+		std::string got;
+		for (;;) {
+			pollfd waiting = {listener, POLLIN, 0};
+			if (poll(&waiting, 1, 3000) <= 0)
+				break;
+			const int fd = accept(listener, nullptr, nullptr);
+			pollfd reading = {fd, POLLIN, 0};
+			char chunk[4096];
+			while (poll(&reading, 1, 1000) > 0) {
+				const ssize_t n = read(fd, chunk, sizeof(chunk));
+				if (n <= 0)
+					break;
+				got.append(chunk, size_t(n));
+			}
+			close(fd);
+		}
+		ssize_t ignored = write(heard[1], got.data(), got.size());
+		(void)ignored;
+		_exit(0);
+	}
+	close(ready[1]);
+	close(heard[1]);
+	char byte;
+	ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the attacker could not serve";
+
+	// Found by its directory: that one anybody can write to.
+	Ran found = RunToEnd({KitRemote().string(), "--dir", shared.string(), "--timeout", "500",
+		"type", "Tolvanek beta 0.1", "hunter2-secret"});
+	EXPECT_EQ(found.status, 2) << found.err;
+	EXPECT_NE(found.err.find("writable by no one else"), std::string::npos) << found.err;
+	// Named outright: the server is not this user.
+	Ran named = RunToEnd({KitRemote().string(), "--socket", socketPath.string(), "--timeout", "500",
+		"type", "Tolvanek beta 0.1", "hunter2-secret"});
+	EXPECT_EQ(named.status, 2) << named.err;
+	EXPECT_NE(named.err.find("another user"), std::string::npos) << named.err;
+	EXPECT_EQ(named.out, "");
+
+	std::string got;
+	char chunk[4096];
+	for (ssize_t n; (n = read(heard[0], chunk, sizeof(chunk))) > 0;)
+		got.append(chunk, size_t(n));
+	close(ready[0]);
+	close(heard[0]);
+	int status;
+	waitpid(attacker, &status, 0);
+	EXPECT_EQ(got.find("hunter2"), std::string::npos) << got;
+}
+
+// --- Screenshots where an attacker or a fault waits
+
+struct ShotCase {
+	const char* name;
+	// Lays out the target in `dir` (the program's user's or, where
+	// `asAttacker`, another user's doing); returns the target.
+	std::function<fs::path(const fs::path& dir)> plant;
+	bool asAttacker;
+	bool written;           // whether a picture then stands at the target
+	const char* errorHas;   // when not written
+};
+
+void PrintTo(const ShotCase& c, std::ostream* out) { *out << c.name; }
+
+const ShotCase kShotCases[] = {
+	{"Absent", [](const fs::path& dir) { return dir / "shot.png"; }, false, true, ""},
+	{"OldFileOfOurs", [](const fs::path& dir) {
+		WriteFile(dir / "shot.png", "old");
+		return dir / "shot.png";
+	}, false, true, ""},
+	{"LinkToAFileOfTheVictim", [](const fs::path& dir) {
+		fs::create_symlink(dir / "victim.txt", dir / "shot.png");
+		return dir / "shot.png";
+	}, true, false, "symbolic link"},
+	{"LinkToNowhere", [](const fs::path& dir) {
+		fs::create_symlink(dir / "made-through-the-link", dir / "shot.png");
+		return dir / "shot.png";
+	}, true, false, "symbolic link"},
+	{"PlantedFileWithASecondName", [](const fs::path& dir) {
+		WriteFile(dir / "shot.png", "planted");
+		fs::create_hard_link(dir / "shot.png", dir / "attackers-copy");
+		return dir / "shot.png";
+	}, true, true, ""},
+	{"Fifo", [](const fs::path& dir) {
+		mkfifo((dir / "shot.png").c_str(), 0666);
+		return dir / "shot.png";
+	}, true, false, "not a regular file"},
+	{"FullDevice", [](const fs::path& dir) {
+		// A node like /dev/full, made here so that the host's is never at stake.
+		if (mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+			WriteFile(dir / "no-device", "");
+		return dir / "full";
+	}, false, false, "not a regular file"},
+	{"Directory", [](const fs::path& dir) {
+		fs::create_directory(dir / "shot.png");
+		WriteFile(dir / "shot.png" / "inside", "kept");
+		return dir / "shot.png";
+	}, false, false, "directory"},
+};
+
+class HostileScreenshotTarget : public testing::TestWithParam<ShotCase> {};
+
+// A screenshot writes a new file at its path, or nothing at all: never
+// through a link, into a file someone else holds, into a device or pipe, and
+// on failure it leaves what was there.
+TEST_P(HostileScreenshotTarget, GetsAWholeNewFileOrNothing)
+{
+	const ShotCase& c = GetParam();
+	if (c.asAttacker && geteuid() != 0)
+		GTEST_SKIP() << "needs root, to plant files of another user (nobody)";
+	Served served;
+	ASSERT_TRUE(served.Connected()) << served.Proc().Stderr();
+	TempDir dir;
+	fs::path shared = dir.Path() / "shared";
+	fs::create_directory(shared);
+	chmod(dir.Path().c_str(), 0755);
+	if (c.asAttacker)
+		chmod(shared.c_str(), 01777);
+	WriteFile(shared / "victim.txt", "the victim's");
+	const fs::path target = c.plant(shared);
+	if (fs::exists(shared / "no-device"))
+		GTEST_SKIP() << "cannot make a device node here";
+	if (c.asAttacker) {
+		for (const auto& entry : fs::directory_iterator(shared)) {
+			if (entry.path().filename() != "victim.txt")
+				GiveToNobody(entry.path());
+		}
+	}
+	const std::string attackersCopy = fs::exists(shared / "attackers-copy")
+		? ReadFile(shared / "attackers-copy") : "";
+	struct stat was{};
+	lstat(target.c_str(), &was);
+
+	// A FIFO must not hold the connection: the reply comes.
+	kit::Remote remote;
+	ASSERT_TRUE(remote.Connect(served.Socket()));
+	remote.SetTimeout(20000);
+	json reply = remote.Screenshot(nullptr, target.string());
+
+	EXPECT_EQ(ReadFile(shared / "victim.txt"), "the victim's");
+	if (fs::exists(shared / "attackers-copy")) {
+		EXPECT_EQ(ReadFile(shared / "attackers-copy"), attackersCopy);
+	}
+	EXPECT_FALSE(fs::exists(shared / "made-through-the-link"));
+	struct stat now{};
+	lstat(target.c_str(), &now);
+	if (c.written) {
+		EXPECT_TRUE(reply.value("ok", false)) << reply.dump();
+		EXPECT_TRUE(S_ISREG(now.st_mode));
+		EXPECT_EQ(now.st_uid, geteuid());
+		EXPECT_EQ(ReadFile(target).substr(0, 8), "\x89PNG\r\n\x1a\n");
+	} else {
+		EXPECT_FALSE(reply.value("ok", true)) << reply.dump();
+		EXPECT_NE(reply.value("error", "").find(c.errorHas), std::string::npos) << reply.dump();
+		EXPECT_EQ(now.st_ino, was.st_ino) << "the target was replaced or removed";
+		EXPECT_EQ(now.st_mode, was.st_mode);
+	}
+	// Nothing is left behind beside it.
+	for (const auto& entry : fs::directory_iterator(shared))
+		EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+	EXPECT_TRUE(served.Proc().Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Automation, HostileScreenshotTarget, testing::ValuesIn(kShotCases),
+	[](const testing::TestParamInfo<ShotCase>& info) { return std::string(info.param.name); });
+
+// A write that fails part-way (a full disk) leaves the old file as it was
+// and no partial one.
+TEST(AutomationSocket, AScreenshotThatCannotBeWrittenLeavesTheOldFile)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to mount a small file system";
+	TempDir dir;
+	const fs::path small = dir.Path() / "small";
+	fs::create_directory(small);
+	if (mount("tvk-small", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+		GTEST_SKIP() << "cannot mount a tmpfs: " << strerror(errno);
+	WriteFile(small / "shot.png", "the old picture");
+	{
+		// Fill what is left.
+		const int fd = open((small / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+		const std::string block(4096, 'x');
+		while (write(fd, block.data(), block.size()) > 0) {
+		}
+		close(fd);
+	}
+	{
+		Served served;
+		if (served.Connected()) {
+			kit::Remote remote;
+			ASSERT_TRUE(remote.Connect(served.Socket()));
+			json reply = remote.Screenshot(nullptr, (small / "shot.png").string());
+			EXPECT_FALSE(reply.value("ok", true)) << reply.dump();
+			EXPECT_NE(reply.value("error", "").find("cannot write"), std::string::npos)
+				<< reply.dump();
+			EXPECT_EQ(ReadFile(small / "shot.png"), "the old picture");
+			std::vector<std::string> names;
+			for (const auto& entry : fs::directory_iterator(small))
+				names.push_back(entry.path().filename().string());
+			std::sort(names.begin(), names.end());
+			EXPECT_EQ(names, (std::vector<std::string>{"filler", "shot.png"}));
+			EXPECT_TRUE(served.Proc().Running());
+		}
+		EXPECT_TRUE(served.Connected()) << served.Proc().Stderr();
+	}
+	umount2(small.c_str(), MNT_DETACH);
+}
+
+// --- kit-remote against a program that does not answer
+
+// A server in this process: accepts (or not) and then does what it is told.
+class FakeServer {
+public:
+	enum Behaviour { kNeverAccept, kNeverAnswer, kEndlessLine };
+
+	explicit FakeServer(Behaviour behaviour)
+	{
+		fPath = fDir.Path() / "fake-1.sock";
+		fListener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		sockaddr_un address{};
+		address.sun_family = AF_UNIX;
+		std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", fPath.c_str());
+		bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+		listen(fListener, 0);
+		if (behaviour == kNeverAccept) {
+			// A stopped program: its backlog fills and stays full.
+			for (int i = 0; i < 8; i++) {
+				const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+				if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+					close(fd);
+					break;
+				}
+				fFillers.push_back(fd);
+			}
+			return;
+		}
+		fThread = std::thread([this, behaviour] {
+			const int fd = accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
+			if (fd < 0)
+				return;
+			const std::string bytes(65536, 'a');
+			while (behaviour == kEndlessLine && !fStop) {
+				if (send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0)
+					break;
+				fSent += bytes.size();
+			}
+			while (!fStop)
+				std::this_thread::sleep_for(std::chrono::milliseconds(10));
+			close(fd);
+		});
+	}
+	~FakeServer()
+	{
+		fStop = true;
+		shutdown(fListener, SHUT_RDWR);
+		if (fThread.joinable())
+			fThread.join();
+		for (int fd : fFillers)
+			close(fd);
+		close(fListener);
+	}
+	std::string Path() const { return fPath.string(); }
+	size_t Sent() const { return fSent; }
+
+private:
+	TempDir fDir;
+	fs::path fPath;
+	int fListener = -1;
+	std::vector<int> fFillers;
+	std::thread fThread;
+	std::atomic<bool> fStop{false};
+	std::atomic<size_t> fSent{0};
+};
+
+struct SilentCase {
+	const char* name;
+	FakeServer::Behaviour behaviour;
+	const char* command;
+	const char* errorHas;
+};
+
+void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
+
+const SilentCase kSilentCases[] = {
+	{"NeverAccepts", FakeServer::kNeverAccept, "info", "does not answer"},
+	{"NeverAnswers", FakeServer::kNeverAnswer, "info", "no reply within"},
+	{"NeverAnswersAWait", FakeServer::kNeverAnswer, "wait", "no reply within"},
+	{"SendsALineWithoutEnd", FakeServer::kEndlessLine, "info", "longer than"},
+};
+
+class SilentProgram : public testing::TestWithParam<SilentCase> {};
+
+// --timeout bounds the whole exchange: kit-remote ends with status 2 and says
+// why, whatever the other end does.
+TEST_P(SilentProgram, KitRemoteGivesUpWithinItsTimeout)
+{
+	const SilentCase& c = GetParam();
+	FakeServer server(c.behaviour);
+	std::vector<std::string> argv = {KitRemote().string(), "--socket", server.Path(),
+		"--timeout", "300", c.command};
+	if (std::string(c.command) == "wait")
+		argv.push_back("Anything");
+	// Far longer than it needs: a hang shows as status -1.
+	Ran ran = RunToEnd(argv, {}, 60000);
+	EXPECT_EQ(ran.status, 2) << ran.err;
+	EXPECT_NE(ran.err.find(c.errorHas), std::string::npos) << ran.err;
+	EXPECT_EQ(ran.out, "");
+	// It stopped reading at its cap rather than taking all it was sent.
+	EXPECT_LT(server.Sent(), size_t(256) << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Automation, SilentProgram, testing::ValuesIn(kSilentCases),
+	[](const testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -24,15 +24,21 @@ public:
 	// The socket of a running `program` in `dir` (any program when empty; of
 	// process `pid` when not 0), waiting up to timeoutMs for it to appear; ""
 	// when none did. Sockets of processes that are gone are passed over; of
-	// several, the newest wins.
+	// several, the newest wins. Only sockets of this user in a directory no
+	// other user can change are taken; `error` says why none was.
 	static std::string WaitForSocket(const std::string& dir, const std::string& program,
-		int timeoutMs, int pid = 0);
+		int timeoutMs, int pid = 0, std::string* error = nullptr);
 
+	// Bounds Connect and each Request (0: no bound, the default).
+	void SetTimeout(int timeoutMs) { fTimeoutMs = timeoutMs; }
+
+	// Refuses a socket that a process of another user serves.
 	bool Connect(const std::string& path, std::string* error = nullptr);
 	bool IsConnected() const { return fSocket >= 0; }
 	void Disconnect();
 
-	nlohmann::json Request(const nlohmann::json& request);
+	// timeoutMs 0: the one SetTimeout gave.
+	nlohmann::json Request(const nlohmann::json& request, int timeoutMs = 0);
 
 	nlohmann::json Info();
 	nlohmann::json Windows();
@@ -57,7 +63,9 @@ private:
 	nlohmann::json Broken(const std::string& why);
 
 	int fSocket = -1;
+	int fTimeoutMs = 0;
 	std::string fPending;  // received beyond the last reply
+	size_t fScanned = 0;   // of fPending, known to hold no newline
 };
 
 } // namespace kit
