@@ -312,6 +312,13 @@ private:
 				Note(path, "skipped: another file system is mounted here");
 				return;
 			}
+			// Nothing below can have a path BeOS could name, and each level
+			// costs a descriptor and a frame of this walk: however deep the
+			// tree, the check stays within its stack.
+			if (path.size() > kMaxPathBytes) {
+				Note(path, "not looked into: every path inside is past the limit too");
+				return;
+			}
 			CheckSubdirectory(dirFd, path, name);
 			return;
 		}

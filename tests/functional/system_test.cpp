@@ -581,6 +581,69 @@ TEST(CheckBFS, PathsLongerThanTheLimitAreReported)
 	EXPECT_EQ(lines[2], "  " + tree.Shown(tooLong) + ": path is 1024 bytes long (limit 1023)");
 }
 
+// A chain of `depth` directories named "d" under `root`, made and removed one
+// level at a time: its paths are far past what the system calls take.
+class DeepChain {
+public:
+	DeepChain(const fs::path& root, int depth) : fRoot(root)
+	{
+		int parent = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+		for (int i = 0; i < depth && parent >= 0; i++, fDepth++) {
+			if (mkdirat(parent, "d", 0755) != 0)
+				break;
+			const int next = openat(parent, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+			close(parent);
+			parent = next;
+		}
+		if (parent >= 0)
+			close(parent);
+	}
+	// The chain shortens from the top: its second level moves up beside the
+	// first, which is then empty.
+	~DeepChain()
+	{
+		const fs::path top = fRoot / "d", below = top / "d", moved = fRoot / "moved";
+		while (rename(below.c_str(), moved.c_str()) == 0 && rmdir(top.c_str()) == 0
+			&& rename(moved.c_str(), top.c_str()) == 0) {
+		}
+		rmdir(top.c_str());
+	}
+	int Depth() const { return fDepth; }
+
+private:
+	fs::path fRoot;
+	int fDepth = 0;
+};
+
+// However deep a tree, the check ends with its report: it does not descend
+// past the path limit, so neither its stack nor its descriptors run out.
+TEST(CheckBFS, ATreeThirtyThousandLevelsDeepIsReportedNotFollowedDown)
+{
+	Tree tree;
+	DeepChain chain(tree.root, 30000);
+	ASSERT_EQ(chain.Depth(), 30000);
+	// As many descriptors as it may have: were it to follow the chain down,
+	// with a high limit only its stack would stop it.
+	std::vector<std::string> argv = {"sh", "-c", "ulimit -Sn \"$(ulimit -Hn)\"; exec \"$0\" \"$1\"",
+		kCheckBFS.string(), tree.root.string()};
+
+	Result result = RunProgram(argv);
+
+	EXPECT_EQ(result.status, 1) << Describe(result).substr(0, 2000);
+	std::vector<std::string> lines = Lines(result.out);
+	ASSERT_GE(lines.size(), 4u) << result.out.substr(0, 2000);
+	std::string deepest = tree.root.string();
+	while (deepest.size() + 2 <= 1023)
+		deepest += "/d";
+	deepest += "/d";
+	EXPECT_TRUE(HasLine(result.out, "  " + deepest + ": path is " + std::to_string(deepest.size())
+		+ " bytes long (limit 1023)")) << result.out.substr(0, 2000);
+	EXPECT_TRUE(HasLine(result.out, "  " + deepest
+		+ ": not looked into: every path inside is past the limit too"));
+	EXPECT_EQ(lines.back(), tree.root.string() + ": 1 problem found");
+	EXPECT_LT(result.out.size(), size_t(16) << 10);
+}
+
 TEST(CheckBFS, NamesAreEscapedSoTheReportStaysOneLineAnEntry)
 {
 	Tree tree;
