@@ -306,7 +306,8 @@ protected:
 		}
 	}
 
-	Result Sandboxed(const std::vector<std::string>& command, const std::string& input = "")
+	Result Sandboxed(const std::vector<std::string>& command, const std::string& input = "",
+		const std::map<std::string, std::string>& env = {})
 	{
 		const SandboxCase& sandbox = GetParam();
 		std::vector<std::string> argv = {kBootVolume.string(), fVolume.string()};
@@ -314,6 +315,7 @@ protected:
 		RunOptions options;
 		options.input = input;
 		options.asNobody = sandbox.asNobody;
+		options.env = env;
 		if (*sandbox.method != '\0')
 			options.env["TVK_BOOT_VOLUME_METHOD"] = sandbox.method;
 		if (sandbox.ownRoot)
@@ -367,6 +369,46 @@ TEST_P(BootVolume, HostFilesOutsideBootStayReachable)
 	EXPECT_EQ(result.out, "host file\n");
 }
 
+// Whatever the way in, a command that is not there is 127, one that cannot
+// run 126, and a command whose name starts with a dash is still a command.
+TEST_P(BootVolume, CommandsThatCannotRunAreToldApartFromTheSandboxsOwnFailures)
+{
+	MakeExecutable(fVolume / "beos" / "bin" / "-tool", "#!/bin/sh\necho \"tool ran: $*\"\n");
+	struct Case {
+		std::vector<std::string> command;
+		int status;
+		std::string out;
+	};
+	const Case cases[] = {
+		{{"/boot/beos/bin/absent"}, 127, ""},
+		{{"/boot/beos/bin/marker"}, 126, ""},
+		{{"sh", "-c", "exit 1"}, 1, ""},
+		{{"/boot/beos/bin/-tool", "-x"}, 0, "tool ran: -x\n"},
+		{{"-tool", "--help"}, 0, "tool ran: --help\n"},
+	};
+	// The outside finds its tools on the same PATH: the host has no /boot/beos/bin.
+	const std::map<std::string, std::string> env = {
+		{"PATH", "/boot/beos/bin:" + std::string(std::getenv("PATH"))}};
+	for (const Case& c : cases) {
+		Result result = Sandboxed(c.command, "", env);
+		EXPECT_EQ(result.status, c.status) << c.command[0] << "\n" << Describe(result);
+		EXPECT_EQ(result.out, c.out) << c.command[0];
+	}
+}
+
+// Where the sandbox itself cannot be set up (here: /boot/home is closed to
+// the user), the status is 125, whichever way was taken.
+TEST_P(BootVolume, ASandboxThatCannotBeSetUpExits125)
+{
+	if (!GetParam().asNobody)
+		GTEST_SKIP() << "root enters any directory: only an unprivileged user is kept out";
+	fs::permissions(fVolume / "home", fs::perms::none);
+	Result result = Sandboxed({"sh", "-c", "echo ran"});
+	fs::permissions(fVolume / "home", fs::perms::all);
+	EXPECT_EQ(result.status, kSandboxFailed) << Describe(result);
+	EXPECT_EQ(result.out, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, BootVolume, testing::ValuesIn(kSandboxCases),
 	[](const testing::TestParamInfo<SandboxCase>& info) { return std::string(info.param.name); });
 
@@ -386,6 +428,53 @@ TEST(BootVolumeSetup, RefusesAMissingVolumeOrCommand)
 		EXPECT_EQ(result.status, kSandboxFailed) << argv.size() << " arguments\n" << Describe(result);
 		EXPECT_NE(result.err.find("boot-volume"), std::string::npos) << Describe(result);
 	}
+}
+
+// The entry the script uses inside its namespace, run by hand: it must not
+// bind over /boot (or pivot the root) of the caller's own namespace. Run in a
+// throw-away namespace, so that a regression costs the host nothing.
+TEST(BootVolumeSetup, ItsInsideEntryIsRefusedOutsideANewNamespace)
+{
+	if (geteuid() != 0 || !HaveProgram("unshare"))
+		GTEST_SKIP() << "needs root and unshare, for a namespace to try it in";
+	TempDir dir;
+	fs::path volume = MakeTestVolume(dir.Path());
+	if (RunProgram({"unshare", "--mount", "--propagation", "private", "--fork", "true"}).status != 0)
+		GTEST_SKIP() << "cannot make a mount namespace here";
+	for (const char* entry : {"--inside", "--inside-bwrap"}) {
+		// As the script passes them: the namespace it was called in (one the
+		// caller is not in), then the volume.
+		std::vector<std::string> argv = {"unshare", "--mount", "--propagation", "private", "--fork",
+			kBootVolume.string(), entry, "mnt:[1]"};
+		if (std::string(entry) == "--inside")
+			argv.push_back(volume.string());
+		for (const char* word : {"sh", "-c", "findmnt /boot; touch ran"})
+			argv.push_back(word);
+		Result result = RunProgram(argv);
+		EXPECT_EQ(result.status, kSandboxFailed) << entry << "\n" << Describe(result);
+		EXPECT_NE(result.err.find("inside the mount namespace it makes"), std::string::npos)
+			<< Describe(result);
+		EXPECT_EQ(result.out, "");
+		EXPECT_FALSE(fs::exists(volume / "home" / "ran"));
+	}
+}
+
+// Volume names are names: one that looks like an option, one that ends in a
+// newline (beside one without it).
+TEST(BootVolumeSetup, AwkwardVolumeNamesNameTheirOwnVolume)
+{
+	TempDir dir;
+	for (const std::string name : {"-v", "vol\n", "vol"}) {
+		fs::create_directories(dir.Path() / name / "home");
+		WriteFile(dir.Path() / name / "home" / "which", name == "vol" ? "plain" : name);
+	}
+	const std::string cd = "cd '" + dir.Path().string() + "' && exec '" + kBootVolume.string() + "' ";
+	Result dash = RunProgram({"sh", "-c", cd + "-v cat which"});
+	EXPECT_EQ(dash.status, 0) << Describe(dash);
+	EXPECT_EQ(dash.out, "-v");
+	Result newline = RunProgram({kBootVolume.string(), (dir.Path() / "vol\n").string(), "cat", "which"});
+	EXPECT_EQ(newline.status, 0) << Describe(newline);
+	EXPECT_EQ(newline.out, "vol\n");
 }
 
 TEST(BootVolumeSetup, TellsHowToProceedWhenNoNamespaceCanBeMade)
