@@ -429,6 +429,9 @@ TEST(AutomationSocket, ConnectionsBeyondTheCapAreRefusedAndTheRestAnswered)
 	EXPECT_TRUE(served.Proc().Running());
 }
 
+fs::path KitRemote() { return BinaryDir() / "kit" / "kit-remote"; }
+fs::path Launcher() { return BinaryDir() / "src" / "launchcheckbfs"; }
+
 size_t OpenDescriptors(pid_t pid)
 {
 	std::error_code error;
@@ -496,6 +499,68 @@ TEST(AutomationSocket, AcceptingGoesOnAfterTheProgramRanOutOfDescriptors)
 	EXPECT_TRUE(served.Ask({{"cmd", "info"}}).value("ok", false));
 }
 
+// Sets the process limit of `pid` from a child that is the process's own
+// user, as root without CAP_SYS_RESOURCE may not for another user's.
+bool SetProcessLimit(pid_t pid, uid_t user, rlim_t limit)
+{
+	const pid_t child = fork();
+	if (child == 0) {
+		rlimit now;
+		if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0
+			|| prlimit(pid, RLIMIT_NPROC, nullptr, &now) != 0)
+			_exit(1);
+		now.rlim_cur = std::min(limit, now.rlim_max);
+		_exit(prlimit(pid, RLIMIT_NPROC, &now, nullptr) == 0 ? 0 : 1);
+	}
+	int status = 0;
+	waitpid(child, &status, 0);
+	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A thread that cannot be started (the user's process limit reached) costs
+// that one connection an answer, not the program its life.
+TEST(AutomationSocket, AConnectionWithoutAThreadIsAnsweredAndTheProgramGoesOn)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to run the program as a user whose process limit binds";
+	// A user of its own, so that no other process counts against the limit.
+	const uid_t user = 64123;
+	TempDir dir;
+	const fs::path folder = dir.Path() / "automation";
+	fs::create_directory(folder);
+	chmod(dir.Path().c_str(), 0755);
+	chmod(folder.c_str(), 0700);
+	ASSERT_EQ(chown(folder.c_str(), user, user), 0);
+	Process program({"/usr/bin/setpriv", "--reuid=" + std::to_string(user),
+			"--regid=" + std::to_string(user), "--clear-groups", Launcher().string()},
+		{{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", folder.string()}}, dir.Path());
+	const fs::path socketPath = folder / ("launchcheckbfs-" + std::to_string(program.Pid()) + ".sock");
+	ASSERT_TRUE(Eventually([&] { return fs::exists(socketPath); }, 30000)) << program.Stderr();
+
+	ASSERT_TRUE(SetProcessLimit(program.Pid(), user, 1));
+	for (int i = 0; i < 3; i++) {
+		RawClient client(socketPath.string());
+		ASSERT_TRUE(client.Connected());
+		std::vector<json> replies = client.Replies(1);
+		ASSERT_EQ(replies.size(), 1u) << i;
+		EXPECT_NE(replies[0].value("error", "").find("cannot start a thread"), std::string::npos)
+			<< replies[0].dump();
+		EXPECT_TRUE(client.ClosedByServer()) << i;
+	}
+	ASSERT_TRUE(SetProcessLimit(program.Pid(), user, RLIM_INFINITY));
+	EXPECT_TRUE(program.Running()) << program.Stderr();
+
+	// Served again: this client is not the program's user, and is told so.
+	std::vector<json> replies;
+	EXPECT_TRUE(Eventually([&] {
+		RawClient client(socketPath.string());
+		client.Send("{\"cmd\":\"info\"}\n");
+		replies = client.Replies(1);
+		return replies.size() == 1
+			&& replies[0].value("error", "").find("not this program's user") != std::string::npos;
+	})) << (replies.empty() ? "no reply" : replies[0].dump());
+}
+
 // --- Where the socket lives, as an attacker lays it out
 
 struct Ran {
@@ -514,8 +579,6 @@ Ran RunToEnd(const std::vector<std::string>& argv, const std::map<std::string, s
 	return {status, process.Stdout(), process.Stderr()};
 }
 
-fs::path KitRemote() { return BinaryDir() / "kit" / "kit-remote"; }
-fs::path Launcher() { return BinaryDir() / "src" / "launchcheckbfs"; }
 
 // Every name under `root`, links not followed: what an attack must not change.
 std::string Listing(const fs::path& root)
