@@ -467,6 +467,11 @@ TEST(AutomationSocket, EndedConnectionsGiveTheirDescriptorsBack)
 // who wait are served once others have ended.
 TEST(AutomationSocket, AcceptingGoesOnAfterTheProgramRanOutOfDescriptors)
 {
+#if defined(__SANITIZE_ADDRESS__)
+	// UndefinedBehaviorSanitizer checks a pointer by writing it to a pipe:
+	// out of descriptors, it takes a sound object for a bad one and stops.
+	GTEST_SKIP() << "the sanitizer runtime itself needs descriptors the test takes away";
+#endif
 	Served served;
 	ASSERT_TRUE(served.Connected()) << served.Proc().Stderr();
 	const pid_t pid = served.Pid();

@@ -2,7 +2,6 @@
 #include "TrustedDirectory.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
