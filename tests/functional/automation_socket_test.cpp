@@ -998,16 +998,18 @@ struct SilentCase {
 	const char* name;
 	FakeServer::Behaviour behaviour;
 	const char* command;
+	const char* timeoutMs;
 	const char* errorHas;
 };
 
 void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
 
 const SilentCase kSilentCases[] = {
-	{"NeverAccepts", FakeServer::kNeverAccept, "info", "does not answer"},
-	{"NeverAnswers", FakeServer::kNeverAnswer, "info", "no reply within"},
-	{"NeverAnswersAWait", FakeServer::kNeverAnswer, "wait", "no reply within"},
-	{"SendsALineWithoutEnd", FakeServer::kEndlessLine, "info", "longer than"},
+	{"NeverAccepts", FakeServer::kNeverAccept, "info", "300", "does not answer"},
+	{"NeverAnswers", FakeServer::kNeverAnswer, "info", "300", "no reply within"},
+	{"NeverAnswersAWait", FakeServer::kNeverAnswer, "wait", "300", "no reply within"},
+	// Time enough for the cap to be reached first, however slow the sender.
+	{"SendsALineWithoutEnd", FakeServer::kEndlessLine, "info", "30000", "longer than"},
 };
 
 class SilentProgram : public testing::TestWithParam<SilentCase> {};
@@ -1019,7 +1021,7 @@ TEST_P(SilentProgram, KitRemoteGivesUpWithinItsTimeout)
 	const SilentCase& c = GetParam();
 	FakeServer server(c.behaviour);
 	std::vector<std::string> argv = {KitRemote().string(), "--socket", server.Path(),
-		"--timeout", "300", c.command};
+		"--timeout", c.timeoutMs, c.command};
 	if (std::string(c.command) == "wait")
 		argv.push_back("Anything");
 	// Far longer than it needs: a hang shows as status -1.
