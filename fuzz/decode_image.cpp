@@ -1,5 +1,6 @@
 // Fuzz target: an image file's bytes through the kit's loader, exactly as
-// BTranslationUtils::GetBitmap takes them once read: probe, then decode.
+// BTranslationUtils::GetBitmap takes them once read: the program's probe,
+// then the translator's decoding.
 // Whatever the bytes, the result is a valid B_RGB32 bitmap within the kit's
 // size limits, or no bitmap and a reason.
 
@@ -12,8 +13,8 @@
 #include <vector>
 
 #include "interface/BitmapLimits.h"
-#include "translation/ImageDecoder.h"
 #include "translation/ImageProbe.h"
+#include "DecodedBitmap.h"
 
 // Images the kit accepts may declare up to 64 Mpixels in a few bytes, and
 // decoding one takes most of a second and half a gigabyte; at that rate the
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	}
 	if (header.width * header.height > kFuzzMaxPixels)
 		return 0;
-	std::unique_ptr<BBitmap> bitmap(kit::DecodeImage(bytes, header.format, &error));
+	std::unique_ptr<BBitmap> bitmap(tvk::DecodeToBitmap(bytes, header.format, &error));
 	if (bitmap == nullptr) {
 		if (error.empty())
 			std::abort();

@@ -20,8 +20,8 @@
 
 #include "interface/BitmapPixels.h"
 #include "render/Painter.h"
-#include "translation/ImageDecoder.h"
 #include "translation/ImageProbe.h"
+#include "DecodedBitmap.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ BBitmap* Decode(const uint8* data, size_t size)
 	// As in decode_image: larger images cost time, not new branches.
 	if (header.width * header.height > (4 << 20))
 		return nullptr;
-	return kit::DecodeImage(bytes, header.format, &error);
+	return tvk::DecodeToBitmap(bytes, header.format, &error);
 }
 
 // Bytes that are no image still make a small bitmap, so that the

@@ -169,11 +169,17 @@ const char* ReadPngSize(const Bytes& b, ImageHeader* header)
 	return nullptr;
 }
 
-// GIF is recognised only to be refused: SDL_image's GIF decoder (2.6)
-// crashes on damaged LZW data, which no check short of decoding can rule out.
-const char* RefuseGif(const Bytes&, ImageHeader*)
+// The logical screen holds the size of the picture the first frame is drawn
+// on; the frames themselves are checked by the translator as it reads them.
+const char* ReadGifSize(const Bytes& b, ImageHeader* header)
 {
-	return "GIF is not read: its decoder is not safe on damaged files";
+	if (!b.Matches(0, "GIF87a") && !b.Matches(0, "GIF89a"))
+		return "GIF of unknown version";
+	if (!b.Has(6, 7))
+		return "GIF header truncated";
+	header->width = b.LE16(6);
+	header->height = b.LE16(8);
+	return nullptr;
 }
 
 bool IsJpegFrameMarker(uint8 marker)
@@ -271,7 +277,7 @@ struct Signature {
 const Signature kSignatures[] = {
 	{ImageFormat::PNG, "\x89PNG\r\n\x1a\n", ReadPngSize},
 	{ImageFormat::JPEG, "\xff\xd8\xff", ReadJpegSize},
-	{ImageFormat::Unknown, "GIF8", RefuseGif},
+	{ImageFormat::GIF, "GIF8", ReadGifSize},
 	{ImageFormat::BMP, "BM", ReadBmpSize},
 };
 
@@ -318,9 +324,20 @@ const char* FormatName(ImageFormat format)
 		case ImageFormat::PNG: return "PNG";
 		case ImageFormat::JPEG: return "JPEG";
 		case ImageFormat::TGA: return "TGA";
+		case ImageFormat::GIF: return "GIF";
 		case ImageFormat::Unknown: break;
 	}
 	return "unknown";
+}
+
+ImageFormat FormatFromName(const char* name)
+{
+	for (ImageFormat format : {ImageFormat::BMP, ImageFormat::PNG, ImageFormat::JPEG,
+			ImageFormat::TGA, ImageFormat::GIF}) {
+		if (name != nullptr && std::strcmp(name, FormatName(format)) == 0)
+			return format;
+	}
+	return ImageFormat::Unknown;
 }
 
 } // namespace kit

@@ -16,7 +16,8 @@ enum class ImageFormat {
 	BMP,
 	PNG,
 	JPEG,
-	TGA
+	TGA,
+	GIF
 };
 
 struct ImageHeader {
@@ -31,6 +32,9 @@ struct ImageHeader {
 bool ProbeImage(const uint8* data, size_t size, ImageHeader* header, std::string* error);
 
 const char* FormatName(ImageFormat format);
+
+// The format FormatName names, or Unknown.
+ImageFormat FormatFromName(const char* name);
 
 } // namespace kit
 

@@ -8,9 +8,9 @@
 
 #include <Bitmap.h>
 
-#include "translation/ImageDecoder.h"
 #include "translation/ImageFile.h"
 #include "translation/ImageProbe.h"
+#include "translation/Translator.h"
 
 namespace {
 
@@ -33,13 +33,13 @@ BBitmap* LoadBitmap(const char* path, std::string* error)
 	kit::ImageHeader header;
 	if (!kit::ProbeImage(bytes.data(), bytes.size(), &header, error))
 		return nullptr;
-	return kit::DecodeImage(bytes, header.format, error);
+	return kit::TranslateImage(bytes, header.format, error);
 }
 
 } // namespace
 
-// The roster is not used: the decoders are always the kit's own (BMP, PNG,
-// JPEG and TGA), chosen by the file's content.
+// The roster is not used: the translator is always the kit's own (BMP, PNG,
+// JPEG, TGA and GIF's first frame), the format chosen by the file's content.
 BBitmap* BTranslationUtils::GetBitmap(const char* path, BTranslatorRoster*)
 {
 	std::string error;

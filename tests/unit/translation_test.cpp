@@ -359,7 +359,7 @@ Bytes Tga(bool topDown, int width = kWidth, int height = kHeight)
 
 // A 16 x 16 JPEG of four flat quadrants, each one 8 x 8 block, so that the
 // lossy coding keeps their colours close. The test program is not linked
-// with SDL2_image, but the kit has loaded it, so its encoder is looked up.
+// with SDL2_image (nor is the kit), so its encoder is loaded and looked up.
 constexpr int kJpegSide = 16;
 const Rgb kJpegQuadrants[4] = {
 	{0xff, 0x00, 0x00}, {0x00, 0xff, 0x00}, {0x00, 0x00, 0xff}, {0xff, 0xff, 0xff},
@@ -375,7 +375,7 @@ Bytes Jpeg(const fs::path& dir)
 	typedef void* (*CreateSurfaceFrom)(void*, int, int, int, int, uint32);
 	typedef int (*SaveJpg)(void*, const char*, int);
 	typedef void (*FreeSurface)(void*);
-	void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+	void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW);
 	if (library == nullptr)
 		return Bytes();
 	auto create = reinterpret_cast<CreateSurfaceFrom>(
@@ -654,6 +654,8 @@ std::vector<GoodImage> GoodImages()
 			kWidth, kHeight, kPicture, 0},
 		{"BmpNamedPng", "logo.png", Fixed([] { return BmpTrueColour(24); }),
 			kWidth, kHeight, kPicture, 0},
+		{"GifFirstFrame", "a.gif", Fixed([] { return Gif(); }),
+			kWidth, kHeight, kPicture, 0},
 		{"TgaBottomUp", "a.tga", Fixed([] { return Tga(false); }),
 			kWidth, kHeight, kPicture, 0},
 		{"TgaTopDown", "a.tga", Fixed([] { return Tga(true); }),
@@ -824,9 +826,7 @@ std::vector<BadImage> BadImages()
 		{"Png100000Square", File([] { return PngWithSize(100000, 100000); })},
 		{"PngWidthZero", File([] { return PngWithSize(0, kHeight); })},
 		{"PngOneOverWidestAllowed", File([] { return Png(false, 16385, 1); })},
-		// GIF is not read at all: SDL_image's GIF decoder crashes on
-		// damaged LZW data such as the second file's.
-		{"Gif", File([] { return Gif(); })},
+		// Damaged LZW data of the kind that crashes SDL_image's GIF decoder.
 		{"GifDamagedLzwData", File([] { return Patched(Gif(), 0x3b, {0x00, 0x21, 0x36}); })},
 		{"TgaOneOverWidestAllowed", File([] { return Tga(false, 16385, 1); })},
 		{"TgaRunLength65535Square", File([] {

@@ -1,0 +1,366 @@
+#include "translation/Translator.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <Bitmap.h>
+
+#include "interface/BitmapLimits.h"
+#include "translation/TranslatorProtocol.h"
+
+extern char** environ;
+
+namespace kit {
+
+namespace {
+
+constexpr const char* kTranslatorName = "kit-translator";
+constexpr int kRequiredSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+// More descriptors than a translator may send are read, so that every one
+// that came is known and closed.
+constexpr size_t kMaxReceivedFds = 8;
+
+class Fd {
+public:
+	explicit Fd(int fd = -1) : fFd(fd) {}
+	~Fd() { Reset(); }
+	Fd(Fd&& other) noexcept : fFd(other.Release()) {}
+	Fd& operator=(Fd&& other) noexcept
+	{
+		Reset(other.Release());
+		return *this;
+	}
+	int Get() const { return fFd; }
+	int Release()
+	{
+		int fd = fFd;
+		fFd = -1;
+		return fd;
+	}
+	void Reset(int fd = -1)
+	{
+		if (fFd >= 0)
+			close(fFd);
+		fFd = fd;
+	}
+
+private:
+	int fFd;
+};
+
+std::string SystemError(const char* what)
+{
+	return std::string(what) + ": " + std::strerror(errno);
+}
+
+// The translator lies beside libbe, in the build tree as once installed.
+// KIT_TRANSLATOR names another, for tests and diagnosis.
+std::string TranslatorPath()
+{
+	const char* chosen = std::getenv("KIT_TRANSLATOR");
+	if (chosen != nullptr && chosen[0] != '\0')
+		return chosen;
+	static const std::string beside = [] {
+		Dl_info info;
+		if (dladdr(reinterpret_cast<void*>(&TranslateImage), &info) == 0
+				|| info.dli_fname == nullptr)
+			return std::string(kTranslatorName);
+		std::string library = info.dli_fname;
+		size_t slash = library.rfind('/');
+		if (slash == std::string::npos)
+			return std::string("./") + kTranslatorName;
+		return library.substr(0, slash + 1) + kTranslatorName;
+	}();
+	return beside;
+}
+
+int TimeoutMs()
+{
+	const char* chosen = std::getenv("KIT_TRANSLATOR_TIMEOUT_MS");
+	int ms = chosen != nullptr ? std::atoi(chosen) : 0;
+	return ms > 0 ? ms : kTranslatorTimeoutMs;
+}
+
+// The image as a memfd sealed against change: the translator maps it and
+// cannot write into what the program may still read.
+Fd ImageMemfd(const std::vector<uint8>& bytes, std::string* error)
+{
+	Fd fd(memfd_create("kit-image", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+	if (fd.Get() < 0) {
+		*error = SystemError("cannot make memory for the image");
+		return Fd();
+	}
+	size_t done = 0;
+	while (done < bytes.size()) {
+		ssize_t wrote = write(fd.Get(), bytes.data() + done, bytes.size() - done);
+		if (wrote < 0 && errno == EINTR)
+			continue;
+		if (wrote <= 0) {
+			*error = SystemError("cannot copy the image for the translator");
+			return Fd();
+		}
+		done += size_t(wrote);
+	}
+	if (fcntl(fd.Get(), F_ADD_SEALS, kRequiredSeals | F_SEAL_SEAL) != 0) {
+		*error = SystemError("cannot seal the image");
+		return Fd();
+	}
+	return fd;
+}
+
+// Kills the translator whatever it is doing and reaps it, on every way out.
+class Child {
+public:
+	explicit Child(pid_t pid) : fPid(pid) {}
+	~Child()
+	{
+		kill(fPid, SIGKILL);
+		while (waitpid(fPid, nullptr, 0) < 0 && errno == EINTR) {
+		}
+	}
+	Child(const Child&) = delete;
+	Child& operator=(const Child&) = delete;
+
+private:
+	pid_t fPid;
+};
+
+// posix_spawn, not fork: the program has many threads, and glibc's spawn
+// runs nothing between its vfork-like clone and the exec that a thread
+// holding a lock could make wait. The translator gets the image as standard
+// input, its socket as descriptor 3, and nothing else of the program's.
+bool Spawn(const std::string& path, ImageFormat format, int image, int socket, pid_t* pid,
+	std::string* error)
+{
+	posix_spawn_file_actions_t actions;
+	posix_spawnattr_t attributes;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawnattr_init(&attributes);
+
+	posix_spawn_file_actions_adddup2(&actions, image, STDIN_FILENO);
+	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+	// A translator's complaints are the program's only when KIT_DEBUG asks.
+	const char* debug = std::getenv("KIT_DEBUG");
+	if (debug == nullptr || std::strcmp(debug, "1") != 0)
+		posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+	posix_spawn_file_actions_adddup2(&actions, socket, kTranslatorSocketFd);
+	posix_spawn_file_actions_addclosefrom_np(&actions, kTranslatorSocketFd + 1);
+
+	// Signals the program blocks or ignores are not the translator's business.
+	sigset_t none;
+	sigset_t all;
+	sigemptyset(&none);
+	sigfillset(&all);
+	posix_spawnattr_setsigmask(&attributes, &none);
+	posix_spawnattr_setsigdefault(&attributes, &all);
+	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+	std::string formatName = FormatName(format);
+	char* argv[] = {const_cast<char*>(path.c_str()), formatName.data(), nullptr};
+	int result = posix_spawn(pid, path.c_str(), &actions, &attributes, argv, environ);
+	posix_spawn_file_actions_destroy(&actions);
+	posix_spawnattr_destroy(&attributes);
+	if (result != 0) {
+		*error = "cannot start the translator " + path + ": " + std::strerror(result);
+		return false;
+	}
+	return true;
+}
+
+// The refusal's text is only ever shown to a developer, but is still kept
+// to one line of printable characters.
+std::string RefusalText(const TranslatorReply& reply)
+{
+	std::string text;
+	for (char c : reply.message) {
+		if (c == '\0')
+			break;
+		text += (c >= ' ' && c <= '~') ? c : '?';
+	}
+	return "the translator refused the image: " + text;
+}
+
+bool WaitReadable(int socket, std::chrono::steady_clock::time_point deadline,
+	std::string* error)
+{
+	for (;;) {
+		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+			deadline - std::chrono::steady_clock::now()).count();
+		if (left <= 0) {
+			*error = "the translator did not answer in time";
+			return false;
+		}
+		struct pollfd wait = {socket, POLLIN, 0};
+		int ready = poll(&wait, 1, int(std::min<long long>(left, 60000)));
+		if (ready < 0 && errno != EINTR) {
+			*error = SystemError("cannot wait for the translator");
+			return false;
+		}
+		if (ready > 0)
+			return true;
+	}
+}
+
+// Copies the pixels out of the sealed memfd into a bitmap of the program's
+// own, checking the memfd first: one that could still shrink would turn a
+// read of its mapping into SIGBUS, one that could still be written would
+// change under the copy.
+BBitmap* BitmapFromMemfd(int fd, const TranslatorReply& reply, std::string* error)
+{
+	if (!BitmapSizeAllowed(reply.width, reply.height)) {
+		*error = "the translator sent a size the kit does not make";
+		return nullptr;
+	}
+	uint64 rowPixels = uint64(reply.width) * kBitmapBytesPerPixel;
+	if (reply.bytesPerRow < rowPixels || reply.bytesPerRow - rowPixels >= kMaxRowPadding
+			|| reply.bytesPerRow % 4 != 0) {
+		*error = "the translator sent a bad row length";
+		return nullptr;
+	}
+	uint64 length = reply.bytesPerRow * reply.height;
+	int seals = fcntl(fd, F_GET_SEALS);
+	if (seals < 0 || (seals & kRequiredSeals) != kRequiredSeals) {
+		*error = "the translator's pixels are not sealed";
+		return nullptr;
+	}
+	struct stat info;
+	if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0
+			|| uint64(info.st_size) < length) {
+		*error = "the translator sent fewer pixels than it said";
+		return nullptr;
+	}
+	void* map = mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, fd, 0);
+	if (map == MAP_FAILED) {
+		*error = SystemError("cannot map the translator's pixels");
+		return nullptr;
+	}
+
+	BRect bounds(0, 0, float(reply.width - 1), float(reply.height - 1));
+	std::unique_ptr<BBitmap> bitmap(new (std::nothrow) BBitmap(bounds, B_RGB32));
+	if (bitmap == nullptr || !bitmap->IsValid()) {
+		munmap(map, size_t(length));
+		*error = "out of memory for the bitmap";
+		return nullptr;
+	}
+	const uint8* from = static_cast<const uint8*>(map);
+	uint8* to = static_cast<uint8*>(bitmap->Bits());
+	for (uint32 y = 0; y < reply.height; y++) {
+		const uint32* source = reinterpret_cast<const uint32*>(from + y * reply.bytesPerRow);
+		uint32* target = reinterpret_cast<uint32*>(to + size_t(y) * size_t(bitmap->BytesPerRow()));
+		for (uint32 x = 0; x < reply.width; x++)
+			target[x] = source[x] | 0xff000000u;
+	}
+	munmap(map, size_t(length));
+	return bitmap.release();
+}
+
+} // namespace
+
+BBitmap* ReceiveBitmap(int socket, std::chrono::steady_clock::time_point deadline,
+	std::string* error)
+{
+	if (!WaitReadable(socket, deadline, error))
+		return nullptr;
+
+	// One byte more than a reply, to tell a longer message from a reply.
+	alignas(TranslatorReply) char buffer[sizeof(TranslatorReply) + 1];
+	struct iovec part = {buffer, sizeof(buffer)};
+	alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxReceivedFds)];
+	struct msghdr message = {};
+	message.msg_iov = &part;
+	message.msg_iovlen = 1;
+	message.msg_control = control;
+	message.msg_controllen = sizeof(control);
+	ssize_t got;
+	do
+		got = recvmsg(socket, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+	while (got < 0 && errno == EINTR);
+	if (got < 0) {
+		*error = SystemError("cannot read the translator's answer");
+		return nullptr;
+	}
+
+	std::vector<Fd> fds;
+	for (struct cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+			header = CMSG_NXTHDR(&message, header)) {
+		if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS
+				|| header->cmsg_len < CMSG_LEN(0))
+			continue;
+		size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+		for (size_t i = 0; i < count; i++) {
+			int fd;
+			std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
+			fds.emplace_back(fd);
+		}
+	}
+
+	if (got == 0) {
+		*error = "the translator ended without answering";
+		return nullptr;
+	}
+	if (size_t(got) != sizeof(TranslatorReply) || (message.msg_flags & MSG_TRUNC) != 0) {
+		*error = "the translator's answer has the wrong size";
+		return nullptr;
+	}
+	if ((message.msg_flags & MSG_CTRUNC) != 0) {
+		*error = "the translator sent too many descriptors";
+		return nullptr;
+	}
+	TranslatorReply reply;
+	std::memcpy(&reply, buffer, sizeof(reply));
+	if (reply.magic != kTranslatorReplyMagic) {
+		*error = "the translator's answer is not one";
+		return nullptr;
+	}
+	if (reply.status == kTranslatorRefused && fds.empty()) {
+		*error = RefusalText(reply);
+		return nullptr;
+	}
+	if (reply.status != kTranslatorDecoded || fds.size() != 1) {
+		*error = "the translator's answer does not hold one image";
+		return nullptr;
+	}
+	return BitmapFromMemfd(fds[0].Get(), reply, error);
+}
+
+BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format,
+	std::string* error)
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs());
+	Fd image = ImageMemfd(bytes, error);
+	if (image.Get() < 0)
+		return nullptr;
+	int pair[2];
+	if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+		*error = SystemError("cannot make the translator's socket");
+		return nullptr;
+	}
+	Fd ours(pair[0]);
+	Fd theirs(pair[1]);
+
+	pid_t pid;
+	if (!Spawn(TranslatorPath(), format, image.Get(), theirs.Get(), &pid, error))
+		return nullptr;
+	Child child(pid);
+	// Only the translator holds its end now, so its end of the socket
+	// closes when it dies and the wait below ends at once.
+	theirs.Reset();
+	image.Reset();
+	return ReceiveBitmap(ours.Get(), deadline, error);
+}
+
+} // namespace kit

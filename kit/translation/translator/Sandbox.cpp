@@ -1,0 +1,130 @@
+#include "translation/translator/Sandbox.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <seccomp.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+namespace kit {
+
+namespace {
+
+// Enough address space for the largest image the kit makes decoded twice
+// (the decoder's own surface and the pixels sent back, 256 MiB each), its
+// file mapped in, and the libraries.
+constexpr rlim_t kAddressSpaceBytes = rlim_t(1280) << 20;
+// The program gives up after its own, shorter timeout; this only ends a
+// translator whose program is no longer waiting for it.
+constexpr rlim_t kCpuSeconds = 20;
+constexpr rlim_t kOpenFiles = 16;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+void SetLimit(int resource, rlim_t value)
+{
+	struct rlimit limit = {value, value};
+	setrlimit(resource, &limit);
+}
+
+void LimitResources()
+{
+	// A crash leaves no core file behind in the program's directory.
+	SetLimit(RLIMIT_CORE, 0);
+	prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+	// The sanitizers reserve terabytes of address space for their shadow.
+	if (!kSanitized)
+		SetLimit(RLIMIT_AS, kAddressSpaceBytes);
+	struct rlimit cpu = {kCpuSeconds, kCpuSeconds + 1};
+	setrlimit(RLIMIT_CPU, &cpu);
+	SetLimit(RLIMIT_NOFILE, kOpenFiles);
+	SetLimit(RLIMIT_NPROC, 0);
+}
+
+// Fresh namespaces leave the translator no network and no view of the
+// program's IPC objects even if the filter had a hole. Unprivileged user
+// namespaces may be disabled, and root may make the others without one.
+void EnterNamespaces()
+{
+	const int others = CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWIPC | CLONE_NEWUTS;
+	if (unshare(CLONE_NEWUSER | others) == 0)
+		return;
+	unshare(others);
+}
+
+// What decoding needs once the libraries are loaded: memory, the
+// descriptors it was given, the memfd it answers with, and its end.
+bool LoadFilter(std::string* error)
+{
+	scmp_filter_ctx filter = seccomp_init(SCMP_ACT_KILL_PROCESS);
+	if (filter == nullptr) {
+		*error = "cannot make the system call filter";
+		return false;
+	}
+	const int allowed[] = {
+		SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(write), SCMP_SYS(writev),
+		SCMP_SYS(lseek), SCMP_SYS(close), SCMP_SYS(fstat),
+		SCMP_SYS(sendmsg), SCMP_SYS(sendto),
+		SCMP_SYS(brk), SCMP_SYS(mmap), SCMP_SYS(munmap), SCMP_SYS(mremap),
+		SCMP_SYS(mprotect), SCMP_SYS(madvise),
+		SCMP_SYS(memfd_create), SCMP_SYS(ftruncate),
+		SCMP_SYS(futex), SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday),
+		SCMP_SYS(getpid), SCMP_SYS(gettid),
+		SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
+		SCMP_SYS(exit), SCMP_SYS(exit_group),
+	};
+	int result = 0;
+	for (int call : allowed)
+		result = result != 0 ? result : seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
+	// fcntl only to seal the answer and read its seals back; fstat through
+	// fstatat only on a descriptor, never a path.
+	for (int command : {F_ADD_SEALS, F_GET_SEALS, F_GETFL, F_GETFD}) {
+		if (result == 0) {
+			result = seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 1,
+				SCMP_A1(SCMP_CMP_EQ, scmp_datum_t(command)));
+		}
+	}
+	if (result == 0) {
+		result = seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(newfstatat), 1,
+			SCMP_A3(SCMP_CMP_EQ, scmp_datum_t(AT_EMPTY_PATH)));
+	}
+	if (result == 0)
+		result = seccomp_load(filter);
+	seccomp_release(filter);
+	if (result != 0) {
+		*error = std::string("cannot load the system call filter: ") + std::strerror(-result);
+		return false;
+	}
+	return true;
+}
+
+} // namespace
+
+bool EnterSandbox(std::string* error)
+{
+	// Namespaces first: a process limit of none may keep the kernel from
+	// making them.
+	EnterNamespaces();
+	LimitResources();
+	if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+		*error = std::string("cannot give up new privileges: ") + std::strerror(errno);
+		return false;
+	}
+	return LoadFilter(error);
+}
+
+} // namespace kit

@@ -1,0 +1,166 @@
+// kit-translator FORMAT: decodes the image on standard input into B_RGB32
+// pixels and answers on the descriptor it was given (TranslatorProtocol.h).
+// Started by the kit, one for each image, never by hand.
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "interface/BitmapLimits.h"
+#include "translation/ImageFile.h"
+#include "translation/TranslatorProtocol.h"
+#include "translation/translator/ImageDecoder.h"
+#include "translation/translator/Sandbox.h"
+
+namespace {
+
+using namespace kit;
+
+// The answer's pixels: a memfd that is mapped while the decoder writes it,
+// then unmapped and sealed, so the program may read it knowing that nobody
+// can change or shorten it under its feet.
+class MemfdTarget : public PixelTarget {
+public:
+	~MemfdTarget() override
+	{
+		Unmap();
+		if (fFd >= 0)
+			close(fFd);
+	}
+
+	uint8* Allocate(int32 width, int32 height, size_t* bytesPerRow) override
+	{
+		if (fFd >= 0 || !BitmapSizeAllowed(width, height))
+			return nullptr;
+		fFd = memfd_create("kit-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+		if (fFd < 0)
+			return nullptr;
+		fWidth = uint32(width);
+		fHeight = uint32(height);
+		fBytesPerRow = size_t(width) * 4;
+		fLength = fBytesPerRow * size_t(height);
+		if (ftruncate(fFd, off_t(fLength)) != 0)
+			return nullptr;
+		void* map = mmap(nullptr, fLength, PROT_READ | PROT_WRITE, MAP_SHARED, fFd, 0);
+		if (map == MAP_FAILED)
+			return nullptr;
+		fMap = static_cast<uint8*>(map);
+		*bytesPerRow = fBytesPerRow;
+		return fMap;
+	}
+
+	// A writable mapping would keep F_SEAL_WRITE from being added.
+	bool Seal()
+	{
+		Unmap();
+		return fFd >= 0 && fcntl(fFd, F_ADD_SEALS,
+			F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+	}
+
+	int Fd() const { return fFd; }
+	uint32 Width() const { return fWidth; }
+	uint32 Height() const { return fHeight; }
+	size_t BytesPerRow() const { return fBytesPerRow; }
+
+private:
+	void Unmap()
+	{
+		if (fMap != nullptr)
+			munmap(fMap, fLength);
+		fMap = nullptr;
+	}
+
+	int fFd = -1;
+	uint8* fMap = nullptr;
+	size_t fLength = 0;
+	uint32 fWidth = 0;
+	uint32 fHeight = 0;
+	size_t fBytesPerRow = 0;
+};
+
+bool Send(const TranslatorReply& reply, int fd)
+{
+	struct iovec part = {const_cast<TranslatorReply*>(&reply), sizeof(reply)};
+	struct msghdr message = {};
+	message.msg_iov = &part;
+	message.msg_iovlen = 1;
+	alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+	if (fd >= 0) {
+		message.msg_control = control;
+		message.msg_controllen = sizeof(control);
+		struct cmsghdr* header = CMSG_FIRSTHDR(&message);
+		header->cmsg_level = SOL_SOCKET;
+		header->cmsg_type = SCM_RIGHTS;
+		header->cmsg_len = CMSG_LEN(sizeof(int));
+		std::memcpy(CMSG_DATA(header), &fd, sizeof(int));
+	}
+	ssize_t sent;
+	do
+		sent = sendmsg(kTranslatorSocketFd, &message, MSG_NOSIGNAL);
+	while (sent < 0 && errno == EINTR);
+	return sent == ssize_t(sizeof(reply));
+}
+
+// _exit, not exit: nothing of the process is worth tearing down, and the
+// sanitizers' exit-time work (a leak check from a thread of its own) is
+// more than the filter allows.
+[[noreturn]] void Refuse(const std::string& why)
+{
+	TranslatorReply reply = {};
+	reply.magic = kTranslatorReplyMagic;
+	reply.status = kTranslatorRefused;
+	std::strncpy(reply.message, why.c_str(), sizeof(reply.message) - 1);
+	Send(reply, -1);
+	_exit(1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	// Ends with the program that started it, even when that one is killed.
+	prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+	if (getppid() == 1)
+		_exit(1);
+
+	ImageFormat format = argc == 2 ? FormatFromName(argv[1]) : ImageFormat::Unknown;
+	if (format == ImageFormat::Unknown)
+		Refuse("usage: kit-translator FORMAT, started by the kit");
+
+	// The image is mapped before the sandbox is entered, and read after.
+	struct stat info;
+	if (fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0
+			|| info.st_size > kMaxImageFileBytes)
+		Refuse("no image on standard input");
+	size_t size = size_t(info.st_size);
+	void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, STDIN_FILENO, 0);
+	if (data == MAP_FAILED)
+		Refuse(std::string("cannot map the image: ") + std::strerror(errno));
+
+	PrepareDecoders();
+	std::string error;
+	if (!EnterSandbox(&error))
+		Refuse(error);
+
+	MemfdTarget target;
+	if (!DecodeImage(static_cast<const uint8*>(data), size, format, &target, &error))
+		Refuse(error);
+	if (!target.Seal())
+		Refuse(std::string("cannot seal the pixels: ") + std::strerror(errno));
+
+	TranslatorReply reply = {};
+	reply.magic = kTranslatorReplyMagic;
+	reply.status = kTranslatorDecoded;
+	reply.width = target.Width();
+	reply.height = target.Height();
+	reply.bytesPerRow = target.BytesPerRow();
+	_exit(Send(reply, target.Fd()) ? 0 : 1);
+}
