@@ -41,6 +41,9 @@ SDL_Surface* Decode(SDL_RWops* source, ImageFormat format)
 		case ImageFormat::TGA:
 			return IMG_LoadTGA_RW(source);
 		case ImageFormat::PNG:
+			if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+				return nullptr;
+			return IMG_LoadPNG_RW(source);
 		case ImageFormat::GIF:
 		case ImageFormat::Unknown:
 			break;
@@ -131,10 +134,17 @@ bool DecodeWithSdl(const uint8* data, size_t size, ImageFormat format,
 	return surface != nullptr && ConvertInto(surface.get(), target, error);
 }
 
-// PNG goes through libpng's own simplified reader rather than SDL_image:
-// SDL_image leaves libpng's default handlers in place, which print every
-// error and warning (even the harmless ones of valid files) to stderr.
-// The reader writes B_RGB32's memory layout straight into the target.
+// libpng's simplified reader (1.6.39) scrambles the rows of an interlaced
+// 16-bit image as it scales it to 8 bits, so such a file goes to SDL_image
+// instead. The probe made sure the file starts with its IHDR chunk.
+bool IsInterlaced16BitPng(const uint8* data, size_t size)
+{
+	return size > 28 && data[24] == 16 && data[28] == 1;
+}
+
+// PNG goes through libpng's own simplified reader where it can, not
+// SDL_image's, which applies no gamma and prints libpng's warnings. The
+// reader writes B_RGB32's memory layout straight into the target.
 bool DecodePng(const uint8* data, size_t size, PixelTarget* target, std::string* error)
 {
 	png_image image;
@@ -353,7 +363,7 @@ private:
 
 void PrepareDecoders()
 {
-	IMG_Init(IMG_INIT_JPG);
+	IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
 	DiscardTarget target;
 	std::string error;
 	DecodeWithSdl(kWarmUpBmp, sizeof(kWarmUpBmp), ImageFormat::BMP, &target, &error);
@@ -364,12 +374,15 @@ bool DecodeImage(const uint8* data, size_t size, ImageFormat format, PixelTarget
 {
 	switch (format) {
 		case ImageFormat::PNG:
+			if (IsInterlaced16BitPng(data, size))
+				break;
 			return DecodePng(data, size, target, error);
 		case ImageFormat::GIF:
 			return DecodeGif(data, size, target, error);
 		default:
-			return DecodeWithSdl(data, size, format, target, error);
+			break;
 	}
+	return DecodeWithSdl(data, size, format, target, error);
 }
 
 } // namespace kit

@@ -1,0 +1,353 @@
+// ctest-label: threads
+// BTranslationUtils::GetBitmap through the translator process: real images
+// made by ImageMagick decode to what ImageMagick itself reads from them; a
+// translator that crashes, hangs, lies or is not there costs a NULL bitmap
+// and nothing else; and the translator's sandbox kills what it must.
+#include <Bitmap.h>
+#include <TranslationUtils.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include "support/Capture.h"
+#include "support/Program.h"
+
+using namespace tvk;
+
+namespace {
+
+fs::path FakeTranslator() { return BinaryDir() / "tests" / "fake-translator"; }
+fs::path SandboxProbe() { return BinaryDir() / "tests" / "sandbox-probe"; }
+
+// Sets environment variables for one test and puts them back afterwards.
+class ScopedEnv {
+public:
+	ScopedEnv(std::map<std::string, std::string> values)
+	{
+		for (const auto& [name, value] : values) {
+			const char* old = std::getenv(name.c_str());
+			fSaved.emplace_back(name, old != nullptr, old != nullptr ? old : "");
+			setenv(name.c_str(), value.c_str(), 1);
+		}
+	}
+	~ScopedEnv()
+	{
+		for (const auto& [name, had, value] : fSaved) {
+			if (had)
+				setenv(name.c_str(), value.c_str(), 1);
+			else
+				unsetenv(name.c_str());
+		}
+	}
+
+private:
+	std::vector<std::tuple<std::string, bool, std::string>> fSaved;
+};
+
+// Whether this process has a child nobody reaped.
+bool HasChildren()
+{
+	return !(waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD);
+}
+
+uint32 PixelAt(const BBitmap* bitmap, int x, int y)
+{
+	const uint8* row = static_cast<const uint8*>(bitmap->Bits()) + y * bitmap->BytesPerRow();
+	uint32 pixel;
+	std::memcpy(&pixel, row + x * 4, 4);
+	return pixel;
+}
+
+// --- a translator gone wrong ---------------------------------------------------
+
+struct FaultCase {
+	const char* name;
+	std::map<std::string, std::string> env;  // besides a short timeout
+	bool decodes;  // the one control case: a good answer from the fake
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+std::map<std::string, std::string> Fake(const char* mode)
+{
+	return {{"KIT_TRANSLATOR", FakeTranslator().string()}, {"TVK_FAKE_TRANSLATOR", mode}};
+}
+
+const FaultCase kFaultCases[] = {
+	{"GoodAnswer", Fake("good"), true},
+	{"GetsOnlyTheImageAndItsSocket", Fake("only-its-descriptors"), true},
+	{"AnswersThenHangs", Fake("answers-then-hangs"), true},
+	{"Hangs", Fake("hangs"), false},
+	{"BusyLoops", Fake("busy-loop"), false},
+	{"Crashes", Fake("crashes"), false},
+	{"KilledMidDecode", Fake("killed-mid-decode"), false},
+	{"ExitsEarly", Fake("exits-early"), false},
+	{"SendsGarbage", Fake("garbage"), false},
+	{"SendsShortAnswer", Fake("short-answer"), false},
+	{"SizeLargerThanItsMemfd", Fake("size-larger-than-memfd"), false},
+	{"SizeBeyondTheKitsLimits", Fake("size-beyond-limits"), false},
+	{"RowShorterThanItsPixels", Fake("row-shorter-than-pixels"), false},
+	{"MemfdUnsealed", Fake("unsealed"), false},
+	{"MemfdMayStillShrink", Fake("may-still-shrink"), false},
+	{"PipeInPlaceOfMemfd", Fake("pipe-for-memfd"), false},
+	{"TwoDescriptors", Fake("two-descriptors"), false},
+	{"NoDescriptor", Fake("no-descriptor"), false},
+	{"Missing", {{"KIT_TRANSLATOR", "/nonexistent/kit-translator"}}, false},
+	{"NotExecutable", {{"KIT_TRANSLATOR", (SourceDir() / "README.md").string()}}, false},
+	{"ADirectory", {{"KIT_TRANSLATOR", SourceDir().string()}}, false},
+};
+
+class TranslatorFault : public testing::TestWithParam<FaultCase> {
+protected:
+	void SetUp() override
+	{
+		fImage = fDir.Path() / "logo.bmp";
+		WriteFile(fImage, MakeBmp(2, 2, {1, 2, 3, 4}));
+	}
+
+	TempDir fDir;
+	fs::path fImage;
+};
+
+TEST_P(TranslatorFault, GivesNullInTimeSilentlyAndLeavesNoChild)
+{
+	const FaultCase& c = GetParam();
+	std::map<std::string, std::string> env = c.env;
+	env["KIT_TRANSLATOR_TIMEOUT_MS"] = "400";
+	ScopedEnv scoped(env);
+	unsetenv("KIT_DEBUG");
+	// Not close-on-exec: a translator would inherit it unless the kit
+	// closes what it should not have.
+	int stray = open("/dev/null", O_RDONLY);
+
+	BBitmap* bitmap = nullptr;
+	auto start = std::chrono::steady_clock::now();
+	std::string err;
+	std::string out = Capture(stdout, [&] {
+		err = Capture(stderr, [&] { bitmap = BTranslationUtils::GetBitmap(fImage.c_str()); });
+	});
+	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+		.count();
+	close(stray);
+
+	if (c.decodes) {
+		ASSERT_NE(bitmap, nullptr);
+		EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, 1, 1));
+		EXPECT_EQ(PixelAt(bitmap, 0, 0), 0xffd72d2du);
+		EXPECT_EQ(PixelAt(bitmap, 1, 1), 0xff1e46beu);
+	} else {
+		EXPECT_EQ(bitmap, nullptr);
+	}
+	delete bitmap;
+	// The timeout, and some room for a loaded machine; no test waits 10 s.
+	EXPECT_LT(seconds, 5.0);
+	EXPECT_EQ(out, "");
+	EXPECT_EQ(err, "");
+	EXPECT_FALSE(HasChildren());
+}
+
+INSTANTIATE_TEST_SUITE_P(GetBitmap, TranslatorFault, testing::ValuesIn(kFaultCases),
+	[](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// The kit's children are its own business: a program's own system() gets
+// its tool's status while images load on other threads, and the program's
+// SIGCHLD disposition stays as it was.
+TEST(GetBitmap, LeavesTheProgramsOwnChildrenAlone)
+{
+	TempDir dir;
+	fs::path image = dir.Path() / "logo.bmp";
+	WriteFile(image, MakeBmp(2, 2, {1, 2, 3, 4}));
+	struct sigaction before = {};
+	sigaction(SIGCHLD, nullptr, &before);
+
+	std::atomic<bool> stop = false;
+	std::atomic<int> decoded = 0;
+	std::thread loader([&] {
+		while (!stop) {
+			BBitmap* bitmap = BTranslationUtils::GetBitmap(image.c_str());
+			decoded += bitmap != nullptr;
+			delete bitmap;
+		}
+	});
+	for (int round = 0; round < 20; round++) {
+		int status = std::system("exit 7");
+		ASSERT_TRUE(WIFEXITED(status)) << round;
+		EXPECT_EQ(WEXITSTATUS(status), 7) << round;
+	}
+	stop = true;
+	loader.join();
+	EXPECT_GT(decoded, 0);
+
+	struct sigaction after = {};
+	sigaction(SIGCHLD, nullptr, &after);
+	EXPECT_EQ(after.sa_handler, before.sa_handler);
+	EXPECT_FALSE(HasChildren());
+}
+
+// --- the sandbox ----------------------------------------------------------------
+
+struct SandboxCase {
+	const char* call;
+	bool allowed;
+};
+
+void PrintTo(const SandboxCase& c, std::ostream* out) { *out << c.call; }
+
+const SandboxCase kSandboxCases[] = {
+	{"none", true},
+	{"open", false},
+	{"open-for-writing", false},
+	{"stat-a-path", false},
+	{"socket", false},
+	{"execve", false},
+	{"fork", false},
+	{"ptrace", false},
+	{"fcntl-dup", false},
+};
+
+class Sandbox : public testing::TestWithParam<SandboxCase> {};
+
+TEST_P(Sandbox, KillsTheTranslatorForAnythingDecodingDoesNotNeed)
+{
+	const SandboxCase& c = GetParam();
+	TempDir dir;
+	Process probe({SandboxProbe().string(), c.call}, {}, dir.Path());
+	int status = probe.Wait(20000);
+	if (c.allowed)
+		EXPECT_EQ(status, 0) << probe.Stderr();
+	else
+		EXPECT_EQ(status, 128 + SIGSYS) << probe.Stderr();
+	EXPECT_FALSE(fs::exists("/tmp/sandbox-probe-escaped"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Translator, Sandbox, testing::ValuesIn(kSandboxCases),
+	[](const testing::TestParamInfo<SandboxCase>& info) {
+		std::string name = info.param.call;
+		std::replace(name.begin(), name.end(), '-', '_');
+		return name;
+	});
+
+// --- real images, compared with ImageMagick's reading of them --------------------
+
+struct MagickCase {
+	const char* name;
+	const char* options;  // for convert, before the output
+	const char* output;   // its format prefix and file name
+	int tolerance;        // per channel
+};
+
+void PrintTo(const MagickCase& c, std::ostream* out) { *out << c.name; }
+
+const MagickCase kMagickCases[] = {
+	{"Bmp1Bit", "-type Bilevel", "BMP3:image.bmp", 0},
+	{"Bmp4Bit", "-type Palette -colors 16", "BMP3:image.bmp", 0},
+	{"Bmp8Bit", "-type Palette -colors 200", "BMP3:image.bmp", 0},
+	{"Bmp8BitRle", "-type Palette -colors 200 -compress RLE", "BMP3:image.bmp", 0},
+	{"Bmp16Bit565", "-define bmp:subtype=RGB565", "BMP:image.bmp", 4},
+	{"Bmp16Bit555", "-define bmp:subtype=RGB555", "BMP:image.bmp", 4},
+	{"Bmp24Bit", "-type TrueColor", "BMP3:image.bmp", 0},
+	{"Bmp32BitWithAlpha", "-alpha set", "BMP:image.bmp", 0},
+	{"PngRgb", "", "PNG24:image.png", 0},
+	{"PngPalette", "-colors 64", "PNG8:image.png", 0},
+	{"PngRgb16BitInterlaced", "-depth 16 -interlace PNG", "PNG48:image.png", 1},
+	{"PngGrey", "-colorspace Gray", "PNG:image.png", 0},
+	{"JpegBaseline", "-quality 92", "JPEG:image.jpg", 8},
+	{"JpegProgressive", "-quality 92 -interlace JPEG", "JPEG:image.jpg", 8},
+	{"JpegGrey", "-colorspace Gray -quality 92", "JPEG:image.jpg", 8},
+	{"TgaTrueColour", "", "TGA:image.tga", 0},
+	{"TgaRunLength", "-compress RLE", "TGA:image.tga", 0},
+	{"Gif", "", "GIF:image.gif", 0},
+	{"GifInterlaced", "-interlace GIF", "GIF:image.gif", 0},
+};
+
+constexpr int kSourceWidth = 37;
+constexpr int kSourceHeight = 23;
+
+// Smooth ramps and hard edges, every channel different.
+std::string SourcePpm()
+{
+	std::string out = "P6 " + std::to_string(kSourceWidth) + " "
+		+ std::to_string(kSourceHeight) + " 255\n";
+	for (int y = 0; y < kSourceHeight; y++) {
+		for (int x = 0; x < kSourceWidth; x++) {
+			bool block = (x / 6 + y / 6) % 2 == 0;
+			out += char((x * 7) & 255);
+			out += char(block ? 250 : (y * 11) & 255);
+			out += char(((x + y) * 5) & 255);
+		}
+	}
+	return out;
+}
+
+// ImageMagick's own reading of a file as 8-bit RGB, from a binary PPM, the
+// right way up: ImageMagick keeps a TGA's rows as stored and only notes
+// that the first is the bottom one.
+bool MagickPixels(const fs::path& file, int* width, int* height, std::string* rgb)
+{
+	fs::path out = file.parent_path() / "magick.ppm";
+	std::string command = "convert '" + file.string() + "[0]' -auto-orient -depth 8 -alpha off 'PPM:"
+		+ out.string() + "' 2>/dev/null";
+	if (std::system(command.c_str()) != 0)
+		return false;
+	std::string ppm = ReadFile(out);
+	int maxValue = 0;
+	int consumed = 0;
+	if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", width, height, &maxValue, &consumed) != 3
+			|| maxValue != 255)
+		return false;
+	*rgb = ppm.substr(size_t(consumed) + 1);
+	return rgb->size() == size_t(*width) * size_t(*height) * 3;
+}
+
+class MagickImage : public testing::TestWithParam<MagickCase> {};
+
+TEST_P(MagickImage, DecodesToWhatImageMagickReads)
+{
+	const MagickCase& c = GetParam();
+	if (std::system("command -v convert >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "ImageMagick is not installed (scripts/install-deps)";
+	TempDir dir;
+	WriteFile(dir.Path() / "source.ppm", SourcePpm());
+	std::string output = c.output;
+	fs::path file = dir.Path() / output.substr(output.find(':') + 1);
+	std::string command = "cd '" + dir.Path().string() + "' && convert source.ppm "
+		+ c.options + " '" + output + "' 2>/dev/null";
+	ASSERT_EQ(std::system(command.c_str()), 0) << command;
+	int width = 0;
+	int height = 0;
+	std::string rgb;
+	ASSERT_TRUE(MagickPixels(file, &width, &height, &rgb));
+
+	BBitmap* bitmap = BTranslationUtils::GetBitmap(file.c_str());
+	ASSERT_NE(bitmap, nullptr);
+	EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, width - 1, height - 1));
+	int worst = 0;
+	int badPixels = 0;
+	for (int y = 0; y < height && y <= bitmap->Bounds().IntegerHeight(); y++) {
+		for (int x = 0; x < width && x <= bitmap->Bounds().IntegerWidth(); x++) {
+			uint32 pixel = PixelAt(bitmap, x, y);
+			EXPECT_EQ(pixel >> 24, 0xffu);
+			const uint8* expected = reinterpret_cast<const uint8*>(rgb.data())
+				+ (size_t(y) * width + x) * 3;
+			int got[3] = {int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff)};
+			int difference = 0;
+			for (int i = 0; i < 3; i++)
+				difference = std::max(difference, std::abs(got[i] - int(expected[i])));
+			worst = std::max(worst, difference);
+			badPixels += difference > c.tolerance;
+		}
+	}
+	EXPECT_EQ(badPixels, 0) << "worst channel difference " << worst;
+	delete bitmap;
+}
+
+INSTANTIATE_TEST_SUITE_P(GetBitmap, MagickImage, testing::ValuesIn(kMagickCases),
+	[](const testing::TestParamInfo<MagickCase>& info) { return std::string(info.param.name); });
+
+} // namespace
