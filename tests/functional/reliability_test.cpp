@@ -109,6 +109,36 @@ std::string WithField16(std::string bytes, size_t at, uint16_t value)
 	return bytes;
 }
 
+// The good logo as a GIF of 3-bit LZW codes: a clear code before every two
+// pixels keeps the code table from growing to 4 bits.
+std::string GifOf(const std::vector<uint32_t>& codes)
+{
+	std::string out = "GIF89a";
+	out += std::string("\x02\x00\x02\x00\xf1\x00\x00", 7);  // 2 x 2, 4 colours
+	for (uint32_t c : kQuadrants) {
+		for (int v : ToRgb(c))
+			out += char(v);
+	}
+	out += std::string("\x2c\0\0\0\0\x02\x00\x02\x00\x00\x02", 11);
+	std::string data;
+	uint32_t bits = 0;
+	int count = 0;
+	for (uint32_t code : codes) {
+		bits |= code << count;
+		for (count += 3; count >= 8; count -= 8, bits >>= 8)
+			data += char(bits & 0xff);
+	}
+	if (count > 0)
+		data += char(bits & 0xff);
+	out += char(data.size()) + data + std::string("\0;", 2);
+	return out;
+}
+
+const uint32_t kGifClear = 4, kGifEnd = 5;
+std::string GoodGif() { return GifOf({kGifClear, 0, 1, kGifClear, 2, 3, kGifEnd}); }
+// Code 7 names a table entry not made yet: the LZW data is damaged.
+std::string DamagedGif() { return GifOf({kGifClear, 0, 7, 7, 7, 1, kGifEnd}); }
+
 // A shell script standing in for a tool on the volume.
 void WriteTool(const fs::path& path, const std::string& body,
 	fs::perms perms = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read)
@@ -293,7 +323,16 @@ struct LogoCase {
 	const char* name;
 	Shows shows;
 	std::function<void(const fs::path& logo)> make;
+	std::map<std::string, std::string> env = {};  // for the launcher
 };
+
+// The good logo, decoded by a translator that goes wrong as told.
+LogoCase TranslatorCase(const char* name, const char* mode)
+{
+	return {name, Shows::kBackground, [](const fs::path& p) { WriteFile(p, GoodBmp()); },
+		{{"KIT_TRANSLATOR", (BinaryDir() / "tests" / "fake-translator").string()},
+			{"TVK_FAKE_TRANSLATOR", mode}, {"KIT_TRANSLATOR_TIMEOUT_MS", "500"}}};
+}
 
 void PrintTo(const LogoCase& c, std::ostream* out) { *out << c.name; }
 
@@ -343,6 +382,16 @@ const LogoCase kLogoCases[] = {
 		std::string bmp = MakeBmp(2, 2, {kBottomLeft, kBottomRight, kTopLeft, kTopRight});
 		WriteFile(p, WithField32(bmp, 22, uint32_t(-2)));
 	}},
+	{"GifNamedBmp", Shows::kPicture, [](const fs::path& p) { WriteFile(p, GoodGif()); }},
+	{"GifDamagedLzwData", Shows::kBackground,
+		[](const fs::path& p) { WriteFile(p, DamagedGif()); }},
+	TranslatorCase("TranslatorCrashes", "crashes"),
+	TranslatorCase("TranslatorKilledMidDecode", "killed-mid-decode"),
+	TranslatorCase("TranslatorHangs", "hangs"),
+	TranslatorCase("TranslatorSizeLargerThanItsMemfd", "size-larger-than-memfd"),
+	TranslatorCase("TranslatorSendsGarbage", "garbage"),
+	{"TranslatorMissing", Shows::kBackground, [](const fs::path& p) { WriteFile(p, GoodBmp()); },
+		{{"KIT_TRANSLATOR", "/nonexistent/kit-translator"}}},
 };
 
 class HostileLogo : public testing::TestWithParam<LogoCase> {};
@@ -350,7 +399,7 @@ class HostileLogo : public testing::TestWithParam<LogoCase> {};
 TEST_P(HostileLogo, StartsAsUsualAndShowsOnlyWhatTheFileHolds)
 {
 	const LogoCase& c = GetParam();
-	Session session([&](const fs::path& home) { c.make(home / "logo.bmp"); });
+	Session session([&](const fs::path& home) { c.make(home / "logo.bmp"); }, {}, c.env);
 	session.Start();
 	if (HasFatalFailure())
 		return;
