@@ -5,6 +5,7 @@
 
 #include "app/LooperState.h"
 #include "app/ApplicationEnd.h"
+#include "app/ApplicationStart.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -151,6 +152,7 @@ void BApplication::_Init(const char* signature, status_t* error)
 	fInitStatus = B_OK;
 	if (error != NULL)
 		*error = B_OK;
+	kit::RunApplicationStart();
 }
 
 BApplication::~BApplication()

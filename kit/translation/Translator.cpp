@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <dlfcn.h>
@@ -19,6 +20,8 @@
 
 #include <Bitmap.h>
 
+#include "app/ApplicationEnd.h"
+#include "app/ApplicationStart.h"
 #include "interface/BitmapLimits.h"
 #include "translation/TranslatorProtocol.h"
 
@@ -95,8 +98,8 @@ int TimeoutMs()
 	return ms > 0 ? ms : kTranslatorTimeoutMs;
 }
 
-// The image as a memfd sealed against change: the translator maps it and
-// cannot write into what the program may still read.
+// The image as a memfd sealed against change: the translator maps it, and
+// nothing it does can change the bytes under the program.
 Fd ImageMemfd(const std::vector<uint8>& bytes, std::string* error)
 {
 	Fd fd(memfd_create("kit-image", MFD_CLOEXEC | MFD_ALLOW_SEALING));
@@ -122,42 +125,51 @@ Fd ImageMemfd(const std::vector<uint8>& bytes, std::string* error)
 	return fd;
 }
 
-// Kills the translator whatever it is doing and reaps it, on every way out.
-class Child {
-public:
-	explicit Child(pid_t pid) : fPid(pid) {}
-	~Child()
-	{
-		kill(fPid, SIGKILL);
-		while (waitpid(fPid, nullptr, 0) < 0 && errno == EINTR) {
-		}
-	}
-	Child(const Child&) = delete;
-	Child& operator=(const Child&) = delete;
-
-private:
-	pid_t fPid;
+// A started translator: its process and the program's end of its socket.
+struct Running {
+	pid_t pid = -1;
+	Fd socket;
+	std::string path;
 };
+
+// Kills the translator whatever it is doing and reaps it.
+void End(Running* translator)
+{
+	if (translator->pid <= 0)
+		return;
+	translator->socket.Reset();
+	kill(translator->pid, SIGKILL);
+	while (waitpid(translator->pid, nullptr, 0) < 0 && errno == EINTR) {
+	}
+	translator->pid = -1;
+}
 
 // posix_spawn, not fork: the program has many threads, and glibc's spawn
 // runs nothing between its vfork-like clone and the exec that a thread
-// holding a lock could make wait. The translator gets the image as standard
-// input, its socket as descriptor 3, and nothing else of the program's.
-bool Spawn(const std::string& path, ImageFormat format, int image, int socket, pid_t* pid,
-	std::string* error)
+// holding a lock could make wait. The translator gets its socket as
+// descriptor 3, /dev/null as its standard descriptors, and nothing else of
+// the program's.
+bool Start(const std::string& path, Running* translator, std::string* error)
 {
+	int pair[2];
+	if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+		*error = SystemError("cannot make the translator's socket");
+		return false;
+	}
+	Fd ours(pair[0]);
+	Fd theirs(pair[1]);
+
 	posix_spawn_file_actions_t actions;
 	posix_spawnattr_t attributes;
 	posix_spawn_file_actions_init(&actions);
 	posix_spawnattr_init(&attributes);
-
-	posix_spawn_file_actions_adddup2(&actions, image, STDIN_FILENO);
+	posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 	// A translator's complaints are the program's only when KIT_DEBUG asks.
 	const char* debug = std::getenv("KIT_DEBUG");
 	if (debug == nullptr || std::strcmp(debug, "1") != 0)
 		posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-	posix_spawn_file_actions_adddup2(&actions, socket, kTranslatorSocketFd);
+	posix_spawn_file_actions_adddup2(&actions, theirs.Get(), kTranslatorSocketFd);
 	posix_spawn_file_actions_addclosefrom_np(&actions, kTranslatorSocketFd + 1);
 
 	// Signals the program blocks or ignores are not the translator's business.
@@ -169,16 +181,90 @@ bool Spawn(const std::string& path, ImageFormat format, int image, int socket, p
 	posix_spawnattr_setsigdefault(&attributes, &all);
 	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-	std::string formatName = FormatName(format);
-	char* argv[] = {const_cast<char*>(path.c_str()), formatName.data(), nullptr};
-	int result = posix_spawn(pid, path.c_str(), &actions, &attributes, argv, environ);
+	char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+	pid_t pid;
+	int result = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
 	posix_spawn_file_actions_destroy(&actions);
 	posix_spawnattr_destroy(&attributes);
 	if (result != 0) {
 		*error = "cannot start the translator " + path + ": " + std::strerror(result);
 		return false;
 	}
+	// Only the translator holds its end now, so the socket closes when it
+	// dies and a wait for its answer ends at once.
+	translator->pid = pid;
+	translator->socket = std::move(ours);
+	translator->path = path;
 	return true;
+}
+
+bool SendRequest(int socket, int image, ImageFormat format, std::string* error)
+{
+	TranslatorRequest request = {};
+	request.magic = kTranslatorRequestMagic;
+	std::strncpy(request.format, FormatName(format), sizeof(request.format) - 1);
+	struct iovec part = {&request, sizeof(request)};
+	struct msghdr message = {};
+	message.msg_iov = &part;
+	message.msg_iovlen = 1;
+	alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+	message.msg_control = control;
+	message.msg_controllen = sizeof(control);
+	struct cmsghdr* header = CMSG_FIRSTHDR(&message);
+	header->cmsg_level = SOL_SOCKET;
+	header->cmsg_type = SCM_RIGHTS;
+	header->cmsg_len = CMSG_LEN(sizeof(int));
+	std::memcpy(CMSG_DATA(header), &image, sizeof(int));
+	ssize_t sent;
+	do
+		sent = sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+	while (sent < 0 && errno == EINTR);
+	if (sent != ssize_t(sizeof(request))) {
+		*error = SystemError("cannot hand the image to the translator");
+		return false;
+	}
+	return true;
+}
+
+// A program with a BApplication keeps one translator started ahead, its
+// libraries loaded and its sandbox entered, so that an image costs the
+// decode and not a process start. Each translator still decodes one image
+// only: no image ever shares a process with another.
+std::mutex sSpareLock;
+Running sSpare;
+bool sSparesWanted = false;
+
+// Every application object has one, from its start to its end.
+[[maybe_unused]] const bool sStartsWithApplications
+	= (AtApplicationStart(StartSpareTranslator), true);
+
+// The spare, when it is there and is the translator asked for.
+bool TakeSpare(const std::string& path, Running* translator)
+{
+	Running stale;
+	{
+		std::lock_guard<std::mutex> lock(sSpareLock);
+		if (sSpare.pid <= 0)
+			return false;
+		if (sSpare.path == path) {
+			*translator = std::move(sSpare);
+			sSpare = Running();
+			return true;
+		}
+		stale = std::move(sSpare);
+		sSpare = Running();
+	}
+	End(&stale);
+	return false;
+}
+
+void ReplaceSpare()
+{
+	std::lock_guard<std::mutex> lock(sSpareLock);
+	if (!sSparesWanted || sSpare.pid > 0)
+		return;
+	std::string ignored;
+	Start(TranslatorPath(), &sSpare, &ignored);
 }
 
 // The refusal's text is only ever shown to a developer, but is still kept
@@ -340,27 +426,51 @@ BBitmap* ReceiveBitmap(int socket, std::chrono::steady_clock::time_point deadlin
 BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format,
 	std::string* error)
 {
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs());
 	Fd image = ImageMemfd(bytes, error);
 	if (image.Get() < 0)
 		return nullptr;
-	int pair[2];
-	if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-		*error = SystemError("cannot make the translator's socket");
+	std::string path = TranslatorPath();
+	Running translator;
+	bool spare = TakeSpare(path, &translator);
+	// A spare that died while it waited is replaced by a fresh translator.
+	if (spare && !SendRequest(translator.socket.Get(), image.Get(), format, error)) {
+		End(&translator);
+		spare = false;
+	}
+	if (!spare && (!Start(path, &translator, error)
+			|| !SendRequest(translator.socket.Get(), image.Get(), format, error))) {
+		End(&translator);
 		return nullptr;
 	}
-	Fd ours(pair[0]);
-	Fd theirs(pair[1]);
-
-	pid_t pid;
-	if (!Spawn(TranslatorPath(), format, image.Get(), theirs.Get(), &pid, error))
-		return nullptr;
-	Child child(pid);
-	// Only the translator holds its end now, so its end of the socket
-	// closes when it dies and the wait below ends at once.
-	theirs.Reset();
 	image.Reset();
-	return ReceiveBitmap(ours.Get(), deadline, error);
+
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs());
+	BBitmap* bitmap = ReceiveBitmap(translator.socket.Get(), deadline, error);
+	End(&translator);
+	ReplaceSpare();
+	return bitmap;
+}
+
+void StartSpareTranslator()
+{
+	AtApplicationEnd(StopSpareTranslator);
+	{
+		std::lock_guard<std::mutex> lock(sSpareLock);
+		sSparesWanted = true;
+	}
+	ReplaceSpare();
+}
+
+void StopSpareTranslator()
+{
+	Running spare;
+	{
+		std::lock_guard<std::mutex> lock(sSpareLock);
+		sSparesWanted = false;
+		spare = std::move(sSpare);
+		sSpare = Running();
+	}
+	End(&spare);
 }
 
 } // namespace kit

@@ -17,7 +17,7 @@ class BBitmap;
 
 namespace kit {
 
-// How long a translator may take, from start to answer.
+// How long a translator may take, from the request to the answer.
 constexpr int kTranslatorTimeoutMs = 10000;
 
 // Decodes bytes, already probed as format, in a translator process. Returns
@@ -25,6 +25,14 @@ constexpr int kTranslatorTimeoutMs = 10000;
 // from any thread.
 BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format,
 	std::string* error);
+
+// Keeps a translator started ahead from now on, and replaces it whenever
+// it was used, so that images do not wait for a process to start; and stops
+// doing so, ending the spare. Every BApplication starts it and, at its end,
+// stops it. Failures are silent: GetBitmap then starts a translator of its
+// own.
+void StartSpareTranslator();
+void StopSpareTranslator();
 
 // Reads one answer from a translator's socket, waiting until deadline at
 // most, and makes the bitmap it describes; nullptr, saying why, for any

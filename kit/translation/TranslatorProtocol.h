@@ -1,13 +1,16 @@
 // What a program and its image translator say to each other. The program
-// starts kit-translator with the format's name as its only argument, the
-// image's bytes as standard input (a sealed memfd) and one end of a
-// SOCK_SEQPACKET socket pair as kTranslatorSocketFd. The translator answers
-// with a single TranslatorReply; when it decoded the image, the reply carries
-// one descriptor: a memfd sealed against writing, growing and shrinking that
-// holds height rows of bytesPerRow bytes of B_RGB32 pixels.
+// starts kit-translator with one end of a SOCK_SEQPACKET socket pair as
+// kTranslatorSocketFd (standard input, output and error are /dev/null), and
+// may do so before it has an image: the translator loads its libraries,
+// enters its sandbox and then waits. The program sends one TranslatorRequest
+// carrying one descriptor, a sealed memfd holding the image file's bytes;
+// the translator answers with one TranslatorReply and ends. When it decoded
+// the image, the reply carries one descriptor: a memfd sealed against
+// writing, growing and shrinking that holds height rows of bytesPerRow bytes
+// of B_RGB32 pixels. A translator whose socket closes before a request ends.
 //
-// The program trusts none of it: a translator decodes hostile bytes and may
-// have been taken over by them.
+// The program trusts none of the answer: a translator decodes hostile bytes
+// and may have been taken over by them.
 #ifndef KIT_TRANSLATOR_PROTOCOL_H
 #define KIT_TRANSLATOR_PROTOCOL_H
 
@@ -16,6 +19,7 @@
 namespace kit {
 
 constexpr int kTranslatorSocketFd = 3;
+constexpr uint32 kTranslatorRequestMagic = 0x4b545131;  // "KTQ1"
 constexpr uint32 kTranslatorReplyMagic = 0x4b545231;  // "KTR1"
 // A row may be longer than its pixels by less than this, for alignment.
 constexpr uint64 kMaxRowPadding = 64;
@@ -23,6 +27,11 @@ constexpr uint64 kMaxRowPadding = 64;
 enum TranslatorStatus : uint32 {
 	kTranslatorDecoded = 0,
 	kTranslatorRefused = 1,
+};
+
+struct TranslatorRequest {
+	uint32 magic;
+	char format[12];  // the format's name (FormatName), NUL-terminated
 };
 
 struct TranslatorReply {

@@ -81,11 +81,32 @@ void SendReply(const TranslatorReply& reply, int fd, int second = -1)
 constexpr int kAllSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
 constexpr size_t kLength = sizeof(kPixels);
 
-// What the kit hands a translator: the sealed image as standard input, the
-// socket as descriptor 3, and nothing else of the program's.
-bool GotOnlyWhatItShould()
+// The program's request: its image memfd, or -1.
+int ReceiveRequest()
 {
-	int seals = fcntl(STDIN_FILENO, F_GET_SEALS);
+	kit::TranslatorRequest request;
+	struct iovec part = {&request, sizeof(request)};
+	struct msghdr message = {};
+	message.msg_iov = &part;
+	message.msg_iovlen = 1;
+	alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+	message.msg_control = control;
+	message.msg_controllen = sizeof(control);
+	if (recvmsg(kit::kTranslatorSocketFd, &message, 0) != ssize_t(sizeof(request)))
+		return -1;
+	struct cmsghdr* header = CMSG_FIRSTHDR(&message);
+	if (header == nullptr || header->cmsg_type != SCM_RIGHTS)
+		return -1;
+	int fd;
+	std::memcpy(&fd, CMSG_DATA(header), sizeof(int));
+	return fd;
+}
+
+// What the kit hands a translator: the socket as descriptor 3, a sealed
+// image on it, and nothing else of the program's.
+bool GotOnlyWhatItShould(int image)
+{
+	int seals = fcntl(image, F_GET_SEALS);
 	if (seals < 0 || (seals & kAllSeals) != kAllSeals)
 		return false;
 	int type = 0;
@@ -102,7 +123,7 @@ bool GotOnlyWhatItShould()
 		if (entry->d_name[0] == '.')
 			continue;
 		int fd = std::atoi(entry->d_name);
-		only = only && (fd <= kit::kTranslatorSocketFd || fd == own);
+		only = only && (fd <= kit::kTranslatorSocketFd || fd == image || fd == own);
 	}
 	closedir(dir);
 	return only;
@@ -117,11 +138,15 @@ int main()
 	std::fprintf(stderr, "fake translator on stderr\n");
 	const char* chosen = std::getenv("TVK_FAKE_TRANSLATOR");
 	std::string mode = chosen != nullptr ? chosen : "";
+	// Every mode waits for the program's image, as a translator does.
+	int image = ReceiveRequest();
+	if (image < 0)
+		return 0;
 
 	if (mode == "good") {
 		SendReply(Reply(), PixelMemfd(kLength, kAllSeals));
 	} else if (mode == "only-its-descriptors") {
-		if (GotOnlyWhatItShould())
+		if (GotOnlyWhatItShould(image))
 			SendReply(Reply(), PixelMemfd(kLength, kAllSeals));
 	} else if (mode == "answers-then-hangs") {
 		SendReply(Reply(), PixelMemfd(kLength, kAllSeals));
@@ -131,7 +156,7 @@ int main()
 		for (;;)
 			pause();
 	} else if (mode == "busy-loop") {
-		for (volatile unsigned i = 0;; i++) {
+		for (volatile unsigned i = 0;; i = i + 1) {
 		}
 	} else if (mode == "crashes") {
 		raise(SIGSEGV);

@@ -3,6 +3,7 @@
 // made by ImageMagick decode to what ImageMagick itself reads from them; a
 // translator that crashes, hangs, lies or is not there costs a NULL bitmap
 // and nothing else; and the translator's sandbox kills what it must.
+#include <Application.h>
 #include <Bitmap.h>
 #include <TranslationUtils.h>
 
@@ -187,6 +188,36 @@ TEST(GetBitmap, LeavesTheProgramsOwnChildrenAlone)
 	struct sigaction after = {};
 	sigaction(SIGCHLD, nullptr, &after);
 	EXPECT_EQ(after.sa_handler, before.sa_handler);
+	EXPECT_FALSE(HasChildren());
+}
+
+// A program with a BApplication has a translator started ahead, which the
+// first image uses and a fresh one replaces; none outlives the application.
+TEST(SpareTranslator, StartsWithTheApplicationServesOneImageAndEndsWithIt)
+{
+	TempDir dir;
+	fs::path image = dir.Path() / "logo.bmp";
+	WriteFile(image, MakeBmp(2, 2, {1, 2, 3, 4}));
+	ScopedEnv scoped({{"KIT_TRANSLATOR", FakeTranslator().string()},
+		{"TVK_FAKE_TRANSLATOR", "good"}});
+	{
+		BApplication app("application/x-vnd.tvk-translator-test");
+		ASSERT_TRUE(HasChildren()) << "no translator was started ahead";
+		for (int round = 0; round < 3; round++) {
+			BBitmap* bitmap = BTranslationUtils::GetBitmap(image.c_str());
+			ASSERT_NE(bitmap, nullptr) << round;
+			EXPECT_EQ(PixelAt(bitmap, 1, 0), 0xfffac323u) << round;
+			delete bitmap;
+			EXPECT_TRUE(HasChildren()) << "the spare was not replaced";
+		}
+		// A spare started for another translator is not used for this one.
+		ScopedEnv other({{"TVK_FAKE_TRANSLATOR", "crashes"},
+			{"KIT_TRANSLATOR", (BinaryDir() / "kit" / "kit-translator").string()}});
+		BBitmap* bitmap = BTranslationUtils::GetBitmap(image.c_str());
+		ASSERT_NE(bitmap, nullptr);
+		EXPECT_EQ(PixelAt(bitmap, 1, 0) & 0xffffff, 2u);
+		delete bitmap;
+	}
 	EXPECT_FALSE(HasChildren());
 }
 

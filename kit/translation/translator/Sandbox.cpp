@@ -66,8 +66,9 @@ void EnterNamespaces()
 	unshare(others);
 }
 
-// What decoding needs once the libraries are loaded: memory, the
-// descriptors it was given, the memfd it answers with, and its end.
+// What decoding needs once the libraries are loaded: memory, the socket it
+// was given and the image that comes on it, the memfd it answers with, and
+// its end.
 bool LoadFilter(std::string* error)
 {
 	scmp_filter_ctx filter = seccomp_init(SCMP_ACT_KILL_PROCESS);
@@ -78,7 +79,7 @@ bool LoadFilter(std::string* error)
 	const int allowed[] = {
 		SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(write), SCMP_SYS(writev),
 		SCMP_SYS(lseek), SCMP_SYS(close), SCMP_SYS(fstat),
-		SCMP_SYS(sendmsg), SCMP_SYS(sendto),
+		SCMP_SYS(sendmsg), SCMP_SYS(sendto), SCMP_SYS(recvmsg), SCMP_SYS(recvfrom),
 		SCMP_SYS(brk), SCMP_SYS(mmap), SCMP_SYS(munmap), SCMP_SYS(mremap),
 		SCMP_SYS(mprotect), SCMP_SYS(madvise),
 		SCMP_SYS(memfd_create), SCMP_SYS(ftruncate),

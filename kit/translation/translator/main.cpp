@@ -1,15 +1,13 @@
-// kit-translator FORMAT: decodes the image on standard input into B_RGB32
-// pixels and answers on the descriptor it was given (TranslatorProtocol.h).
-// Started by the kit, one for each image, never by hand.
+// kit-translator: decodes one image into B_RGB32 pixels for the program
+// that started it (TranslatorProtocol.h). Started by the kit, one for each
+// image, never by hand.
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,36 +120,65 @@ bool Send(const TranslatorReply& reply, int fd)
 	_exit(1);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Waits for the program's request and maps the image it carries. A closed
+// socket (the program ended, or no longer wants this translator) ends the
+// translator quietly.
+const uint8* ReceiveImage(ImageFormat* format, size_t* size)
 {
-	// Ends with the program that started it, even when that one is killed.
-	prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
-	if (getppid() == 1)
-		_exit(1);
+	TranslatorRequest request;
+	struct iovec part = {&request, sizeof(request)};
+	struct msghdr message = {};
+	message.msg_iov = &part;
+	message.msg_iovlen = 1;
+	alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+	message.msg_control = control;
+	message.msg_controllen = sizeof(control);
+	ssize_t got;
+	do
+		got = recvmsg(kTranslatorSocketFd, &message, MSG_CMSG_CLOEXEC);
+	while (got < 0 && errno == EINTR);
+	if (got <= 0)
+		_exit(0);
+	struct cmsghdr* header = CMSG_FIRSTHDR(&message);
+	if (got != ssize_t(sizeof(request)) || request.magic != kTranslatorRequestMagic
+			|| header == nullptr || header->cmsg_type != SCM_RIGHTS
+			|| header->cmsg_len != CMSG_LEN(sizeof(int)))
+		Refuse("not a request from the kit");
+	int fd;
+	std::memcpy(&fd, CMSG_DATA(header), sizeof(int));
+	request.format[sizeof(request.format) - 1] = '\0';
+	*format = FormatFromName(request.format);
+	if (*format == ImageFormat::Unknown)
+		Refuse("no translator for this format");
 
-	ImageFormat format = argc == 2 ? FormatFromName(argv[1]) : ImageFormat::Unknown;
-	if (format == ImageFormat::Unknown)
-		Refuse("usage: kit-translator FORMAT, started by the kit");
-
-	// The image is mapped before the sandbox is entered, and read after.
 	struct stat info;
-	if (fstat(STDIN_FILENO, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0
+	if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0
 			|| info.st_size > kMaxImageFileBytes)
-		Refuse("no image on standard input");
-	size_t size = size_t(info.st_size);
-	void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, STDIN_FILENO, 0);
+		Refuse("no image in the request");
+	*size = size_t(info.st_size);
+	void* data = mmap(nullptr, *size, PROT_READ, MAP_PRIVATE, fd, 0);
 	if (data == MAP_FAILED)
 		Refuse(std::string("cannot map the image: ") + std::strerror(errno));
+	close(fd);
+	return static_cast<const uint8*>(data);
+}
 
+} // namespace
+
+int main()
+{
+	// Everything that reads the system is done before the sandbox: loading
+	// the libraries, setting up the decoders. The image comes after.
 	PrepareDecoders();
 	std::string error;
 	if (!EnterSandbox(&error))
 		Refuse(error);
 
+	ImageFormat format;
+	size_t size;
+	const uint8* data = ReceiveImage(&format, &size);
 	MemfdTarget target;
-	if (!DecodeImage(static_cast<const uint8*>(data), size, format, &target, &error))
+	if (!DecodeImage(data, size, format, &target, &error))
 		Refuse(error);
 	if (!target.Seal())
 		Refuse(std::string("cannot seal the pixels: ") + std::strerror(errno));
