@@ -88,9 +88,19 @@ bool LoadFilter(std::string* error)
 		SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
 		SCMP_SYS(exit), SCMP_SYS(exit_group),
 	};
+	// The sanitizers' runtime checks whether memory is readable by writing
+	// it into a pipe, and its threads yield and sleep.
+	const int sanitizers[] = {
+		SCMP_SYS(pipe2), SCMP_SYS(pipe), SCMP_SYS(sched_yield), SCMP_SYS(nanosleep),
+		SCMP_SYS(clock_nanosleep), SCMP_SYS(getrusage), SCMP_SYS(sigaltstack),
+	};
 	int result = 0;
 	for (int call : allowed)
 		result = result != 0 ? result : seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
+	for (int call : sanitizers) {
+		if (kSanitized && result == 0)
+			result = seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
+	}
 	// fcntl only to seal the answer and read its seals back; fstat through
 	// fstatat only on a descriptor, never a path.
 	for (int command : {F_ADD_SEALS, F_GET_SEALS, F_GETFL, F_GETFD}) {
