@@ -1,12 +1,14 @@
 #include "translation/Translator.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -267,6 +269,53 @@ void ReplaceSpare()
 	Start(TranslatorPath(), &sSpare, &ignored);
 }
 
+// Reaping a translator waits for the kernel to take down its namespaces,
+// which takes milliseconds (an RCU grace period for the mount namespace);
+// a program with spares has that, and the next spare's start, done by a
+// thread of their own while GetBitmap returns. Never destroyed: a program
+// may end while such a thread still runs.
+struct Housekeeping {
+	std::mutex lock;
+	std::condition_variable done;
+	int running = 0;
+};
+
+Housekeeping& Housekeeper()
+{
+	static Housekeeping* housekeeping = new Housekeeping;
+	return *housekeeping;
+}
+
+void Finish(Running* translator)
+{
+	bool spares;
+	{
+		std::lock_guard<std::mutex> lock(sSpareLock);
+		spares = sSparesWanted;
+	}
+	if (!spares) {
+		End(translator);
+		return;
+	}
+	translator->socket.Reset();
+	kill(translator->pid, SIGKILL);
+	pid_t pid = translator->pid;
+	translator->pid = -1;
+	Housekeeping& housekeeping = Housekeeper();
+	{
+		std::lock_guard<std::mutex> lock(housekeeping.lock);
+		housekeeping.running++;
+	}
+	std::thread([pid, &housekeeping] {
+		while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+		}
+		ReplaceSpare();
+		std::lock_guard<std::mutex> lock(housekeeping.lock);
+		housekeeping.running--;
+		housekeeping.done.notify_all();
+	}).detach();
+}
+
 // The refusal's text is only ever shown to a developer, but is still kept
 // to one line of printable characters.
 std::string RefusalText(const TranslatorReply& reply)
@@ -446,8 +495,7 @@ BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format,
 
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs());
 	BBitmap* bitmap = ReceiveBitmap(translator.socket.Get(), deadline, error);
-	End(&translator);
-	ReplaceSpare();
+	Finish(&translator);
 	return bitmap;
 }
 
@@ -463,10 +511,20 @@ void StartSpareTranslator()
 
 void StopSpareTranslator()
 {
-	Running spare;
 	{
 		std::lock_guard<std::mutex> lock(sSpareLock);
 		sSparesWanted = false;
+	}
+	// The housekeeping threads start no spare from now on; once they are
+	// done, every translator they had is reaped.
+	Housekeeping& housekeeping = Housekeeper();
+	{
+		std::unique_lock<std::mutex> lock(housekeeping.lock);
+		housekeeping.done.wait(lock, [&] { return housekeeping.running == 0; });
+	}
+	Running spare;
+	{
+		std::lock_guard<std::mutex> lock(sSpareLock);
 		spare = std::move(sSpare);
 		sSpare = Running();
 	}
