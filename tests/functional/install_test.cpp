@@ -33,6 +33,7 @@ const InstalledFile kInstalledFiles[] = {
 	{"lib/tolvanek/libkit-automation.so", false},
 	{"lib/tolvanek/libkit-sdl.so", false},
 	{"lib/tolvanek/libkit-accessibility.so", false},
+	{"lib/tolvanek/kit-translator", true},
 	{"lib/tolvanek/launchcheckbfs", true},
 	{"lib/tolvanek/boot-volume", true},
 	{"lib/tolvanek/beos/bin/CheckBFS", true},
