@@ -232,9 +232,39 @@ bool SendRequest(int socket, int image, ImageFormat format, std::string* error)
 // libraries loaded and its sandbox entered, so that an image costs the
 // decode and not a process start. Each translator still decodes one image
 // only: no image ever shares a process with another.
-std::mutex sSpareLock;
-Running sSpare;
-bool sSparesWanted = false;
+//
+// Reaping a used translator waits for the kernel to take down its
+// namespaces, which takes milliseconds (an RCU grace period for the mount
+// namespace), so a program with spares reaps, and starts the next spare, on
+// a short-lived thread of its own while GetBitmap returns. That spare ends
+// when no image came for it for a while: a program showing a burst of
+// images gets them all quickly, and one that showed its logo keeps no idle
+// process. The first spare, started with the application, waits for its
+// image however long the program takes to ask.
+//
+// Never destroyed: a program may end while a housekeeping thread runs.
+struct Spares {
+	std::mutex lock;
+	std::condition_variable changed;
+	Running spare;
+	uint64 generation = 0;  // of the spare, which changes with every one
+	bool wanted = false;
+	int housekeepers = 0;
+};
+
+Spares& TheSpares()
+{
+	static Spares* spares = new Spares;
+	return *spares;
+}
+
+// How long a replacement spare waits for an image before it is ended.
+std::chrono::milliseconds SpareIdle()
+{
+	const char* chosen = std::getenv("KIT_TRANSLATOR_IDLE_MS");
+	int ms = chosen != nullptr ? std::atoi(chosen) : 0;
+	return std::chrono::milliseconds(ms > 0 ? ms : 5000);
+}
 
 // Every application object has one, from its start to its end.
 [[maybe_unused]] const bool sStartsWithApplications
@@ -243,57 +273,87 @@ bool sSparesWanted = false;
 // The spare, when it is there and is the translator asked for.
 bool TakeSpare(const std::string& path, Running* translator)
 {
+	Spares& spares = TheSpares();
 	Running stale;
+	bool taken = false;
 	{
-		std::lock_guard<std::mutex> lock(sSpareLock);
-		if (sSpare.pid <= 0)
+		std::lock_guard<std::mutex> lock(spares.lock);
+		if (spares.spare.pid <= 0)
 			return false;
-		if (sSpare.path == path) {
-			*translator = std::move(sSpare);
-			sSpare = Running();
-			return true;
+		if (spares.spare.path == path) {
+			*translator = std::move(spares.spare);
+			taken = true;
+		} else {
+			stale = std::move(spares.spare);
 		}
-		stale = std::move(sSpare);
-		sSpare = Running();
+		spares.spare = Running();
+		spares.changed.notify_all();
 	}
 	End(&stale);
-	return false;
+	return taken;
 }
 
-void ReplaceSpare()
+// Starts a spare when one is wanted and there is none; returns its
+// generation, or 0.
+uint64 ReplaceSpare()
 {
-	std::lock_guard<std::mutex> lock(sSpareLock);
-	if (!sSparesWanted || sSpare.pid > 0)
-		return;
+	Spares& spares = TheSpares();
+	std::lock_guard<std::mutex> lock(spares.lock);
+	if (!spares.wanted || spares.spare.pid > 0)
+		return 0;
 	std::string ignored;
-	Start(TranslatorPath(), &sSpare, &ignored);
+	if (!Start(TranslatorPath(), &spares.spare, &ignored))
+		return 0;
+	return ++spares.generation;
 }
 
-// Reaping a translator waits for the kernel to take down its namespaces,
-// which takes milliseconds (an RCU grace period for the mount namespace);
-// a program with spares has that, and the next spare's start, done by a
-// thread of their own while GetBitmap returns. Never destroyed: a program
-// may end while such a thread still runs.
-struct Housekeeping {
-	std::mutex lock;
-	std::condition_variable done;
-	int running = 0;
-};
-
-Housekeeping& Housekeeper()
+// Waits until the spare of this generation is taken or no longer wanted,
+// or has waited idle too long, and ends it in the last two cases.
+void EndWhenIdle(uint64 generation)
 {
-	static Housekeeping* housekeeping = new Housekeeping;
-	return *housekeeping;
+	Spares& spares = TheSpares();
+	Running idle;
+	{
+		std::unique_lock<std::mutex> lock(spares.lock);
+		auto gone = [&] {
+			return spares.generation != generation || spares.spare.pid <= 0 || !spares.wanted;
+		};
+		spares.changed.wait_for(lock, SpareIdle(), gone);
+		if (spares.generation == generation && spares.spare.pid > 0) {
+			idle = std::move(spares.spare);
+			spares.spare = Running();
+		}
+	}
+	End(&idle);
+}
+
+void Housekeep(pid_t used)
+{
+	Spares& spares = TheSpares();
+	{
+		std::lock_guard<std::mutex> lock(spares.lock);
+		spares.housekeepers++;
+	}
+	std::thread([used, &spares] {
+		while (waitpid(used, nullptr, 0) < 0 && errno == EINTR) {
+		}
+		if (uint64 generation = ReplaceSpare())
+			EndWhenIdle(generation);
+		std::lock_guard<std::mutex> lock(spares.lock);
+		spares.housekeepers--;
+		spares.changed.notify_all();
+	}).detach();
 }
 
 void Finish(Running* translator)
 {
-	bool spares;
+	bool wanted;
 	{
-		std::lock_guard<std::mutex> lock(sSpareLock);
-		spares = sSparesWanted;
+		Spares& spares = TheSpares();
+		std::lock_guard<std::mutex> lock(spares.lock);
+		wanted = spares.wanted;
 	}
-	if (!spares) {
+	if (!wanted) {
 		End(translator);
 		return;
 	}
@@ -301,19 +361,7 @@ void Finish(Running* translator)
 	kill(translator->pid, SIGKILL);
 	pid_t pid = translator->pid;
 	translator->pid = -1;
-	Housekeeping& housekeeping = Housekeeper();
-	{
-		std::lock_guard<std::mutex> lock(housekeeping.lock);
-		housekeeping.running++;
-	}
-	std::thread([pid, &housekeeping] {
-		while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-		}
-		ReplaceSpare();
-		std::lock_guard<std::mutex> lock(housekeeping.lock);
-		housekeeping.running--;
-		housekeeping.done.notify_all();
-	}).detach();
+	Housekeep(pid);
 }
 
 // The refusal's text is only ever shown to a developer, but is still kept
@@ -503,30 +551,26 @@ void StartSpareTranslator()
 {
 	AtApplicationEnd(StopSpareTranslator);
 	{
-		std::lock_guard<std::mutex> lock(sSpareLock);
-		sSparesWanted = true;
+		Spares& spares = TheSpares();
+		std::lock_guard<std::mutex> lock(spares.lock);
+		spares.wanted = true;
 	}
 	ReplaceSpare();
 }
 
 void StopSpareTranslator()
 {
-	{
-		std::lock_guard<std::mutex> lock(sSpareLock);
-		sSparesWanted = false;
-	}
-	// The housekeeping threads start no spare from now on; once they are
-	// done, every translator they had is reaped.
-	Housekeeping& housekeeping = Housekeeper();
-	{
-		std::unique_lock<std::mutex> lock(housekeeping.lock);
-		housekeeping.done.wait(lock, [&] { return housekeeping.running == 0; });
-	}
+	Spares& spares = TheSpares();
 	Running spare;
 	{
-		std::lock_guard<std::mutex> lock(sSpareLock);
-		spare = std::move(sSpare);
-		sSpare = Running();
+		// The housekeeping threads end their spares and start none from
+		// now on; once they are done, every translator they had is reaped.
+		std::unique_lock<std::mutex> lock(spares.lock);
+		spares.wanted = false;
+		spares.changed.notify_all();
+		spares.changed.wait(lock, [&] { return spares.housekeepers == 0; });
+		spare = std::move(spares.spare);
+		spares.spare = Running();
 	}
 	End(&spare);
 }

@@ -51,10 +51,12 @@ private:
 	std::vector<std::tuple<std::string, bool, std::string>> fSaved;
 };
 
-// Whether this process has a child nobody reaped.
+// Whether this process has a child, running or not yet reaped. Reaps none:
+// the kit reaps its translators itself.
 bool HasChildren()
 {
-	return !(waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD);
+	siginfo_t info = {};
+	return !(waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD);
 }
 
 uint32 PixelAt(const BBitmap* bitmap, int x, int y)
@@ -208,7 +210,6 @@ TEST(SpareTranslator, StartsWithTheApplicationServesOneImageAndEndsWithIt)
 			ASSERT_NE(bitmap, nullptr) << round;
 			EXPECT_EQ(PixelAt(bitmap, 1, 0), 0xfffac323u) << round;
 			delete bitmap;
-			EXPECT_TRUE(HasChildren()) << "the spare was not replaced";
 		}
 		// A spare started for another translator is not used for this one.
 		ScopedEnv other({{"TVK_FAKE_TRANSLATOR", "crashes"},
@@ -219,6 +220,27 @@ TEST(SpareTranslator, StartsWithTheApplicationServesOneImageAndEndsWithIt)
 		delete bitmap;
 	}
 	EXPECT_FALSE(HasChildren());
+}
+
+// The spare that replaces a used one ends, and is reaped, when no image
+// comes for it; the application's first spare waits.
+TEST(SpareTranslator, ReplacementEndsWhenIdle)
+{
+	TempDir dir;
+	fs::path image = dir.Path() / "logo.bmp";
+	WriteFile(image, MakeBmp(2, 2, {1, 2, 3, 4}));
+	ScopedEnv scoped(std::map<std::string, std::string>{{"KIT_TRANSLATOR_IDLE_MS", "100"}});
+	BApplication app("application/x-vnd.tvk-translator-test");
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	EXPECT_TRUE(HasChildren()) << "the first spare did not wait";
+	BBitmap* bitmap = BTranslationUtils::GetBitmap(image.c_str());
+	ASSERT_NE(bitmap, nullptr);
+	delete bitmap;
+	EXPECT_TRUE(Eventually([] { return !HasChildren(); })) << "an idle spare was left";
+	// And the next image still decodes, with a translator of its own.
+	bitmap = BTranslationUtils::GetBitmap(image.c_str());
+	EXPECT_NE(bitmap, nullptr);
+	delete bitmap;
 }
 
 // --- the sandbox ----------------------------------------------------------------
