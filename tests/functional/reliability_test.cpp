@@ -728,6 +728,25 @@ TEST(Valgrind, WholeSessionLeaksNothingAndTouchesNoBadMemory)
 		<< report;
 }
 
+// --- no decoder in the launcher ----------------------------------------------
+
+// The logo is decoded in a translator process: once it shows, the launcher
+// has mapped no image decoder's library.
+TEST(Translator, LauncherShowingItsLogoMapsNoDecoder)
+{
+	Session session([](const fs::path& home) { WriteFile(home / "logo.bmp", GoodBmp()); });
+	session.Start();
+	if (HasFatalFailure())
+		return;
+	ASSERT_EQ(session.Pixel(251, 0), ToRgb(kTopLeft));
+	std::string maps = ReadFile("/proc/" + std::to_string(session.LauncherPid()) + "/maps");
+	ASSERT_FALSE(maps.empty());
+	for (const char* library : {"libSDL2_image", "libjpeg", "libtiff", "libwebp", "libgif",
+			"libLerc", "libjbig", "libdeflate"})
+		EXPECT_EQ(maps.find(library), std::string::npos) << library;
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+}
+
 // --- load -------------------------------------------------------------------
 
 int EnvCount(const char* name, int fallback)
