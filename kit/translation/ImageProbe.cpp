@@ -43,13 +43,11 @@ typedef const char* (*SizeReader)(const Bytes& bytes, ImageHeader* header);
 // decoding it. The decoder clips runs, copies and jumps that leave the
 // image and shows what remains as if the file were whole, so a stream that
 // does any of that is damaged and refused here, as is one cut off before
-// its end-of-bitmap mark. A row may run on into the padding an uncompressed
-// row would have (ImageMagick encodes those pixels too), never further.
-const char* CheckBmpRunLengths(const Bytes& b, size_t offset, int64 imageWidth,
-	int64 height, uint16 depth)
+// its end-of-bitmap mark.
+const char* CheckBmpRunLengths(const Bytes& b, size_t offset, int64 width, int64 height,
+	uint16 depth)
 {
 	const char* kOverrun = "BMP run-length data goes outside the image";
-	const int64 width = (imageWidth * depth + 31) / 32 * 32 / depth;
 	int64 x = 0;
 	int64 y = 0;
 	for (;;) {

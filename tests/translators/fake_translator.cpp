@@ -156,8 +156,8 @@ int main()
 		for (;;)
 			pause();
 	} else if (mode == "busy-loop") {
-		for (volatile unsigned i = 0;; i = i + 1) {
-		}
+		for (;;)
+			__asm__ volatile("" ::: "memory");
 	} else if (mode == "crashes") {
 		raise(SIGSEGV);
 	} else if (mode == "killed-mid-decode") {

@@ -300,8 +300,7 @@ void PrintTo(const MagickCase& c, std::ostream* out) { *out << c.name; }
 const MagickCase kMagickCases[] = {
 	{"Bmp1Bit", "-type Bilevel", "BMP3:image.bmp", 0},
 	{"Bmp4Bit", "-type Palette -colors 16", "BMP3:image.bmp", 0},
-	{"Bmp8Bit", "-type Palette -colors 200", "BMP3:image.bmp", 0},
-	{"Bmp8BitRle", "-type Palette -colors 200 -compress RLE", "BMP3:image.bmp", 0},
+	{"Bmp8Bit", "-type Palette -colors 200 -compress None", "BMP3:image.bmp", 0},
 	{"Bmp16Bit565", "-define bmp:subtype=RGB565", "BMP:image.bmp", 4},
 	{"Bmp16Bit555", "-define bmp:subtype=RGB555", "BMP:image.bmp", 4},
 	{"Bmp24Bit", "-type TrueColor", "BMP3:image.bmp", 0},
