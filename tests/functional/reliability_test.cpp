@@ -731,7 +731,8 @@ TEST(Valgrind, WholeSessionLeaksNothingAndTouchesNoBadMemory)
 // --- no decoder in the launcher ----------------------------------------------
 
 // The logo is decoded in a translator process: once it shows, the launcher
-// has mapped no image decoder's library.
+// (headless here, so no SDL backend either) has mapped no image decoder's
+// library, nor SDL2 (libSDL2 names SDL2_image too).
 TEST(Translator, LauncherShowingItsLogoMapsNoDecoder)
 {
 	Session session([](const fs::path& home) { WriteFile(home / "logo.bmp", GoodBmp()); });
@@ -741,7 +742,7 @@ TEST(Translator, LauncherShowingItsLogoMapsNoDecoder)
 	ASSERT_EQ(session.Pixel(251, 0), ToRgb(kTopLeft));
 	std::string maps = ReadFile("/proc/" + std::to_string(session.LauncherPid()) + "/maps");
 	ASSERT_FALSE(maps.empty());
-	for (const char* library : {"libSDL2_image", "libjpeg", "libtiff", "libwebp", "libgif",
+	for (const char* library : {"libSDL2", "libjpeg", "libtiff", "libwebp", "libgif",
 			"libLerc", "libjbig", "libdeflate"})
 		EXPECT_EQ(maps.find(library), std::string::npos) << library;
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
