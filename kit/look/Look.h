@@ -47,6 +47,14 @@ void DrawWindowDecoration(Painter& p, BRect content, const char* title,
 constexpr float kWindowBorder = 5.0f;
 constexpr float kTabHeight = 19.0f;
 
+// Where DrawWindowDecoration puts each part, for a host that has to tell
+// which one the pointer is on (a Wayland window decorates itself): the
+// border's outer edge, the tab (invalid where there is none) and its boxes.
+BRect WindowBorderFrame(BRect content, Decoration decoration);
+BRect WindowTabFrame(BRect content, const char* title, Decoration decoration);
+BRect WindowCloseBox(BRect tab);
+BRect WindowZoomBox(BRect tab);
+
 rgb_color DesktopColor();
 
 } // namespace look

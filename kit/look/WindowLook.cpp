@@ -61,12 +61,11 @@ void DrawTab(Painter& p, BRect tab, const char* title, bool active)
 	StrokeBevel(p, bevel, tint_color(color, B_LIGHTEN_1_TINT), tint_color(color, B_DARKEN_1_TINT));
 
 	float boxTop = tab.top + kBoxInset;
-	BRect close(tab.left + kBoxInset, boxTop, tab.left + kBoxInset + kBoxSize - 1,
-		boxTop + kBoxSize - 1);
+	BRect close = WindowCloseBox(tab);
 	DrawBox(p, close, color);
 
 	// The zoom box: a small square in front of a larger one.
-	float zoomLeft = tab.right - kBoxInset - kBoxSize + 1;
+	float zoomLeft = WindowZoomBox(tab).left;
 	DrawBox(p, BRect(zoomLeft + 3, boxTop + 3, zoomLeft + kBoxSize - 1, boxTop + kBoxSize - 1),
 		color);
 	DrawBox(p, BRect(zoomLeft, boxTop, zoomLeft + 7, boxTop + 7), color);
@@ -111,6 +110,30 @@ void DrawBorder(Painter& p, BRect content, BRect frame)
 }
 
 } // namespace
+
+BRect WindowBorderFrame(BRect content, Decoration decoration)
+{
+	return decoration == Decoration::kNone ? content : BorderFrame(content, decoration);
+}
+
+BRect WindowTabFrame(BRect content, const char* title, Decoration decoration)
+{
+	return HasTab(decoration) ? TabFrame(content, title) : BRect();
+}
+
+BRect WindowCloseBox(BRect tab)
+{
+	const float top = tab.top + kBoxInset;
+	return BRect(tab.left + kBoxInset, top, tab.left + kBoxInset + kBoxSize - 1,
+		top + kBoxSize - 1);
+}
+
+BRect WindowZoomBox(BRect tab)
+{
+	const float top = tab.top + kBoxInset;
+	const float left = tab.right - kBoxInset - kBoxSize + 1;
+	return BRect(left, top, left + kBoxSize - 1, top + kBoxSize - 1);
+}
 
 void DrawWindowDecoration(Painter& p, BRect content, const char* title, Decoration decoration,
 	bool active)

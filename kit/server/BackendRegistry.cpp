@@ -6,6 +6,7 @@
 
 namespace kit {
 
+std::unique_ptr<Backend> MakeWaylandBackend(std::string* error);
 std::unique_ptr<Backend> MakeX11Backend(std::string* error);
 std::unique_ptr<Backend> MakeHeadlessBackend(std::string* error);
 
@@ -27,6 +28,11 @@ bool IsSet(const char* name)
 {
 	const char* value = std::getenv(name);
 	return value != nullptr && value[0] != '\0';
+}
+
+bool HasWaylandDisplay()
+{
+	return IsSet("WAYLAND_DISPLAY");
 }
 
 bool HasX11Display()
@@ -55,6 +61,7 @@ std::string Listed()
 const std::vector<BackendEntry>& Backends()
 {
 	static const std::vector<BackendEntry> backends = {
+		{"wayland", "the kit's own Wayland windows", HasWaylandDisplay, MakeWaylandBackend},
 		{"x11", "real windows on an X server", HasX11Display, MakeX11Backend},
 		{"sdl", "real windows through SDL2, on X11 or Wayland", HasDisplay, MakeSdlBackend},
 		{"headless", "a virtual screen in memory", nullptr, MakeHeadlessBackend},

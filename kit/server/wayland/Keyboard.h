@@ -1,0 +1,48 @@
+// The compositor's keyboard through xkbcommon: its keymap, the keysym each
+// key gives in the current state, and the modifiers in X terms, so that the
+// kit's one key table (server/Keys.h) turns them into what programs see.
+#ifndef KIT_SERVER_WAYLAND_KEYBOARD_H
+#define KIT_SERVER_WAYLAND_KEYBOARD_H
+
+#include <SupportDefs.h>
+
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+namespace kit {
+namespace wayland {
+
+class Keyboard {
+public:
+	Keyboard();
+	~Keyboard();
+	Keyboard(const Keyboard&) = delete;
+	Keyboard& operator=(const Keyboard&) = delete;
+
+	// From wl_keyboard.keymap; takes the descriptor.
+	void SetKeymap(int fd, uint32 size);
+	void SetModifiers(uint32 depressed, uint32 latched, uint32 locked, uint32 group);
+	void SetRepeat(int32 rate, int32 delay) { fRate = rate; fDelay = delay; }
+
+	// The keysym of an evdev key code in the current state; 0 without a keymap.
+	uint32 Keysym(uint32 key) const;
+	bool Repeats(uint32 key) const;
+	// Shift, Lock, Control, Mod1 (Alt), Mod4 (Super) as X state bits.
+	uint32 XState() const;
+
+	int32 RepeatRate() const { return fRate; }   // keys a second; 0 for none
+	int32 RepeatDelay() const { return fDelay; } // milliseconds
+
+private:
+	xkb_context* fContext = nullptr;
+	xkb_keymap* fKeymap = nullptr;
+	xkb_state* fState = nullptr;
+	int32 fRate = 25;
+	int32 fDelay = 600;
+};
+
+} // namespace wayland
+} // namespace kit
+
+#endif
