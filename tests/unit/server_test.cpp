@@ -1012,7 +1012,7 @@ TEST(DisplayServerStart, RefusesWhatItCannotServeWithAReadableError)
 	const Case cases[] = {
 		{nullptr, nullptr, nullptr, nullptr,
 			"no display: set DISPLAY or WAYLAND_DISPLAY, or KIT_BACKEND=headless for the virtual screen"},
-		{"vulkan", nullptr, nullptr, nullptr, "KIT_BACKEND must be one of x11 (real windows"},
+		{"vulkan", nullptr, nullptr, nullptr, "KIT_BACKEND must be one of wayland (the kit's own Wayland windows), x11 (real windows"},
 		{"headless", nullptr, "zero", nullptr, "KIT_SCALE"},
 		{"headless", nullptr, "-2", nullptr, "KIT_SCALE"},
 		{"headless", nullptr, nullptr, notADirectory.c_str(), "not a directory"},
