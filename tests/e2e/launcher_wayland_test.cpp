@@ -1,10 +1,7 @@
-// The launcher as a Wayland client: SDL's Wayland driver, no X display of its
-// own, on a real compositor (weston), driven through the kit's automation.
-//
-// Weston runs with its X11 backend on a private Xvfb rather than with its
-// headless backend: the headless backend offers no wl_seat, and the SDL 2.26
-// of Debian 12 crashes in SDL_Init on a compositor without one (fixed in later
-// SDL). The Xvfb also lets the test read the compositor's real output back.
+// The launcher as a Wayland client through SDL's Wayland driver
+// (KIT_BACKEND=sdl), no X display of its own, on a real compositor (weston),
+// driven through the kit's automation. The kit's own Wayland backend has its
+// tests in launcher_wayland_native_test.cpp.
 //
 // The kit turns SDL's libdecor decorations off by default: with them, SDL 2.26
 // and libdecor 0.1.1 have crashed the launcher in a libdecor callback shortly
@@ -12,7 +9,7 @@
 // would catch that crash again. Weston 10 offers no server-side decorations,
 // so the windows show without title bars.
 
-#include "support/Display.h"
+#include "support/Weston.h"
 
 #include <sys/stat.h>
 
@@ -24,55 +21,6 @@ const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 const char* kLauncherTitle = "Tolvanek beta 0.1";
 const char* kGoodbyeTitle = "Tks for trying";
 const Rgb kFill{100, 100, 150};
-
-// Weston on a bare Xvfb, serving a socket in a private runtime folder.
-class Weston {
-public:
-	Weston()
-	{
-		if (!fDisplay.Ok()) {
-			fError = fDisplay.Error();
-			return;
-		}
-		fs::permissions(RuntimeDir(), fs::perms::owner_all, fs::perm_options::replace);
-		fs::create_directories(fDir.Path() / "weston");
-		fSocket = "tvk-e2e-" + std::to_string(getpid());
-		fProcess = std::make_unique<Process>(std::vector<std::string>{FindProgram("weston"),
-				"--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
-				"--socket=" + fSocket, "--width=1024", "--height=768"},
-			std::map<std::string, std::string>{{"DISPLAY", fDisplay.Name()},
-				{"DBUS_SESSION_BUS_ADDRESS", fDisplay.NoSessionBus()},
-				{"XDG_RUNTIME_DIR", RuntimeDir().string()}},
-			fDir.Path() / "weston");
-		const fs::path socket = RuntimeDir() / fSocket;
-		if (!WaitUntil([&] { return fs::exists(socket) || !fProcess->Running(); }, kPatienceMs, 10)
-				|| !fs::exists(socket))
-			fError = "weston made no socket " + socket.string() + ":\n" + fProcess->Stderr();
-	}
-
-	~Weston()
-	{
-		if (fProcess != nullptr && fProcess->Pid() > 0) {
-			kill(-fProcess->Pid(), SIGTERM);
-			fProcess->Wait(5000);
-		}
-	}
-
-	bool Ok() const { return fError.empty(); }
-	const std::string& Error() const { return fError; }
-	const std::string& Socket() const { return fSocket; }
-	fs::path RuntimeDir() const { return fRuntime.Path(); }
-	const XDisplay& Output() const { return fDisplay; }
-	std::string Log() const { return fProcess != nullptr ? fProcess->Stderr() : ""; }
-
-private:
-	XDisplay fDisplay{XDisplay::kBare};
-	TempDir fDir;
-	TempDir fRuntime;
-	std::unique_ptr<Process> fProcess;
-	std::string fSocket;
-	std::string fError;
-};
 
 } // namespace
 

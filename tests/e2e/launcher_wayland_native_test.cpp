@@ -1,0 +1,209 @@
+// The launcher on the kit's own Wayland backend, chosen by WAYLAND_DISPLAY
+// alone, on a real compositor that draws no decorations (weston): the kit
+// draws its tab and border, the whole session runs through automation, and
+// standard error stays empty.
+
+#include "support/Weston.h"
+
+using namespace tvk;
+
+namespace {
+
+const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
+const char* kLauncherTitle = "Tolvanek beta 0.1";
+const char* kCheckTitle = "Check BFS";
+const char* kBootManTitle = "BootMan";
+const char* kBootManagerTitle = "Boot Manager";
+const char* kGoodbyeTitle = "Tks for trying";
+const Rgb kFill{100, 100, 150};
+const Rgb kTabYellow{255, 203, 0};
+
+// Where a colour shows on the compositor's output.
+struct Box {
+	int left = 0;
+	int top = 0;
+	int right = -1;
+	int bottom = -1;
+	int count = 0;
+};
+
+Box Find(const Screenshot& shot, Rgb colour)
+{
+	Box box{shot.Width(), shot.Height(), -1, -1, 0};
+	for (int y = 0; y < shot.Height(); y++) {
+		for (int x = 0; x < shot.Width(); x++) {
+			if (!Near(shot.At(x, y), colour, 4))
+				continue;
+			box.left = std::min(box.left, x);
+			box.top = std::min(box.top, y);
+			box.right = std::max(box.right, x);
+			box.bottom = std::max(box.bottom, y);
+			box.count++;
+		}
+	}
+	return box;
+}
+
+class LauncherOnWeston : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		const std::string missing = MissingPrograms({"weston", "Xvfb"});
+		if (!missing.empty())
+			GTEST_SKIP() << "needs " << missing << ", which are not installed";
+		fWeston = std::make_unique<Weston>();
+		ASSERT_TRUE(fWeston->Ok()) << fWeston->Error();
+		fVolume = fDir.Path() / "volume";
+		fAutomation = fDir.Path() / "automation";
+		fs::copy(BinaryDir() / "volume", fVolume, fs::copy_options::recursive);
+		fs::create_directories(fAutomation);
+		std::map<std::string, std::string> env = fWeston->ClientEnv();
+		env["KIT_AUTOMATION"] = fAutomation.string();
+		fLauncher = std::make_unique<Process>(std::vector<std::string>{
+				(SourceDir() / "system" / "boot-volume").string(), fVolume.string(),
+				(BinaryDir() / "src" / "launchcheckbfs").string()},
+			env, fDir.Path());
+		ASSERT_NO_FATAL_FAILURE(Connect(fRemote, "launchcheckbfs"));
+		EXPECT_EQ(Ask(fRemote.Info())["backend"], "wayland");
+		Ask(fRemote.Wait(kWelcomeTitle, "shown", kPatienceMs));
+	}
+
+	void Connect(kit::Remote& remote, const char* program)
+	{
+		std::string socket;
+		WaitUntil([&] {
+			socket = kit::Remote::WaitForSocket(fAutomation.string(), program, 0);
+			return !socket.empty() || !fLauncher->Running();
+		}, kPatienceMs, 20);
+		ASSERT_FALSE(socket.empty()) << program << " made no automation socket; launcher "
+			<< Seen();
+		std::string error;
+		ASSERT_TRUE(remote.Connect(socket, &error)) << error;
+	}
+
+	json Ask(const json& reply)
+	{
+		EXPECT_TRUE(reply.value("ok", false)) << reply.dump() << Seen();
+		return reply;
+	}
+
+	std::string Seen()
+	{
+		return "\nstatus " + std::to_string(fLauncher->Wait(0)) + ", stderr:\n"
+			+ fLauncher->Stderr() + "\nweston:\n" + fWeston->Log();
+	}
+
+	void ShowLauncher()
+	{
+		Ask(fRemote.Click(kWelcomeTitle, "Continue"));
+		Ask(fRemote.Wait(kLauncherTitle, "shown", kPatienceMs));
+		Ask(fRemote.Wait(kWelcomeTitle, "gone", kPatienceMs));
+	}
+
+	Screenshot Shoot()
+	{
+		std::string error;
+		Screenshot shot = fWeston->Output().Shoot(&error);
+		EXPECT_TRUE(error.empty()) << error;
+		return shot;
+	}
+
+	// The launcher's tab once it shows on the compositor's output.
+	Box AwaitTab()
+	{
+		Box tab;
+		EXPECT_TRUE(WaitUntil([&] {
+			tab = Find(Shoot(), kTabYellow);
+			return tab.count > 500;
+		}, kPatienceMs, 50)) << "the output shows " << tab.count << " yellow pixels";
+		return tab;
+	}
+
+	void Save(const Screenshot& shot, const char* name)
+	{
+		const char* folder = getenv("TVK_SAVE_SCREENSHOTS");
+		if (folder == nullptr || folder[0] == '\0')
+			return;
+		std::string error;
+		fs::create_directories(folder);
+		EXPECT_TRUE(shot.Save(fs::path(folder) / name, &error)) << error;
+	}
+
+	void SayGoodbye()
+	{
+		Ask(fRemote.Wait(kGoodbyeTitle, "shown", kPatienceMs));
+		Ask(fRemote.Click(kGoodbyeTitle, "Bye, Bye"));
+		EXPECT_EQ(fLauncher->Wait(kPatienceMs), 0) << Seen();
+		EXPECT_EQ(fLauncher->Stderr(), "");
+	}
+
+	TempDir fDir;
+	fs::path fVolume;
+	fs::path fAutomation;
+	std::unique_ptr<Weston> fWeston;
+	std::unique_ptr<Process> fLauncher;
+	kit::Remote fRemote;
+};
+
+} // namespace
+
+TEST_F(LauncherOnWeston, WholeSessionRunsAndEndsWithStatusZeroAndNothingOnStderr)
+{
+	// The welcome alert is a dialog: the kit's border, no tab.
+	EXPECT_TRUE(WaitUntil([&] {
+		return Find(Shoot(), Rgb{216, 216, 216}).count > 10000;
+	}, kPatienceMs, 50)) << "no alert on the compositor's output";
+	EXPECT_EQ(Find(Shoot(), kTabYellow).count, 0) << "the welcome alert shows a tab";
+
+	ShowLauncher();
+	EXPECT_EQ(Ask(fRemote.Pixel(kLauncherTitle, 160, 31))["rgb"], json::array({100, 100, 150}));
+	const Box tab = AwaitTab();
+	const Screenshot output = Shoot();
+	const Box fill = Find(output, kFill);
+	Save(output, "wayland-native-launcher.png");
+	EXPECT_GT(fill.count, 10000);
+	// The tab sits on the window's top left, over the border above the content.
+	EXPECT_LT(tab.bottom, fill.top);
+	EXPECT_GT(tab.bottom, fill.top - 12);
+	EXPECT_NEAR(tab.left, fill.left, 12);
+	EXPECT_LT(tab.right, fill.right);
+	// Its title: dark text on the yellow.
+	EXPECT_GT(output.Count(tab.left + 20, tab.top + 3, tab.right - 20, tab.bottom - 3,
+		[](Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }), 40);
+
+	Ask(fRemote.Click(kLauncherTitle, "CheckBFS"));
+	Ask(fRemote.Wait(kCheckTitle, "shown", kPatienceMs));
+	Ask(fRemote.Key(kCheckTitle, "Enter"));
+	Ask(fRemote.Wait(kCheckTitle, "gone", kPatienceMs));
+	const fs::path report = fVolume / "home" / "TVK_Report.txt";
+	EXPECT_TRUE(WaitUntil([&] {
+		return ReadFile(report).find("/boot: clean") != std::string::npos;
+	})) << ReadFile(report) << Seen();
+
+	Ask(fRemote.Click(kLauncherTitle, "BootMan"));
+	Ask(fRemote.Wait(kBootManTitle, "shown", kPatienceMs));
+	Ask(fRemote.Key(kBootManTitle, "Enter"));
+	kit::Remote manager;
+	ASSERT_NO_FATAL_FAILURE(Connect(manager, "bootman"));
+	Ask(manager.Wait(kBootManagerTitle, "shown", kPatienceMs));
+	EXPECT_EQ(Ask(manager.Info())["backend"], "wayland");
+	Ask(manager.Click(kBootManagerTitle, "Close"));
+	Ask(fRemote.Wait(kBootManTitle, "gone", kPatienceMs));
+
+	Ask(fRemote.Close(kLauncherTitle));
+	SayGoodbye();
+}
+
+// A compositor that goes away takes the program with it: one line that
+// says why, status 1, no hang and no core.
+TEST_F(LauncherOnWeston, CompositorGoingAwayEndsTheLauncherWithOneLine)
+{
+	ShowLauncher();
+	fWeston->Kill();
+	const int status = fLauncher->Wait(kPatienceMs);
+	ASSERT_NE(status, -1) << "the launcher is still running without its compositor";
+	EXPECT_EQ(status, 1);
+	const std::string err = fLauncher->Stderr();
+	EXPECT_NE(err.find("Wayland compositor"), std::string::npos) << err;
+	EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
