@@ -1,9 +1,11 @@
 // The launcher on the kit's own Wayland backend, chosen by WAYLAND_DISPLAY
 // alone, on a real compositor that draws no decorations (weston): the kit
-// draws its tab and border, the whole session runs through automation, and
-// standard error stays empty.
+// draws its tab and border, acts on presses on them, the whole session runs
+// through automation, and standard error stays empty.
 
 #include "support/Weston.h"
+
+#include "look/Look.h"
 
 using namespace tvk;
 
@@ -27,10 +29,12 @@ struct Box {
 	int count = 0;
 };
 
-Box Find(const Screenshot& shot, Rgb colour)
+Box Find(const Screenshot& shot, Rgb colour, int top = 0, int bottom = -1)
 {
 	Box box{shot.Width(), shot.Height(), -1, -1, 0};
-	for (int y = 0; y < shot.Height(); y++) {
+	if (bottom < 0 || bottom >= shot.Height())
+		bottom = shot.Height() - 1;
+	for (int y = std::max(0, top); y <= bottom; y++) {
 		for (int x = 0; x < shot.Width(); x++) {
 			if (!Near(shot.At(x, y), colour, 4))
 				continue;
@@ -48,7 +52,7 @@ class LauncherOnWeston : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		const std::string missing = MissingPrograms({"weston", "Xvfb"});
+		const std::string missing = MissingPrograms({"weston", "Xvfb", "xdotool"});
 		if (!missing.empty())
 			GTEST_SKIP() << "needs " << missing << ", which are not installed";
 		fWeston = std::make_unique<Weston>();
@@ -108,15 +112,36 @@ protected:
 		return shot;
 	}
 
-	// The launcher's tab once it shows on the compositor's output.
+	// The launcher's tab once it shows on the compositor's output: the
+	// topmost yellow, in the rows of a tab (the logo's yellow lies lower).
 	Box AwaitTab()
 	{
 		Box tab;
 		EXPECT_TRUE(WaitUntil([&] {
-			tab = Find(Shoot(), kTabYellow);
+			const Screenshot shot = Shoot();
+			tab = Find(shot, kTabYellow);
+			tab = Find(shot, kTabYellow, tab.top, tab.top + int(kit::look::kTabHeight) - 3);
 			return tab.count > 500;
-		}, kPatienceMs, 50)) << "the output shows " << tab.count << " yellow pixels";
+		}, kPatienceMs, 50)) << "the output shows " << tab.count << " yellow pixels in a tab";
 		return tab;
+	}
+
+	// xdotool on weston's X screen, whose pointer is the compositor's seat.
+	void Pointer(const std::vector<std::string>& argv)
+	{
+		std::vector<std::string> command = {"xdotool"};
+		command.insert(command.end(), argv.begin(), argv.end());
+		const ToolOutput done = fWeston->Output().Tool(command);
+		ASSERT_TRUE(done.Ok()) << done.err;
+	}
+
+	// Weston's X11 backend follows the X pointer by its relative motion
+	// only, not by where a warp puts it: the pointer is pushed into the
+	// output's corner, where both stop, then moved by the point's offset.
+	void PointerTo(int x, int y)
+	{
+		Pointer({"mousemove_relative", "--", "-4000", "-4000", "sleep", "0.1",
+			"mousemove_relative", "--", std::to_string(x), std::to_string(y), "sleep", "0.2"});
 	}
 
 	void Save(const Screenshot& shot, const char* name)
@@ -190,6 +215,76 @@ TEST_F(LauncherOnWeston, WholeSessionRunsAndEndsWithStatusZeroAndNothingOnStderr
 	Ask(manager.Click(kBootManagerTitle, "Close"));
 	Ask(fRemote.Wait(kBootManTitle, "gone", kPatienceMs));
 
+	Ask(fRemote.Close(kLauncherTitle));
+	SayGoodbye();
+}
+
+// The compositor's real pointer, as a user has it: the close box of the
+// kit's own tab asks the launcher to quit, and it says goodbye.
+TEST_F(LauncherOnWeston, ClickingTheCloseBoxBringsTheGoodbyeAlert)
+{
+	ShowLauncher();
+	const Box tab = AwaitTab();
+	ASSERT_GT(tab.count, 0);
+	ASSERT_NO_FATAL_FAILURE(PointerTo(tab.left + 8, tab.top + 8));
+	ASSERT_NO_FATAL_FAILURE(Pointer({"click", "1"}));
+	SayGoodbye();
+}
+
+// Dragging the tab moves the window where the compositor puts it; the
+// program's own idea of where it is stays a hint.
+TEST_F(LauncherOnWeston, DraggingTheTabMovesTheWindow)
+{
+	ShowLauncher();
+	const Box before = AwaitTab();
+	ASSERT_GT(before.count, 0);
+	ASSERT_NO_FATAL_FAILURE(PointerTo(before.left + 60, before.top + 8));
+	ASSERT_NO_FATAL_FAILURE(Pointer({"mousedown", "1", "sleep", "0.2",
+		"mousemove_relative", "100", "50", "sleep", "0.2",
+		"mousemove_relative", "100", "50", "sleep", "0.2", "mouseup", "1"}));
+	Box after;
+	EXPECT_TRUE(WaitUntil([&] {
+		after = AwaitTab();
+		return after.left >= before.left + 150;
+	}, kPatienceMs, 50)) << "the tab is at " << after.left << ", " << after.top
+		<< "; it was at " << before.left << ", " << before.top;
+	EXPECT_NEAR(after.left - before.left, 200, 4);
+	EXPECT_NEAR(after.top - before.top, 100, 4);
+	EXPECT_EQ(Ask(fRemote.Pixel(kLauncherTitle, 160, 31))["rgb"], json::array({100, 100, 150}));
+	Ask(fRemote.Close(kLauncherTitle));
+	SayGoodbye();
+}
+
+// The zoom box fills the screen with the window, and a second press gives
+// it back its size.
+TEST_F(LauncherOnWeston, ZoomBoxMaximisesAndRestores)
+{
+	ShowLauncher();
+	const json before = Ask(fRemote.Windows())["windows"][0]["frame"];
+	const Box tab = AwaitTab();
+	ASSERT_GT(tab.count, 0);
+	ASSERT_NO_FATAL_FAILURE(PointerTo(tab.right - 8, tab.top + 8));
+	ASSERT_NO_FATAL_FAILURE(Pointer({"click", "1"}));
+	json frame;
+	EXPECT_TRUE(WaitUntil([&] {
+		frame = Ask(fRemote.Windows())["windows"][0]["frame"];
+		return frame[2].get<float>() - frame[0].get<float>() > 900;
+	})) << "the window is " << frame.dump();
+	// On the output: the tab at its left edge, the border at its right one.
+	Box zoomed;
+	EXPECT_TRUE(WaitUntil([&] {
+		zoomed = AwaitTab();
+		return zoomed.left < 8;
+	})) << "the tab is at " << zoomed.left << ", " << zoomed.top;
+	EXPECT_GT(Find(Shoot(), kFill).right, 1000);
+
+	ASSERT_NO_FATAL_FAILURE(PointerTo(zoomed.right - 8, zoomed.top + 8));
+	ASSERT_NO_FATAL_FAILURE(Pointer({"click", "1"}));
+	EXPECT_TRUE(WaitUntil([&] {
+		frame = Ask(fRemote.Windows())["windows"][0]["frame"];
+		return frame[2].get<float>() - frame[0].get<float>()
+			== before[2].get<float>() - before[0].get<float>();
+	})) << "the window is " << frame.dump() << ", it was " << before.dump();
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();
 }

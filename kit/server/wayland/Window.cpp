@@ -232,7 +232,21 @@ void Window::Configured(void* data, xdg_surface* surface, uint32 serial)
 	Window* self = static_cast<Window*>(data);
 	xdg_surface_ack_configure(surface, serial);
 	const WindowPolicy& policy = self->fSpec.policy;
+	if (self->fPendingMaximized && !self->fMaximized) {
+		self->fRestoredWidth = self->fWidth;
+		self->fRestoredHeight = self->fHeight;
+	}
+	// Out of the maximised state the compositor may leave the size to the
+	// window: it takes back the one it had.
+	const bool restored = self->fMaximized && !self->fPendingMaximized;
 	self->fMaximized = self->fPendingMaximized;
+	if (restored && (self->fPendingWidth <= 0 || self->fPendingHeight <= 0)) {
+		const DecorationLayout layout(self->fRestoredWidth, self->fRestoredHeight,
+			self->Decorated() ? policy.decoration : Decoration::kNone, self->fSpec.title);
+		const int32 b = self->fGlobals.bufferScale;
+		self->fPendingWidth = ExtentToPixels(layout.Surface().Width(), self->fGlobals.scale) / b;
+		self->fPendingHeight = ExtentToPixels(layout.Surface().Height(), self->fGlobals.scale) / b;
+	}
 	if (self->fPendingWidth > 0 && self->fPendingHeight > 0) {
 		const DecorationLayout layout = self->Layout();
 		const float extraWidth = layout.Surface().Width() - self->fWidth;

@@ -91,6 +91,8 @@ private:
 	int32 fPendingHeight = 0;
 	bool fPendingActive = false;
 	bool fPendingMaximized = false;
+	float fRestoredWidth = 0;  // the size before the zoom box maximised it
+	float fRestoredHeight = 0;
 	std::shared_ptr<const Frame> fFrame;
 	std::shared_ptr<const Frame> fShownFrame;  // in the buffer last committed
 	std::array<ShmBuffer, 2> fBuffers;
