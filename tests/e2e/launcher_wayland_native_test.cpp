@@ -126,7 +126,8 @@ protected:
 		return tab;
 	}
 
-	// xdotool on weston's X screen, whose pointer is the compositor's seat.
+	// xdotool on weston's X screen, whose pointer and keyboard are the
+	// compositor's seat.
 	void Pointer(const std::vector<std::string>& argv)
 	{
 		std::vector<std::string> command = {"xdotool"};
@@ -198,6 +199,10 @@ TEST_F(LauncherOnWeston, WholeSessionRunsAndEndsWithStatusZeroAndNothingOnStderr
 
 	Ask(fRemote.Click(kLauncherTitle, "CheckBFS"));
 	Ask(fRemote.Wait(kCheckTitle, "shown", kPatienceMs));
+	// The alert has the focus: the launcher's tab turns from yellow to grey.
+	EXPECT_TRUE(WaitUntil([&] {
+		return Find(Shoot(), kTabYellow, tab.top, tab.bottom).count == 0;
+	}, kPatienceMs, 50)) << "the launcher's tab still looks active";
 	Ask(fRemote.Key(kCheckTitle, "Enter"));
 	Ask(fRemote.Wait(kCheckTitle, "gone", kPatienceMs));
 	const fs::path report = fVolume / "home" / "TVK_Report.txt";
@@ -285,6 +290,24 @@ TEST_F(LauncherOnWeston, ZoomBoxMaximisesAndRestores)
 		return frame[2].get<float>() - frame[0].get<float>()
 			== before[2].get<float>() - before[0].get<float>();
 	})) << "the window is " << frame.dump() << ", it was " << before.dump();
+	Ask(fRemote.Close(kLauncherTitle));
+	SayGoodbye();
+}
+
+// The compositor's keyboard, through its keymap: Tab moves the focus to
+// the first button, space presses it, Return answers the alert it brings.
+TEST_F(LauncherOnWeston, KeysFromTheCompositorsKeyboardPressTheButtons)
+{
+	ShowLauncher();
+	AwaitTab();
+	ASSERT_NO_FATAL_FAILURE(Pointer({"key", "--delay", "100", "Tab", "space"}));
+	Ask(fRemote.Wait(kCheckTitle, "shown", kPatienceMs));
+	ASSERT_NO_FATAL_FAILURE(Pointer({"sleep", "0.3", "key", "Return"}));
+	Ask(fRemote.Wait(kCheckTitle, "gone", kPatienceMs));
+	const fs::path report = fVolume / "home" / "TVK_Report.txt";
+	EXPECT_TRUE(WaitUntil([&] {
+		return ReadFile(report).find("/boot: clean") != std::string::npos;
+	})) << ReadFile(report) << Seen();
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();
 }
