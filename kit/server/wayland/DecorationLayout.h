@@ -42,6 +42,7 @@ public:
 
 	BRect Surface() const { return fSurface; }
 	BRect Content() const { return fContent; }
+	BRect Frame() const { return fFrame; }  // the border's outer edge
 	BRect Tab() const { return fTab; }  // invalid for a window without one
 
 	DecorationHit Hit(BPoint where, bool resizableH, bool resizableV) const;

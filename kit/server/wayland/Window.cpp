@@ -365,6 +365,8 @@ void Window::Draw()
 		return;
 	static const wl_callback_listener frameListener = {&Window::FrameDone};
 	const int32 b = fGlobals.bufferScale;
+	if (x == 0 && y == 0 && w == buffer->Width() && h == buffer->Height())
+		SetInputRegion();
 	wl_surface_set_buffer_scale(fSurface, b);
 	wl_surface_attach(fSurface, buffer->Buffer(), 0, 0);
 	wl_surface_damage_buffer(fSurface, x, y, w, h);
@@ -376,6 +378,23 @@ void Window::Draw()
 	wl_surface_commit(fSurface);
 	fShownFrame = fFrame;
 	fLookChanged = false;
+}
+
+// Presses beside the tab, where the surface is clear, go to what lies below.
+void Window::SetInputRegion()
+{
+	const float scale = fGlobals.scale;
+	const int32 b = fGlobals.bufferScale;
+	const DecorationLayout layout = Layout();
+	wl_region* region = wl_compositor_create_region(fGlobals.compositor);
+	for (BRect part : {layout.Frame(), layout.Tab()}) {
+		if (!part.IsValid())
+			continue;
+		const PixelRect r = ToPixels(part, scale);
+		wl_region_add(region, r.x / b, r.y / b, r.width / b, r.height / b);
+	}
+	wl_surface_set_input_region(fSurface, region);
+	wl_region_destroy(region);
 }
 
 void Window::Paint(ShmBuffer& buffer, int32* damageX, int32* damageY, int32* damageW,

@@ -68,6 +68,7 @@ private:
 
 	void Send(const InputEvent& event) const;
 	void SetLimits();
+	void SetInputRegion();
 	void Draw();
 	void Paint(ShmBuffer& buffer, int32* damageX, int32* damageY, int32* damageW, int32* damageH);
 
