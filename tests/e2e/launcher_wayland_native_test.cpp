@@ -260,6 +260,38 @@ TEST_F(LauncherOnWeston, DraggingTheTabMovesTheWindow)
 	SayGoodbye();
 }
 
+// The border's corner resizes the window through the compositor: the
+// program hears of the new size and draws at it.
+TEST_F(LauncherOnWeston, DraggingTheBorderCornerResizesTheWindow)
+{
+	ShowLauncher();
+	AwaitTab();
+	const json before = Ask(fRemote.Windows())["windows"][0]["frame"];
+	const Box fill = Find(Shoot(), kFill);
+	ASSERT_GT(fill.count, 0);
+	ASSERT_NO_FATAL_FAILURE(PointerTo(fill.right + 3, fill.bottom + 3));
+	ASSERT_NO_FATAL_FAILURE(Pointer({"mousedown", "1", "sleep", "0.2",
+		"mousemove_relative", "40", "30", "sleep", "0.2",
+		"mousemove_relative", "40", "30", "sleep", "0.2", "mouseup", "1"}));
+	json frame;
+	auto width = [](const json& f) { return f[2].get<float>() - f[0].get<float>(); };
+	auto height = [](const json& f) { return f[3].get<float>() - f[1].get<float>(); };
+	EXPECT_TRUE(WaitUntil([&] {
+		frame = Ask(fRemote.Windows())["windows"][0]["frame"];
+		return width(frame) >= width(before) + 70;
+	})) << "the window is " << frame.dump() << ", it was " << before.dump();
+	EXPECT_NEAR(width(frame) - width(before), 80, 4);
+	EXPECT_NEAR(height(frame) - height(before), 60, 4);
+	// The launcher's blue-grey reaches the new edges on the output.
+	EXPECT_TRUE(WaitUntil([&] {
+		const Box now = Find(Shoot(), kFill);
+		return std::abs(now.right - fill.right - 80) <= 4
+			&& std::abs(now.bottom - fill.bottom - 60) <= 4;
+	}, kPatienceMs, 50)) << "the output does not show the new size";
+	Ask(fRemote.Close(kLauncherTitle));
+	SayGoodbye();
+}
+
 // The zoom box fills the screen with the window, and a second press gives
 // it back its size.
 TEST_F(LauncherOnWeston, ZoomBoxMaximisesAndRestores)
