@@ -283,8 +283,18 @@ void WaylandBackend::Close()
 void WaylandBackend::Lost(const char* doing)
 {
 	const int code = wl_display_get_error(fDisplay);
-	fprintf(stderr, "display server: lost the Wayland compositor while %s: %s\n", doing,
-		std::strerror(code != 0 ? code : errno != 0 ? errno : EPIPE));
+	const wl_interface* object = nullptr;
+	uint32 id = 0;
+	const uint32 protocolCode = code == EPROTO
+		? wl_display_get_protocol_error(fDisplay, &object, &id) : 0;
+	if (object != nullptr) {
+		// The compositor hung up on something the kit asked: say what.
+		fprintf(stderr, "display server: the Wayland compositor refused a request of %s@%u"
+			" (error %u) and hung up\n", object->name, id, protocolCode);
+	} else {
+		fprintf(stderr, "display server: lost the Wayland compositor while %s: %s\n", doing,
+			std::strerror(code != 0 ? code : errno != 0 ? errno : EPIPE));
+	}
 	fflush(stderr);
 	_exit(1);
 }
