@@ -55,7 +55,7 @@ protected:
 		const std::string missing = MissingPrograms({"weston", "Xvfb", "xdotool"});
 		if (!missing.empty())
 			GTEST_SKIP() << "needs " << missing << ", which are not installed";
-		fWeston = std::make_unique<Weston>();
+		fWeston = std::make_unique<Weston>(fOutputScale);
 		ASSERT_TRUE(fWeston->Ok()) << fWeston->Error();
 		fVolume = fDir.Path() / "volume";
 		fAutomation = fDir.Path() / "automation";
@@ -120,7 +120,8 @@ protected:
 		EXPECT_TRUE(WaitUntil([&] {
 			const Screenshot shot = Shoot();
 			tab = Find(shot, kTabYellow);
-			tab = Find(shot, kTabYellow, tab.top, tab.top + int(kit::look::kTabHeight) - 3);
+			tab = Find(shot, kTabYellow, tab.top,
+				tab.top + fOutputScale * int(kit::look::kTabHeight) - 3);
 			return tab.count > 500;
 		}, kPatienceMs, 50)) << "the output shows " << tab.count << " yellow pixels in a tab";
 		return tab;
@@ -163,6 +164,7 @@ protected:
 		EXPECT_EQ(fLauncher->Stderr(), "");
 	}
 
+	int fOutputScale = 1;
 	TempDir fDir;
 	fs::path fVolume;
 	fs::path fAutomation;
@@ -340,6 +342,30 @@ TEST_F(LauncherOnWeston, KeysFromTheCompositorsKeyboardPressTheButtons)
 	EXPECT_TRUE(WaitUntil([&] {
 		return ReadFile(report).find("/boot: clean") != std::string::npos;
 	})) << ReadFile(report) << Seen();
+	Ask(fRemote.Close(kLauncherTitle));
+	SayGoodbye();
+}
+
+class LauncherOnHiDpiWeston : public LauncherOnWeston {
+protected:
+	LauncherOnHiDpiWeston() { fOutputScale = 2; }
+};
+
+// On an output of scale 2 the kit draws at two pixels a unit, in buffers of
+// that scale: the tab is twice as tall on the output, and the text crisp
+// rather than stretched (the buffer's own pixels reach the output).
+TEST_F(LauncherOnHiDpiWeston, DrawsAtTheOutputsScale)
+{
+	EXPECT_EQ(Ask(fRemote.Info())["scale"], 2.0);
+	ShowLauncher();
+	const Box tab = AwaitTab();
+	EXPECT_NEAR(tab.bottom - tab.top + 1, 2 * (kit::look::kTabHeight - 2), 4);
+	// The window's frame holds its size in units, at twice the pixels.
+	EXPECT_EQ(Ask(fRemote.Pixel(kLauncherTitle, 160, 31))["rgb"], json::array({100, 100, 150}));
+	const Box fill = Find(Shoot(), kFill);
+	const json frame = Ask(fRemote.Windows())["windows"][0]["frame"];
+	EXPECT_NEAR(fill.right - fill.left + 1,
+		2 * (frame[2].get<float>() - frame[0].get<float>() + 1), 6);
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();
 }

@@ -15,7 +15,9 @@ namespace tvk {
 
 class Weston {
 public:
-	Weston()
+	// `scale`: the output's, as a HiDPI screen has it; the output covers
+	// the X screen whatever it is.
+	explicit Weston(int scale = 1)
 	{
 		if (!fDisplay.Ok()) {
 			fError = fDisplay.Error();
@@ -26,7 +28,9 @@ public:
 		fSocket = "tvk-e2e-" + std::to_string(getpid());
 		fProcess = std::make_unique<Process>(std::vector<std::string>{FindProgram("weston"),
 				"--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
-				"--socket=" + fSocket, "--width=1024", "--height=768"},
+				"--socket=" + fSocket, "--width=" + std::to_string(fDisplay.Width() / scale),
+				"--height=" + std::to_string(fDisplay.Height() / scale),
+				"--scale=" + std::to_string(scale)},
 			std::map<std::string, std::string>{{"DISPLAY", fDisplay.Name()},
 				{"DBUS_SESSION_BUS_ADDRESS", fDisplay.NoSessionBus()},
 				{"XDG_RUNTIME_DIR", RuntimeDir().string()}},
