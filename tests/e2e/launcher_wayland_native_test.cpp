@@ -201,10 +201,13 @@ TEST_F(LauncherOnWeston, WholeSessionRunsAndEndsWithStatusZeroAndNothingOnStderr
 
 	Ask(fRemote.Click(kLauncherTitle, "CheckBFS"));
 	Ask(fRemote.Wait(kCheckTitle, "shown", kPatienceMs));
-	// The alert has the focus: the launcher's tab turns from yellow to grey.
+	// The alert comes up over its window and takes the focus: the
+	// launcher's tab turns from yellow to grey.
 	EXPECT_TRUE(WaitUntil([&] {
-		return Find(Shoot(), kTabYellow, tab.top, tab.bottom).count == 0;
-	}, kPatienceMs, 50)) << "the launcher's tab still looks active";
+		const Screenshot shot = Shoot();
+		return Find(shot, kTabYellow, tab.top, tab.bottom).count == 0
+			&& Find(shot, Rgb{216, 216, 216}).count > 10000;
+	}, kPatienceMs, 50)) << "no alert over an inactive launcher on the output";
 	Ask(fRemote.Key(kCheckTitle, "Enter"));
 	Ask(fRemote.Wait(kCheckTitle, "gone", kPatienceMs));
 	const fs::path report = fVolume / "home" / "TVK_Report.txt";
