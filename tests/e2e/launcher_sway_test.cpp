@@ -82,7 +82,7 @@ class LauncherOnSway : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		const std::string missing = MissingPrograms({"sway", "Xvfb", "setpriv"});
+		const std::string missing = MissingPrograms({"sway", "Xvfb", "setpriv", "bwrap"});
 		if (!missing.empty())
 			GTEST_SKIP() << "needs " << missing << ", which are not installed";
 		const fs::path launcher = BinaryDir() / "src" / "launchcheckbfs";
@@ -121,6 +121,10 @@ protected:
 			std::map<std::string, std::string>{{"WAYLAND_DISPLAY", Socket()},
 				{"XDG_RUNTIME_DIR", (fDir.Path() / "run").string()},
 				{"KIT_AUTOMATION", (fDir.Path() / "automation").string()},
+				// bubblewrap keeps the user itself inside the sandbox (unshare
+				// would map it to root, and root's folders to nobody), so the
+				// automation directory and the folders above it pass as safe.
+				{"TVK_BOOT_VOLUME_METHOD", "bwrap"},
 				{"DBUS_SESSION_BUS_ADDRESS", fDisplay.NoSessionBus()}},
 			fDir.Path() / "logs" / "launcher", fDir.Path());
 	}
