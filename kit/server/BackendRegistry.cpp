@@ -6,19 +6,28 @@
 
 namespace kit {
 
-std::unique_ptr<Backend> MakeWaylandBackend(std::string* error);
 std::unique_ptr<Backend> MakeX11Backend(std::string* error);
 std::unique_ptr<Backend> MakeHeadlessBackend(std::string* error);
 
 namespace {
 
-// SDL, and all it links, is loaded only by a program that chooses it.
-std::unique_ptr<Backend> MakeSdlBackend(std::string* error)
+// A backend that is a module of its own, and all it links, is loaded only by
+// a program that chooses it.
+std::unique_ptr<Backend> MakeFromModule(const char* file, const char* entry, std::string* error)
 {
 	using Make = Backend* (*)();
-	auto make = reinterpret_cast<Make>(
-		LoadModuleSymbol("libkit-sdl.so", "kit_make_sdl_backend", error));
+	auto make = reinterpret_cast<Make>(LoadModuleSymbol(file, entry, error));
 	return make != nullptr ? std::unique_ptr<Backend>(make()) : nullptr;
+}
+
+std::unique_ptr<Backend> MakeSdlBackend(std::string* error)
+{
+	return MakeFromModule("libkit-sdl.so", "kit_make_sdl_backend", error);
+}
+
+std::unique_ptr<Backend> MakeWaylandBackend(std::string* error)
+{
+	return MakeFromModule("libkit-wayland.so", "kit_make_wayland_backend", error);
 }
 
 const char* const kNoDisplay =

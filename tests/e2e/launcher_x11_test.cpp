@@ -716,10 +716,14 @@ TEST_F(DesktopCitizen, WindowsNameTheirProgramHostAndProcess)
 	const fs::path program = fs::read_symlink(
 		"/proc/" + pid.substr(pid.find(" = ") + 3) + "/exe", error);
 	EXPECT_EQ(program.filename(), "launchcheckbfs") << pid << ": " << error.message();
-	// Its windows are the kit's own: the SDL backend's module is not loaded.
+	// Its windows are the kit's own: neither the SDL nor the Wayland backend's
+	// module is loaded, nor what they link.
 	const std::string maps = ReadFile("/proc/" + pid.substr(pid.find(" = ") + 3) + "/maps");
 	EXPECT_NE(maps.find("libbe.so"), std::string::npos) << "not the launcher's maps";
 	EXPECT_EQ(maps.find("libkit-sdl.so"), std::string::npos);
+	EXPECT_EQ(maps.find("libkit-wayland.so"), std::string::npos);
+	EXPECT_EQ(maps.find("libwayland-client"), std::string::npos);
+	EXPECT_EQ(maps.find("libSDL2"), std::string::npos);
 }
 
 TEST_F(DesktopCitizen, AlertsAreFixedSizeModalDialogsOfTheirWindowAndNeverAboveAll)

@@ -32,6 +32,7 @@ const InstalledFile kInstalledFiles[] = {
 	{"lib/tolvanek/libbe.so", false},
 	{"lib/tolvanek/libkit-automation.so", false},
 	{"lib/tolvanek/libkit-sdl.so", false},
+	{"lib/tolvanek/libkit-wayland.so", false},
 	{"lib/tolvanek/libkit-accessibility.so", false},
 	{"lib/tolvanek/kit-translator", true},
 	{"lib/tolvanek/launchcheckbfs", true},

@@ -32,6 +32,7 @@ std::vector<PackagedFile> PackagedFiles()
 		{kPrivate + "/libbe.so", kFile},
 		{kPrivate + "/libkit-automation.so", kFile},
 		{kPrivate + "/libkit-sdl.so", kFile},
+		{kPrivate + "/libkit-wayland.so", kFile},
 		{kPrivate + "/libkit-accessibility.so", kFile},
 		{kPrivate + "/launchcheckbfs", kProgram},
 		{kPrivate + "/boot-volume", kProgram},

@@ -768,9 +768,10 @@ void WaylandBackend::ArmRepeat(bool on)
 
 } // namespace
 
-std::unique_ptr<Backend> MakeWaylandBackend(std::string*)
-{
-	return std::make_unique<WaylandBackend>();
-}
-
 } // namespace kit
+
+// The module's one entry, which BackendRegistry.cpp finds by name.
+extern "C" __attribute__((visibility("default"))) kit::Backend* kit_make_wayland_backend()
+{
+	return new kit::WaylandBackend();
+}
