@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* firstframe: starts a GUI program on an X server without a window manager and
  * watches it from outside, the way a user's eye would.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // logo_decode [--rounds N] FILE: what decoding an image through the
 // kit's translator costs the program, as BTranslationUtils::GetBitmap
 // returns. First with no BApplication, so that every call starts a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A full redraw at 1920x1080 with a 4000x2000 logo stretched over it: the
 // kit's Painter::DrawPixels against pixman's nearest-filter scaled composite
 // of the same sizes, and against clearing the frame with memset (the floor).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the launcher's logo and writes it as data/logo.bmp.
 
     python3 data/make-logo.py [OUTPUT]      (OUTPUT defaults to logo.bmp beside this script)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The translator's decoding code, run in the fuzzer's own process, with the
 // pixels written into a BBitmap as the program would end up with them.
 #ifndef TVK_FUZZ_DECODED_BITMAP_H

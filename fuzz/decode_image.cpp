@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: an image file's bytes through the kit's loader, exactly as
 // BTranslationUtils::GetBitmap takes them once read: the program's probe,
 // then the translator's decoding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a decoded image drawn the way a view draws it, through
 // kit::Painter::DrawPixels, into a buffer of any size with any scale, origin,
 // clip, source and destination rectangles. The first kHeaderBytes bytes

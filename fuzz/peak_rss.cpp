@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // peak_rss FILE...: loads each image file through BTranslationUtils::GetBitmap,
 // each in a child process of its own, and prints the child's peak resident
 // memory, the bitmap's size and the time it took. Built without sanitizers,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the program's side of the translator protocol. Whatever a
 // translator taken over by an image sends back (any message, no descriptor
 // or several, a memfd of any size and seals, another kind of descriptor),

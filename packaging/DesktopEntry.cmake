@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the menu entry TVK_DESKTOP_ENTRY from TVK_DESKTOP_TEMPLATE, with the
 # command TVK_COMMAND as the Exec line wants it. Runs when installing.
 

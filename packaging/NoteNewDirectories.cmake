@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs at the start of an install, before anything is copied: notes each of
 # TVK_INSTALL_DIRECTORIES (relative to the prefix) that does not exist yet,
 # with each missing parent up to and including the prefix, so that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package, made by CPack's DEB generator from the same install
 # rules as `make install`: one description of what goes where, and CPack
 # asks dpkg-shlibdeps for the libraries' packages, so the dependencies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tolvanek: launches the BeOS system apps CheckBFS and BootMan.
 
 #include <Alert.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bootman: a stand-in for the BeOS boot menu manager. It shows the disks and
 // partitions the boot menu could offer, read from the kernel's partition table,
 // and changes nothing.

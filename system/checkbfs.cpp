@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CheckBFS: a read-only consistency check of the boot volume.
 //
 //   CheckBFS [VOLUME]      VOLUME defaults to /boot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher's flow in FLTK: a welcome alert, then a window with two
 // buttons; CheckBFS opens a second alert.
 #include <FL/Fl.H>

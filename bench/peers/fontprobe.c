@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* How long font discovery takes: fontconfig's start (configuration and font
  * caches) and the two matches the kit asks for, as the kit makes them. */
 #include <fontconfig/fontconfig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A minimal SDL2 window with a software framebuffer, set up as the kit's SDL
  * backend sets SDL up: one frame filled and presented, then waiting for
  * events. A click on the welcome window goes on to the main window; a click

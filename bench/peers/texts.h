@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The texts every peer shows, the launcher's own, so that each draws the same. */
 #ifndef PEER_TEXTS_H
 #define PEER_TEXTS_H

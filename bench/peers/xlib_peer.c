@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The floor: the launcher's flow in raw Xlib with core fonts. Any click in
  * the welcome window goes on; a click on the CheckBFS corner of the main
  * window opens the alert. */

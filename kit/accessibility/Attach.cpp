@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessibility module's entry: the kit loads this library only when the
 // session has an accessibility bus, and attaches what it returns to the
 // display server.

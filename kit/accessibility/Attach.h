@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the kit starts the accessibility module it loads (Attach.cpp).
 #ifndef KIT_ACCESSIBILITY_ATTACH_H
 #define KIT_ACCESSIBILITY_ATTACH_H

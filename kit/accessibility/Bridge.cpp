@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "accessibility/Bridge.h"
 
 #include "server/ProgramName.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessibility adapter: the program on the desktop's AT-SPI2 bus.
 // One thread of its own finds the bus, registers the program with the
 // registry and answers every call from a snapshot of the Inspector, taken

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a screen reader sees it: the windows and their views from
 // one snapshot of the Inspector, named by object paths of our own, with the
 // roles, states, names and places AT-SPI2 describes them by. Nothing here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ApplicationEnd.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work the kit's lower layers leave for the end of the application: the
 // application object runs it once its windows are gone, so the app kit need
 // not know what it is (the display server's shutdown, for one).

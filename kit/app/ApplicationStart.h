@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work the kit's upper layers want done as each application object starts:
 // the application object runs it, so the app kit need not know what it is
 // (a translator started ahead of the first image, for one).

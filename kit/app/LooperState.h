@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a looper shares with the threads around it: its lock, its queue, its
 // handlers and whether it is quitting. It lives in a shared_ptr so that it
 // outlives the looper object: the application can hold on to a window's state,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fields of a BMessage, and the checks that keep every stored value
 // readable by the typed Find methods and by PrintToStream.
 #ifndef KIT_APP_MESSAGE_FIELDS_H

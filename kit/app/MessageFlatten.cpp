@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flattened form of a BMessage, all integers little-endian:
 //
 //   "TVKM"  uint32 totalSize  uint32 what  uint32 fieldCount

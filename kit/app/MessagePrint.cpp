@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BMessage::PrintToStream. The layout is described in Message.h; tests match
 // it line by line, so every value is written in one fixed way.
 #include <Message.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automation module's entry: the kit loads this library only for a
 // program that is to be driven (KIT_AUTOMATION), and attaches what it returns
 // to the display server.

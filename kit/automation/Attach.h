@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the kit starts the automation module it loads (Attach.cpp).
 #ifndef KIT_AUTOMATION_ATTACH_H
 #define KIT_AUTOMATION_ATTACH_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "automation/AutomationServer.h"
 
 #include "automation/Commands.h"

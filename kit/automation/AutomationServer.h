@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Serves the automation protocol (docs/AUTOMATION.md) on a Unix socket,
 // DIR/<program>-<pid>.sock, to processes of the same user: one thread
 // accepts, one thread a connection reads newline-delimited JSON requests

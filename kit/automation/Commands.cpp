@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "automation/Commands.h"
 
 #include "automation/PngWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automation protocol's commands: one request in, one reply out.
 #ifndef KIT_AUTOMATION_COMMANDS_H
 #define KIT_AUTOMATION_COMMANDS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "automation/PngWriter.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots as PNG files.
 #ifndef KIT_AUTOMATION_PNG_WRITER_H
 #define KIT_AUTOMATION_PNG_WRITER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef _ALERT_H
 #define _ALERT_H
 

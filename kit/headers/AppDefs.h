@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command codes of the messages that the kit itself sends or reacts to.
 #ifndef _APP_DEFS_H
 #define _APP_DEFS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BApplication: the process's one application object and its message loop,
 // which runs on the thread that calls Run() (normally main's).
 #ifndef _APPLICATION_H

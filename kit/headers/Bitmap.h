@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef _BITMAP_H
 #define _BITMAP_H
 

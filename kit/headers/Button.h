@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef _BUTTON_H
 #define _BUTTON_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BHandler: an object that messages can be aimed at. A handler belongs to at
 // most one looper (BLooper::AddHandler); its MessageReceived runs on that
 // looper's thread with the looper locked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BInvoker: a message and a target to send copies of it to. Controls such as
 // buttons are invokers.
 #ifndef _INVOKER_H

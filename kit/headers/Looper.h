@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BLooper: a message queue and the thread that empties it.
 //
 // Posting copies the message into the queue and returns at once, from any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BMessage: a command code (`what`) and any number of named, typed fields.
 // A name holds one or more values, all of one type; values are copied in and,
 // except for FindString/FindData, copied out. Pointers that FindString and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads and time, the few calls of the kernel kit that the kit and its
 // applications use. Thread ids are the host's (Linux) thread ids.
 #ifndef _OS_H

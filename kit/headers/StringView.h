@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef _STRING_VIEW_H
 #define _STRING_VIEW_H
 

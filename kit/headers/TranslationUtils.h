@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef _TRANSLATION_UTILS_H
 #define _TRANSLATION_UTILS_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef _VIEW_H
 #define _VIEW_H
 

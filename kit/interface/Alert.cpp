@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <Alert.h>
 
 #include <Button.h>

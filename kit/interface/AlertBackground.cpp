@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interface/AlertBackground.h"
 
 #include "look/Look.h"

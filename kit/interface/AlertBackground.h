@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An alert's panel: the stripe on the left and the icon of its type.
 #ifndef KIT_INTERFACE_ALERT_BACKGROUND_H
 #define KIT_INTERFACE_ALERT_BACKGROUND_H

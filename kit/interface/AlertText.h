@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An alert's text, wrapped to its width. Inspectors know it as a text view.
 #ifndef KIT_INTERFACE_ALERT_TEXT_H
 #define KIT_INTERFACE_ALERT_TEXT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The largest bitmap the kit makes. Every bitmap is 4 bytes a pixel, and both
 // BBitmap and the image loader refuse anything bigger, so that a corrupt or
 // hostile image header cannot make the kit ask for gigabytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A BBitmap as the rasteriser paints from it.
 #ifndef KIT_INTERFACE_BITMAP_PIXELS_H
 #define KIT_INTERFACE_BITMAP_PIXELS_H

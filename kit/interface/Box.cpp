@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <Box.h>
 
 #include "look/Look.h"

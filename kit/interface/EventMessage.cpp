@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "interface/EventMessage.h"
 
 #include <AppDefs.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the server's events reach a window: as the BMessages BeOS programs
 // know (B_MOUSE_DOWN, B_KEY_DOWN, B_WINDOW_RESIZED …), made in this one place.
 #ifndef KIT_INTERFACE_EVENT_MESSAGE_H

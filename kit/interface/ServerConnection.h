@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display server as the interface kit reaches it: started with the first
 // window, with whatever the environment asks to attach to it.
 #ifndef KIT_INTERFACE_SERVER_CONNECTION_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The root of a window's views; the program only sees its children.
 #ifndef KIT_INTERFACE_TOP_VIEW_H
 #define KIT_INTERFACE_TOP_VIEW_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's one way into a view's private state: attaching a window's views,
 // drawing them, finding one under the mouse, the keyboard's navigation
 // order, and what a view shows of itself to those who inspect the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a window_type and its flags mean for a window, decided in one place.
 #ifndef KIT_INTERFACE_WINDOW_POLICY_H
 #define KIT_INTERFACE_WINDOW_POLICY_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a BWindow keeps beside its looper: its place on the screen, its views'
 // root, focus and mouse tracking, the back buffer its views are drawn into,
 // and its link to the display server. Its state is its own: the window and

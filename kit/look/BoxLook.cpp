@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "look/Look.h"
 
 #include "look/Palette.h"

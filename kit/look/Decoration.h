@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What frames a window's content, as the look draws it.
 #ifndef KIT_LOOK_DECORATION_H
 #define KIT_LOOK_DECORATION_H

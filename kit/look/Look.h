@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BeOS R5 look, in one place: every ui colour and how each control, box
 // border, alert and window decoration is painted. Controls only decide which
 // state they are in and call one of these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "look/LookDrawing.h"
 
 #include <algorithm>

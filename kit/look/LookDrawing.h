@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small drawing helpers the look's painters share.
 #ifndef KIT_LOOK_DRAWING_H
 #define KIT_LOOK_DRAWING_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every colour of the look, in one place. The ui colours are what ui_color()
 // answers; the rest are the fixed colours of controls, icons and decorations.
 // Shades that follow a base colour are derived with tint_color() where used.

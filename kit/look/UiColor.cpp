@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ui_color() and tint_color(): the public face of the look's palette.
 #include <InterfaceDefs.h>
 

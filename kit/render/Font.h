@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text for the rasteriser: a Helvetica-metric sans found through fontconfig,
 // rendered by FreeType into grey-scale coverage. Faces and rendered glyphs are
 // cached for the life of the process per (pixel size, bold), so repeated text

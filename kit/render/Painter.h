@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's rasteriser: every pixel a window, an alert or the virtual screen
 // shows is drawn through a Painter into a B_RGB32 buffer.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Units and pixels, for the rasteriser and the display server alike. A unit
 // is `scale` pixels; unit column x starts at pixel Round(x * scale), so a
 // content rectangle [left, right] (inclusive) is Round((right - left + 1) *

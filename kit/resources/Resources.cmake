@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Resources of an executable, written at build time into its "be_resources"
 # ELF section. The layout of the section is described in ResourceFormat.h
 # beside this file; `kit-listres FILE` shows what a program carries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The narrow table of operations a display backend fills. The server thread
 // alone calls it (except Wakeup and ComposeScreen); nothing above it knows
 // which backend runs. Host input and the host's window changes come back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/BackendRegistry.h"
 
 #include "server/Modules.h"

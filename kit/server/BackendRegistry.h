@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display backends the kit has, in the order the environment chooses
 // among them. A backend registers here and nowhere else; a backend that is
 // built as a module is loaded by its factory only when it is chosen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/Compositor.h"
 
 #include "render/Painter.h"

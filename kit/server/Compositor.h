@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paints windows onto a screen-sized frame: the desktop colour, then each
 // window bottom first, optionally with the BeOS window decoration around it.
 #ifndef KIT_SERVER_COMPOSITOR_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/DisplayServer.h"
 
 #include "server/BackendRegistry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display server: one thread that alone talks to the backend (SDL or the
 // headless virtual screen). Window threads hand it finished frames and view
 // snapshots; it turns host input into InputEvents for the window they belong

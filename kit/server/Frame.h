@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixels the server keeps: a window's latest presented frame, or a composed
 // screen. 0xAARRGGBB words, rows packed (stride == width).
 #ifndef KIT_SERVER_FRAME_H

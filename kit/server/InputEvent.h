@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input for a window, or a change the host made to it, in the kit's units.
 #ifndef KIT_SERVER_INPUT_EVENT_H
 #define KIT_SERVER_INPUT_EVENT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the display server lets others see and do of its windows: their
 // records, frames and published view trees, a composed screen, and input
 // injected on the path real input takes. Automation and accessibility are

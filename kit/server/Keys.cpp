@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/Keys.h"
 
 #include <InterfaceDefs.h>

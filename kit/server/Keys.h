@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys as BeOS programs see them, from the X keysyms every backend can name:
 // the bytes of B_KEY_DOWN, the keyboard's key code and the modifiers. One
 // table for the host's keyboard, whatever the backend, and for injected keys.

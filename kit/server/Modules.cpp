@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/Modules.h"
 
 #include <dlfcn.h>

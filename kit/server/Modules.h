@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parts of the kit that live in files of their own beside libbe and are
 // loaded only by a program that uses them: adapters, backends, helpers.
 #ifndef KIT_SERVER_MODULES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/ProgramName.h"
 
 #include <unistd.h>

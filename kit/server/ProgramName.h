@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running program's short name, for naming what belongs to it (the
 // automation socket, the application name SDL hands the desktop).
 #ifndef KIT_SERVER_PROGRAM_NAME_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Something attached to a running display server that serves its windows to
 // others through the server's Inspector (automation's socket, the desktop's
 // accessibility bus). The server stops each before it ends its own thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/ServerImpl.h"
 
 #include "render/Units.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display server's state and its thread. Window threads change the
 // records here under fMutex and queue what the backend must do; the server
 // thread runs that queue and the backend's host events. Clients are called

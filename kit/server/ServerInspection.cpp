@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the server shows of its windows to the adapters attached to it.
 #include "server/ServerImpl.h"
 

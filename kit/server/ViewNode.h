@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef KIT_SERVER_VIEW_NODE_H
 #define KIT_SERVER_VIEW_NODE_H
 

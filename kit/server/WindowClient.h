@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window side of a server window: where its events go.
 #ifndef KIT_SERVER_WINDOW_CLIENT_H
 #define KIT_SERVER_WINDOW_CLIENT_H

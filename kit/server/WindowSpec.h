@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window as the display server and its backends know it: where it is, and
 // what it may do, in plain terms. The interface kit decides these once from
 // the program's window type and flags (interface/WindowPolicy.cpp); nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kit-listres FILE: lists the resources an executable carries.
 //
 // Reads the ELF file's section headers, finds the resource section and prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kit-remote: drives a running kit program through its automation socket.
 // Prints the program's reply; exits 0 when it says ok, 1 when it does not,
 // 2 when the command line is wrong or the program cannot be reached.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading an image file into memory without ever blocking or reading without
 // end: only regular files are read, and only up to a size cap.
 #ifndef KIT_IMAGE_FILE_H

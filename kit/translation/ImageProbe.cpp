@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "translation/ImageProbe.h"
 
 #include <cstring>

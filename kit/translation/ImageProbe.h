@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recognising an image file by its first bytes and checking the size its
 // header declares before any decoder sees it, so that a file claiming to be
 // 100000 x 100000 pixels is refused without the decoder allocating for it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's side of image decoding: the bytes go to a kit-translator
 // process of their own, and what comes back is checked before it becomes a
 // bitmap. A translator that crashes, hangs, lies or is missing costs a

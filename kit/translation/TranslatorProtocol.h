@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a program and its image translator say to each other. The program
 // starts kit-translator with one end of a SOCK_SEQPACKET socket pair as
 // kTranslatorSocketFd (standard input, output and error are /dev/null), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher's real windows on an X server (Xvfb, openbox), through the
 // kit's own X11 backend and through SDL, as a screen reader finds them on the
 // accessibility bus: where the reader is told a button is, the X server's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When the X server goes away under the launcher, the program ends by itself
 // with a message, rather than hanging or dumping core: on the kit's own
 // backend (the default) and on SDL's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher on the kit's own Wayland backend under a compositor that
 // draws decorations and tiles (sway, nested on a private Xvfb): the kit
 // asks for the compositor's title bars and gets them, so it draws no tab;

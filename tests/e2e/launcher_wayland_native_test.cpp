@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher on the kit's own Wayland backend, chosen by WAYLAND_DISPLAY
 // alone, on a real compositor that draws no decorations (weston): the kit
 // draws its tab and border, acts on presses on them, the whole session runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher as a Wayland client through SDL's Wayland driver
 // (KIT_BACKEND=sdl), no X display of its own, on a real compositor (weston),
 // driven through the kit's automation. The kit's own Wayland backend has its

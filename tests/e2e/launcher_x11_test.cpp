@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher on a real X server under a real window manager (openbox),
 // used the way a person would: the pointer and keyboard through the X server
 // (xdotool), the window manager's own close and resize, and what is on screen

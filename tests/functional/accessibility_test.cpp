@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher on the desktop's accessibility bus, as a screen reader meets
 // it: a private session bus with at-spi2-core's bus launcher and registry,
 // the real program on the headless screen, and pyatspi (what Orca and

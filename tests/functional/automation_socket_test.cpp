@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The automation socket of a running launcher as an attacker or a broken
 // client meets it: who may open it, and what nonsense it takes without the
 // program noticing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tolvanek as a desktop user gets it: `cmake --install` into a prefix of its
 // own, the installed `tolvanek` command run from there on the user's own
 // BeOS volume and driven through automation, and scripts/uninstall taking

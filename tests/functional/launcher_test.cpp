@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher as a user meets it: the real program on its BeOS volume, on the
 // kit's headless screen, driven through automation.
 

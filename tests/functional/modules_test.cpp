@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's modules are loaded by the programs that use them and by no
 // other: a launcher nobody drives maps no automation code.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The launcher against what goes wrong around it: logos that are damaged,
 // hostile or not files at all, system tools that fail in every way a
 // program can, a working directory that cannot take the report, a whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system side of the launcher, as its user meets it: the boot-volume
 // sandbox, the CheckBFS stand-in and its report, make-volume, the resources
 // an executable carries (kit-listres), and the logo file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Debian package as a Debian user gets it: built by scripts/build-package
 // (the Package.Build step before these), unpacked into a root of its own the
 // way dpkg would lay it out, and run from there through a whole session.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A desktop session's accessibility for the tests: a private session bus,
 // at-spi2-core's bus launcher and registry, the real launcher in it, and
 // pyatspi (what Orca and Accerciser are built on) reading and driving it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a piece of code writes to standard output or error, for tests.
 #ifndef TVK_TESTS_CAPTURE_H
 #define TVK_TESTS_CAPTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real X display for end-to-end tests: Xvfb on a display number of its own,
 // optionally a real window manager (openbox) on it, and the X tools a user's
 // session has (xdotool, xwininfo, xwd) to find windows, click, type and take

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A one-shot signal between threads, for tests.
 #ifndef TVK_TESTS_EVENT_H
 #define TVK_TESTS_EVENT_H

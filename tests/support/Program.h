@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a real program of the project the way a user would start it, with the
 // kit's headless screen and automation socket, and drives it from outside.
 #ifndef TVK_TESTS_PROGRAM_H

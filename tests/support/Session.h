@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of an installed `tolvanek` on the headless screen, driven through
 // its automation socket from the welcome alert to the goodbye.
 #ifndef TVK_TESTS_SESSION_H

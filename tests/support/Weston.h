@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Weston on a bare private Xvfb, serving a socket in a private runtime
 // folder: a real compositor for the kit's Wayland clients, whose output the
 // test reads back from the Xvfb and whose seat is that Xvfb's pointer and

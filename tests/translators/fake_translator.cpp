@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A translator that misbehaves as TVK_FAKE_TRANSLATOR says, for the tests
 // of what the kit does with the answer (or the silence) of a translator
 // gone wrong. Every mode first prints on its standard output and error, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // sandbox-probe CALL: enters the translator's sandbox exactly as
 // kit-translator does, then makes one system call. "none" makes only the
 // calls decoding needs and exits 0; any other CALL is one the sandbox must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader is told of a snapshot of the windows: which object a
 // path names, and which events a change between two snapshots makes.
 #include "accessibility/Objects.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ctest-label: threads
 // BApplication: the loop on the caller's thread, asking the windows before
 // quitting, and refusing bad signatures and a second application.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ctest-label: threads
 // The interface kit as a program uses it: views in windows, resizing modes,
 // ownership, buttons, alerts and the close box, on the headless screen and

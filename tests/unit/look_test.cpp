@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BeOS look: ui colours, tints, and the pixels a button, a box border, an
 // alert panel and a window decoration leave.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ctest-label: threads
 // BLooper, BHandler and BInvoker: posting, the lock, dispatching and quitting.
 #include <AppDefs.h>

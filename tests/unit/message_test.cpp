@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BMessage: typed fields, copies, flattening and the PrintToStream dump.
 #include <Message.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rasteriser: which pixels each primitive touches, at scale 1 and 2, and
 // that nothing is ever written outside the clip or the buffer.
 // ctest-label: threads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ctest-label: threads
 // The display server as its clients and automation see it: the headless
 // virtual screen, the automation protocol over a real socket, the server's

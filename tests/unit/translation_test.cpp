@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ctest-label: threads
 // BBitmap's geometry and limits, and BTranslationUtils::GetBitmap on image
 // files the test writes itself: good files of each format decode to the right

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ctest-label: threads
 // BTranslationUtils::GetBitmap through the translator process: real images
 // made by ImageMagick decode to what ImageMagick itself reads from them; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Units and pixels, window policy and keys: the plain tables every layer of
 // the kit reads instead of deciding for itself.
 #include "interface/WindowPolicy.h"

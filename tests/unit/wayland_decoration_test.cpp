@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a Wayland window the kit decorates itself is pressed: the content,
 // the tab that moves it, the close and zoom boxes, the border that resizes
 // it by the sides a point is near, and nothing beside the tab.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X11 backend's pure parts: how a frame is split into requests the X
 // server takes, the scale a desktop's resources ask for, what a window tells
 // the window manager about its size and place, and which keysym a key types.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Remote.h"
 #include "TrustedDirectory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A client of the automation protocol (docs/AUTOMATION.md), for tests and
 // the kit-remote command. One connection; requests are answered in order.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where automation sockets may live: the server serves and the client looks
 // only in a directory no other user can change.
 #ifndef KIT_AUTOMATION_TRUSTED_DIRECTORY_H

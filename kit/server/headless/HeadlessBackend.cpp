@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual screen: windows live in memory only. The server's records are
 // the screen's state, so this backend keeps little: which shown window has
 // the focus (it plays the window manager) and a flag to wake the server.

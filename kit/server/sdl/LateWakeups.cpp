@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/sdl/LateWakeups.h"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL wakes the thread waiting in SDL_WaitEvent by sending an X event to one
 // of its windows over a second connection. When the kit destroys that window
 // meanwhile, the X server answers the late wakeup with BadWindow, and Xlib's

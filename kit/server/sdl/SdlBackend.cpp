@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real windows through SDL2, one SDL window per kit window, each painted by
 // copying its latest frame into the window's software surface. SDL is used
 // from the server thread only; other threads wake it with a user event.

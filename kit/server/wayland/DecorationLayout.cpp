@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/wayland/DecorationLayout.h"
 
 #include "look/Look.h"

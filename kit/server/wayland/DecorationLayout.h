@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the parts of a window the kit decorates itself lie on its Wayland
 // surface, and which part a point is on. The surface holds the border and
 // the tab around the content; its left-top is (0, 0), in units.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every window of the Wayland backend shares: the compositor's globals
 // it draws and asks through, the scale, and where its events go.
 #ifndef KIT_SERVER_WAYLAND_GLOBALS_H

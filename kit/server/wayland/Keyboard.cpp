@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/wayland/Keyboard.h"
 
 #include "server/Keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compositor's keyboard through xkbcommon: its keymap, the keysym each
 // key gives in the current state, and the modifiers in X terms, so that the
 // kit's one key table (server/Keys.h) turns them into what programs see.

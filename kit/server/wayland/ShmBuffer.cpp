@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/wayland/ShmBuffer.h"
 
 #include <wayland-client.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One wl_buffer of shared memory, as a window draws into it: busy from the
 // commit that shows it until the compositor releases it.
 #ifndef KIT_SERVER_WAYLAND_SHM_BUFFER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's windows as Wayland toplevels, drawn into shared memory and
 // decorated by the kit itself where the compositor offers no decorations.
 // Everything Wayland runs on the server thread: it blocks in poll() on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/wayland/Window.h"
 
 #include "look/Look.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One kit window as a Wayland toplevel: its surface, the two buffers it
 // draws into in turn, and the decoration it draws itself where the
 // compositor draws none. Lives on the server thread.

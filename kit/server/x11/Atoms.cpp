@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/x11/Atoms.h"
 
 #include <cstdlib>

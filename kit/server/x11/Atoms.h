@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atoms the backend names windows' properties and messages by, interned
 // once when it opens (all requests first, then the replies: one round trip).
 #ifndef KIT_SERVER_X11_ATOMS_H

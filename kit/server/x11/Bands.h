@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames sent without shared memory go as PutImage requests, each of which
 // must fit in the X server's largest request: a frame is sent in bands of
 // whole rows, so that each band is one contiguous run of the frame's pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X server's keyboard as the core protocol maps it: the keysyms of each
 // key, for each group (layout) and shift level, fetched once and again when
 // the mapping changes (setxkbmap, xmodmap), so that a key's keysym is the one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "server/x11/Resources.h"
 
 #include <algorithm>

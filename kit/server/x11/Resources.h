@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's settings in the X resource database (the RESOURCE_MANAGER
 // property xrdb sets on the root window), as far as the kit follows them.
 #ifndef KIT_SERVER_X11_RESOURCES_H

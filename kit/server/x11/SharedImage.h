@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's frame in memory the X server shares (MIT-SHM): the frame is
 // copied in once and the server reads it from there, so no pixels cross the
 // socket. A memfd passed over the connection, so nothing outlives the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a window tells the window manager about its place and size
 // (WM_NORMAL_HINTS), from its policy.
 #ifndef KIT_SERVER_X11_SIZE_HINTS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real windows on an X server through XCB, one X window per kit window. The
 // server thread alone talks to the connection: it sleeps in poll() on the
 // connection and an eventfd the other threads wake it by, answers the window

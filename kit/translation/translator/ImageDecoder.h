@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning the bytes of a probed image file into B_RGB32 pixels: libpng's own
 // reader for PNG, giflib for GIF, SDL_image for the rest. Only the translator
 // process (and the fuzz targets) link this; programs never decode in their

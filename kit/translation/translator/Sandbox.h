@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The translator's confinement, entered once its libraries are loaded and
 // before it reads a byte of the image: from then on a decoder taken over by
 // a hostile file can compute, allocate and answer on the descriptors it was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kit-translator: decodes one image into B_RGB32 pixels for the program
 // that started it (TranslatorProtocol.h). Started by the kit, one for each
 // image, never by hand.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """A screen reader's view of a kit program, through pyatspi as Orca and
 Accerciser use it. Each command prints one JSON object on stdout:
 
