@@ -8,6 +8,7 @@
 #include <systemd/sd-bus.h>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -799,8 +800,14 @@ bool Bridge::Start(std::string* error)
 			+ strerror(errno);
 		return false;
 	}
-	fThread = std::thread([this] { Run(); });
-	fWatcher = std::thread([this] { Watch(); });
+	fThread = std::thread([this] {
+		pthread_setname_np(pthread_self(), "kit-a11y");
+		Run();
+	});
+	fWatcher = std::thread([this] {
+		pthread_setname_np(pthread_self(), "kit-a11y-watch");
+		Watch();
+	});
 	return true;
 }
 
@@ -816,21 +823,24 @@ void Bridge::Stop()
 }
 
 // Waits in the Inspector for the next change of anything it holds (windows,
-// their trees) and tells the bridge's thread; nothing else. A wait that ends
-// at its timeout tells it too: a change that came while the watcher was
-// between two waits is seen two seconds later at the latest.
+// their trees) and tells the bridge's thread; nothing else. The count of
+// changes it has seen makes sure none is missed between two waits, so it
+// sleeps until there is one: an idle program does not wake.
 void Bridge::Watch()
 {
+	uint64 seen = fInspector.Changes();
 	while (!fStopping) {
-		int looks = 0;
 		std::string error;
 		const bool changed = fInspector.WaitUntil(
-			[&](const std::vector<WindowInfo>&) { return ++looks > 1 || fStopping; },
-			std::chrono::seconds(2), &error);
+			[&](const std::vector<WindowInfo>&) {
+				return fInspector.Changes() != seen || fStopping;
+			},
+			std::chrono::hours(24), &error);
+		if (!changed && error.rfind("timeout", 0) != 0)
+			break;  // the server is shutting down
+		seen = fInspector.Changes();
 		if (changed)
 			Signal(fChanged);
-		else if (error.rfind("timeout", 0) != 0)
-			break;  // the server is shutting down
 	}
 }
 

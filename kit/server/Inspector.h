@@ -52,6 +52,10 @@ public:
 	virtual ServerInfo Info() const = 0;
 	// Every window, in stacking order, the bottom one first.
 	virtual std::vector<WindowInfo> Windows() const = 0;
+	// Counts every change of what the inspector shows (window records, view
+	// trees, frames): a watcher that remembers it misses no change between
+	// two waits. Cheap, and safe to read inside a WaitUntil condition.
+	virtual uint64 Changes() const = 0;
 	// False when the window has published no tree yet.
 	virtual bool Tree(int32 id, ViewNode* tree) const = 0;
 

@@ -118,7 +118,7 @@ void DisplayServer::Impl::Shutdown()
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
 		fStopping = true;
-		fChanged.notify_all();
+		NotifyChanged();
 	}
 	std::vector<std::unique_ptr<ServerAdapter>> adapters;
 	{
@@ -214,7 +214,7 @@ bool DisplayServer::Impl::RunOnServer(int32 id, Request request, std::string* er
 		request();
 		std::lock_guard<std::mutex> lock(fMutex);
 		progress->done = true;
-		fChanged.notify_all();
+		NotifyChanged();
 	});
 	// A request the server has begun is seen through, even when the program
 	// starts to end meanwhile (a click on "Quit" does that): it did happen.
@@ -270,7 +270,7 @@ int32 DisplayServer::Impl::AddWindow(const WindowSpec& spec, WindowClient* clien
 	window.spec = spec;
 	RaiseLocked(id);
 	PostLocked([this, id, spec] { fBackend->CreateWindow(id, spec); });
-	fChanged.notify_all();
+	NotifyChanged();
 	return id;
 }
 
@@ -286,7 +286,7 @@ void DisplayServer::Impl::RemoveWindow(int32 id)
 		return;
 	fOrder.erase(std::remove(fOrder.begin(), fOrder.end(), id), fOrder.end());
 	PostLocked([this, id] { fBackend->DestroyWindow(id); });
-	fChanged.notify_all();
+	NotifyChanged();
 }
 
 void DisplayServer::Impl::ShowWindow(int32 id)
@@ -300,7 +300,7 @@ void DisplayServer::Impl::ShowWindow(int32 id)
 	window->painted = window->frame != nullptr;
 	RaiseLocked(id);
 	PostLocked([this, id] { fBackend->ShowWindow(id); });
-	fChanged.notify_all();
+	NotifyChanged();
 }
 
 void DisplayServer::Impl::HideWindow(int32 id)
@@ -312,7 +312,7 @@ void DisplayServer::Impl::HideWindow(int32 id)
 	window->shown = false;
 	window->painted = false;
 	PostLocked([this, id] { fBackend->HideWindow(id); });
-	fChanged.notify_all();
+	NotifyChanged();
 }
 
 void DisplayServer::Impl::SetTitle(int32 id, const std::string& title)
@@ -323,7 +323,7 @@ void DisplayServer::Impl::SetTitle(int32 id, const std::string& title)
 		return;
 	window->spec.title = title;
 	PostLocked([this, id, title] { fBackend->SetTitle(id, title); });
-	fChanged.notify_all();
+	NotifyChanged();
 }
 
 void DisplayServer::Impl::MoveWindow(int32 id, BPoint leftTop)
@@ -335,7 +335,7 @@ void DisplayServer::Impl::MoveWindow(int32 id, BPoint leftTop)
 	window->spec.frame.OffsetTo(leftTop);
 	const BRect frame = window->spec.frame;
 	PostLocked([this, id, frame] { fBackend->SetFrame(id, frame); });
-	fChanged.notify_all();
+	NotifyChanged();
 }
 
 void DisplayServer::Impl::ResizeWindow(int32 id, float width, float height)
@@ -350,7 +350,7 @@ void DisplayServer::Impl::ResizeWindow(int32 id, float width, float height)
 	frame.right = frame.left + width;
 	frame.bottom = frame.top + height;
 	PostLocked([this, id, frame = frame] { fBackend->SetFrame(id, frame); });
-	fChanged.notify_all();
+	NotifyChanged();
 }
 
 void DisplayServer::Impl::ActivateWindow(int32 id)
@@ -360,7 +360,7 @@ void DisplayServer::Impl::ActivateWindow(int32 id)
 		return;
 	RaiseLocked(id);
 	PostLocked([this, id] { fBackend->ActivateWindow(id); });
-	fChanged.notify_all();
+	NotifyChanged();
 }
 
 void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, int32 height,
@@ -384,7 +384,7 @@ void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, i
 	window->frame = std::move(frame);
 	if (window->shown)
 		window->painted = true;
-	fChanged.notify_all();
+	NotifyChanged();
 	if (window->presentQueued)
 		return;
 	window->presentQueued = true;
@@ -410,7 +410,7 @@ void DisplayServer::Impl::PublishTree(int32 id, const ViewNode& root)
 	if (window == nullptr)
 		return;
 	window->tree = root;
-	fChanged.notify_all();
+	NotifyChanged();
 }
 
 void DisplayServer::Impl::SetBusy(int32 id, bool busy)
@@ -422,7 +422,7 @@ void DisplayServer::Impl::SetBusy(int32 id, bool busy)
 	window->busy = busy;
 	if (!busy)
 		window->idleSerial = ++fSerial;
-	fChanged.notify_all();
+	NotifyChanged();
 }
 
 // --- The server thread's side
@@ -468,7 +468,7 @@ bool DisplayServer::Impl::RecordLocked(int32 id, const InputEvent& event)
 	}
 	if (IsWork(event))
 		window->deliveredSerial = ++fSerial;
-	fChanged.notify_all();
+	NotifyChanged();
 	return true;
 }
 

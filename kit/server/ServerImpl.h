@@ -63,6 +63,7 @@ public:
 	// Inspector (ServerInspection.cpp)
 	ServerInfo Info() const override;
 	std::vector<WindowInfo> Windows() const override;
+	uint64 Changes() const override { return fChanges.load(); }
 	bool Tree(int32 id, ViewNode* tree) const override;
 	bool Inject(int32 id, const std::vector<InputEvent>& events, std::string* error) override;
 	bool UserResize(int32 id, float width, float height, std::string* error) override;
@@ -100,6 +101,12 @@ private:
 	bool RecordLocked(int32 id, const InputEvent& event);
 	void Dispatch(int32 id, const InputEvent& event);
 	WindowInfo InfoLocked(int32 id, const Window& window) const;
+	// Wakes every wait on the records; counted for Changes().
+	void NotifyChanged()
+	{
+		fChanges++;
+		fChanged.notify_all();
+	}
 	std::vector<WindowInfo> WindowsLocked() const;
 
 	std::unique_ptr<Backend> fBackend;
@@ -112,6 +119,7 @@ private:
 
 	mutable std::mutex fMutex;
 	std::condition_variable fChanged;  // window records changed, a request ran
+	std::atomic<uint64> fChanges{0};
 	std::map<int32, Window> fWindows;
 	std::vector<int32> fOrder;  // stacking, bottom first
 	int32 fNextId = 1;

@@ -215,6 +215,38 @@ TEST(Accessibility, ABusThatGoesLeavesTheProgramWorking)
 	EXPECT_EQ(launcher.Proc().Stderr(), "");
 }
 
+// With a screen reader attached, a program nobody uses sleeps: the module's
+// watcher waits for the next change and wakes for nothing else.
+TEST(Accessibility, AnIdleProgramWithAReaderAttachedDoesNotWake)
+{
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	Launcher launcher(session, session.Environment());
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	ASSERT_FALSE(session.Read({"app", kProgram}).contains("error"));
+	launcher.Ask({{"cmd", "wait"}, {"window", kWelcomeTitle}, {"state", "idle"},
+		{"timeout_ms", 60000}});
+
+	const fs::path tasks = "/proc/" + std::to_string(launcher.Proc().Pid()) + "/task";
+	std::string watcher;
+	for (const auto& task : fs::directory_iterator(tasks)) {
+		std::string name = ReadFile(task.path() / "comm");
+		if (name == "kit-a11y-watch\n")
+			watcher = task.path().filename();
+	}
+	ASSERT_FALSE(watcher.empty()) << "the module's watcher thread";
+	auto switches = [&] {
+		const std::string status = ReadFile(tasks / watcher / "status");
+		const size_t at = status.find("voluntary_ctxt_switches:");
+		return std::stol(status.substr(status.find(':', at) + 1));
+	};
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	const long before = switches();
+	std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+	EXPECT_EQ(switches() - before, 0) << "the watcher woke with nothing changed";
+}
+
 // Only a session with an accessibility bus costs the program anything: with
 // none (or with one refused), the module is not loaded.
 TEST(Accessibility, TheModuleIsLoadedOnlyWhenThereIsABus)
