@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "accessibility/Objects.h"
 
+#include "render/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -70,24 +72,13 @@ bool HasFocus(const WindowInfo& window, const ViewNode& node)
 	return window.active && node.focused;
 }
 
-size_t Utf8Length(unsigned char lead)
-{
-	if (lead < 0x80)
-		return 1;
-	if ((lead & 0xe0) == 0xc0)
-		return 2;
-	if ((lead & 0xf0) == 0xe0)
-		return 3;
-	if ((lead & 0xf8) == 0xf0)
-		return 4;
-	return 1;  // a stray byte counts as a character of its own
-}
-
 // The byte offset of each character, and the length at the end.
 std::vector<size_t> CharacterStarts(const std::string& utf8)
 {
 	std::vector<size_t> starts;
-	for (size_t i = 0; i < utf8.size(); i += Utf8Length((unsigned char)utf8[i]))
+	// A stray byte counts as a character of its own.
+	for (size_t i = 0; i < utf8.size();
+		i += std::max<size_t>(1, Utf8SequenceLength((unsigned char)utf8[i])))
 		starts.push_back(i);
 	starts.push_back(utf8.size());
 	return starts;

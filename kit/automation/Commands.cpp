@@ -3,6 +3,7 @@
 
 #include "automation/PngWriter.h"
 #include "render/Units.h"
+#include "render/Utf8.h"
 #include "server/Keys.h"
 
 #include <InterfaceDefs.h>
@@ -288,24 +289,11 @@ uint32 ModifiersOf(const json& request)
 	return modifiers;
 }
 
-size_t Utf8Length(unsigned char lead)
-{
-	if (lead < 0x80)
-		return 1;
-	if ((lead & 0xe0) == 0xc0)
-		return 2;
-	if ((lead & 0xf0) == 0xe0)
-		return 3;
-	if ((lead & 0xf8) == 0xf0)
-		return 4;
-	return 0;
-}
-
 std::vector<std::string> Characters(const std::string& text)
 {
 	std::vector<std::string> characters;
 	for (size_t i = 0; i < text.size();) {
-		const size_t length = Utf8Length((unsigned char)text[i]);
+		const size_t length = Utf8SequenceLength((unsigned char)text[i]);
 		if (length == 0 || i + length > text.size())
 			Fail("text is not valid UTF-8");
 		characters.push_back(text.substr(i, length));
