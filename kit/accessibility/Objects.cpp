@@ -395,7 +395,9 @@ uint64 StatesOf(const Object& object)
 			break;
 	}
 	const ViewNode& node = *object.node;
-	states = bit(kStateEnabled) | bit(kStateSensitive) | bit(kStateShowing) | bit(kStateVisible);
+	states = bit(kStateShowing) | bit(kStateVisible);
+	if (node.enabled)
+		states |= bit(kStateEnabled) | bit(kStateSensitive);
 	if ((node.flags & kNavigable) != 0)
 		states |= bit(kStateFocusable);
 	if (HasFocus(*object.window, node))

@@ -122,8 +122,10 @@ ViewTree::DescribeOne(const BView* view, ViewNode* node)
 	node->highColor = view->fHighColor;
 	node->focused = view->IsFocus();
 
-	if (auto control = dynamic_cast<const BControl*>(view))
+	if (auto control = dynamic_cast<const BControl*>(view)) {
 		node->text = control->Label() != nullptr ? control->Label() : "";
+		node->enabled = control->IsEnabled();
+	}
 	if (auto button = dynamic_cast<const BButton*>(view))
 		node->isDefault = button->IsDefault();
 	if (auto label = dynamic_cast<const BStringView*>(view))

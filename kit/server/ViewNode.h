@@ -25,6 +25,7 @@ struct ViewNode {
 	rgb_color highColor = {0, 0, 0, 255};
 	bool focused = false;
 	bool isDefault = false;  // a default button
+	bool enabled = true;     // false for a disabled control
 	std::vector<ViewNode> children;
 };
 

@@ -206,9 +206,22 @@ TEST(AccessibleObjects, RolesAndStatesAreWhatTheWindowsShow)
 	const Object check = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0");
 	EXPECT_FALSE(has(check, kStateFocused));
 	EXPECT_TRUE(has(check, kStateFocusable));
+	EXPECT_TRUE(has(check, kStateEnabled) && has(check, kStateSensitive));
 	EXPECT_EQ(RoleOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0")), kRoleFiller);
 	EXPECT_EQ(RoleOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0/2")), kRolePanel);
 	EXPECT_EQ(RoleOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0/2/0")), kRoleLabel);
+}
+
+// A disabled control is neither enabled nor sensitive, as its greyed label shows.
+TEST(AccessibleObjects, ADisabledButtonIsNotSensitive)
+{
+	ViewNode tree = LauncherTree(0);
+	tree.children[0].children[1].enabled = false;
+	const Snapshot snapshot = Shot({{Window(3, "L", true), tree}});
+	const uint64 states = StatesOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0/1"));
+	EXPECT_FALSE((states >> kStateEnabled) & 1);
+	EXPECT_FALSE((states >> kStateSensitive) & 1);
+	EXPECT_TRUE((states >> kStateShowing) & 1);
 }
 
 TEST(AccessibleObjects, EachChangeIsToldOnce)
