@@ -1,30 +1,38 @@
 // SPDX-License-Identifier: MIT
-/* firstframe: starts a GUI program on an X server without a window manager and
- * watches it from outside, the way a user's eye would.
+/* firstframe: starts a GUI program on an X server, with or without a window
+ * manager, and watches it from outside, the way a user's eye would.
  *
  *   firstframe [options] -- COMMAND [ARGS...]
  *
  * It selects SubstructureNotify on the root window, takes t0 just before the
- * fork, and waits for the MapNotify of the first new top-level window (not
- * override-redirect, at least 8x8). From then on it reads the window's pixels
- * every millisecond until the window is "painted": at least two distinct
- * colours among the pixels that differ from what the screen showed there
- * before. A server-filled background is one colour; a program's own drawing
- * adds a second, and a window without background that gets its frame put all
- * at once changes to many at once.
+ * fork, and waits until the first new top-level client window (not
+ * override-redirect, at least 8x8) is shown: its own MapNotify on a bare
+ * server; under a window manager (found by its hold on SubstructureRedirect)
+ * the moment the client it reparented into a frame is viewable. From then on
+ * it reads the client window's pixels, never the frame's, every millisecond
+ * until the window is "painted": at least two distinct colours among the
+ * pixels that differ from what the screen showed there before. A
+ * server-filled background is one colour; a program's own drawing adds a
+ * second, and a window without background that gets its frame put all at
+ * once changes to many at once.
  *
  * Options (times in milliseconds unless said):
  *   --root RRGGBB      the root window's colour (default 2d5a87)
  *   --continue X,Y     once the first window is painted, click at screen X,Y
  *                      and wait for the next new top-level to be painted
+ *   --continue-rel X,Y the same, X,Y inside the first window
  *   --settle MS        wait this long after the last paint (default 300)
  *   --idle SECONDS     then measure the program's idle cost for this long
  *   --click X,Y        then click at X,Y and time until the next new
  *                      top-level is mapped and painted
+ *   --click-rel X,Y    the same, X,Y inside the window shown last (the one
+ *                      Continue brought, or the first)
  *   --timeout SECONDS  give up on any wait after this long (default 20)
  *
  * Prints one line of key=value pairs: map_ms, paint_ms (from the fork), hwm_kb,
- * rss_kb (VmHWM and VmRSS at the first paint); with --idle: idle_cpu_ms,
+ * rss_kb (VmHWM and VmRSS at the first paint), wm (1 under a window manager),
+ * first_at (the first window's X,Y,WxH on the screen); with --continue:
+ * continue_ms and main_at (the window it brought); with --idle: idle_cpu_ms,
  * idle_switches and idle_threads (each thread that woke: tid:comm:switches:
  * wchan); with --click: click_map_ms, click_paint_ms. The program's standard
  * output goes to /dev/null, its standard error is firstframe's. The program is then
@@ -127,7 +135,76 @@ static int ChildAlive(void)
 	return waitpid(child, &status, WNOHANG) == 0;
 }
 
-/* Waits for the MapNotify of a new top-level window big enough to be one. */
+/* A window manager reparents each client into a frame of its own before it
+ * maps the frame. The frame's MapNotify is the WM's, its decoration the WM's
+ * drawing; what the program shows is the client inside. So the clients that
+ * leave the root for a frame are followed on their own, and one counts as
+ * shown once it is viewable, frame and all. */
+#define MAX_FRAMED 64
+static Window framed[MAX_FRAMED];
+static int framedCount;
+static int wmPresent;
+
+static void Follow(Window window)
+{
+	for (int i = 0; i < framedCount; i++)
+		if (framed[i] == window)
+			return;
+	if (framedCount == MAX_FRAMED)
+		memmove(framed, framed + 1, sizeof framed[0] * --framedCount);
+	framed[framedCount++] = window;
+	XSelectInput(display, window, StructureNotifyMask);
+}
+
+static int BigEnough(Window window, XWindowAttributes *a, int viewable)
+{
+	xErrors = 0;
+	if (!XGetWindowAttributes(display, window, a) || xErrors)
+		return 0;
+	if (viewable && a->map_state != IsViewable)
+		return 0;
+	return a->width >= 8 && a->height >= 8;
+}
+
+/* The window's top-left corner on the screen, wherever its frame put it. */
+static void ScreenPosition(Window window, int *x, int *y)
+{
+	Window child;
+	*x = *y = 0;
+	XTranslateCoordinates(display, window, root, 0, 0, x, y, &child);
+}
+
+/* A framed client that has become viewable, taken off the list; or None. */
+static Window ShownClient(void)
+{
+	for (int i = 0; i < framedCount; i++) {
+		XWindowAttributes a;
+		if (!BigEnough(framed[i], &a, 1))
+			continue;
+		Window window = framed[i];
+		memmove(framed + i, framed + i + 1, sizeof framed[0] * (size_t)(framedCount - i - 1));
+		framedCount--;
+		return window;
+	}
+	return None;
+}
+
+/* Is another client managing the root's children? Only one may select
+ * SubstructureRedirect on it. */
+static int WindowManagerRuns(void)
+{
+	xErrors = 0;
+	XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
+	XSync(display, False);
+	int taken = xErrors != 0;
+	XSelectInput(display, root, SubstructureNotifyMask);
+	XSync(display, False);
+	return taken;
+}
+
+/* Waits until a new top-level client window big enough to be one is shown:
+ * without a window manager its own MapNotify on the root, with one the
+ * client inside the frame that was mapped. */
 static Window WaitForMap(double deadline, int *x, int *y, int *width, int *height)
 {
 	int fd = ConnectionNumber(display);
@@ -135,20 +212,30 @@ static Window WaitForMap(double deadline, int *x, int *y, int *width, int *heigh
 		while (XPending(display)) {
 			XEvent event;
 			XNextEvent(display, &event);
-			if (event.type != MapNotify || event.xmap.event != root
-				|| event.xmap.override_redirect)
+			Window shown = None;
+			if (event.type == ReparentNotify && event.xreparent.event == root
+				&& event.xreparent.parent != root && !event.xreparent.override_redirect) {
+				Follow(event.xreparent.window);
+				shown = ShownClient();
+			} else if (event.type == MapNotify && event.xmap.event == root) {
+				XWindowAttributes a;
+				if (!wmPresent && !event.xmap.override_redirect
+					&& BigEnough(event.xmap.window, &a, 0))
+					shown = event.xmap.window;
+				else if (wmPresent)
+					shown = ShownClient();
+			} else if (event.type == MapNotify && wmPresent) {
+				shown = ShownClient();
+			}
+			if (shown == None)
 				continue;
 			XWindowAttributes a;
-			xErrors = 0;
-			if (!XGetWindowAttributes(display, event.xmap.window, &a) || xErrors)
+			if (!BigEnough(shown, &a, 0))
 				continue;
-			if (a.width < 8 || a.height < 8)
-				continue;
-			*x = a.x;
-			*y = a.y;
+			ScreenPosition(shown, x, y);
 			*width = a.width;
 			*height = a.height;
-			return event.xmap.window;
+			return shown;
 		}
 		double left = deadline - Now();
 		if (left <= 0)
@@ -191,14 +278,22 @@ static int Painted(XImage *now, XImage *before, int left, int top)
 	return 0;
 }
 
+/* Reads only the client's part of the screen (XGetImage fails on a window
+ * that reaches past the screen's edge), never its frame. */
 static void WaitForPaint(Window window, int x, int y, int width, int height,
 	XImage *before, double deadline)
 {
+	int left = x < 0 ? -x : 0, top = y < 0 ? -y : 0;
+	int right = x + width > before->width ? before->width - x : width;
+	int bottom = y + height > before->height ? before->height - y : height;
+	if (right <= left || bottom <= top)
+		Fail("the window was mapped off the screen");
 	for (;;) {
 		xErrors = 0;
-		XImage *image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+		XImage *image = XGetImage(display, window, left, top, (unsigned)(right - left),
+			(unsigned)(bottom - top), AllPlanes, ZPixmap);
 		if (image != NULL) {
-			int done = !xErrors && Painted(image, before, x, y);
+			int done = !xErrors && Painted(image, before, x + left, y + top);
 			XDestroyImage(image);
 			if (done)
 				return;
@@ -317,6 +412,15 @@ static void MeasureIdle(double seconds)
 		threads[0] ? threads : "-");
 }
 
+/* A point given inside a window, on the screen now. */
+static void AddPosition(Window window, int *x, int *y)
+{
+	int wx, wy;
+	ScreenPosition(window, &wx, &wy);
+	*x += wx;
+	*y += wy;
+}
+
 static void Click(int x, int y)
 {
 	XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
@@ -339,6 +443,7 @@ int main(int argc, char **argv)
 {
 	unsigned long rootColour = 0x2d5a87;
 	const char *continueAt = NULL, *clickAt = NULL;
+	int continueRelative = 0, clickRelative = 0;
 	double settleMs = 300, idleSeconds = 0;
 	int i = 1;
 	for (; i < argc && strcmp(argv[i], "--") != 0; i++) {
@@ -346,14 +451,18 @@ int main(int argc, char **argv)
 			Fail("option %s needs a value", argv[i]);
 		if (strcmp(argv[i], "--root") == 0)
 			rootColour = strtoul(argv[++i], NULL, 16);
-		else if (strcmp(argv[i], "--continue") == 0)
+		else if (strcmp(argv[i], "--continue") == 0 || strcmp(argv[i], "--continue-rel") == 0) {
+			continueRelative = argv[i][10] != '\0';
 			continueAt = argv[++i];
+		}
 		else if (strcmp(argv[i], "--settle") == 0)
 			settleMs = atof(argv[++i]);
 		else if (strcmp(argv[i], "--idle") == 0)
 			idleSeconds = atof(argv[++i]);
-		else if (strcmp(argv[i], "--click") == 0)
+		else if (strcmp(argv[i], "--click") == 0 || strcmp(argv[i], "--click-rel") == 0) {
+			clickRelative = argv[i][7] != '\0';
 			clickAt = argv[++i];
+		}
 		else if (strcmp(argv[i], "--timeout") == 0)
 			timeoutSeconds = atof(argv[++i]);
 		else
@@ -373,7 +482,7 @@ int main(int argc, char **argv)
 	root = DefaultRootWindow(display);
 	XSetWindowBackground(display, root, rootColour);
 	XClearWindow(display, root);
-	XSelectInput(display, root, SubstructureNotifyMask);
+	wmPresent = WindowManagerRuns();
 	XImage *before = Snapshot();
 	if (before == NULL)
 		Fail("cannot read the screen");
@@ -404,12 +513,14 @@ int main(int argc, char **argv)
 	snprintf(path, sizeof path, "/proc/%d/status", (int)child);
 	long hwm = StatusField(path, "VmHWM");
 	long rss = StatusField(path, "VmRSS");
-	printf("map_ms=%.3f paint_ms=%.3f hwm_kb=%ld rss_kb=%ld", mapped - t0, painted - t0,
-		hwm, rss);
+	printf("map_ms=%.3f paint_ms=%.3f hwm_kb=%ld rss_kb=%ld wm=%d first_at=%d,%d,%dx%d",
+		mapped - t0, painted - t0, hwm, rss, wmPresent, wx, wy, ww, wh);
 	fflush(stdout);
 
 	if (continueAt != NULL) {
 		ParsePoint(continueAt, &x, &y);
+		if (continueRelative)
+			AddPosition(window, &x, &y);
 		XDestroyImage(before);
 		SleepMs(settleMs);
 		before = Snapshot();
@@ -418,13 +529,15 @@ int main(int argc, char **argv)
 		Click(x, y);
 		window = WaitForMap(clicked + timeoutSeconds * 1e3, &wx, &wy, &ww, &wh);
 		WaitForPaint(window, wx, wy, ww, wh, before, Now() + timeoutSeconds * 1e3);
-		printf(" continue_ms=%.3f", Now() - clicked);
+		printf(" continue_ms=%.3f main_at=%d,%d,%dx%d", Now() - clicked, wx, wy, ww, wh);
 	}
 	SleepMs(settleMs);
 	if (idleSeconds > 0)
 		MeasureIdle(idleSeconds);
 	if (clickAt != NULL) {
 		ParsePoint(clickAt, &x, &y);
+		if (clickRelative)
+			AddPosition(window, &x, &y);
 		XDestroyImage(before);
 		before = Snapshot();
 		Drain();
