@@ -4,7 +4,9 @@
  * window opens the alert. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <stdio.h>
 #include <string.h>
+#include <time.h>
 
 #include "texts.h"
 
@@ -41,11 +43,23 @@ static void Draw(Window window)
 		window == welcome ? strlen(WELCOME_BUTTON) : strlen(CHECKBFS_BUTTON));
 }
 
-int main(void)
+/* With --init-only: prints how long opening the display and one round trip
+ * took (what any X11 client pays before its first request) and ends. */
+int main(int argc, char** argv)
 {
+	struct timespec start, end;
+	clock_gettime(CLOCK_MONOTONIC, &start);
 	display = XOpenDisplay(NULL);
 	if (display == NULL)
 		return 1;
+	if (argc > 1 && strcmp(argv[1], "--init-only") == 0) {
+		XSync(display, False);
+		clock_gettime(CLOCK_MONOTONIC, &end);
+		printf("x_connect_ms=%.3f\n",
+			(end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6);
+		XCloseDisplay(display);
+		return 0;
+	}
 	gc = XCreateGC(display, DefaultRootWindow(display), 0, NULL);
 	welcome = Open(805, 480, 310, 120, 0xd8d8d8, WELCOME_TITLE);
 	for (;;) {
