@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -152,8 +153,29 @@ void End(Running* translator)
 // holding a lock could make wait. The translator gets its socket as
 // descriptor 3, /dev/null as its standard descriptors, and nothing else of
 // the program's.
-bool Start(const std::string& path, Running* translator, std::string* error)
+// What a translator is started with, read from the environment on the
+// thread that asks for it: the program may change its environment while a
+// housekeeper starts the next spare.
+struct Launch {
+	std::string path;
+	bool debug = false;                 // its complaints go to the program's stderr
+	std::vector<std::string> environment;
+};
+
+Launch CurrentLaunch()
 {
+	Launch launch;
+	launch.path = TranslatorPath();
+	const char* debug = std::getenv("KIT_DEBUG");
+	launch.debug = debug != nullptr && std::strcmp(debug, "1") == 0;
+	for (char** variable = environ; *variable != nullptr; variable++)
+		launch.environment.emplace_back(*variable);
+	return launch;
+}
+
+bool Start(const Launch& launch, Running* translator, std::string* error)
+{
+	const std::string& path = launch.path;
 	int pair[2];
 	if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
 		*error = SystemError("cannot make the translator's socket");
@@ -169,8 +191,7 @@ bool Start(const std::string& path, Running* translator, std::string* error)
 	posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 	// A translator's complaints are the program's only when KIT_DEBUG asks.
-	const char* debug = std::getenv("KIT_DEBUG");
-	if (debug == nullptr || std::strcmp(debug, "1") != 0)
+	if (!launch.debug)
 		posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 	posix_spawn_file_actions_adddup2(&actions, theirs.Get(), kTranslatorSocketFd);
 	posix_spawn_file_actions_addclosefrom_np(&actions, kTranslatorSocketFd + 1);
@@ -185,8 +206,12 @@ bool Start(const std::string& path, Running* translator, std::string* error)
 	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
 	char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+	std::vector<char*> envp;
+	for (const std::string& variable : launch.environment)
+		envp.push_back(const_cast<char*>(variable.c_str()));
+	envp.push_back(nullptr);
 	pid_t pid;
-	int result = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+	int result = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, envp.data());
 	posix_spawn_file_actions_destroy(&actions);
 	posix_spawnattr_destroy(&attributes);
 	if (result != 0) {
@@ -294,23 +319,23 @@ bool TakeSpare(const std::string& path, Running* translator)
 	return taken;
 }
 
-// Starts a spare when one is wanted and there is none; returns its
-// generation, or 0.
-uint64 ReplaceSpare()
+// Starts a spare of the translator at `path` when one is wanted and there is
+// none; returns its generation, or 0.
+uint64 ReplaceSpare(const Launch& launch)
 {
 	Spares& spares = TheSpares();
 	std::lock_guard<std::mutex> lock(spares.lock);
 	if (!spares.wanted || spares.spare.pid > 0)
 		return 0;
 	std::string ignored;
-	if (!Start(TranslatorPath(), &spares.spare, &ignored))
+	if (!Start(launch, &spares.spare, &ignored))
 		return 0;
 	return ++spares.generation;
 }
 
 // Waits until the spare of this generation is taken or no longer wanted,
 // or has waited idle too long, and ends it in the last two cases.
-void EndWhenIdle(uint64 generation)
+void EndWhenIdle(uint64 generation, std::chrono::milliseconds idleFor)
 {
 	Spares& spares = TheSpares();
 	Running idle;
@@ -319,7 +344,7 @@ void EndWhenIdle(uint64 generation)
 		auto gone = [&] {
 			return spares.generation != generation || spares.spare.pid <= 0 || !spares.wanted;
 		};
-		spares.changed.wait_for(lock, SpareIdle(), gone);
+		spares.changed.wait_for(lock, idleFor, gone);
 		if (spares.generation == generation && spares.spare.pid > 0) {
 			idle = std::move(spares.spare);
 			spares.spare = Running();
@@ -328,25 +353,28 @@ void EndWhenIdle(uint64 generation)
 	End(&idle);
 }
 
-void Housekeep(pid_t used)
+// The environment is read on the caller's thread and handed on: the program
+// may change it while the housekeeper runs.
+void Housekeep(pid_t used, Launch launch)
 {
+	const std::chrono::milliseconds idleFor = SpareIdle();
 	Spares& spares = TheSpares();
 	{
 		std::lock_guard<std::mutex> lock(spares.lock);
 		spares.housekeepers++;
 	}
-	std::thread([used, &spares] {
+	std::thread([used, launch = std::move(launch), idleFor, &spares] {
 		while (waitpid(used, nullptr, 0) < 0 && errno == EINTR) {
 		}
-		if (uint64 generation = ReplaceSpare())
-			EndWhenIdle(generation);
+		if (uint64 generation = ReplaceSpare(launch))
+			EndWhenIdle(generation, idleFor);
 		std::lock_guard<std::mutex> lock(spares.lock);
 		spares.housekeepers--;
 		spares.changed.notify_all();
 	}).detach();
 }
 
-void Finish(Running* translator)
+void Finish(Running* translator, Launch launch)
 {
 	bool wanted;
 	{
@@ -362,7 +390,7 @@ void Finish(Running* translator)
 	kill(translator->pid, SIGKILL);
 	pid_t pid = translator->pid;
 	translator->pid = -1;
-	Housekeep(pid);
+	Housekeep(pid, std::move(launch));
 }
 
 // The refusal's text is only ever shown to a developer, but is still kept
@@ -527,15 +555,15 @@ BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format,
 	Fd image = ImageMemfd(bytes, error);
 	if (image.Get() < 0)
 		return nullptr;
-	std::string path = TranslatorPath();
+	Launch launch = CurrentLaunch();
 	Running translator;
-	bool spare = TakeSpare(path, &translator);
+	bool spare = TakeSpare(launch.path, &translator);
 	// A spare that died while it waited is replaced by a fresh translator.
 	if (spare && !SendRequest(translator.socket.Get(), image.Get(), format, error)) {
 		End(&translator);
 		spare = false;
 	}
-	if (!spare && (!Start(path, &translator, error)
+	if (!spare && (!Start(launch, &translator, error)
 			|| !SendRequest(translator.socket.Get(), image.Get(), format, error))) {
 		End(&translator);
 		return nullptr;
@@ -544,7 +572,7 @@ BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format,
 
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs());
 	BBitmap* bitmap = ReceiveBitmap(translator.socket.Get(), deadline, error);
-	Finish(&translator);
+	Finish(&translator, std::move(launch));
 	return bitmap;
 }
 
@@ -556,7 +584,7 @@ void StartSpareTranslator()
 		std::lock_guard<std::mutex> lock(spares.lock);
 		spares.wanted = true;
 	}
-	ReplaceSpare();
+	ReplaceSpare(CurrentLaunch());
 }
 
 void StopSpareTranslator()
