@@ -1193,7 +1193,7 @@ TEST(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 		EXPECT_EQ(screen.At(249, 209), ToRgb(kBlue));
 		EXPECT_NE(screen.At(250, 210), ToRgb(kBlue));
 
-		ASSERT_EQ(RunProgram({"xdotool", "mousemove", "--sync", "60", "75", "click", "1"}), 0);
+		ASSERT_EQ(RunProgram({"xdotool", "mousemove", "60", "75", "click", "1"}), 0);
 		const auto clicks = client.WaitFor([](const InputEvent& e) {
 			return e.kind == InputEvent::kMouseDown || e.kind == InputEvent::kMouseUp;
 		}, 2);
