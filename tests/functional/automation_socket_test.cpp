@@ -527,6 +527,11 @@ bool SetProcessLimit(pid_t pid, uid_t user, rlim_t limit)
 // that one connection an answer, not the program its life.
 TEST(AutomationSocket, AConnectionWithoutAThreadIsAnsweredAndTheProgramGoesOn)
 {
+#if defined(__SANITIZE_THREAD__)
+	// ThreadSanitizer's runtime starts threads of its own, which a process
+	// limit of one takes from it as well as from the program.
+	GTEST_SKIP() << "the sanitizer runtime itself needs the threads the test takes away";
+#endif
 	if (geteuid() != 0)
 		GTEST_SKIP() << "needs root, to run the program as a user whose process limit binds";
 	// A user of its own, so that no other process counts against the limit.
