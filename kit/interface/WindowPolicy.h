@@ -5,7 +5,7 @@
 
 #include <Window.h>
 
-#include "server/WindowSpec.h"
+#include "server/WindowDescription.h"
 
 namespace kit {
 

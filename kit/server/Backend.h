@@ -8,7 +8,7 @@
 
 #include "server/Frame.h"
 #include "server/InputEvent.h"
-#include "server/WindowSpec.h"
+#include "server/WindowDescription.h"
 
 #include <memory>
 #include <string>

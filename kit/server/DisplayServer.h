@@ -13,7 +13,7 @@
 #include "server/ServerAdapter.h"
 #include "server/ViewNode.h"
 #include "server/WindowClient.h"
-#include "server/WindowSpec.h"
+#include "server/WindowDescription.h"
 
 #include <functional>
 #include <memory>

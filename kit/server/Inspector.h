@@ -10,7 +10,7 @@
 #include "server/Frame.h"
 #include "server/InputEvent.h"
 #include "server/ViewNode.h"
-#include "server/WindowSpec.h"
+#include "server/WindowDescription.h"
 
 #include <chrono>
 #include <functional>

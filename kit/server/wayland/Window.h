@@ -6,7 +6,7 @@
 #define KIT_SERVER_WAYLAND_WINDOW_H
 
 #include "server/Frame.h"
-#include "server/WindowSpec.h"
+#include "server/WindowDescription.h"
 #include "server/wayland/DecorationLayout.h"
 #include "server/wayland/Globals.h"
 #include "server/wayland/ShmBuffer.h"

@@ -5,7 +5,7 @@
 #define KIT_SERVER_X11_SIZE_HINTS_H
 
 #include "render/Units.h"
-#include "server/WindowSpec.h"
+#include "server/WindowDescription.h"
 
 #include <array>
 

@@ -3,8 +3,8 @@
 // what it may do, in plain terms. The interface kit decides these once from
 // the program's window type and flags (interface/WindowPolicy.cpp); nothing
 // below it reads a window_type or a B_NOT_* flag.
-#ifndef KIT_SERVER_WINDOW_SPEC_H
-#define KIT_SERVER_WINDOW_SPEC_H
+#ifndef KIT_SERVER_WINDOW_DESCRIPTION_H
+#define KIT_SERVER_WINDOW_DESCRIPTION_H
 
 #include <Rect.h>
 
