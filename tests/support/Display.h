@@ -20,6 +20,7 @@
 #include <ostream>
 
 #include <poll.h>
+#include <xcb/xcb.h>
 
 namespace tvk {
 
@@ -602,8 +603,74 @@ private:
 			ToolOutput manager = Tool({"wmctrl", "-m"});
 			return manager.Ok() && manager.out.find("Openbox") != std::string::npos;
 		}, kPatienceMs, 30);
-		if (!managing)
+		if (!managing) {
 			fError = "openbox did not take over " + fName + ": " + fManager->Stderr();
+			return;
+		}
+		// The first key pressed through XTEST switches the server's core
+		// keyboard over to the XTEST device, which tells every client the
+		// keymap changed; openbox then takes its key bindings anew, and keys
+		// pressed before it has (a test's alt+F4) reach the focused window
+		// instead. Have that happen now, and wait until openbox is past it.
+		ToolOutput warmed = Tool({"xdotool", "key", "shift"});
+		if (!warmed.Ok())
+			fError = "xdotool could not press a key on " + fName + ": " + warmed.err;
+		else if (!AwaitManager())
+			fError = "openbox did not answer after the first key on " + fName + ": "
+				+ fManager->Stderr();
+	}
+
+	// True once the window manager has handled every event that reached it
+	// before this call: it answers a _NET_REQUEST_FRAME_EXTENTS by setting
+	// _NET_FRAME_EXTENTS on the window, in the order its events came. While
+	// it is still starting it may throw away what is queued for it, so the
+	// request goes again until an answer comes.
+	bool AwaitManager() const
+	{
+		xcb_connection_t* c = xcb_connect(fName.c_str(), nullptr);
+		auto atom = [c](const char* name) {
+			xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c,
+				xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+			const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+			free(reply);
+			return found;
+		};
+		bool answered = false;
+		if (xcb_connection_has_error(c) == 0) {
+			const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+			const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+			const xcb_window_t probe = xcb_generate_id(c);
+			const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+			xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 8, 8, 0,
+				XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &watch);
+			xcb_client_message_event_t message = {};
+			message.response_type = XCB_CLIENT_MESSAGE;
+			message.format = 32;
+			message.window = probe;
+			message.type = atom("_NET_REQUEST_FRAME_EXTENTS");
+			const auto deadline = std::chrono::steady_clock::now()
+				+ std::chrono::milliseconds(kPatienceMs);
+			while (!answered && xcb_connection_has_error(c) == 0) {
+				const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+					deadline - std::chrono::steady_clock::now()).count();
+				if (left <= 0)
+					break;
+				xcb_send_event(c, 0, root,
+					XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+					reinterpret_cast<const char*>(&message));
+				xcb_flush(c);
+				pollfd fd = {xcb_get_file_descriptor(c), POLLIN, 0};
+				poll(&fd, 1, int(std::min<long long>(left, 250)));
+				while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+					const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+					answered |= (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+						&& change->window == probe && change->atom == extents;
+					free(event);
+				}
+			}
+		}
+		xcb_disconnect(c);
+		return answered;
 	}
 
 	std::vector<std::string> fServerOptions;
