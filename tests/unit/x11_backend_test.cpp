@@ -98,6 +98,10 @@ const DpiCase kDpiCases[] = {
 	{"Negative", "Xft.dpi:\t-192\n", 0, 1},
 	{"Absurd", "Xft.dpi:\t1e9\n", 1e9, 16},
 	{"NoColon", "Xft.dpi 192\n", 0, 1},
+	{"ValueStopsAtItsLine", "Xft.dpi:\n192\n", 0, 1},
+	{"EmptyLinesAround", "\n\nXft.dpi:\t192\n\n", 192, 2},
+	{"LaterBadSettingClears", "Xft.dpi:\t192\nXft.dpi:\tlarge\n", 0, 1},
+	{"NameOnLastLineWithoutValue", "Xft.dpi:\t192\nXft.dpi:", 0, 1},
 };
 
 class DesktopScale : public testing::TestWithParam<DpiCase> {};
