@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "render/Font.h"
+#include "render/FontCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,22 +98,99 @@ std::string MatchFile(FcConfig* config, const char* name, int* index)
 	return path;
 }
 
+FT_Face OpenScalable(FT_Library library, const std::string& path, int index)
+{
+	FT_Face face = nullptr;
+	if (path.empty() || FT_New_Face(library, path.c_str(), index, &face) != 0)
+		return nullptr;
+	if (FT_IS_SCALABLE(face) && face->units_per_EM > 0)
+		return face;
+	FT_Done_Face(face);
+	return nullptr;
+}
+
 template <size_t N>
-FT_Face OpenFirst(FontSystem& system, const char* const (&patterns)[N])
+FT_Face OpenFirst(FontSystem& system, const char* const (&patterns)[N], CachedFace* chosen)
 {
 	for (const char* name : patterns) {
 		int index = 0;
 		std::string path = MatchFile(system.config, name, &index);
-		if (path.empty())
-			continue;
-		FT_Face face = nullptr;
-		if (FT_New_Face(system.library, path.c_str(), index, &face) != 0)
-			continue;
-		if (FT_IS_SCALABLE(face) && face->units_per_EM > 0)
+		if (FT_Face face = OpenScalable(system.library, path, index)) {
+			chosen->path = path;
+			chosen->index = index;
 			return face;
-		FT_Done_Face(face);
+		}
 	}
 	return nullptr;
+}
+
+// The faces an earlier start chose, when nothing they came from has changed
+// since; both null otherwise, and fontconfig is asked again.
+void OpenCached(FontSystem& system, FT_Face* regular, FT_Face* bold)
+{
+	CachedFonts cached;
+	*regular = *bold = nullptr;
+	if (!fontcache::Load(&cached))
+		return;
+	*regular = OpenScalable(system.library, cached.regular.path, cached.regular.index);
+	*bold = OpenScalable(system.library, cached.bold.path, cached.bold.index);
+	if ((*regular == nullptr) != cached.regular.path.empty()
+		|| (*bold == nullptr) != cached.bold.path.empty()) {
+		if (*regular != nullptr)
+			FT_Done_Face(*regular);
+		if (*bold != nullptr)
+			FT_Done_Face(*bold);
+		*regular = *bold = nullptr;
+	}
+}
+
+void AddAll(FcStrList* list, std::vector<std::string>* out)
+{
+	if (list == nullptr)
+		return;
+	while (FcChar8* item = FcStrListNext(list))
+		out->push_back(reinterpret_cast<const char*>(item));
+	FcStrListDone(list);
+}
+
+std::string Parent(const std::string& path)
+{
+	const size_t slash = path.rfind('/');
+	return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+// Everything fontconfig's choice came from, whose change must make it be
+// asked again: its configuration files and their folders (a file added to
+// conf.d), the font and cache folders it scanned, the user's own font
+// configuration and folders even where they do not exist yet, the fonts.
+std::vector<std::string> ChoiceDependsOn(FcConfig* config, const CachedFonts& chosen)
+{
+	std::vector<std::string> files;
+	AddAll(FcConfigGetConfigFiles(config), &files);
+	const size_t configFiles = files.size();
+	for (size_t i = 0; i < configFiles; i++)
+		files.push_back(Parent(files[i]));
+	if (const char* file = getenv("FONTCONFIG_FILE"))
+		files.push_back(file);
+	files.push_back("/etc/fonts/fonts.conf");
+	files.push_back("/etc/fonts/conf.d");
+	AddAll(FcConfigGetFontDirs(config), &files);
+	AddAll(FcConfigGetCacheDirs(config), &files);
+	const char* home = getenv("HOME");
+	const char* configHome = getenv("XDG_CONFIG_HOME");
+	const char* dataHome = getenv("XDG_DATA_HOME");
+	const std::string homeDir = home != nullptr ? home : "";
+	const std::string configDir = configHome != nullptr && configHome[0] == '/'
+		? std::string(configHome) : homeDir + "/.config";
+	const std::string dataDir = dataHome != nullptr && dataHome[0] == '/'
+		? std::string(dataHome) : homeDir + "/.local/share";
+	for (const std::string& path : {configDir + "/fontconfig", configDir + "/fontconfig/fonts.conf",
+			configDir + "/fontconfig/conf.d", dataDir + "/fonts", homeDir + "/.fonts.conf",
+			homeDir + "/.fonts.conf.d", homeDir + "/.fonts"})
+		files.push_back(path);
+	files.push_back(chosen.regular.path);
+	files.push_back(chosen.bold.path);
+	return files;
 }
 
 Font::Face* NewFace(FT_Face ftFace)
@@ -135,13 +213,23 @@ void Initialise(FontSystem& system)
 	// just draws lighter text.
 	FT_Bool noDarkening = 0;
 	FT_Property_Set(system.library, "cff", "no-stem-darkening", &noDarkening);
-	system.config = FcInitLoadConfigAndFonts();
-	if (system.config == nullptr) {
-		fprintf(stderr, "kit: fontconfig did not start; text will not be drawn\n");
-		return;
+	FT_Face regular = nullptr;
+	FT_Face bold = nullptr;
+	// fontconfig's start reads its whole configuration and every font
+	// cache, most of the time to the first frame; the answer rarely changes.
+	OpenCached(system, &regular, &bold);
+	if (regular == nullptr && bold == nullptr) {
+		system.config = FcInitLoadConfigAndFonts();
+		if (system.config == nullptr) {
+			fprintf(stderr, "kit: fontconfig did not start; text will not be drawn\n");
+			return;
+		}
+		CachedFonts chosen;
+		regular = OpenFirst(system, kRegularPatterns, &chosen.regular);
+		bold = OpenFirst(system, kBoldPatterns, &chosen.bold);
+		if (regular != nullptr || bold != nullptr)
+			fontcache::Store(ChoiceDependsOn(system.config, chosen), chosen);
 	}
-	FT_Face regular = OpenFirst(system, kRegularPatterns);
-	FT_Face bold = OpenFirst(system, kBoldPatterns);
 	if (regular == nullptr && bold == nullptr) {
 		fprintf(stderr, "kit: no scalable sans font found; text will not be drawn\n");
 		return;
