@@ -106,6 +106,8 @@ public:
 	fs::path FontsConf() const { return fDir.Path() / "fontconfig" / "fonts.conf"; }
 	fs::path CacheHome() const { return fDir.Path() / "cache"; }
 	fs::path Folder() const { return CacheHome() / "tolvanek"; }
+	// A font folder of the test's own in its configuration, empty at first.
+	fs::path FontFolder() const { return fDir.Path() / "fonts"; }
 
 protected:
 	void SetUp() override
@@ -119,7 +121,15 @@ protected:
 		const char* shared = getenv("FONTCONFIG_FILE");
 		ASSERT_NE(shared, nullptr) << "the tests run with FONTCONFIG_FILE set";
 		fs::create_directories(FontsConf().parent_path());
-		WriteFile(FontsConf(), ReadFile(shared));
+		fs::create_directories(FontFolder());
+		// fontconfig keeps what it learns of that folder beside it, not in
+		// the cache the other tests share.
+		std::string conf = ReadFile(shared);
+		const size_t at = conf.find("<fontconfig>");
+		ASSERT_NE(at, std::string::npos) << conf;
+		conf.insert(at + 12, "\n\t<cachedir>" + (fDir.Path() / "fc-cache").string()
+			+ "</cachedir>\n\t<dir>" + FontFolder().string() + "</dir>");
+		WriteFile(FontsConf(), conf);
 		fs::create_directories(CacheHome());
 		fs::permissions(CacheHome(), fs::perms::owner_all);
 	}
@@ -201,6 +211,33 @@ TEST_F(FontCache, AnEntryThatHoldsIsWhatTheAlertIsDrawnWith)
 	EXPECT_FALSE(planted == uncached) << "the planted entry naming DejaVu Sans was not used";
 }
 
+// Two configurations, two entries: one start's entry is never another
+// configuration's answer, and neither start disturbs the other's entry.
+TEST_F(FontCache, EachConfigurationKeepsAnEntryOfItsOwn)
+{
+	const Screenshot uncached = Uncached();
+	ASSERT_NO_FATAL_FAILURE(PlantDejaVuEntry());
+	const fs::path otherConf = fDir.Path() / "other" / "fonts.conf";
+	fs::create_directories(otherConf.parent_path());
+	WriteFile(otherConf, ReadFile(FontsConf()));
+	const auto plantedTime = fs::last_write_time(fEntry);
+
+	std::string failure;
+	const Screenshot other = WelcomeAlert(otherConf, CacheHome(), fDir.Path(), &failure);
+	ASSERT_TRUE(failure.empty()) << failure;
+	EXPECT_EQ(other, uncached) << "the other configuration's start used this one's entry";
+	std::vector<fs::path> entries;
+	for (const auto& item : fs::directory_iterator(Folder())) {
+		if (item.path().filename().string().rfind("fonts-", 0) == 0)
+			entries.push_back(item.path());
+	}
+	EXPECT_EQ(entries.size(), 2u) << "one entry for each configuration";
+	EXPECT_EQ(fs::last_write_time(fEntry), plantedTime);
+	// This configuration's entry is still the one its starts believe.
+	EXPECT_FALSE(Run(CacheHome()) == uncached);
+	EXPECT_EQ(WelcomeAlert(otherConf, CacheHome(), fDir.Path(), &failure), uncached);
+}
+
 struct DoubtCase {
 	const char* name;
 	// Makes the planted entry one that must not be believed.
@@ -222,6 +259,14 @@ const DoubtCase kDoubts[] = {
 		std::string conf = ReadFile(test.FontsConf());
 		conf.insert(conf.find("<fontconfig>") + 12, "\n\t<!-- the user's own edit -->");
 		WriteFile(test.FontsConf(), conf);
+	}, true, false},
+	{"AFontAddedToAFolder", [](FontCache& test, const fs::path&) {
+		WriteFile(test.FontFolder() / "NewSans.ttf",
+			ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+	}, true, false},
+	{"AFontFolderTouched", [](FontCache& test, const fs::path&) {
+		WriteFile(test.FontFolder() / "notes.txt", "not a font\n");
+		fs::remove(test.FontFolder() / "notes.txt");
 	}, true, false},
 	{"CutOffHalfway", [](FontCache&, const fs::path& entry) {
 		const std::string text = ReadFile(entry);
