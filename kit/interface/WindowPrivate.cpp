@@ -87,6 +87,11 @@ WindowPrivate::Show()
 {
 	if (!fRunning) {
 		fRunning = true;
+		// The first showing goes to the server from here, not once the new
+		// thread has started: the display (and a window manager, which
+		// frames the window first) then brings the window up while the
+		// thread starts and draws. The thread's DoShow finds it shown.
+		fServer->ShowWindow(fServerId);
 		fWindow->Run();
 	}
 	fWindow->PostMessage(kMsgShowWindow);
