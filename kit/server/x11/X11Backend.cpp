@@ -142,6 +142,7 @@ private:
 	void SetTitleOf(xcb_window_t window, const std::string& title);
 	void Configure(const Window& window, const PixelRect& r);
 
+	bool ReserveImage(Window& window, size_t bytes);
 	void Upload(Window& window);
 	void Paint(Window& window, int32 x, int32 y, int32 width, int32 height);
 	void PaintInBands(const Frame& frame, xcb_window_t window, int32 top, int32 height);
@@ -436,6 +437,12 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 	record.policy = policy;
 	record.geometry = r;
 	fIds[window] = id;
+	// The shared memory for the first frame is made now, while the window's
+	// thread draws it, and its pages are taken now too (the copy would
+	// fault them in one by one): what is left for the frame is a copy.
+	const size_t bytes = size_t(r.width) * size_t(r.height) * 4;
+	if (ReserveImage(record, bytes))
+		memset(record.image.Pixels(), 0xff, bytes);
 }
 
 void X11Backend::DestroyWindow(int32 id)
@@ -552,6 +559,24 @@ void X11Backend::Present(int32 id, std::shared_ptr<const Frame> frame)
 	Upload(*window);
 }
 
+// Shared memory of at least `bytes` for the window's frames; false when the
+// server shares none, and then, after the first refusal, never again.
+bool X11Backend::ReserveImage(Window& window, size_t bytes)
+{
+	if (!fSharedMemory)
+		return false;
+	if (window.image.Reserve(fConnection, bytes, !fSharedMemoryChecked)) {
+		fSharedMemoryChecked = true;
+		return true;
+	}
+	if (!fSharedMemoryChecked) {
+		// The server would not share memory with us: the socket it is.
+		fSharedMemory = false;
+		fSharedMemoryChecked = true;
+	}
+	return false;
+}
+
 // The latest frame to the server: copied once into the shared memory when
 // the server is done with the one before, else sent over the socket.
 void X11Backend::Upload(Window& window)
@@ -566,8 +591,7 @@ void X11Backend::Upload(Window& window)
 			return;
 		}
 		const size_t bytes = size_t(frame.width) * size_t(frame.height) * 4;
-		if (image.Reserve(fConnection, bytes, !fSharedMemoryChecked)) {
-			fSharedMemoryChecked = true;
+		if (ReserveImage(window, bytes)) {
 			memcpy(image.Pixels(), frame.pixels.data(), bytes);
 			image.width = frame.width;
 			image.height = frame.height;
@@ -577,11 +601,6 @@ void X11Backend::Upload(Window& window)
 				uint16(frame.height), 0, 0, uint16(frame.width), uint16(frame.height), 0, 0, 24,
 				XCB_IMAGE_FORMAT_Z_PIXMAP, 1, image.Segment(), 0);
 			return;
-		}
-		if (!fSharedMemoryChecked) {
-			// The server would not share memory with us: the socket it is.
-			fSharedMemory = false;
-			fSharedMemoryChecked = true;
 		}
 	}
 	PaintInBands(frame, window.window, 0, frame.height);
