@@ -371,10 +371,15 @@ void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, i
 	auto frame = std::make_shared<Frame>();
 	frame->width = width;
 	frame->height = height;
-	frame->pixels.resize(size_t(width) * size_t(height));
-	for (int32 y = 0; y < height; y++) {
-		std::memcpy(&frame->pixels[size_t(y) * size_t(width)], pixels + size_t(y) * size_t(stride),
-			size_t(width) * sizeof(uint32));
+	const size_t count = size_t(width) * size_t(height);
+	if (stride == width) {
+		frame->pixels.assign(pixels, pixels + count);
+	} else {
+		frame->pixels.resize(count);
+		for (int32 y = 0; y < height; y++) {
+			std::memcpy(&frame->pixels[size_t(y) * size_t(width)],
+				pixels + size_t(y) * size_t(stride), size_t(width) * sizeof(uint32));
+		}
 	}
 
 	std::lock_guard<std::mutex> lock(fMutex);
