@@ -731,6 +731,18 @@ void X11Backend::HandleConfigure(const xcb_configure_notify_event_t* event)
 	PixelRect now = window->geometry;
 	now.width = event->width;
 	now.height = event->height;
+	// The new size goes to the window's thread before anything is asked of
+	// the X server: during an interactive resize the window manager may
+	// hold the server, and the window can draw at its new size meanwhile.
+	if (now.width != window->geometry.width || now.height != window->geometry.height) {
+		window->geometry.width = now.width;
+		window->geometry.height = now.height;
+		InputEvent input;
+		input.kind = InputEvent::kResized;
+		input.width = PixelsToExtent(now.width, fScale);
+		input.height = PixelsToExtent(now.height, fScale);
+		Send(*window, input);
+	}
 	// Synthetic events (the window manager's) and those of a window still
 	// on the root say where it is on the screen; a real one of a window in
 	// the manager's frame says where in the frame, so the screen is asked.
@@ -748,13 +760,6 @@ void X11Backend::HandleConfigure(const xcb_configure_notify_event_t* event)
 	}
 	const PixelRect before = window->geometry;
 	window->geometry = now;
-	if (now.width != before.width || now.height != before.height) {
-		InputEvent input;
-		input.kind = InputEvent::kResized;
-		input.width = PixelsToExtent(now.width, fScale);
-		input.height = PixelsToExtent(now.height, fScale);
-		Send(*window, input);
-	}
 	if (now.x != before.x || now.y != before.y) {
 		InputEvent input;
 		input.kind = InputEvent::kMoved;
