@@ -27,6 +27,15 @@
  *                      top-level is mapped and painted
  *   --click-rel X,Y    the same, X,Y inside the window shown last (the one
  *                      Continue brought, or the first)
+ *   --resize N         before the click, grow the window shown last N times
+ *                      with `xdotool windowsize` (8 px wider and 6 px taller
+ *                      each step) and time each step from the window's
+ *                      ConfigureNotify at its new size until its new rows
+ *                      at the left edge (60 px wide) are all the colour of
+ *                      --resize-colour (default 646496, the launcher's and
+ *                      the peers' panel): the program's own repaint, since
+ *                      the server fills a grown window with its background
+ *                      or leaves the screen's old pixels there
  *   --timeout SECONDS  give up on any wait after this long (default 20)
  *
  * Prints one line of key=value pairs: map_ms, paint_ms (from the fork), hwm_kb,
@@ -34,7 +43,9 @@
  * first_at (the first window's X,Y,WxH on the screen); with --continue:
  * continue_ms and main_at (the window it brought); with --idle: idle_cpu_ms,
  * idle_switches and idle_threads (each thread that woke: tid:comm:switches:
- * wchan); with --click: click_map_ms, click_paint_ms. The program's standard
+ * wchan); with --continue also continue_hwm_kb (VmHWM once that window is
+ * painted); with --resize: resize_ms (the median step), resize_max_ms;
+ * with --click: click_map_ms, click_paint_ms. The program's standard
  * output goes to /dev/null, its standard error is firstframe's. The program is then
  * ended (SIGTERM to its process group, SIGKILL after a second). Exit 0 when
  * every asked-for measure was taken, 1 otherwise, with the reason on stderr.
@@ -439,12 +450,106 @@ static void Drain(void)
 	}
 }
 
+/* Are the rows [top, bottom) of the window, in its first `columns` columns,
+ * all of `colour`? */
+static int RowsAre(Window window, int top, int bottom, int columns, unsigned long colour)
+{
+	xErrors = 0;
+	XImage *image = XGetImage(display, window, 0, top, (unsigned)columns,
+		(unsigned)(bottom - top), AllPlanes, ZPixmap);
+	if (image == NULL)
+		return 0;
+	int all = !xErrors;
+	for (int y = 0; all && y < image->height; y++)
+		for (int x = 0; all && x < image->width; x++)
+			all = Pixel(image, x, y) == colour;
+	XDestroyImage(image);
+	return all;
+}
+
+static int CompareMs(const void *a, const void *b)
+{
+	double x = *(const double *)a, y = *(const double *)b;
+	return x < y ? -1 : x > y;
+}
+
+/* Grows the window step by step with xdotool, as a user's script would, and
+ * times each step from the configure at the new size to the repaint. */
+static void MeasureResize(Window window, int steps, unsigned long colour)
+{
+	enum { kMaxSteps = 100, kStripColumns = 60 };
+	double times[kMaxSteps];
+	if (steps > kMaxSteps)
+		steps = kMaxSteps;
+	XSelectInput(display, window, StructureNotifyMask);
+	XWindowAttributes a;
+	if (!BigEnough(window, &a, 0))
+		Fail("the window to resize is gone");
+	int width = a.width, height = a.height;
+	Drain();
+	for (int step = 0; step < steps; step++) {
+		char id[32], w[16], h[16];
+		snprintf(id, sizeof id, "%lu", (unsigned long)window);
+		snprintf(w, sizeof w, "%d", width + 8);
+		snprintf(h, sizeof h, "%d", height + 6);
+		pid_t tool = fork();
+		if (tool < 0)
+			Fail("fork: %s", strerror(errno));
+		if (tool == 0) {
+			execlp("xdotool", "xdotool", "windowsize", id, w, h, (char *)NULL);
+			_exit(127);
+		}
+		double deadline = Now() + timeoutSeconds * 1e3, configured = 0;
+		int newWidth = width, newHeight = height;
+		while (configured == 0) {
+			while (configured == 0 && XPending(display)) {
+				XEvent event;
+				XNextEvent(display, &event);
+				if (event.type == ConfigureNotify && event.xconfigure.window == window
+					&& (event.xconfigure.width != width || event.xconfigure.height != height)) {
+					configured = Now();
+					newWidth = event.xconfigure.width;
+					newHeight = event.xconfigure.height;
+				}
+			}
+			if (configured != 0)
+				break;
+			if (Now() > deadline)
+				Fail("resize step %d: the window was not resized in time", step + 1);
+			struct pollfd p = {ConnectionNumber(display), POLLIN, 0};
+			poll(&p, 1, 10);
+		}
+		int status;
+		waitpid(tool, &status, 0);
+		if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+			Fail("resize step %d: xdotool windowsize failed", step + 1);
+		if (newHeight <= height)
+			Fail("resize step %d: the window did not grow taller", step + 1);
+		int columns = newWidth < kStripColumns ? newWidth : kStripColumns;
+		while (!RowsAre(window, height, newHeight, columns, colour)) {
+			if (Now() > configured + timeoutSeconds * 1e3)
+				Fail("resize step %d: the window was not repainted in time", step + 1);
+			SleepMs(0.2);
+		}
+		times[step] = Now() - configured;
+		width = newWidth;
+		height = newHeight;
+		/* A second configure of the same size may follow (the manager's). */
+		Drain();
+	}
+	qsort(times, (size_t)steps, sizeof times[0], CompareMs);
+	printf(" resize_ms=%.3f resize_max_ms=%.3f", times[steps / 2], times[steps - 1]);
+}
+
+
 int main(int argc, char **argv)
 {
 	unsigned long rootColour = 0x2d5a87;
 	const char *continueAt = NULL, *clickAt = NULL;
 	int continueRelative = 0, clickRelative = 0;
 	double settleMs = 300, idleSeconds = 0;
+	int resizeSteps = 0;
+	unsigned long resizeColour = 0x646496;
 	int i = 1;
 	for (; i < argc && strcmp(argv[i], "--") != 0; i++) {
 		if (i + 1 >= argc)
@@ -463,6 +568,10 @@ int main(int argc, char **argv)
 			clickRelative = argv[i][7] != '\0';
 			clickAt = argv[++i];
 		}
+		else if (strcmp(argv[i], "--resize") == 0)
+			resizeSteps = atoi(argv[++i]);
+		else if (strcmp(argv[i], "--resize-colour") == 0)
+			resizeColour = strtoul(argv[++i], NULL, 16);
 		else if (strcmp(argv[i], "--timeout") == 0)
 			timeoutSeconds = atof(argv[++i]);
 		else
@@ -529,11 +638,15 @@ int main(int argc, char **argv)
 		Click(x, y);
 		window = WaitForMap(clicked + timeoutSeconds * 1e3, &wx, &wy, &ww, &wh);
 		WaitForPaint(window, wx, wy, ww, wh, before, Now() + timeoutSeconds * 1e3);
-		printf(" continue_ms=%.3f main_at=%d,%d,%dx%d", Now() - clicked, wx, wy, ww, wh);
+		double shown = Now();
+		printf(" continue_ms=%.3f main_at=%d,%d,%dx%d continue_hwm_kb=%ld", shown - clicked, wx,
+			wy, ww, wh, StatusField(path, "VmHWM"));
 	}
 	SleepMs(settleMs);
 	if (idleSeconds > 0)
 		MeasureIdle(idleSeconds);
+	if (resizeSteps > 0)
+		MeasureResize(window, resizeSteps, resizeColour);
 	if (clickAt != NULL) {
 		ParsePoint(clickAt, &x, &y);
 		if (clickRelative)
