@@ -121,14 +121,23 @@ std::string SetupKey()
 	key += "user " + std::to_string(geteuid()) + "\n";
 	for (const char* name : kVariables) {
 		const char* value = getenv(name);
-		key += std::string("env ") + name + (value != nullptr ? "=" + std::string(value) : "")
-			+ "\n";
+		key += "env ";
+		key += name;
+		if (value != nullptr) {
+			key += '=';
+			key += value;
+		}
+		key += '\n';
 	}
 	// A configuration may choose by program name.
 	char program[4096];
 	const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-	key += "program " + (length > 0 ? std::string(program, size_t(length)) : std::string("-"))
-		+ "\n";
+	key += "program ";
+	if (length > 0)
+		key.append(program, size_t(length));
+	else
+		key += '-';
+	key += '\n';
 	return key;
 }
 
