@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <xkbcommon/xkbcommon.h>
+
 #include <string>
 #include <vector>
 
@@ -214,3 +216,65 @@ TEST_P(KeysymChoice, FollowsShiftCapsLockAndTheGroup)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, KeysymChoice, testing::ValuesIn(kKeyCases),
 	[](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Keys by their evdev key codes, as an X server numbers them.
+const xcb_keycode_t kKeyY = 29, kKeyZ = 52;
+
+struct XkbStateCase {
+	const char* name;
+	uint32 baseModifiers, lockedModifiers;
+	int32 lockedGroup;
+	xcb_keycode_t key;
+	uint32 typed;
+};
+
+// A keyboard with a US and a German layout, in the states XKB reports.
+const uint32 kShiftModifier = 1 << 0, kLockModifier = 1 << 1;
+const XkbStateCase kXkbStateCases[] = {
+	{"FirstLayout", 0, 0, 0, kKeyY, 'y'},
+	{"FirstLayoutOtherKey", 0, 0, 0, kKeyZ, 'z'},
+	{"SecondLayout", 0, 0, 1, kKeyY, 'z'},
+	{"SecondLayoutOtherKey", 0, 0, 1, kKeyZ, 'y'},
+	{"ShiftHeld", kShiftModifier, 0, 0, kKeyY, 'Y'},
+	{"ShiftHeldSecondLayout", kShiftModifier, 0, 1, kKeyY, 'Z'},
+	{"CapsLocked", 0, kLockModifier, 0, kKeyZ, 'Z'},
+	{"ShiftUndoesCapsLock", kShiftModifier, kLockModifier, 1, kKeyZ, 'y'},
+	{"GroupPastTheLastWraps", 0, 0, 2, kKeyY, 'y'},
+};
+
+class XkbKeyboardState : public testing::TestWithParam<XkbStateCase> {};
+
+} // namespace
+
+// A keymap as the server would give it, compiled here from its names, and
+// the state XKB's StateNotify says: the key types what that layout and
+// those modifiers make of it.
+TEST_P(XkbKeyboardState, KeysFollowTheReportedGroupAndModifiers)
+{
+	const XkbStateCase& c = GetParam();
+	xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+	ASSERT_NE(context, nullptr);
+	const xkb_rule_names names = {"evdev", "pc105", "us,de", "", ""};
+	xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+	xkb_context_unref(context);
+	ASSERT_NE(keymap, nullptr) << "no us,de keymap from the XKB data";
+	Keyboard keyboard;
+	ASSERT_TRUE(keyboard.Adopt(keymap, xkb_state_new(keymap)));
+	ASSERT_TRUE(keyboard.UsesXkb());
+	keyboard.UpdateState(c.baseModifiers, 0, c.lockedModifiers, 0, 0, c.lockedGroup);
+	// The key event's own state is not what counts: XKB's is.
+	EXPECT_EQ(keyboard.Keysym(c.key, 0), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(UsAndGerman, XkbKeyboardState, testing::ValuesIn(kXkbStateCases),
+	[](const testing::TestParamInfo<XkbStateCase>& info) { return std::string(info.param.name); });
+
+TEST(XkbKeyboardState, NothingAdoptedWithoutBothKeymapAndState)
+{
+	Keyboard keyboard;
+	EXPECT_FALSE(keyboard.Adopt(nullptr, nullptr));
+	EXPECT_FALSE(keyboard.UsesXkb());
+	EXPECT_EQ(keyboard.Keysym(kKeyY, 0), 0u);
+}

@@ -7,6 +7,7 @@
 #define explicit explicitComponents
 #include <xcb/xkb.h>
 #undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
 
 #include <cstdlib>
 
@@ -16,6 +17,26 @@ namespace x11 {
 namespace {
 
 const uint32 kNoSymbol = 0;
+
+// What a new keymap or a change of the keyboard's state is reported by.
+const uint16 kXkbEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY
+	| XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+const uint16 kMapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS
+	| XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS
+	| XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS
+	| XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+const uint16 kStateParts = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH
+	| XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE
+	| XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
+
+// The head every XKB event shares.
+struct XkbEventHead {
+	uint8_t responseType;
+	uint8_t xkbType;
+	uint16_t sequence;
+	xcb_timestamp_t time;
+	uint8_t deviceId;
+};
 
 // A letter's two cases, for the Latin letters that have them.
 bool CasePair(uint32 keysym, uint32* lower, uint32* upper)
@@ -35,18 +56,131 @@ bool CasePair(uint32 keysym, uint32* lower, uint32* upper)
 
 } // namespace
 
+// Keymaps come whole from the server: nothing is compiled from names, so
+// neither the XKB data nor the environment's defaults are looked at.
+Keyboard::Keyboard()
+	:
+	fContext(xkb_context_new(
+		xkb_context_flags(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)))
+{
+}
+
+Keyboard::~Keyboard()
+{
+	xkb_state_unref(fState);
+	xkb_keymap_unref(fKeymap);
+	xkb_context_unref(fContext);
+}
+
 bool Keyboard::Open(xcb_connection_t* connection)
 {
 	fConnection = connection;
-	// With XKB on, the state of key events carries the group in bits 13-14.
-	xcb_xkb_use_extension_reply_t* xkb = xcb_xkb_use_extension_reply(connection,
-		xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr);
-	free(xkb);
-	Reload();
+	uint8_t firstError = 0;
+	if (fContext != nullptr
+		&& xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
+			XKB_X11_MIN_MINOR_XKB_VERSION, XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
+			&fXkbEvent, &firstError)) {
+		fDevice = xkb_x11_get_core_keyboard_device_id(connection);
+		if (fDevice >= 0) {
+			// Asked for before the keymap is read, so that no change
+			// between the two goes unheard.
+			xcb_xkb_select_events_details_t details = {};
+			details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+			details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+			details.affectState = kStateParts;
+			details.stateDetails = kStateParts;
+			xcb_xkb_select_events_aux(connection, xcb_xkb_device_spec_t(fDevice), kXkbEvents, 0, 0,
+				kMapParts, kMapParts, &details);
+			if (LoadXkbKeymap())
+				return true;
+		}
+	}
+	// No XKB (or no keymap from it): the core protocol's mapping, for
+	// which XKB's events do not come.
+	fXkbEvent = 0;
+	LoadCoreMapping();
 	return !fKeysyms.empty();
 }
 
-void Keyboard::Reload()
+bool
+Keyboard::LoadXkbKeymap()
+{
+	xkb_keymap* keymap =
+		xkb_x11_keymap_new_from_device(fContext, fConnection, fDevice, XKB_KEYMAP_COMPILE_NO_FLAGS);
+	if (keymap == nullptr)
+		return false;
+	xkb_state* state = xkb_x11_state_new_from_device(keymap, fConnection, fDevice);
+	if (state == nullptr) {
+		xkb_keymap_unref(keymap);
+		return false;
+	}
+	return Adopt(keymap, state);
+}
+
+bool
+Keyboard::Adopt(xkb_keymap* keymap, xkb_state* state)
+{
+	if (keymap == nullptr || state == nullptr)
+		return false;
+	xkb_state_unref(fState);
+	xkb_keymap_unref(fKeymap);
+	fKeymap = keymap;
+	fState = state;
+	return true;
+}
+
+void
+Keyboard::UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
+	int32 baseGroup, int32 latchedGroup, int32 lockedGroup)
+{
+	if (fState != nullptr) {
+		xkb_state_update_mask(fState, baseModifiers, latchedModifiers, lockedModifiers,
+			xkb_layout_index_t(baseGroup), xkb_layout_index_t(latchedGroup),
+			xkb_layout_index_t(lockedGroup));
+	}
+}
+
+void
+Keyboard::HandleXkbEvent(const xcb_generic_event_t* event)
+{
+	const auto* head = reinterpret_cast<const XkbEventHead*>(event);
+	if (fState == nullptr || head->deviceId != uint8_t(fDevice))
+		return;
+	switch (head->xkbType) {
+		case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+		{
+			const auto* notify =
+				reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(event);
+			if ((notify->changed & XCB_XKB_NKN_DETAIL_KEYCODES) != 0)
+				LoadXkbKeymap();
+			break;
+		}
+		case XCB_XKB_MAP_NOTIFY:
+			// A keymap that cannot be read leaves the one before in use.
+			LoadXkbKeymap();
+			break;
+		case XCB_XKB_STATE_NOTIFY:
+		{
+			const auto* notify = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
+			UpdateState(notify->baseMods, notify->latchedMods, notify->lockedMods,
+				notify->baseGroup, notify->latchedGroup, notify->lockedGroup);
+			break;
+		}
+		default:
+			break;
+	}
+}
+
+void
+Keyboard::HandleMappingNotify()
+{
+	// With XKB, its own MapNotify says the same, with the whole keymap.
+	if (fState == nullptr)
+		LoadCoreMapping();
+}
+
+void
+Keyboard::LoadCoreMapping()
 {
 	const xcb_setup_t* setup = xcb_get_setup(fConnection);
 	const int count = int(setup->max_keycode) - int(setup->min_keycode) + 1;
@@ -64,6 +198,8 @@ void Keyboard::Reload()
 
 uint32 Keyboard::Keysym(xcb_keycode_t key, uint16 state) const
 {
+	if (fState != nullptr)
+		return xkb_state_key_get_one_sym(fState, key);
 	if (fPerKey <= 0 || key < fFirst)
 		return 0;
 	const size_t at = size_t(key - fFirst) * size_t(fPerKey);

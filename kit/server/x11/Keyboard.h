@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The X server's keyboard as the core protocol maps it: the keysyms of each
-// key, for each group (layout) and shift level, fetched once and again when
-// the mapping changes (setxkbmap, xmodmap), so that a key's keysym is the one
-// the user's layout gives it, a layout changed while the program runs
-// included. The XKB extension is only switched on, so that key events carry
-// the layout group the user has chosen.
-//
-// (The keymap could come through xkbcommon-x11 instead, at several round
-// trips at start-up; its reading of the server's names also trips
-// AddressSanitizer's strict string checks in a way the kit cannot avoid.)
+// The X server's keyboard, as the user's layout types: the keymap and the
+// keyboard's state (modifiers, layout group) from the XKB extension through
+// xkbcommon-x11, kept up to date by XKB's own events, so that a layout changed
+// while the program runs (setxkbmap, a layout switch key) takes effect at the
+// next key. A server without XKB gets the core protocol's mapping instead,
+// with the group and shift level read from each key event's state.
 #ifndef KIT_SERVER_X11_KEYBOARD_H
 #define KIT_SERVER_X11_KEYBOARD_H
 
 #include <SupportDefs.h>
 
 #include <xcb/xcb.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <vector>
 
@@ -23,21 +20,52 @@ namespace x11 {
 
 class Keyboard {
 public:
-	// Fetches the mapping; false when the server would not give it.
-	bool Open(xcb_connection_t* connection);
-	// After a MappingNotify for the keyboard.
-	void Reload();
+	Keyboard();
+	~Keyboard();
+	Keyboard(const Keyboard&) = delete;
+	Keyboard& operator=(const Keyboard&) = delete;
 
-	// The keysym the key types with the modifiers and group of a key event's
-	// state; 0 for none.
+	// Fetches the keymap and state and asks for XKB's events about them;
+	// false when the server would give no mapping at all.
+	bool Open(xcb_connection_t* connection);
+
+	// Whether the keys come through XKB (else the core mapping).
+	bool UsesXkb() const { return fState != nullptr; }
+	// The code every XKB event comes with; 0 without XKB.
+	uint8 XkbEventCode() const { return fXkbEvent; }
+	// An event with that code: a new keymap or a change of state.
+	void HandleXkbEvent(const xcb_generic_event_t* event);
+	// A core MappingNotify for the keyboard.
+	void HandleMappingNotify();
+
+	// The keysym the key types now; with the core mapping, with the
+	// modifiers and group of the key event's state. 0 for none.
 	uint32 Keysym(xcb_keycode_t key, uint16 state) const;
+
+	// Takes over a keymap and a state made for it (one reference each),
+	// dropping the ones before; false, and nothing taken, when either is
+	// missing.
+	bool Adopt(xkb_keymap* keymap, xkb_state* state);
+	// The state as XKB reports it: modifiers pressed, latched and locked,
+	// and the group likewise.
+	void UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
+		int32 baseGroup, int32 latchedGroup, int32 lockedGroup);
 
 	// The choice among one key's keysyms (the core protocol's columns: group
 	// 1 unshifted and shifted, group 2 likewise), for the event's state.
 	static uint32 Choose(const uint32* keysyms, int count, uint16 state);
 
 private:
+	bool LoadXkbKeymap();
+	void LoadCoreMapping();
+
 	xcb_connection_t* fConnection = nullptr;
+	xkb_context* fContext = nullptr;
+	xkb_keymap* fKeymap = nullptr;
+	xkb_state* fState = nullptr;
+	int32 fDevice = -1;
+	uint8 fXkbEvent = 0;
+
 	xcb_keycode_t fFirst = 0;
 	int fPerKey = 0;
 	std::vector<uint32> fKeysyms;

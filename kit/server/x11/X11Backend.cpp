@@ -656,6 +656,10 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 			Upload(*window);
 		return;
 	}
+	if (fKeyboard.XkbEventCode() != 0 && type == fKeyboard.XkbEventCode()) {
+		fKeyboard.HandleXkbEvent(event);
+		return;
+	}
 	switch (type) {
 		case XCB_EXPOSE: {
 			const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
@@ -712,7 +716,7 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 		case XCB_MAPPING_NOTIFY: {
 			const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
 			if (mapping->request == XCB_MAPPING_KEYBOARD)
-				fKeyboard.Reload();
+				fKeyboard.HandleMappingNotify();
 			break;
 		}
 		case XCB_CLIENT_MESSAGE:
