@@ -6,7 +6,6 @@
 #include <Message.h>
 #include <View.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "interface/EventMessage.h"
@@ -208,9 +207,8 @@ WindowPrivate::ResizeTo(float width, float height)
 void
 WindowPrivate::CenterOnScreen()
 {
-	BRect screen = fServer->ScreenFrame();
-	MoveTo(BPoint(std::floor((screen.Width() - fFrame.Width()) / 2),
-		std::floor((screen.Height() - fFrame.Height()) / 2)));
+	// Where the display has several monitors, on the one the user is at.
+	MoveTo(fServer->CentredOrigin(fFrame.Width(), fFrame.Height()));
 }
 
 void

@@ -8,6 +8,7 @@
 
 #include "server/Frame.h"
 #include "server/InputEvent.h"
+#include "server/Placement.h"
 #include "server/WindowDescription.h"
 
 #include <memory>
@@ -56,6 +57,14 @@ public:
 	virtual void Close() = 0;
 	virtual float Scale() const = 0;
 	virtual BRect ScreenFrame() const = 0;  // units
+	// The left-top, in units, of a window of that size (its frame's Width()
+	// and Height()) centred on the screen: on the part of it the user is at
+	// now where the host knows one (on X11 the monitor that holds the
+	// pointer). May ask the host, so it may cost a round trip.
+	virtual BPoint CentredOrigin(float width, float height)
+	{
+		return CentreIn(ScreenFrame(), width, height);
+	}
 
 	// Blocks until Wakeup is called or the host has events, which it hands
 	// to the BackendHost before returning. Never wakes on its own.

@@ -99,6 +99,12 @@ BRect DisplayServer::ScreenFrame() const
 	return fImpl->Screen();
 }
 
+BPoint
+DisplayServer::CentredOrigin(float width, float height)
+{
+	return fImpl->CentredOrigin(width, height);
+}
+
 int32 DisplayServer::AddWindow(const WindowSpec& spec, WindowClient* client)
 {
 	return fImpl->AddWindow(spec, client);

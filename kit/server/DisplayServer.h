@@ -38,6 +38,11 @@ public:
 
 	float Scale() const;      // pixels per unit (KIT_SCALE or the display's)
 	BRect ScreenFrame() const;  // in units, left-top at (0, 0)
+	// The left-top, in units, of a window of that size (its frame's Width()
+	// and Height()) centred on the screen: on the monitor the user is at
+	// where the display has several. Waits for the server thread; never
+	// call it there.
+	BPoint CentredOrigin(float width, float height);
 
 	int32 AddWindow(const WindowSpec& spec, WindowClient* client);
 	void RemoveWindow(int32 id);  // after it returns, the client is never called again

@@ -188,24 +188,14 @@ void DisplayServer::Impl::PostLocked(Request request)
 	fBackend->Wakeup();
 }
 
-// Runs the request on the server thread and waits until it has run, so
-// that an automation reply describes the state after it.
-bool DisplayServer::Impl::RunOnServer(int32 id, Request request, std::string* error)
+bool
+DisplayServer::Impl::RunAndWaitLocked(std::unique_lock<std::mutex>& lock, Request request)
 {
 	struct Progress {
 		bool started = false;
 		bool done = false;
 	};
 	auto progress = std::make_shared<Progress>();
-	std::unique_lock<std::mutex> lock(fMutex);
-	if (FindLocked(id) == nullptr) {
-		*error = NoWindow(id);
-		return false;
-	}
-	if (!fRunning || fStopping) {
-		*error = "the display server is shutting down";
-		return false;
-	}
 	PostLocked([this, progress, request = std::move(request)] {
 		{
 			std::lock_guard<std::mutex> lock(fMutex);
@@ -219,10 +209,42 @@ bool DisplayServer::Impl::RunOnServer(int32 id, Request request, std::string* er
 	// A request the server has begun is seen through, even when the program
 	// starts to end meanwhile (a click on "Quit" does that): it did happen.
 	fChanged.wait(lock, [&] { return progress->done || (fStopping && !progress->started); });
-	if (progress->done)
+	return progress->done;
+}
+
+// Runs the request on the server thread and waits until it has run, so
+// that an automation reply describes the state after it.
+bool
+DisplayServer::Impl::RunOnServer(int32 id, Request request, std::string* error)
+{
+	std::unique_lock<std::mutex> lock(fMutex);
+	if (FindLocked(id) == nullptr) {
+		*error = NoWindow(id);
+		return false;
+	}
+	if (!fRunning || fStopping) {
+		*error = "the display server is shutting down";
+		return false;
+	}
+	if (RunAndWaitLocked(lock, std::move(request)))
 		return true;
 	*error = "the display server is shutting down";
 	return false;
+}
+
+BPoint
+DisplayServer::Impl::CentredOrigin(float width, float height)
+{
+	std::unique_lock<std::mutex> lock(fMutex);
+	if (!fRunning || fStopping)
+		return CentreIn(fScreen, width, height);
+	// Written on the server thread, read here once it has run.
+	auto origin = std::make_shared<BPoint>();
+	if (!RunAndWaitLocked(lock, [this, origin, width, height] {
+			*origin = fBackend->CentredOrigin(width, height);
+		}))
+		return CentreIn(fScreen, width, height);
+	return *origin;
 }
 
 DisplayServer::Impl::Window* DisplayServer::Impl::FindLocked(int32 id)

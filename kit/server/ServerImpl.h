@@ -44,6 +44,8 @@ public:
 
 	float Scale() const { return fScale; }
 	BRect Screen() const { return fScreen; }
+	// Asks the backend on the server thread, and waits for the answer.
+	BPoint CentredOrigin(float width, float height);
 
 	int32 AddWindow(const WindowSpec& spec, WindowClient* client);
 	void RemoveWindow(int32 id);
@@ -92,6 +94,9 @@ private:
 	void Run(float scale, std::function<void(const std::string&)> started);
 	void RunRequests(bool* quit);
 	void PostLocked(Request request);
+	// Posts the request and waits (the lock held on entry, released while
+	// waiting) until it has run; false when the server stopped first.
+	bool RunAndWaitLocked(std::unique_lock<std::mutex>& lock, Request request);
 	bool RunOnServer(int32 id, Request request, std::string* error);
 	Window* FindLocked(int32 id);
 	const Window* FindLocked(int32 id) const;
