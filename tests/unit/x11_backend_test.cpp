@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The X11 backend's pure parts: how a frame is split into requests the X
 // server takes, the scale a desktop's resources ask for, what a window tells
-// the window manager about its size and place, and which keysym a key types.
+// the window manager about its size and place, which keysym a key types, and
+// which monitor a centred window goes to.
 
 #include "server/x11/Bands.h"
 #include "server/x11/Keyboard.h"
+#include "server/x11/Monitors.h"
 #include "server/x11/Resources.h"
 #include "server/x11/SizeHints.h"
 
@@ -278,3 +280,144 @@ TEST(XkbKeyboardState, NothingAdoptedWithoutBothKeymapAndState)
 	EXPECT_FALSE(keyboard.UsesXkb());
 	EXPECT_EQ(keyboard.Keysym(kKeyY, 0), 0u);
 }
+
+namespace {
+
+struct MonitorCase {
+	const char* name;
+	std::vector<Monitor> monitors;
+	Pointer pointer;
+	PixelRect area;
+};
+
+// A 2048 × 768 screen, as `xrandr --setmonitor` splits one.
+const PixelRect kWide{0, 0, 2048, 768};
+const Monitor kLeft{{0, 0, 1024, 768}, false};
+const Monitor kRight{{1024, 0, 1024, 768}, false};
+const Monitor kLeftPrimary{{0, 0, 1024, 768}, true};
+const Monitor kRightPrimary{{1024, 0, 1024, 768}, true};
+
+const MonitorCase kMonitorCases[] = {
+	{"NoMonitorsTheWholeScreen", {}, {500, 300, true}, kWide},
+	{"OneMonitor", {{{0, 0, 2048, 768}, true}}, {1500, 10, true}, kWide},
+	{"PointerOnTheFirst", {kLeft, kRight}, {500, 300, true}, kLeft.rect},
+	{"PointerOnTheSecond", {kLeft, kRight}, {1500, 300, true}, kRight.rect},
+	{"PointerOnTheSecondsLeftEdge", {kLeft, kRight}, {1024, 0, true}, kRight.rect},
+	{"PointerOnTheFirstsRightEdge", {kLeft, kRight}, {1023, 767, true}, kLeft.rect},
+	{"PointerOnTheLastPixel", {kLeft, kRight}, {2047, 767, true}, kRight.rect},
+	{"PointerOnTheSecondNotThePrimary", {kLeftPrimary, kRight}, {1500, 300, true}, kRight.rect},
+	{"PointerOnAnotherScreenThePrimary", {kLeft, kRightPrimary}, {10, 10, false}, kRight.rect},
+	{"PointerOnAnotherScreenNoPrimaryTheFirst", {kLeft, kRight}, {1500, 10, false}, kLeft.rect},
+	{"PointerInAGapTheNearest", {{{0, 0, 900, 768}, true}, {{1100, 0, 948, 768}, false}},
+		{1050, 300, true}, {1100, 0, 948, 768}},
+	{"PointerBelowShorterMonitorsTheNearest",
+		{{{0, 0, 1024, 600}, false}, {{1024, 0, 1024, 400}, false}}, {1030, 700, true},
+		{0, 0, 1024, 600}},
+	{"OverlappingMonitorsThePrimary", {{{0, 0, 2048, 768}, false}, kRightPrimary},
+		{1500, 300, true}, kRight.rect},
+	{"MonitorOffTheScreenIsNoPlace", {kLeft, {{2048, 0, 1024, 768}, true}}, {2040, 300, true},
+		kLeft.rect},
+	{"OnlyMonitorsOffTheScreenTheWholeScreen", {{{3000, 0, 1024, 768}, false}}, {1500, 300, true},
+		kWide},
+	{"EmptyMonitorIsNoPlace", {{{1024, 0, 0, 768}, true}, kLeft}, {1024, 300, true}, kLeft.rect},
+	{"MonitorPartlyOffTheScreenItsVisiblePart", {kLeft, {{1024, -100, 1500, 968}, false}},
+		{1500, 300, true}, kRight.rect},
+};
+
+class MonitorChoice : public testing::TestWithParam<MonitorCase> {};
+
+void
+PrintTo(const MonitorCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+} // namespace
+
+TEST_P(MonitorChoice, CentredWindowsGoWhereTheUserIs)
+{
+	const MonitorCase& c = GetParam();
+	const PixelRect area = PlacementArea(c.monitors, kWide, c.pointer);
+	EXPECT_EQ(area.x, c.area.x);
+	EXPECT_EQ(area.y, c.area.y);
+	EXPECT_EQ(area.width, c.area.width);
+	EXPECT_EQ(area.height, c.area.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MonitorChoice, testing::ValuesIn(kMonitorCases),
+	[](const testing::TestParamInfo<MonitorCase>& info) { return std::string(info.param.name); });
+
+// In units, as the screen's frame: inclusive edges, at the display's scale.
+TEST(MonitorChoice, AreaIsGivenInUnits)
+{
+	const BRect one = AreaFrame(kRight.rect, 1);
+	EXPECT_EQ(one, BRect(1024, 0, 2047, 767));
+	const BRect two = AreaFrame(kRight.rect, 2);
+	EXPECT_EQ(two, BRect(512, 0, 1023, 383));
+}
+
+namespace {
+
+struct CentringCase {
+	const char* name;
+	std::vector<Monitor> monitors;
+	PixelRect screen;
+	Pointer pointer;
+	float scale;
+	float width, height; // the window's frame: Width() and Height()
+	BPoint origin;
+};
+
+// The welcome alert's frame: 310 pixels wide, 100 high.
+const float kAlertW = 309, kAlertH = 99;
+const PixelRect kOneScreen{0, 0, 1024, 768};
+
+const CentringCase kCentringCases[] = {
+	{"OneMonitor", {{kOneScreen, true}}, kOneScreen, {900, 700, true}, 1, kAlertW, kAlertH,
+		BPoint(357, 334)},
+	{"NoMonitorListTheScreen", {}, kOneScreen, {900, 700, true}, 1, kAlertW, kAlertH,
+		BPoint(357, 334)},
+	{"PointerOnTheSecond", {kLeft, kRight}, kWide, {1500, 300, true}, 1, kAlertW, kAlertH,
+		BPoint(1381, 334)},
+	{"PointerOnTheFirst", {kLeft, kRight}, kWide, {20, 700, true}, 1, kAlertW, kAlertH,
+		BPoint(357, 334)},
+	{"PointerOutsideAllTheNearest", {{{0, 0, 1024, 600}, false}, {{1024, 0, 1024, 400}, false}},
+		kWide, {1500, 700, true}, 1, kAlertW, kAlertH, BPoint(1381, 150)},
+	{"PointerOnAnotherScreenThePrimary", {kLeft, kRightPrimary}, kWide, {10, 10, false}, 1,
+		kAlertW, kAlertH, BPoint(1381, 334)},
+	// The screen's origin is (0, 0): a monitor reaching left of it or
+	// above it is centred on its part on the screen.
+	{"MonitorWithANegativeOrigin", {{{-512, -100, 1024, 868}, false}, {{512, 0, 512, 768}, false}},
+		kOneScreen, {100, 100, true}, 1, kAlertW, kAlertH, BPoint(101, 334)},
+	{"MonitorWhollyLeftOfTheScreenIsNoPlace",
+		{{{-1024, 0, 1024, 768}, true}, {{0, 0, 1024, 768}, false}}, kOneScreen, {0, 0, true}, 1,
+		kAlertW, kAlertH, BPoint(357, 334)},
+	// Too large for its monitor, a window reaches past it on both sides,
+	// to the left of the screen's origin on the first.
+	{"LargerThanItsMonitor", {{{0, 0, 256, 768}, false}, {{256, 0, 768, 768}, false}},
+		kOneScreen, {10, 10, true}, 1, 310, kAlertH, BPoint(-28, 334)},
+	{"DoubleScaleInUnits", {kLeft, kRight}, kWide, {1500, 300, true}, 2, kAlertW, kAlertH,
+		BPoint(613, 142)},
+};
+
+class CentredAlert : public testing::TestWithParam<CentringCase> {};
+
+void
+PrintTo(const CentringCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+} // namespace
+
+TEST_P(CentredAlert, LandsInTheMiddleOfTheMonitorTheUserIsAt)
+{
+	const CentringCase& c = GetParam();
+	const BPoint origin =
+		CentredOrigin(c.monitors, c.screen, c.pointer, c.scale, c.width, c.height);
+	EXPECT_EQ(origin.x, c.origin.x);
+	EXPECT_EQ(origin.y, c.origin.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CentredAlert, testing::ValuesIn(kCentringCases),
+	[](const testing::TestParamInfo<CentringCase>& info) { return std::string(info.param.name); });

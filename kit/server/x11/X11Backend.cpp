@@ -12,6 +12,7 @@
 #include "server/x11/Atoms.h"
 #include "server/x11/Bands.h"
 #include "server/x11/Keyboard.h"
+#include "server/x11/Monitors.h"
 #include "server/x11/Resources.h"
 #include "server/x11/SharedImage.h"
 #include "server/x11/SizeHints.h"
@@ -102,6 +103,10 @@ public:
 	void Close() override;
 	float Scale() const override { return fScale; }
 	BRect ScreenFrame() const override { return fScreenFrame; }
+	BPoint CentredOrigin(float width, float height) override
+	{
+		return fMonitors.CentredOrigin(fScale, width, height);
+	}
 
 	void WaitEvents() override;
 	void Wakeup() override;
@@ -163,6 +168,7 @@ private:
 	std::string fDisplayName;
 	x11::Atoms fAtoms;
 	x11::Keyboard fKeyboard;
+	x11::MonitorLayout fMonitors;
 	xcb_gcontext_t fGc = 0;
 	int fWakeFd = -1;
 	float fScale = 1;
@@ -201,6 +207,7 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	for (int i = 0; i < screenNumber && screens.rem > 0; i++)
 		xcb_screen_next(&screens);
 	fScreen = screens.rem > 0 ? screens.data : nullptr;
+	x11::MonitorLayout::Prefetch(fConnection);
 	const xcb_setup_t* setup = xcb_get_setup(fConnection);
 	// Frames are 0xAARRGGBB words in the machine's order: the screen must
 	// take them as they are.
@@ -226,6 +233,7 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 		Close();
 		return false;
 	}
+	fMonitors.Open(fConnection, fScreen);
 
 	const xcb_query_extension_reply_t* shm = xcb_get_extension_data(fConnection, &xcb_shm_id);
 	if (shm != nullptr && shm->present && OnLocalSocket(fConnection)) {
@@ -660,6 +668,8 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 		fKeyboard.HandleXkbEvent(event);
 		return;
 	}
+	if (fMonitors.Handle(event))
+		return;
 	switch (type) {
 		case XCB_EXPOSE: {
 			const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
