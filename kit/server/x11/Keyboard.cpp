@@ -82,8 +82,8 @@ bool Keyboard::Open(xcb_connection_t* connection)
 			&fXkbEvent, &firstError)) {
 		fDevice = xkb_x11_get_core_keyboard_device_id(connection);
 		if (fDevice >= 0) {
-			// Asked for before the keymap is read, so that no change
-			// between the two goes unheard.
+			// Asked for before any keymap is read, so that no change
+			// after it goes unheard.
 			xcb_xkb_select_events_details_t details = {};
 			details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
 			details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
@@ -91,15 +91,26 @@ bool Keyboard::Open(xcb_connection_t* connection)
 			details.stateDetails = kStateParts;
 			xcb_xkb_select_events_aux(connection, xcb_xkb_device_spec_t(fDevice), kXkbEvents, 0, 0,
 				kMapParts, kMapParts, &details);
-			if (LoadXkbKeymap())
-				return true;
+			// Read at the first key, after the first frame: reading it
+			// takes several round trips, a millisecond on a local server.
+			fStale = true;
+			return true;
 		}
 	}
-	// No XKB (or no keymap from it): the core protocol's mapping, for
-	// which XKB's events do not come.
+	// No XKB: the core protocol's mapping.
 	fXkbEvent = 0;
 	LoadCoreMapping();
 	return !fKeysyms.empty();
+}
+
+void
+Keyboard::Refresh()
+{
+	fStale = false;
+	// A keymap that cannot be read leaves the one before in use; with none
+	// before, the core protocol's mapping serves.
+	if (!LoadXkbKeymap() && fState == nullptr)
+		LoadCoreMapping();
 }
 
 bool
@@ -144,20 +155,14 @@ void
 Keyboard::HandleXkbEvent(const xcb_generic_event_t* event)
 {
 	const auto* head = reinterpret_cast<const XkbEventHead*>(event);
-	if (fState == nullptr || head->deviceId != uint8_t(fDevice))
+	if (head->deviceId != uint8_t(fDevice))
 		return;
 	switch (head->xkbType) {
+		// Read anew at the next key: a setxkbmap sends several of these,
+		// and a keyboard nobody types on needs none of them.
 		case XCB_XKB_NEW_KEYBOARD_NOTIFY:
-		{
-			const auto* notify =
-				reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t*>(event);
-			if ((notify->changed & XCB_XKB_NKN_DETAIL_KEYCODES) != 0)
-				LoadXkbKeymap();
-			break;
-		}
 		case XCB_XKB_MAP_NOTIFY:
-			// A keymap that cannot be read leaves the one before in use.
-			LoadXkbKeymap();
+			fStale = true;
 			break;
 		case XCB_XKB_STATE_NOTIFY:
 		{
@@ -175,7 +180,7 @@ void
 Keyboard::HandleMappingNotify()
 {
 	// With XKB, its own MapNotify says the same, with the whole keymap.
-	if (fState == nullptr)
+	if (fXkbEvent == 0)
 		LoadCoreMapping();
 }
 
@@ -196,8 +201,10 @@ Keyboard::LoadCoreMapping()
 	free(mapping);
 }
 
-uint32 Keyboard::Keysym(xcb_keycode_t key, uint16 state) const
+uint32 Keyboard::Keysym(xcb_keycode_t key, uint16 state)
 {
+	if (fStale)
+		Refresh();
 	if (fState != nullptr)
 		return xkb_state_key_get_one_sym(fState, key);
 	if (fPerKey <= 0 || key < fFirst)

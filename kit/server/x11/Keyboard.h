@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The X server's keyboard, as the user's layout types: the keymap and the
 // keyboard's state (modifiers, layout group) from the XKB extension through
-// xkbcommon-x11, kept up to date by XKB's own events, so that a layout changed
-// while the program runs (setxkbmap, a layout switch key) takes effect at the
-// next key. A server without XKB gets the core protocol's mapping instead,
+// xkbcommon-x11, read when a key first needs it and again after XKB says the
+// keymap changed, the state kept up to date by XKB's own events, so that a
+// layout changed while the program runs (setxkbmap, a layout switch key)
+// takes effect at the next key. A server without XKB gets the core protocol's mapping instead,
 // with the group and shift level read from each key event's state.
 #ifndef KIT_SERVER_X11_KEYBOARD_H
 #define KIT_SERVER_X11_KEYBOARD_H
@@ -25,8 +26,9 @@ public:
 	Keyboard(const Keyboard&) = delete;
 	Keyboard& operator=(const Keyboard&) = delete;
 
-	// Fetches the keymap and state and asks for XKB's events about them;
-	// false when the server would give no mapping at all.
+	// Asks for XKB's events about the keymap and state, which are fetched
+	// at the first key; without XKB, fetches the core mapping, false when
+	// the server would give none.
 	bool Open(xcb_connection_t* connection);
 
 	// Whether the keys come through XKB (else the core mapping).
@@ -38,9 +40,10 @@ public:
 	// A core MappingNotify for the keyboard.
 	void HandleMappingNotify();
 
-	// The keysym the key types now; with the core mapping, with the
-	// modifiers and group of the key event's state. 0 for none.
-	uint32 Keysym(xcb_keycode_t key, uint16 state) const;
+	// The keysym the key types now (the keymap read first where it changed
+	// since); with the core mapping, with the modifiers and group of the
+	// key event's state. 0 for none.
+	uint32 Keysym(xcb_keycode_t key, uint16 state);
 
 	// Takes over a keymap and a state made for it (one reference each),
 	// dropping the ones before; false, and nothing taken, when either is
@@ -58,6 +61,7 @@ public:
 private:
 	bool LoadXkbKeymap();
 	void LoadCoreMapping();
+	void Refresh();
 
 	xcb_connection_t* fConnection = nullptr;
 	xkb_context* fContext = nullptr;
@@ -65,6 +69,7 @@ private:
 	xkb_state* fState = nullptr;
 	int32 fDevice = -1;
 	uint8 fXkbEvent = 0;
+	bool fStale = false; // the keymap is to be read before the next key
 
 	xcb_keycode_t fFirst = 0;
 	int fPerKey = 0;
