@@ -33,6 +33,13 @@ const LayoutStep kSteps[] = {
 	{"Us", {"-layout", "us"}, {"key", kKeyY, kKeyZ, kKeyQ, kKeyA}, "yzqa"},
 	{"German", {"-layout", "de"}, {"key", kKeyY, kKeyZ, kKeyQ, kKeyA}, "zyqa"},
 	{"GermanShifted", {}, {"keydown", kShiftKey, "key", kKeyY, "keyup", kShiftKey}, "Z"},
+	// The first key after a change, with shift pressed right after it: the
+	// server may have seen the shift by the time the program reads the new
+	// keymap, but the key came before it.
+	{"UsShiftRightAfterTheFirstKey", {"-layout", "us"},
+		{"key", "--delay", "0", kKeyY, "keydown", "--delay", "0", kShiftKey, "key", kKeyZ, "keyup",
+			kShiftKey},
+		"yZ"},
 	{"French", {"-layout", "fr"}, {"key", kKeyY, kKeyZ, kKeyQ, kKeyA}, "ywaq"},
 	{"BackToUs", {"-layout", "us"},
 		{"key", kKeyY, kKeyZ, "keydown", kShiftKey, "key", kKeyQ, "keyup", kShiftKey}, "yzQ"},

@@ -203,8 +203,15 @@ Keyboard::LoadCoreMapping()
 
 uint32 Keyboard::Keysym(xcb_keycode_t key, uint16 state)
 {
-	if (fStale)
+	if (fStale) {
 		Refresh();
+		// The state just read is the keyboard's now, which may be past this
+		// key (a shift pressed after it, which the server has already
+		// seen); the key's own state, its modifiers and group, is what held
+		// at it, and serves until XKB's next StateNotify.
+		if (fState != nullptr)
+			UpdateState(state & 0xff, 0, 0, 0, 0, (state >> 13) & 3);
+	}
 	if (fState != nullptr)
 		return xkb_state_key_get_one_sym(fState, key);
 	if (fPerKey <= 0 || key < fFirst)
