@@ -56,14 +56,7 @@ bool CasePair(uint32 keysym, uint32* lower, uint32* upper)
 
 } // namespace
 
-// Keymaps come whole from the server: nothing is compiled from names, so
-// neither the XKB data nor the environment's defaults are looked at.
-Keyboard::Keyboard()
-	:
-	fContext(xkb_context_new(
-		xkb_context_flags(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES)))
-{
-}
+Keyboard::Keyboard() = default;
 
 Keyboard::~Keyboard()
 {
@@ -72,33 +65,37 @@ Keyboard::~Keyboard()
 	xkb_context_unref(fContext);
 }
 
+// XKB is set up through xcb-xkb alone, so that xkbcommon is first called,
+// and its pages first held, at the first key.
 bool Keyboard::Open(xcb_connection_t* connection)
 {
 	fConnection = connection;
-	uint8_t firstError = 0;
-	if (fContext != nullptr
-		&& xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-			XKB_X11_MIN_MINOR_XKB_VERSION, XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-			&fXkbEvent, &firstError)) {
-		fDevice = xkb_x11_get_core_keyboard_device_id(connection);
-		if (fDevice >= 0) {
-			// Asked for before any keymap is read, so that no change
-			// after it goes unheard.
-			xcb_xkb_select_events_details_t details = {};
-			details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
-			details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
-			details.affectState = kStateParts;
-			details.stateDetails = kStateParts;
-			xcb_xkb_select_events_aux(connection, xcb_xkb_device_spec_t(fDevice), kXkbEvents, 0, 0,
-				kMapParts, kMapParts, &details);
-			// Read at the first key, after the first frame: reading it
-			// takes several round trips, a millisecond on a local server.
-			fStale = true;
-			return true;
-		}
+	const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xkb_id);
+	xcb_xkb_use_extension_reply_t* xkb = nullptr;
+	if (extension != nullptr && extension->present) {
+		xkb = xcb_xkb_use_extension_reply(connection,
+			xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
+			nullptr);
+	}
+	const bool supported = xkb != nullptr && xkb->supported;
+	free(xkb);
+	if (supported) {
+		fXkbEvent = extension->first_event;
+		// Asked for before any keymap is read, so that no change after it
+		// goes unheard.
+		xcb_xkb_select_events_details_t details = {};
+		details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+		details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+		details.affectState = kStateParts;
+		details.stateDetails = kStateParts;
+		xcb_xkb_select_events_aux(connection, XCB_XKB_ID_USE_CORE_KBD, kXkbEvents, 0, 0,
+			kMapParts, kMapParts, &details);
+		// Read at the first key, after the first frame: reading it takes
+		// several round trips, a millisecond on a local server.
+		fStale = true;
+		return true;
 	}
 	// No XKB: the core protocol's mapping.
-	fXkbEvent = 0;
 	LoadCoreMapping();
 	return !fKeysyms.empty();
 }
@@ -116,6 +113,19 @@ Keyboard::Refresh()
 bool
 Keyboard::LoadXkbKeymap()
 {
+	// Keymaps come whole from the server: nothing is compiled from names,
+	// so neither the XKB data nor the environment's defaults are looked at.
+	if (fContext == nullptr) {
+		fContext = xkb_context_new(
+			xkb_context_flags(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+		if (fContext == nullptr)
+			return false;
+	}
+	// The core keyboard's own number, which its events carry.
+	if (fDevice < 0)
+		fDevice = xkb_x11_get_core_keyboard_device_id(fConnection);
+	if (fDevice < 0)
+		return false;
 	xkb_keymap* keymap =
 		xkb_x11_keymap_new_from_device(fContext, fConnection, fDevice, XKB_KEYMAP_COMPILE_NO_FLAGS);
 	if (keymap == nullptr)
@@ -154,8 +164,10 @@ Keyboard::UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lock
 void
 Keyboard::HandleXkbEvent(const xcb_generic_event_t* event)
 {
+	// Before the first read the core keyboard's number is not known, and
+	// the keymap is to be read anyway.
 	const auto* head = reinterpret_cast<const XkbEventHead*>(event);
-	if (head->deviceId != uint8_t(fDevice))
+	if (fDevice < 0 || head->deviceId != uint8_t(fDevice))
 		return;
 	switch (head->xkbType) {
 		// Read anew at the next key: a setxkbmap sends several of these,
