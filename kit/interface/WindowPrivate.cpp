@@ -261,12 +261,16 @@ WindowPrivate::Update()
 	Painter painter(buffer, scale);
 	BRect clip = fDirty & fTop->Bounds();
 	fDirty = BRect();
-	if (clip.IsValid())
+	// Every pixel the painter may have written: what the server sends on.
+	PixelRect damage{0, 0, 0, 0};
+	if (clip.IsValid()) {
 		ViewTree::Draw(fTop, clip, painter);
+		damage = ClampedTo(CoveredPixels(clip, scale), width, height);
+	}
 	// The tree goes first: whoever sees the new frame can find its views.
 	if (fServer->PublishesTrees())
 		PublishTree();
-	fServer->Present(fServerId, fPixels.data(), width, height, width);
+	fServer->Present(fServerId, fPixels.data(), width, height, width, damage);
 }
 
 void

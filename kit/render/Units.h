@@ -53,6 +53,18 @@ inline PixelRect ToPixels(BRect r, float scale)
 		ExtentToPixels(r.Width(), scale), ExtentToPixels(r.Height(), scale)};
 }
 
+// The pixels of the units rectangle `r` (inclusive sides): unit column x
+// covers [UnitToPixel(x), UnitToPixel(x + 1)), so these are the pixels a
+// painter clipped to `r` may write, at any scale.
+inline PixelRect CoveredPixels(BRect r, float scale)
+{
+	const int32 left = RoundToPixel(double(r.left) * scale);
+	const int32 top = RoundToPixel(double(r.top) * scale);
+	const int32 right = RoundToPixel((double(r.right) + 1) * scale);
+	const int32 bottom = RoundToPixel((double(r.bottom) + 1) * scale);
+	return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
 // A pixel position back in units; whole units as the BeOS coordinate system has.
 inline float PixelToUnit(int32 pixels, float scale)
 {

@@ -146,9 +146,9 @@ void DisplayServer::ActivateWindow(int32 id)
 }
 
 void DisplayServer::Present(int32 id, const uint32* pixels, int32 width, int32 height,
-	int32 stride)
+	int32 stride, PixelRect damage)
 {
-	fImpl->Present(id, pixels, width, height, stride);
+	fImpl->Present(id, pixels, width, height, stride, damage);
 }
 
 Inspector& DisplayServer::Inspect()

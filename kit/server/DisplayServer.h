@@ -10,6 +10,7 @@
 
 #include <Rect.h>
 
+#include "server/Frame.h"
 #include "server/ServerAdapter.h"
 #include "server/ViewNode.h"
 #include "server/WindowClient.h"
@@ -54,8 +55,10 @@ public:
 	void ActivateWindow(int32 id);
 
 	// A finished frame of the window's content at the scaled size; copied
-	// before it returns.
-	void Present(int32 id, const uint32* pixels, int32 width, int32 height, int32 stride);
+	// before it returns. `damage` holds every pixel that changed since the
+	// frame before.
+	void Present(int32 id, const uint32* pixels, int32 width, int32 height, int32 stride,
+		PixelRect damage = kWholeFrame);
 	// The view tree after the latest layout, for the adapters; worth
 	// making only while PublishesTrees().
 	void PublishTree(int32 id, const ViewNode& root);

@@ -386,7 +386,7 @@ void DisplayServer::Impl::ActivateWindow(int32 id)
 }
 
 void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, int32 height,
-	int32 stride)
+	int32 stride, PixelRect damage)
 {
 	if (pixels == nullptr || width <= 0 || height <= 0 || stride < width)
 		return;
@@ -408,6 +408,13 @@ void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, i
 	Window* window = FindLocked(id);
 	if (window == nullptr)
 		return;
+	// A frame the backend never got leaves its damage to this one.
+	const Frame* skipped = window->presentQueued ? window->frame.get() : nullptr;
+	if (skipped != nullptr && (skipped->width != width || skipped->height != height))
+		damage = kWholeFrame;
+	else if (skipped != nullptr)
+		damage = UnionOf(damage, skipped->damage);
+	frame->damage = damage;
 	window->frame = std::move(frame);
 	if (window->shown)
 		window->painted = true;

@@ -55,7 +55,8 @@ public:
 	void MoveWindow(int32 id, BPoint leftTop);
 	void ResizeWindow(int32 id, float width, float height);
 	void ActivateWindow(int32 id);
-	void Present(int32 id, const uint32* pixels, int32 width, int32 height, int32 stride);
+	void Present(int32 id, const uint32* pixels, int32 width, int32 height, int32 stride,
+		PixelRect damage);
 	void PublishTree(int32 id, const ViewNode& root);
 	void SetBusy(int32 id, bool busy);
 

@@ -4,6 +4,7 @@
 #include "interface/WindowPolicy.h"
 #include "render/Painter.h"
 #include "render/Units.h"
+#include "server/Frame.h"
 #include "server/Keys.h"
 
 #include <InterfaceDefs.h>
@@ -88,6 +89,84 @@ TEST(Units, PainterFillsExactlyThePixelsTheUnitsModuleNames)
 			ASSERT_EQ(pixels[y * 60 + x] != 0, inside) << "pixel " << x << "," << y;
 		}
 	}
+}
+
+struct CoverCase {
+	const char* name;
+	BRect clip;  // units, in a window of 40 × 30 units
+	float scale;
+	kit::PixelRect pixels;
+};
+
+void PrintTo(const CoverCase& c, std::ostream* out) { *out << c.name; }
+
+const CoverCase kCoverCases[] = {
+	{"WholeUnits", BRect(10, 20, 29, 24), 1, {10, 20, 20, 5}},
+	{"DoubledAtTwo", BRect(10, 20, 29, 24), 2, {20, 40, 40, 10}},
+	// Three units from unit 1: pixels 2 to 6 at 1.5, not the 4.5 rounded
+	// up from the width alone.
+	{"EdgesRoundedOnTheirOwnAtOneAndAHalf", BRect(1, 1, 3, 3), 1.5f, {2, 2, 4, 4}},
+	{"HalfUnitsAtTwo", BRect(2.5f, 0, 3.5f, 0), 2, {5, 0, 4, 2}},
+	{"WholeWindowAtOneAndAHalf", BRect(0, 0, 39, 29), 1.5f, {0, 0, 60, 45}},
+	{"PastTheWindowIsCut", BRect(30, 25, 60, 50), 2, {60, 50, 20, 10}},
+};
+
+class DamagedPixels : public testing::TestWithParam<CoverCase> {};
+
+// What a window sends on after a redraw: the pixels of the redrawn units, and
+// nothing that was not drawn. It must hold every pixel a painter clipped to
+// those units writes, or the screen keeps stale pixels where it changed.
+TEST_P(DamagedPixels, AreExactlyThePixelsThePainterMayWrite)
+{
+	const CoverCase& c = GetParam();
+	const int32 width = kit::ExtentToPixels(39, c.scale);
+	const int32 height = kit::ExtentToPixels(29, c.scale);
+	const kit::PixelRect damage = kit::ClampedTo(kit::CoveredPixels(c.clip, c.scale), width,
+		height);
+	EXPECT_EQ(damage.x, c.pixels.x);
+	EXPECT_EQ(damage.y, c.pixels.y);
+	EXPECT_EQ(damage.width, c.pixels.width);
+	EXPECT_EQ(damage.height, c.pixels.height);
+
+	std::vector<uint32> pixels(size_t(width) * size_t(height), 0);
+	kit::PixelBuffer buffer{pixels.data(), width, height, width};
+	kit::Painter painter(buffer, c.scale);
+	painter.SetClip(c.clip);
+	painter.FillRect(BRect(-10, -10, 100, 100), make_color(255, 0, 0));
+	for (int32 y = 0; y < height; y++) {
+		for (int32 x = 0; x < width; x++) {
+			const bool inside = x >= damage.x && x < damage.x + damage.width && y >= damage.y
+				&& y < damage.y + damage.height;
+			ASSERT_EQ(pixels[size_t(y) * size_t(width) + size_t(x)] != 0, inside)
+				<< "pixel " << x << "," << y;
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, DamagedPixels, testing::ValuesIn(kCoverCases),
+	[](const testing::TestParamInfo<CoverCase>& info) { return std::string(info.param.name); });
+
+// Damage of frames the screen never got adds up; a frame's damage outside the
+// frame is cut off, and none at all stays none.
+TEST(Units, DamageAddsUpAndStaysWithinTheFrame)
+{
+	const kit::PixelRect a{10, 10, 5, 5}, b{30, 2, 10, 4}, none{0, 0, 0, 0};
+	const kit::PixelRect both = kit::UnionOf(a, b);
+	EXPECT_EQ(both.x, 10);
+	EXPECT_EQ(both.y, 2);
+	EXPECT_EQ(both.width, 30);
+	EXPECT_EQ(both.height, 13);
+	const kit::PixelRect alone = kit::UnionOf(none, a);
+	EXPECT_EQ(alone.x, 10);
+	EXPECT_EQ(alone.width, 5);
+	EXPECT_TRUE(kit::IsEmpty(kit::UnionOf(none, none)));
+
+	const kit::PixelRect whole = kit::ClampedTo(kit::kWholeFrame, 64, 48);
+	EXPECT_EQ(whole.x, 0);
+	EXPECT_EQ(whole.width, 64);
+	EXPECT_EQ(whole.height, 48);
+	EXPECT_TRUE(kit::IsEmpty(kit::ClampedTo(kit::PixelRect{70, 0, 10, 10}, 64, 48)));
+	EXPECT_TRUE(kit::IsEmpty(kit::ClampedTo(kit::PixelRect{-20, -20, 10, 10}, 64, 48)));
 }
 
 // ---- window policy ---------------------------------------------------------

@@ -27,6 +27,7 @@ struct BandCase {
 	int32 width, top, height;
 	uint64 maximumBytes;
 	int32 rowsPerBand;  // all but the last
+	int32 maximumRows = 0;
 };
 
 const BandCase kBandCases[] = {
@@ -38,6 +39,14 @@ const BandCase kBandCases[] = {
 	{"OneByteShortOfTwoRows", 10, 0, 7, kPutImageHeaderBytes + 2 * 40 - 1, 1},
 	{"ExposedRowsOnly", 500, 120, 80, 262140, 80},
 	{"RowWiderThanARequest", 100000, 0, 3, 262140, 1},
+	// The damaged columns of rows 300 to 999 of a wide frame: each row a
+	// piece of its own on the way to the socket, so no more of them a band
+	// than writev takes.
+	{"DamagedColumnsWithBigRequests", 40, 300, 700, 16777212, kMaximumRowsPerBand,
+		kMaximumRowsPerBand},
+	{"DamagedColumnsInPlainRequests", 100, 10, 1000, 262140, kMaximumRowsPerBand,
+		kMaximumRowsPerBand},
+	{"DamagedColumnsWiderThanTheRowLimitNeeds", 1000, 10, 100, 262140, 65, kMaximumRowsPerBand},
 };
 
 class BandSplitting : public testing::TestWithParam<BandCase> {};
@@ -49,7 +58,8 @@ class BandSplitting : public testing::TestWithParam<BandCase> {};
 TEST_P(BandSplitting, CoversEveryRowOnceWithinTheLimit)
 {
 	const BandCase& c = GetParam();
-	const std::vector<Band> bands = SplitIntoBands(c.width, c.top, c.height, c.maximumBytes);
+	const std::vector<Band> bands = SplitIntoBands(c.width, c.top, c.height, c.maximumBytes,
+		c.maximumRows);
 	ASSERT_FALSE(bands.empty());
 	int32 next = c.top;
 	for (size_t i = 0; i < bands.size(); i++) {
@@ -62,6 +72,9 @@ TEST_P(BandSplitting, CoversEveryRowOnceWithinTheLimit)
 		const uint64 bytes = kPutImageHeaderBytes + uint64(bands[i].rows) * uint64(c.width) * 4;
 		if (bands[i].rows > 1) {
 			EXPECT_LE(bytes, c.maximumBytes);
+		}
+		if (c.maximumRows > 0) {
+			EXPECT_LE(bands[i].rows, c.maximumRows);
 		}
 		next += bands[i].rows;
 	}

@@ -6,7 +6,8 @@
 namespace kit {
 namespace x11 {
 
-std::vector<Band> SplitIntoBands(int32 width, int32 top, int32 height, uint64 maximumRequestBytes)
+std::vector<Band> SplitIntoBands(int32 width, int32 top, int32 height, uint64 maximumRequestBytes,
+	int32 maximumRows)
 {
 	std::vector<Band> bands;
 	if (width <= 0 || height <= 0)
@@ -14,7 +15,8 @@ std::vector<Band> SplitIntoBands(int32 width, int32 top, int32 height, uint64 ma
 	const uint64 rowBytes = uint64(width) * 4;
 	const uint64 room = maximumRequestBytes > kPutImageHeaderBytes
 		? maximumRequestBytes - kPutImageHeaderBytes : 0;
-	const int32 rowsPerBand = int32(std::clamp<uint64>(room / rowBytes, 1, uint64(height)));
+	const uint64 most = maximumRows > 0 ? uint64(std::min(maximumRows, height)) : uint64(height);
+	const int32 rowsPerBand = int32(std::clamp<uint64>(room / rowBytes, 1, most));
 	for (int32 row = 0; row < height; row += rowsPerBand)
 		bands.push_back({top + row, std::min(rowsPerBand, height - row)});
 	return bands;

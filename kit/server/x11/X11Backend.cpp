@@ -21,10 +21,12 @@
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace kit {
 
@@ -136,6 +139,11 @@ private:
 		PixelRect geometry;  // as the X server last reported it
 		std::shared_ptr<const Frame> frame;
 		x11::SharedImage image;
+		// What of `frame` the server has not been sent yet, and the size of
+		// the frame it was sent last.
+		PixelRect unsent;
+		int32 sentWidth = 0;
+		int32 sentHeight = 0;
 	};
 
 	Window* Find(int32 id);
@@ -149,8 +157,9 @@ private:
 
 	bool ReserveImage(Window& window, size_t bytes);
 	void Upload(Window& window);
+	void Sent(Window& window, int32 width, int32 height);
 	void Paint(Window& window, int32 x, int32 y, int32 width, int32 height);
-	void PaintInBands(const Frame& frame, xcb_window_t window, int32 top, int32 height);
+	void PaintInBands(const Frame& frame, xcb_window_t window, const PixelRect& area);
 
 	// Hands every event waiting on the connection on; whether there was one.
 	bool DrainEvents();
@@ -222,6 +231,8 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 		Close();
 		return false;
 	}
+	// The extension's numbers come in with the atoms' replies.
+	xcb_prefetch_extension_data(fConnection, &xcb_shm_id);
 	if (!fAtoms.Intern(fConnection) || !fKeyboard.Open(fConnection)) {
 		*error = "the X display \"" + fDisplayName + "\" stopped answering";
 		Close();
@@ -561,8 +572,9 @@ void X11Backend::UserMove(int32 id, BPoint leftTop)
 void X11Backend::Present(int32 id, std::shared_ptr<const Frame> frame)
 {
 	Window* window = Find(id);
-	if (window == nullptr)
+	if (window == nullptr || frame == nullptr)
 		return;
+	window->unsent = UnionOf(window->unsent, frame->Damaged());
 	window->frame = std::move(frame);
 	Upload(*window);
 }
@@ -585,13 +597,18 @@ bool X11Backend::ReserveImage(Window& window, size_t bytes)
 	return false;
 }
 
-// The latest frame to the server: copied once into the shared memory when
-// the server is done with the one before, else sent over the socket.
+// What the latest frame changed, to the server: copied once into the shared
+// memory when the server is done with the frame before, else sent over the
+// socket straight from the frame.
 void X11Backend::Upload(Window& window)
 {
 	if (window.frame == nullptr)
 		return;
 	const Frame& frame = *window.frame;
+	const PixelRect whole{0, 0, frame.width, frame.height};
+	// A window of another size shows nothing of the frame before.
+	const PixelRect changed = window.sentWidth == frame.width && window.sentHeight == frame.height
+		? ClampedTo(window.unsent, frame.width, frame.height) : whole;
 	if (fSharedMemory) {
 		x11::SharedImage& image = window.image;
 		if (image.busy) {
@@ -600,31 +617,75 @@ void X11Backend::Upload(Window& window)
 		}
 		const size_t bytes = size_t(frame.width) * size_t(frame.height) * 4;
 		if (ReserveImage(window, bytes)) {
-			memcpy(image.Pixels(), frame.pixels.data(), bytes);
+			// The memory holds the frame before, row for row, or else nothing
+			// of use.
+			const PixelRect area = image.width == frame.width && image.height == frame.height
+				? changed : whole;
 			image.width = frame.width;
 			image.height = frame.height;
 			image.pending = false;
-			image.busy = true;
-			xcb_shm_put_image(fConnection, window.window, fGc, uint16(frame.width),
-				uint16(frame.height), 0, 0, uint16(frame.width), uint16(frame.height), 0, 0, 24,
-				XCB_IMAGE_FORMAT_Z_PIXMAP, 1, image.Segment(), 0);
+			if (!IsEmpty(area)) {
+				for (int32 y = area.y; y < area.y + area.height; y++) {
+					const size_t at = size_t(y) * size_t(frame.width) + size_t(area.x);
+					memcpy(image.Pixels() + at, frame.pixels.data() + at, size_t(area.width) * 4);
+				}
+				image.busy = true;
+				xcb_shm_put_image(fConnection, window.window, fGc, uint16(frame.width),
+					uint16(frame.height), uint16(area.x), uint16(area.y), uint16(area.width),
+					uint16(area.height), int16(area.x), int16(area.y), 24,
+					XCB_IMAGE_FORMAT_Z_PIXMAP, 1, image.Segment(), 0);
+			}
+			Sent(window, frame.width, frame.height);
 			return;
 		}
 	}
-	PaintInBands(frame, window.window, 0, frame.height);
+	PaintInBands(frame, window.window, changed);
+	Sent(window, frame.width, frame.height);
 }
 
-void X11Backend::PaintInBands(const Frame& frame, xcb_window_t window, int32 top, int32 height)
+// The server has (or will have, in the order it takes requests) the whole
+// frame of this size.
+void X11Backend::Sent(Window& window, int32 width, int32 height)
 {
-	top = std::clamp(top, 0, frame.height);
-	height = std::clamp(height, 0, frame.height - top);
-	for (const x11::Band& band : x11::SplitIntoBands(frame.width, top, height,
-			fMaximumRequestBytes)) {
-		const uint32* pixels = frame.pixels.data() + size_t(band.top) * size_t(frame.width);
-		xcb_put_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, fGc, uint16(frame.width),
-			uint16(band.rows), 0, int16(band.top), 0, 24,
-			uint32(size_t(band.rows) * size_t(frame.width) * 4),
-			reinterpret_cast<const uint8_t*>(pixels));
+	window.unsent = PixelRect{0, 0, 0, 0};
+	window.sentWidth = width;
+	window.sentHeight = height;
+}
+
+// A rectangle of the frame as PutImage requests, straight from the frame's
+// own memory, so that nothing is copied on the way but into the socket: a
+// band of whole rows is one piece of it, a narrower band one piece a row.
+void X11Backend::PaintInBands(const Frame& frame, xcb_window_t window, const PixelRect& area)
+{
+	const PixelRect r = ClampedTo(area, frame.width, frame.height);
+	if (IsEmpty(r))
+		return;
+	const bool wholeRows = r.width == frame.width;
+	std::vector<iovec> parts;
+	for (const x11::Band& band : x11::SplitIntoBands(r.width, r.y, r.height,
+			fMaximumRequestBytes, wholeRows ? 0 : x11::kMaximumRowsPerBand)) {
+		xcb_put_image_request_t request = {};
+		request.major_opcode = XCB_PUT_IMAGE;
+		request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+		request.drawable = window;
+		request.gc = fGc;
+		request.width = uint16(r.width);
+		request.height = uint16(band.rows);
+		request.dst_x = int16(r.x);
+		request.dst_y = int16(band.top);
+		request.depth = 24;
+		const size_t pieces = wholeRows ? 1 : size_t(band.rows);
+		// The two pieces before the request are XCB's, for its own use.
+		parts.assign(pieces + 3, iovec{});
+		parts[2] = {&request, sizeof(request)};
+		for (size_t piece = 0; piece < pieces; piece++) {
+			const uint32* pixels = frame.pixels.data()
+				+ (size_t(band.top) + piece) * size_t(frame.width) + size_t(r.x);
+			const size_t rows = wholeRows ? size_t(band.rows) : 1;
+			parts[piece + 3] = {const_cast<uint32*>(pixels), rows * size_t(r.width) * 4};
+		}
+		const xcb_protocol_request_t kind = {pieces + 1, nullptr, XCB_PUT_IMAGE, 1};
+		xcb_send_request(fConnection, 0, parts.data() + 2, &kind);
 	}
 }
 
@@ -633,18 +694,20 @@ void X11Backend::Paint(Window& window, int32 x, int32 y, int32 width, int32 heig
 {
 	x11::SharedImage& image = window.image;
 	if (fSharedMemory && image.Attached()) {
-		const int32 right = std::min(x + width, image.width);
-		const int32 bottom = std::min(y + height, image.height);
-		if (right <= x || bottom <= y)
+		const PixelRect r = ClampedTo(PixelRect{x, y, width, height}, image.width, image.height);
+		if (IsEmpty(r))
 			return;
 		// Only read: the memory may be in use for the last frame still.
 		xcb_shm_put_image(fConnection, window.window, fGc, uint16(image.width),
-			uint16(image.height), uint16(x), uint16(y), uint16(right - x), uint16(bottom - y),
-			int16(x), int16(y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, image.Segment(), 0);
+			uint16(image.height), uint16(r.x), uint16(r.y), uint16(r.width), uint16(r.height),
+			int16(r.x), int16(r.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, image.Segment(), 0);
 		return;
 	}
-	if (window.frame != nullptr)
-		PaintInBands(*window.frame, window.window, y, height);
+	// What the server was last sent; a part not yet sent goes with the next
+	// upload.
+	if (window.frame != nullptr && window.sentWidth == window.frame->width
+			&& window.sentHeight == window.frame->height)
+		PaintInBands(*window.frame, window.window, PixelRect{x, y, width, height});
 }
 
 void X11Backend::Handle(const xcb_generic_event_t* event)
