@@ -13,8 +13,11 @@
 
 #include "support/Display.h"
 
+#include <xcb/sync.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
+#include <optional>
 #include <tuple>
 
 using namespace tvk;
@@ -859,4 +862,182 @@ TEST_F(LauncherWithoutSharedMemory, ShowsTheWindowWholeAtEverySize)
 	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, height - 1 - kLogoBottomGap - 1}),
 		kLogoBottomRight));
 	EXPECT_EQ(Launcher().Proc().Stderr(), "");
+}
+
+namespace {
+
+// A connection of the test's own to the display, for what no X tool does.
+class XConnection {
+public:
+	explicit XConnection(const XDisplay& display)
+		:
+		fConnection(xcb_connect(display.Name().c_str(), nullptr))
+	{
+	}
+	~XConnection() { xcb_disconnect(fConnection); }
+	XConnection(const XConnection&) = delete;
+	XConnection& operator=(const XConnection&) = delete;
+
+	bool Ok() const { return xcb_connection_has_error(fConnection) == 0; }
+	xcb_connection_t* Get() const { return fConnection; }
+
+	xcb_atom_t Atom(const char* name) const
+	{
+		xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(fConnection,
+			xcb_intern_atom(fConnection, 0, uint16_t(strlen(name)), name), nullptr);
+		const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+		free(reply);
+		return atom;
+	}
+
+	// A property of 32-bit words, as the window holds it (empty when none).
+	std::vector<uint32_t> Words(unsigned long window, const char* property) const
+	{
+		xcb_get_property_reply_t* reply = xcb_get_property_reply(fConnection,
+			xcb_get_property(fConnection, 0, xcb_window_t(window), Atom(property),
+				XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+		std::vector<uint32_t> words;
+		if (reply != nullptr && reply->format == 32) {
+			const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+			words.assign(data, data + xcb_get_property_value_length(reply) / 4);
+		}
+		free(reply);
+		return words;
+	}
+
+	// The value of a sync counter; nullopt when the server knows no such one.
+	std::optional<int64_t> Counter(uint32_t counter) const
+	{
+		xcb_sync_query_counter_reply_t* reply = xcb_sync_query_counter_reply(fConnection,
+			xcb_sync_query_counter(fConnection, counter), nullptr);
+		if (reply == nullptr)
+			return std::nullopt;
+		const int64_t value = int64_t(uint64_t(uint32_t(reply->counter_value.hi)) << 32
+			| reply->counter_value.lo);
+		free(reply);
+		return value;
+	}
+
+	// Sends `window` a window manager's message of WM_PROTOCOLS and waits
+	// until the server has passed it on.
+	void SendProtocol(unsigned long window, const char* protocol, uint32_t a, uint32_t b,
+		uint32_t c)
+	{
+		xcb_client_message_event_t message = {};
+		message.response_type = XCB_CLIENT_MESSAGE;
+		message.format = 32;
+		message.window = xcb_window_t(window);
+		message.type = Atom("WM_PROTOCOLS");
+		message.data.data32[0] = Atom(protocol);
+		message.data.data32[1] = a;
+		message.data.data32[2] = b;
+		message.data.data32[3] = c;
+		xcb_send_event(fConnection, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT,
+			reinterpret_cast<const char*>(&message));
+		free(xcb_get_input_focus_reply(fConnection, xcb_get_input_focus(fConnection), nullptr));
+	}
+
+	// The window's pixels (0xRRGGBB, rows of `width`) at the very moment
+	// `counter` reaches `value`: the server is held (grabbed) from then until
+	// they are read, so no client draws in between. Asked for now, answered
+	// once `act` has run and the counter got there; empty if it did not
+	// within the time, or the window was not that size.
+	template<typename Act>
+	std::vector<uint32_t> PixelsWhenCounterReaches(uint32_t counter, int64_t value,
+		unsigned long window, int width, int height, Act act)
+	{
+		xcb_sync_waitcondition_t condition = {};
+		condition.trigger.counter = counter;
+		condition.trigger.wait_type = XCB_SYNC_VALUETYPE_ABSOLUTE;
+		condition.trigger.wait_value = {int32_t(uint64_t(value) >> 32), uint32_t(uint64_t(value))};
+		condition.trigger.test_type = XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON;
+		xcb_sync_await(fConnection, 1, &condition);
+		xcb_grab_server(fConnection);
+		const xcb_get_image_cookie_t cookie = xcb_get_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP,
+			xcb_window_t(window), 0, 0, uint16_t(width), uint16_t(height), ~0u);
+		xcb_ungrab_server(fConnection);
+		xcb_flush(fConnection);
+		act();
+
+		std::vector<uint32_t> pixels;
+		void* reply = nullptr;
+		xcb_generic_error_t* error = nullptr;
+		const auto deadline = std::chrono::steady_clock::now()
+			+ std::chrono::milliseconds(kPatienceMs);
+		while (xcb_poll_for_reply(fConnection, cookie.sequence, &reply, &error) == 0
+				&& std::chrono::steady_clock::now() < deadline && Ok()) {
+			pollfd fd = {xcb_get_file_descriptor(fConnection), POLLIN, 0};
+			poll(&fd, 1, 50);
+		}
+		auto* image = static_cast<xcb_get_image_reply_t*>(reply);
+		if (image != nullptr && xcb_get_image_data_length(image) >= width * height * 4) {
+			const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
+			for (int i = 0; i < width * height; i++)
+				pixels.push_back(data[i] & 0xffffff);
+		}
+		free(image);
+		free(error);
+		return pixels;
+	}
+
+private:
+	xcb_connection_t* fConnection;
+};
+
+} // namespace
+
+// A resize as a window manager paces it (_NET_WM_SYNC_REQUEST, as openbox
+// sends it while the user drags a border): a number, then the new size. The
+// launcher sets its counter to that number only once the frame of the new
+// size is on the server, so at the moment the counter shows it (the server
+// held right then) the window shows that frame: the logo at the new right
+// and bottom edges, nothing stale and no blank background.
+TEST_F(DesktopCitizen, ResizeCounterIsSetOnlyOnceTheNewSizeIsOnScreen)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	XConnection x(Screen());
+	ASSERT_TRUE(x.Ok());
+	const std::string protocols = Screen().Property(launcher.id, "WM_PROTOCOLS");
+	EXPECT_TRUE(Has(protocols, "_NET_WM_SYNC_REQUEST")) << protocols;
+	const std::vector<uint32_t> counter = x.Words(launcher.id, "_NET_WM_SYNC_REQUEST_COUNTER");
+	ASSERT_EQ(counter.size(), 1u) << "the window names no counter";
+	ASSERT_TRUE(x.Counter(counter[0]).has_value()) << "the counter it names does not exist";
+
+	struct Step {
+		int width, height;
+		int64_t number;  // above 32 bits, as a long session's numbers get
+	};
+	const Step steps[] = {{520, 210, (int64_t(1) << 32) + 7}, {430, 150, (int64_t(1) << 32) + 8}};
+	for (const Step& step : steps) {
+		SCOPED_TRACE(std::to_string(step.width) + "x" + std::to_string(step.height));
+		x.SendProtocol(launcher.id, "_NET_WM_SYNC_REQUEST", XCB_CURRENT_TIME,
+			uint32_t(uint64_t(step.number)), uint32_t(uint64_t(step.number) >> 32));
+		EXPECT_NE(x.Counter(counter[0]), step.number) << "set before the resize came";
+		ToolOutput resized;
+		const std::vector<uint32_t> seen = x.PixelsWhenCounterReaches(counter[0], step.number,
+			launcher.id, step.width, step.height, [&] {
+				resized = Screen().Tool({"xdotool", "windowsize", std::to_string(launcher.id),
+					std::to_string(step.width), std::to_string(step.height)});
+			});
+		ASSERT_TRUE(resized.Ok()) << resized.err;
+		ASSERT_FALSE(seen.empty()) << "the counter stayed at "
+			<< x.Counter(counter[0]).value_or(-1) << ", or the window at another size" << Seen();
+		auto at = [&](Point p) {
+			const uint32_t c = seen[size_t(p.y) * size_t(step.width) + size_t(p.x)];
+			return Rgb{int(c >> 16), int(c >> 8 & 0xff), int(c & 0xff)};
+		};
+		const int bottom = step.height - 1 - kLogoBottomGap;
+		EXPECT_TRUE(Near(at({step.width - 3, 1}), kLogoTopRight)) << at({step.width - 3, 1});
+		EXPECT_TRUE(Near(at({step.width - 3, bottom - 1}), kLogoBottomRight))
+			<< at({step.width - 3, bottom - 1});
+		EXPECT_TRUE(Near(at({step.width - 3, step.height - 3}), kFill))
+			<< at({step.width - 3, step.height - 3});
+		EXPECT_TRUE(Near(at(kBetweenTheBoxes), kFill)) << at(kBetweenTheBoxes);
+		auto now = Screen().Describe(launcher.id);
+		ASSERT_TRUE(now);
+		EXPECT_EQ(now->width, step.width);
+		EXPECT_EQ(now->height, step.height);
+		launcher = *now;
+	}
 }

@@ -29,6 +29,8 @@ bool Atoms::Intern(xcb_connection_t* connection)
 		{"_NET_ACTIVE_WINDOW", &netActiveWindow},
 		{"_NET_SUPPORTING_WM_CHECK", &netSupportingWmCheck},
 		{"_MOTIF_WM_HINTS", &motifWmHints},
+		{"_NET_WM_SYNC_REQUEST", &netWmSyncRequest},
+		{"_NET_WM_SYNC_REQUEST_COUNTER", &netWmSyncRequestCounter},
 	};
 	const size_t count = sizeof(named) / sizeof(named[0]);
 	xcb_intern_atom_cookie_t cookies[count];

@@ -25,6 +25,8 @@ struct Atoms {
 	xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
 	xcb_atom_t netSupportingWmCheck = XCB_ATOM_NONE;
 	xcb_atom_t motifWmHints = XCB_ATOM_NONE;
+	xcb_atom_t netWmSyncRequest = XCB_ATOM_NONE;
+	xcb_atom_t netWmSyncRequestCounter = XCB_ATOM_NONE;
 
 	// False when the connection broke on the way.
 	bool Intern(xcb_connection_t* connection);

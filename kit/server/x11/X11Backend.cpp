@@ -13,6 +13,7 @@
 #include "server/x11/Bands.h"
 #include "server/x11/Keyboard.h"
 #include "server/x11/Monitors.h"
+#include "server/x11/ResizeSync.h"
 #include "server/x11/Resources.h"
 #include "server/x11/SharedImage.h"
 #include "server/x11/SizeHints.h"
@@ -20,6 +21,7 @@
 #include <InterfaceDefs.h>
 
 #include <xcb/shm.h>
+#include <xcb/sync.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -37,6 +39,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -144,6 +147,9 @@ private:
 		PixelRect unsent;
 		int32 sentWidth = 0;
 		int32 sentHeight = 0;
+		// Told when a resize's frame is on the server (0: no counter).
+		xcb_sync_counter_t counter = 0;
+		x11::ResizeSync resizeSync;
 	};
 
 	Window* Find(int32 id);
@@ -156,6 +162,7 @@ private:
 	void Configure(const Window& window, const PixelRect& r);
 
 	bool ReserveImage(Window& window, size_t bytes);
+	void SetCounter(const Window& window, std::optional<int64> value);
 	void Upload(Window& window);
 	void Sent(Window& window, int32 width, int32 height);
 	void Paint(Window& window, int32 x, int32 y, int32 width, int32 height);
@@ -185,6 +192,7 @@ private:
 	uint64 fMaximumRequestBytes = 0;
 	bool fSharedMemory = false;
 	bool fSharedMemoryChecked = false;
+	bool fSync = false;  // the server counts resizes' frames for the window manager
 	uint8 fShmCompletion = 0;
 	std::string fInstance;
 	std::string fHost_;
@@ -233,6 +241,7 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	}
 	// The extension's numbers come in with the atoms' replies.
 	xcb_prefetch_extension_data(fConnection, &xcb_shm_id);
+	xcb_prefetch_extension_data(fConnection, &xcb_sync_id);
 	if (!fAtoms.Intern(fConnection) || !fKeyboard.Open(fConnection)) {
 		*error = "the X display \"" + fDisplayName + "\" stopped answering";
 		Close();
@@ -257,6 +266,15 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 		fShmCompletion = shm->first_event + XCB_SHM_COMPLETION;
 	}
 	fMaximumRequestBytes = uint64(xcb_get_maximum_request_length(fConnection)) * 4;
+	const xcb_query_extension_reply_t* sync = xcb_get_extension_data(fConnection, &xcb_sync_id);
+	if (sync != nullptr && sync->present) {
+		// Counters are in every version; the server must hear the client's first.
+		xcb_sync_initialize_reply_t* version = xcb_sync_initialize_reply(fConnection,
+			xcb_sync_initialize(fConnection, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION),
+			nullptr);
+		fSync = version != nullptr;
+		free(version);
+	}
 
 	fScale = scale;
 	if (fScale <= 0) {
@@ -296,6 +314,8 @@ void X11Backend::Close()
 	if (fConnection != nullptr) {
 		for (auto& [id, window] : fWindows) {
 			window.image.Release(fConnection);
+			if (window.counter != 0)
+				xcb_sync_destroy_counter(fConnection, window.counter);
 			xcb_destroy_window(fConnection, window.window);
 		}
 		xcb_flush(fConnection);
@@ -419,8 +439,15 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 	}
 	const uint32 pid = uint32(getpid());
 	SetProperty(window, fAtoms.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
-	const xcb_atom_t protocols[] = {fAtoms.wmDeleteWindow, fAtoms.netWmPing};
-	SetProperty(window, fAtoms.wmProtocols, XCB_ATOM_ATOM, 32, 2, protocols);
+	const xcb_atom_t protocols[] = {fAtoms.wmDeleteWindow, fAtoms.netWmPing,
+		fAtoms.netWmSyncRequest};
+	SetProperty(window, fAtoms.wmProtocols, XCB_ATOM_ATOM, 32, fSync ? 3 : 2, protocols);
+	xcb_sync_counter_t counter = 0;
+	if (fSync) {
+		counter = xcb_generate_id(fConnection);
+		xcb_sync_create_counter(fConnection, counter, xcb_sync_int64_t{0, 0});
+		SetProperty(window, fAtoms.netWmSyncRequestCounter, XCB_ATOM_CARDINAL, 32, 1, &counter);
+	}
 
 	const x11::SizeHints hints = x11::NormalHintsFor(r, policy);
 	SetProperty(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
@@ -455,6 +482,7 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 	record.window = window;
 	record.policy = policy;
 	record.geometry = r;
+	record.counter = counter;
 	fIds[window] = id;
 	// The shared memory for the first frame is made now, while the window's
 	// thread draws it, and its pages are taken now too (the copy would
@@ -470,6 +498,8 @@ void X11Backend::DestroyWindow(int32 id)
 	if (window == nullptr)
 		return;
 	window->image.Release(fConnection);
+	if (window->counter != 0)
+		xcb_sync_destroy_counter(fConnection, window->counter);
 	xcb_destroy_window(fConnection, window->window);
 	fIds.erase(window->window);
 	fWindows.erase(id);
@@ -650,6 +680,17 @@ void X11Backend::Sent(Window& window, int32 width, int32 height)
 	window.unsent = PixelRect{0, 0, 0, 0};
 	window.sentWidth = width;
 	window.sentHeight = height;
+	// After the frame's requests: the server shows the frame before the
+	// window manager hears that it may show the window at its size.
+	SetCounter(window, window.resizeSync.Sent(width, height));
+}
+
+void X11Backend::SetCounter(const Window& window, std::optional<int64> value)
+{
+	if (!value || window.counter == 0)
+		return;
+	const xcb_sync_int64_t to = {int32(uint64(*value) >> 32), uint32(uint64(*value))};
+	xcb_sync_set_counter(fConnection, window.counter, to);
 }
 
 // A rectangle of the frame as PutImage requests, straight from the frame's
@@ -820,6 +861,12 @@ void X11Backend::HandleConfigure(const xcb_configure_notify_event_t* event)
 		input.height = PixelsToExtent(now.height, fScale);
 		Send(*window, input);
 	}
+	// The frame the window draws for this size (whole units of it) answers
+	// a resize the window manager waits on; it may have been sent already.
+	const int32 frameWidth = ExtentToPixels(PixelsToExtent(now.width, fScale), fScale);
+	const int32 frameHeight = ExtentToPixels(PixelsToExtent(now.height, fScale), fScale);
+	SetCounter(*window, window->resizeSync.Configured(frameWidth, frameHeight, window->sentWidth,
+		window->sentHeight));
 	// Synthetic events (the window manager's) and those of a window still
 	// on the root say where it is on the screen; a real one of a window in
 	// the manager's frame says where in the frame, so the screen is asked.
@@ -909,6 +956,14 @@ void X11Backend::HandleClientMessage(const xcb_client_message_event_t* event)
 		xcb_send_event(fConnection, 0, fScreen->root,
 			XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
 			reinterpret_cast<const char*>(&pong));
+		return;
+	}
+	if (protocol == fAtoms.netWmSyncRequest) {
+		// The number for the configure that follows, low word first.
+		if (Window* window = FindX(event->window)) {
+			window->resizeSync.Requested(int64(uint64(event->data.data32[3]) << 32
+				| uint64(event->data.data32[2])));
+		}
 		return;
 	}
 	if (protocol != fAtoms.wmDeleteWindow)
