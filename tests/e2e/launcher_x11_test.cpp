@@ -1041,3 +1041,33 @@ TEST_F(DesktopCitizen, ResizeCounterIsSetOnlyOnceTheNewSizeIsOnScreen)
 		launcher = *now;
 	}
 }
+
+// Every window shows the packaging's icon: the sizes window managers use,
+// each the logo's four tiles (green bottom left, blue bottom right).
+TEST_F(DesktopCitizen, WindowsCarryTheProgramsIcon)
+{
+	XWindow welcome;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
+	const std::string shown = Screen().Property(welcome.id, "_NET_WM_ICON");
+	for (const char* size : {"Icon (16 x 16)", "Icon (32 x 32)", "Icon (48 x 48)"})
+		EXPECT_TRUE(Has(shown, size)) << "no " << size << " in " << shown.substr(0, 200);
+
+	XConnection x(Screen());
+	ASSERT_TRUE(x.Ok());
+	const std::vector<uint32_t> words = x.Words(welcome.id, "_NET_WM_ICON");
+	int icons = 0;
+	for (size_t at = 0; at + 2 <= words.size(); icons++) {
+		const uint32_t width = words[at], height = words[at + 1];
+		ASSERT_LE(at + 2 + size_t(width) * height, words.size()) << "icon " << icons;
+		auto pixel = [&](uint32_t px, uint32_t py) {
+			const uint32_t p = words[at + 2 + size_t(py) * width + px];
+			EXPECT_EQ(p >> 24, 255u) << "not opaque at " << px << "," << py;
+			return Rgb{int(p >> 16 & 0xff), int(p >> 8 & 0xff), int(p & 0xff)};
+		};
+		SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+		EXPECT_TRUE(Near(pixel(width / 4, height * 3 / 4), kLogoBottomLeft, 24));
+		EXPECT_TRUE(Near(pixel(width * 3 / 4, height * 3 / 4), kLogoBottomRight, 24));
+		at += 2 + size_t(width) * height;
+	}
+	EXPECT_EQ(icons, 3);
+}

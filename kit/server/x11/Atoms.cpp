@@ -31,6 +31,7 @@ bool Atoms::Intern(xcb_connection_t* connection)
 		{"_MOTIF_WM_HINTS", &motifWmHints},
 		{"_NET_WM_SYNC_REQUEST", &netWmSyncRequest},
 		{"_NET_WM_SYNC_REQUEST_COUNTER", &netWmSyncRequestCounter},
+		{"_NET_WM_ICON", &netWmIcon},
 	};
 	const size_t count = sizeof(named) / sizeof(named[0]);
 	xcb_intern_atom_cookie_t cookies[count];

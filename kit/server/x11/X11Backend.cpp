@@ -17,6 +17,7 @@
 #include "server/x11/Resources.h"
 #include "server/x11/SharedImage.h"
 #include "server/x11/SizeHints.h"
+#include "server/x11/WindowIcon.h"
 
 #include <InterfaceDefs.h>
 
@@ -448,6 +449,8 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 		xcb_sync_create_counter(fConnection, counter, xcb_sync_int64_t{0, 0});
 		SetProperty(window, fAtoms.netWmSyncRequestCounter, XCB_ATOM_CARDINAL, 32, 1, &counter);
 	}
+	SetProperty(window, fAtoms.netWmIcon, XCB_ATOM_CARDINAL, 32, uint32(x11::kWindowIconWords),
+		x11::kWindowIcon);
 
 	const x11::SizeHints hints = x11::NormalHintsFor(r, policy);
 	SetProperty(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
