@@ -1071,3 +1071,34 @@ TEST_F(DesktopCitizen, WindowsCarryTheProgramsIcon)
 	}
 	EXPECT_EQ(icons, 3);
 }
+
+// The welcome alert is a dialog of the launcher's, not a window above all:
+// another program's window raised over it covers it.
+TEST_F(DesktopCitizen, WelcomeAlertGoesBelowAnotherProgramRaisedOverIt)
+{
+	XWindow welcome;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
+	const Point middle{welcome.width / 2, welcome.height / 2};
+	ASSERT_TRUE(AwaitPixel(welcome, {welcome.width / 2, 4}, kAlertGrey)) << Seen();
+
+	TempDir dir;
+	Process other({(BinaryDir() / "tests" / "other-x11-program").string(), "Another program"},
+		Screen().Env(), dir.Path());
+	auto shown = Screen().AwaitWindow("otherprogram", "Another program");
+	ASSERT_TRUE(shown) << "the other program's window never came" << ReadFile(dir.Path() / "stderr.txt");
+	ToolOutput raised = Screen().Tool({"xdotool", "windowactivate", "--sync",
+		std::to_string(shown->id)});
+	ASSERT_TRUE(raised.Ok()) << raised.err;
+	const Rgb kOtherGreen{0x30, 0xa0, 0x70};
+	EXPECT_TRUE(WaitUntil([&] { return Near(Pixel(Shot(), welcome, middle), kOtherGreen); }))
+		<< "the alert stayed above: " << Pixel(Shot(), welcome, middle) << Seen();
+	// Still there below it, and back on top when it is chosen.
+	auto still = Screen().Describe(welcome.id);
+	ASSERT_TRUE(still);
+	EXPECT_TRUE(still->viewable) << *still;
+	ToolOutput back = Screen().Tool({"xdotool", "windowactivate", "--sync",
+		std::to_string(welcome.id)});
+	ASSERT_TRUE(back.Ok()) << back.err;
+	EXPECT_TRUE(WaitUntil([&] { return Near(Pixel(Shot(), welcome, {welcome.width / 2, 4}),
+		kAlertGrey, 24); })) << Seen();
+}
