@@ -1102,3 +1102,83 @@ TEST_F(DesktopCitizen, WelcomeAlertGoesBelowAnotherProgramRaisedOverIt)
 	EXPECT_TRUE(WaitUntil([&] { return Near(Pixel(Shot(), welcome, {welcome.width / 2, 4}),
 		kAlertGrey, 24); })) << Seen();
 }
+
+namespace {
+
+// A desktop set to 192 dpi the way GTK and Qt read it (Xft.dpi in the
+// resource database, as `xrdb` loads it): the kit draws at scale 2.
+class LauncherAtDoubleScale : public LauncherScreenTest {
+public:
+	static void TearDownTestSuite() { sDisplay.reset(); }
+
+protected:
+	const char* Backend() const override { return ""; }
+	void SetUp() override
+	{
+		if (FindProgram("xrdb").empty())
+			GTEST_SKIP() << "needs xrdb, which is not installed";
+		LauncherScreenTest::SetUp();
+	}
+	const XDisplay* OwnDisplay() override
+	{
+		if (sDisplay == nullptr) {
+			sDisplay = std::make_unique<XDisplay>(XDisplay::kOpenbox);
+			TempDir dir;
+			WriteFile(dir.Path() / "resources", "Xft.dpi:\t192\n");
+			ToolOutput loaded = sDisplay->Tool({"xrdb", "-nocpp", "-merge",
+				(dir.Path() / "resources").string()});
+			EXPECT_TRUE(loaded.Ok()) << loaded.err;
+		}
+		return sDisplay.get();
+	}
+
+private:
+	static std::unique_ptr<XDisplay> sDisplay;
+};
+
+std::unique_ptr<XDisplay> LauncherAtDoubleScale::sDisplay;
+
+Point Doubled(Point p)
+{
+	return {2 * p.x, 2 * p.y};
+}
+
+} // namespace
+
+TEST_F(LauncherAtDoubleScale, DrawsEveryWindowTwiceAsLargeWhereTheProgramPutIt)
+{
+	XWindow welcome;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
+	EXPECT_EQ(welcome.width, 2 * kAlertWidth) << welcome;
+	EXPECT_NEAR(welcome.left + welcome.width / 2, Screen().Width() / 2, 2) << welcome;
+	ASSERT_NO_FATAL_FAILURE(ClickAt(welcome, LastButton(welcome)));
+	ASSERT_TRUE(Screen().AwaitGone(welcome.id)) << Seen();
+
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kLauncherTitle, &launcher));
+	EXPECT_EQ(launcher.width, 2 * kLauncherWidth) << launcher;
+	EXPECT_EQ(launcher.height, 2 * kLauncherHeight) << launcher;
+	// The frame's (50, 120) in units.
+	EXPECT_EQ(launcher.left, 100) << launcher;
+	EXPECT_EQ(launcher.top, 240) << launcher;
+	ASSERT_TRUE(AwaitPixel(launcher, Doubled(kBetweenTheBoxes), kFill)) << Seen();
+	Screenshot shot = Shot();
+	SaveScreenshot("x11-launcher-scale2.png", {launcher});
+	const int right = launcher.width - 1;
+	const int bottom = launcher.height - 1 - 2 * kLogoBottomGap;
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {2 * kLogoLeft + 4, 2}), kLogoTopLeft));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {right - 4, 2}), kLogoTopRight));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {right - 4, bottom - 2}), kLogoBottomRight));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, Doubled(kBelowTheLogo)), kFill));
+	// The labels' text, drawn at twice the size: four times the white.
+	auto whiteish = [](Rgb c) { return c.r >= 200 && c.g >= 200 && c.b >= 200; };
+	const int text = shot.Count(launcher.ScreenX(2 * kUpperBox.left + 10),
+		launcher.ScreenY(2 * kUpperBox.top + 8), launcher.ScreenX(2 * kUpperBox.right - 10),
+		launcher.ScreenY(2 * kUpperBox.bottom - 8), whiteish);
+	EXPECT_GT(text, 200) << "too little white text in the upper box";
+	// A click lands where a person sees the button: CheckBFS opens its alert.
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, Doubled(kCheckBFSButton)));
+	XWindow check;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kCheckTitle, &check));
+	EXPECT_EQ(check.width, 2 * kAlertWidth) << check;
+}
