@@ -1182,3 +1182,43 @@ TEST_F(LauncherAtDoubleScale, DrawsEveryWindowTwiceAsLargeWhereTheProgramPutIt)
 	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kCheckTitle, &check));
 	EXPECT_EQ(check.width, 2 * kAlertWidth) << check;
 }
+
+// A button pressed and let go outside it redraws that button alone, twice:
+// each time only its rectangle goes over the socket, as a band narrower than
+// the window. The rest of the window never changes, and once the button is
+// up again the window is what it was, pixel for pixel.
+TEST_F(LauncherWithoutSharedMemory, RedrawsOfOneButtonLeaveTheRestAsItWas)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	auto window = [&](const Screenshot& shot) {
+		return shot.Crop(launcher.left, launcher.top, launcher.left + launcher.width - 1,
+			launcher.top + launcher.height - 1);
+	};
+	auto rest = [&](const Screenshot& shot) {
+		// Right of the buttons' column.
+		return shot.Crop(launcher.ScreenX(kButtons.right + 1), launcher.top,
+			launcher.left + launcher.width - 1, launcher.top + launcher.height - 1);
+	};
+	const Screenshot before = Shot();
+	const Point button = kCheckBFSButton;
+	ToolOutput pressed = Screen().Tool({"xdotool", "mousemove", std::to_string(launcher.ScreenX(button.x)),
+		std::to_string(launcher.ScreenY(button.y)), "mousedown", "1"});
+	ASSERT_TRUE(pressed.Ok()) << pressed.err;
+	Screenshot down;
+	ASSERT_TRUE(WaitUntil([&] {
+		down = Shot();
+		return !(window(down) == window(before));
+	})) << "the pressed button never showed" << Seen();
+	EXPECT_TRUE(rest(down) == rest(before)) << "more than the button changed";
+
+	ToolOutput released = Screen().Tool({"xdotool", "mousemove",
+		std::to_string(launcher.ScreenX(kBetweenTheBoxes.x)),
+		std::to_string(launcher.ScreenY(kBetweenTheBoxes.y)), "mouseup", "1"});
+	ASSERT_TRUE(released.Ok()) << released.err;
+	EXPECT_TRUE(WaitUntil([&] { return window(Shot()) == window(before); }))
+		<< "the window did not come back as it was" << Seen();
+	EXPECT_FALSE(Screen().AwaitWindow(kLauncherClass, kCheckTitle, 500).has_value())
+		<< "a press let go outside the button clicked it";
+	EXPECT_EQ(Launcher().Proc().Stderr(), "");
+}
