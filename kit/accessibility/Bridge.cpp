@@ -227,7 +227,33 @@ struct Bridge::Calls {
 		Object object;
 		if (int r = ResolveCall(m, userdata, &object, error); r < 0)
 			return r;
-		return sd_bus_reply_method_return(m, "a(ua(so))", 0);
+		Bridge* bridge = Of(userdata);
+		sd_bus_message* reply = nullptr;
+		int r = sd_bus_message_new_method_return(m, &reply);
+		if (r >= 0)
+			r = sd_bus_message_open_container(reply, 'a', "(ua(so))");
+		for (const Relation& relation : RelationsOf(bridge->fSnapshot, object)) {
+			if (r >= 0)
+				r = sd_bus_message_open_container(reply, 'r', "ua(so)");
+			if (r >= 0)
+				r = sd_bus_message_append(reply, "u", relation.type);
+			if (r >= 0)
+				r = sd_bus_message_open_container(reply, 'a', "(so)");
+			for (const Object& target : relation.targets) {
+				if (r >= 0)
+					r = AppendReference(bridge, reply, target);
+			}
+			if (r >= 0)
+				r = sd_bus_message_close_container(reply);
+			if (r >= 0)
+				r = sd_bus_message_close_container(reply);
+		}
+		if (r >= 0)
+			r = sd_bus_message_close_container(reply);
+		if (r >= 0)
+			r = sd_bus_send(nullptr, reply, nullptr);
+		sd_bus_message_unref(reply);
+		return r;
 	}
 
 	static int GetRole(sd_bus_message* m, void* userdata, sd_bus_error* error)

@@ -60,6 +60,20 @@ const ViewNode* FirstOfClass(const ViewNode& node, const char* className)
 	return nullptr;
 }
 
+// The child indices down to the first view of the class, false for none.
+bool
+PathToClass(const ViewNode& node, const char* className, std::vector<int32>* indices)
+{
+	for (size_t i = 0; i < node.children.size(); i++) {
+		indices->push_back(int32(i));
+		if (node.children[i].className == className
+			|| PathToClass(node.children[i], className, indices))
+			return true;
+		indices->pop_back();
+	}
+	return false;
+}
+
 bool IsModal(const WindowInfo& window)
 {
 	return window.policy.modal;
@@ -514,6 +528,56 @@ int32 IndexInParent(const Snapshot& snapshot, const Object& object)
 			break;
 	}
 	return -1;
+}
+
+namespace {
+
+// The alert's text view, which says what the alert is about.
+Object
+AlertText(const Snapshot& snapshot, const WindowInfo& window)
+{
+	const ViewNode* tree = snapshot.Tree(window.id);
+	std::vector<int32> indices;
+	if (!IsModal(window) || tree == nullptr || !PathToClass(*tree, "BTextView", &indices))
+		return Object();
+	return Find(snapshot, ViewPath(window.id, indices));
+}
+
+// A box around a single string view is a frame for that text, which so
+// names the box: the launcher's boxed labels.
+bool
+IsBoxLabel(const ViewNode& box)
+{
+	return box.className == "BBox" && box.children.size() == 1
+		&& box.children[0].className == "BStringView";
+}
+
+std::vector<Relation>
+One(uint32 type, const Object& target)
+{
+	return {Relation{type, {target}}};
+}
+
+} // namespace
+
+std::vector<Relation>
+RelationsOf(const Snapshot& snapshot, const Object& object)
+{
+	if (object.kind == Object::kWindowObject) {
+		if (const Object text = AlertText(snapshot, *object.window))
+			return One(kRelationDescribedBy, text);
+		return {};
+	}
+	if (object.kind != Object::kViewObject)
+		return {};
+	const Object text = AlertText(snapshot, *object.window);
+	if (text && text.indices == object.indices)
+		return One(kRelationDescriptionFor, WindowObject(snapshot, *object.window));
+	if (IsBoxLabel(*object.node))
+		return One(kRelationLabelledBy, ChildAt(snapshot, object, 0));
+	if (object.parent != nullptr && IsBoxLabel(*object.parent))
+		return One(kRelationLabelFor, ParentOf(snapshot, object));
+	return {};
 }
 
 PixelRect Extents(const Snapshot& snapshot, const Object& object, uint32 coordType)

@@ -54,6 +54,13 @@ enum State : uint32 {
 	kStateIsDefault = 39,
 };
 
+enum RelationType : uint32 {
+	kRelationLabelFor = 1,
+	kRelationLabelledBy = 2,
+	kRelationDescriptionFor = 17,
+	kRelationDescribedBy = 18,
+};
+
 enum CoordType : uint32 { kCoordScreen = 0, kCoordWindow = 1, kCoordParent = 2 };
 
 enum Interface : uint32 {
@@ -111,6 +118,18 @@ Object ChildAt(const Snapshot& snapshot, const Object& object, int32 index);
 // None for the application: its parent is the desktop's.
 Object ParentOf(const Snapshot& snapshot, const Object& object);
 int32 IndexInParent(const Snapshot& snapshot, const Object& object);
+
+// How the object stands to others outside parent and child, each relation
+// told from both ends: an alert is described by its text, and a box that
+// holds nothing but a string view is labelled by it. Only what the view tree
+// itself says: a view set beside another says nothing of what it means to it
+// (a caption, a value, a hint), so no relation is guessed from where views
+// stand.
+struct Relation {
+	uint32 type;
+	std::vector<Object> targets;
+};
+std::vector<Relation> RelationsOf(const Snapshot& snapshot, const Object& object);
 
 // Where its pixels are: on the screen, in its window's content, or in its
 // parent's.

@@ -46,7 +46,13 @@ TEST(Accessibility, AScreenReaderReadsAndDrivesTheLauncherToItsEnd)
 	const json& text = welcome["children"][0]["children"][0];
 	EXPECT_EQ(text["text"], welcomeText);
 	EXPECT_EQ(text["characters"], welcomeText.size() - 1) << "characters, not bytes: ´ is two";
+	// The alert and its text point at each other, so a reader that lands on
+	// either knows what the alert says.
+	EXPECT_EQ(welcome["relations"], json::array({"described by: label " + welcomeText}));
+	EXPECT_EQ(
+		text["relations"], json::array({std::string("description for: alert ") + kWelcomeTitle}));
 	const json& button = welcome["children"][0]["children"][1];
+	EXPECT_EQ(button["relations"], json::array());
 	EXPECT_EQ(button["actions"], json::array({"click"}));
 	EXPECT_TRUE(Has(button, "is default") && Has(button, "focusable") && Has(button, "enabled")
 		&& Has(button, "sensitive")) << button["states"].dump();
@@ -73,6 +79,20 @@ TEST(Accessibility, AScreenReaderReadsAndDrivesTheLauncherToItsEnd)
 	ExpectExtentsMatch(frame, launcherTree, window, 1, "launcher");
 	const json& logo = frame["children"][0]["children"][2];
 	EXPECT_EQ(logo["image"], logo["screen"]);
+	// Each boxed label names its box, and is named the box's label.
+	const json& content = frame["children"][0];
+	const struct {
+		size_t box;
+		const char* label;
+	} kBoxes[] = {{3, "Check Boot File System for errors"}, {4, "Manage your boot menu"}};
+	for (const auto& b : kBoxes) {
+		const json& box = content["children"][b.box];
+		EXPECT_EQ(box["relations"], json::array({std::string("labelled by: label ") + b.label}));
+		EXPECT_EQ(box["children"][0]["relations"], json::array({"label for: panel "})) << b.label;
+	}
+	for (const json& view : {content, content["children"][0], content["children"][1], logo})
+		EXPECT_EQ(view["relations"], json::array()) << view["name"];
+	EXPECT_EQ(frame["relations"], json::array());
 
 	EXPECT_EQ(session.Read({"click", kProgram, kLauncherTitle, "CheckBFS"}),
 		json({{"done", true}}));

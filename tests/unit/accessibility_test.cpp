@@ -212,6 +212,68 @@ TEST(AccessibleObjects, RolesAndStatesAreWhatTheWindowsShow)
 	EXPECT_EQ(RoleOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0/2/0")), kRoleLabel);
 }
 
+// Each relation is told from both of its ends, and only where the view tree
+// says it: a box around nothing but a string view, an alert and its text.
+TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
+{
+	const ViewNode alertTree = View("BWindow", "", BRect(0, 0, 309, 119),
+		{
+			View("kit::AlertBackground", "", BRect(0, 0, 309, 119),
+				{
+					View("BTextView", "This will do a check-up", BRect(55, 10, 299, 69)),
+					Button("Ok check it", BRect(219, 80, 299, 109), true),
+				}),
+		});
+	ViewNode tree = LauncherTree();
+	std::vector<ViewNode>& content = tree.children[0].children;
+	// A box that holds a label and a control, and a label on its own.
+	content.push_back(View("BBox", "", BRect(0, 70, 250, 100),
+		{
+			View("BStringView", "Heading", BRect(5, 75, 100, 90)),
+			Button("Go", BRect(150, 75, 200, 95)),
+		}));
+	content.push_back(View("BStringView", "Beside", BRect(75, 36, 245, 63)));
+	// A text view in a window that is no alert describes nothing.
+	const ViewNode plainTree = View("BWindow", "", BRect(0, 0, 100, 100),
+		{
+			View("BTextView", "Notes", BRect(0, 0, 100, 100)),
+		});
+	const Snapshot snapshot = Shot({{Window(3, "L", false), tree},
+		{Window(6, "Notes", false), plainTree}, {Window(5, "Check BFS", true, true), alertTree}});
+
+	auto said = [&](const std::string& path) {
+		std::vector<std::string> lines;
+		for (const Relation& relation : RelationsOf(snapshot, Find(snapshot, kPathPrefix + path))) {
+			std::string line = std::to_string(relation.type);
+			for (const Object& target : relation.targets)
+				line += " " + PathOf(target).substr(strlen(kPathPrefix));
+			lines.push_back(line);
+		}
+		return lines;
+	};
+	const struct {
+		const char* what;
+		std::string path;
+		std::vector<std::string> relations;
+	} kCases[] = {
+		{"the alert", "/5", {"18 /5/0/0"}},
+		{"the alert's text", "/5/0/0", {"17 /5"}},
+		{"the alert's button", "/5/0/1", {}},
+		{"a box around a label", "/3/0/2", {"2 /3/0/2/0"}},
+		{"the label in the box", "/3/0/2/0", {"1 /3/0/2"}},
+		{"a box around a label and a button", "/3/0/3", {}},
+		{"the label beside the button in it", "/3/0/3/0", {}},
+		{"a label beside a button, in no box", "/3/0/4", {}},
+		{"a button beside a boxed label", "/3/0/0", {}},
+		{"a window that is no alert", "/3", {}},
+		{"a text view in a window that is no alert", "/6/0", {}},
+		{"the application", "/root", {}},
+		{"nothing", "/9", {}},
+	};
+	for (const auto& c : kCases)
+		EXPECT_EQ(said(c.path), c.relations) << c.what;
+}
+
 // A disabled control is neither enabled nor sensitive, as its greyed label shows.
 TEST(AccessibleObjects, ADisabledButtonIsNotSensitive)
 {

@@ -68,6 +68,16 @@ def states(accessible):
     return sorted(pyatspi.stateToString(s) for s in accessible.getState().getStates())
 
 
+def relations(accessible):
+    """Each relation as "type: role name" of each target, in the order given."""
+    told = []
+    for relation in accessible.getRelationSet():
+        targets = [relation.getTarget(i) for i in range(relation.getNTargets())]
+        told.append("%s: %s" % (pyatspi.relationToString(relation.getRelationType()),
+                                ", ".join("%s %s" % (t.getRoleName(), t.name) for t in targets)))
+    return told
+
+
 def describe(accessible):
     interfaces = accessible.get_interfaces()
     node = {
@@ -77,6 +87,7 @@ def describe(accessible):
         "states": states(accessible),
         "interfaces": sorted(interfaces),
         "index": accessible.getIndexInParent(),
+        "relations": relations(accessible),
     }
     if "Component" in interfaces:
         component = accessible.queryComponent()
