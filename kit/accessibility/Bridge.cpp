@@ -30,6 +30,29 @@ constexpr const char* kToolkitName = "Tolvanek kit";
 constexpr const char* kToolkitVersion = "0.1";
 constexpr const char* kAtspiVersion = "2.1";
 constexpr const char* kRegistryName = "org.a11y.atspi.Registry";
+constexpr const char* kBusName = "org.a11y.Bus";
+
+// The bus's word that the name has changed hands: when a registry or a bus
+// launcher starts again, it is a new one that knows nothing of the program.
+std::string
+OwnerChangeMatch(const char* name)
+{
+	return std::string("type='signal',sender='org.freedesktop.DBus',"
+		"interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") + name + "'";
+}
+
+// The name's owner now, empty for none; false when the signal is malformed.
+bool
+NewOwner(sd_bus_message* m, std::string* owner)
+{
+	const char* name = nullptr;
+	const char* before = nullptr;
+	const char* after = nullptr;
+	if (sd_bus_message_read(m, "sss", &name, &before, &after) < 0 || after == nullptr)
+		return false;
+	*owner = after;
+	return true;
+}
 
 sd_bus* OpenAddress(const std::string& address, bool connectedSignal)
 {
@@ -668,34 +691,73 @@ struct Bridge::Calls {
 	static int AddressReply(sd_bus_message* m, void* userdata, sd_bus_error*)
 	{
 		Bridge* bridge = Of(userdata);
-		bridge->fSessionDone = true;
 		const char* address = nullptr;
-		if (sd_bus_message_is_method_error(m, nullptr)
+		if (bridge->fBus != nullptr || sd_bus_message_is_method_error(m, nullptr)
 			|| sd_bus_message_read(m, "s", &address) < 0 || address == nullptr
 			|| address[0] == '\0')
-			return 0;  // no accessibility bus in this session: nothing to serve
+			return 0;  // no accessibility bus in this session (yet): nothing to serve
 		bridge->OpenAccessibilityBus(address);
 		return 0;
 	}
 
+	// A bus launcher that starts, again or late, has a bus to tell of.
+	static int BusOwnerChanged(sd_bus_message* m, void* userdata, sd_bus_error*)
+	{
+		Bridge* bridge = Of(userdata);
+		std::string owner;
+		if (bridge->fBus == nullptr && NewOwner(m, &owner) && !owner.empty())
+			bridge->AskForBus(false);
+		return 0;
+	}
+
+	// A registry that starts, again or late, lists only the programs that
+	// embed themselves in it.
+	static int RegistryOwnerChanged(sd_bus_message* m, void* userdata, sd_bus_error*)
+	{
+		Bridge* bridge = Of(userdata);
+		std::string owner;
+		if (!NewOwner(m, &owner))
+			return 0;
+		bridge->fRegistryOwner = owner;
+		if (owner.empty())
+			bridge->fEmbeddedIn.clear();
+		bridge->EmbedWhereNeeded();
+		return 0;
+	}
+
+	// A match the bus refuses only costs what it would have told.
+	static int MatchAdded(sd_bus_message*, void*, sd_bus_error*) { return 0; }
+
 	static int Connected(sd_bus_message* m, void* userdata, sd_bus_error*)
 	{
-		if (sd_bus_message_is_signal(m, "org.freedesktop.DBus.Local", "Connected"))
-			Of(userdata)->Register();
+		if (!sd_bus_message_is_signal(m, "org.freedesktop.DBus.Local", "Connected"))
+			return 0;
+		Bridge* bridge = Of(userdata);
+		bridge->fConnected = true;
+		bridge->fSnapshot = Snapshot::Take(bridge->fInspector);
+		bridge->Register();
 		return 0;
 	}
 
 	static int EmbedReply(sd_bus_message* m, void* userdata, sd_bus_error*)
 	{
 		Bridge* bridge = Of(userdata);
+		bridge->fEmbedding = false;
 		const char* name = nullptr;
 		const char* path = nullptr;
-		if (sd_bus_message_is_method_error(m, nullptr)
-			|| sd_bus_message_read(m, "(so)", &name, &path) < 0)
-			return 0;  // no registry: the program goes on unseen
-		bridge->fDesktopName = name;
-		bridge->fDesktopPath = path;
-		bridge->fRegistered = true;
+		const char* registry = sd_bus_message_get_sender(m);
+		if (!sd_bus_message_is_method_error(m, nullptr)
+			&& sd_bus_message_read(m, "(so)", &name, &path) >= 0) {
+			bridge->fDesktopName = name;
+			bridge->fDesktopPath = path;
+			bridge->fRegistered = true;
+			bridge->fEmbeddedIn = registry != nullptr ? registry : "";
+			if (bridge->fRegistryOwner.empty())
+				bridge->fRegistryOwner = bridge->fEmbeddedIn;
+		}
+		// No registry leaves the program unseen until one starts; one that
+		// started while the call was on its way has not heard of it.
+		bridge->EmbedWhereNeeded();
 		return 0;
 	}
 };
@@ -878,15 +940,21 @@ void Bridge::Run()
 	if (direct != nullptr && direct[0] != '\0') {
 		OpenAccessibilityBus(direct);
 	} else if (session != nullptr && session[0] != '\0') {
+		// Kept open to hear of a bus launcher that starts later or again.
 		fSession = OpenAddress(session, false);
 		if (fSession != nullptr
-			&& sd_bus_call_method_async(fSession, nullptr, "org.a11y.Bus", "/org/a11y/bus",
-				"org.a11y.Bus", "GetAddress", Calls::AddressReply, this, "") < 0)
+			&& sd_bus_add_match_async(fSession, nullptr, OwnerChangeMatch(kBusName).c_str(),
+				Calls::BusOwnerChanged, Calls::MatchAdded, this) < 0)
 			Drop(&fSession);
+		// As other toolkits do, a session whose launcher has not started yet
+		// starts it.
+		if (fSession != nullptr)
+			AskForBus(true);
 	}
 
-	// Until stopped, or until there is no bus (none found, or it has gone)
-	// and so nothing more to serve.
+	// Until stopped, or until there is no bus left to serve on or to hear of
+	// one from (the accessibility bus named directly has gone, or the
+	// session bus has).
 	while (fSession != nullptr || fBus != nullptr) {
 		pollfd fds[4];
 		sd_bus* buses[4] = {nullptr, nullptr, fSession, fBus};
@@ -917,14 +985,33 @@ void Bridge::Run()
 		if (fBus != nullptr)
 			Refresh();
 		fFollowUp = changed || (fFollowUp && ready > 0);
-		if (fSession != nullptr && (!Pump(&fSession) || fSessionDone))
-			Drop(&fSession);
-		if (fBus != nullptr)
-			Pump(&fBus);
+		if (fSession != nullptr)
+			Pump(&fSession);
+		// A bus that has gone may have been started again by now; one that
+		// never said hello is not asked for again until its launcher is new.
+		const bool wasConnected = fConnected;
+		if (fBus != nullptr && !Pump(&fBus) && wasConnected && fSession != nullptr)
+			AskForBus(false);
 	}
 	fStopping = true;  // the watcher too
 	Drop(&fSession);
 	Drop(&fBus);
+}
+
+// Where the session's accessibility bus is, asked of its launcher. Asked
+// again, it must not start one: a launcher that has gone was ended by
+// someone, and the one who starts the next tells us.
+void
+Bridge::AskForBus(bool startLauncher)
+{
+	sd_bus_message* call = nullptr;
+	int r = sd_bus_message_new_method_call(
+		fSession, &call, kBusName, "/org/a11y/bus", kBusName, "GetAddress");
+	if (r >= 0)
+		r = sd_bus_message_set_auto_start(call, startLauncher);
+	if (r >= 0)
+		r = sd_bus_call_async(fSession, nullptr, call, Calls::AddressReply, this, 0);
+	sd_bus_message_unref(call);
 }
 
 void Bridge::OpenAccessibilityBus(const std::string& address)
@@ -935,6 +1022,8 @@ void Bridge::OpenAccessibilityBus(const std::string& address)
 	const char* prefix = kPathPrefix;
 	void* self = this;
 	if (sd_bus_add_filter(fBus, nullptr, Calls::Connected, self) < 0
+		|| sd_bus_add_match_async(fBus, nullptr, OwnerChangeMatch(kRegistryName).c_str(),
+			Calls::RegistryOwnerChanged, Calls::MatchAdded, self) < 0
 		|| sd_bus_add_fallback_vtable(fBus, nullptr, prefix, "org.a11y.atspi.Accessible",
 			kAccessibleTable, Calls::FindObject<kAccessible>, self) < 0
 		|| sd_bus_add_fallback_vtable(fBus, nullptr, prefix, "org.a11y.atspi.Application",
@@ -960,9 +1049,24 @@ void Bridge::Register()
 	if (sd_bus_get_unique_name(fBus, &name) < 0 || name == nullptr)
 		return;
 	fUniqueName = name;
-	fSnapshot = Snapshot::Take(fInspector);
-	sd_bus_call_method_async(fBus, nullptr, kRegistryName, kRootPath, "org.a11y.atspi.Socket",
-		"Embed", Calls::EmbedReply, this, "(so)", name, kRootPath);
+	if (sd_bus_call_method_async(fBus, nullptr, kRegistryName, kRootPath,
+			"org.a11y.atspi.Socket", "Embed", Calls::EmbedReply, this, "(so)", name,
+			kRootPath) < 0)
+		return;
+	fEmbedding = true;
+	fEmbedTried = fRegistryOwner;
+}
+
+// A registry that is not the one the program is embedded in is asked once;
+// the registry that activation starts for the first call answers it, and is
+// not asked again.
+void
+Bridge::EmbedWhereNeeded()
+{
+	if (!fConnected || fEmbedding || fRegistryOwner.empty() || fRegistryOwner == fEmbeddedIn
+		|| fRegistryOwner == fEmbedTried)
+		return;
+	Register();
 }
 
 void Bridge::Refresh()
@@ -1026,8 +1130,14 @@ void Bridge::Drop(sd_bus** bus)
 {
 	if (*bus == nullptr)
 		return;
-	if (*bus == fBus)
+	if (*bus == fBus) {
 		fRegistered = false;
+		fConnected = false;
+		fEmbedding = false;
+		fRegistryOwner.clear();
+		fEmbeddedIn.clear();
+		fEmbedTried.clear();
+	}
 	sd_bus_close_unref(*bus);
 	*bus = nullptr;
 }

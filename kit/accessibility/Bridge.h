@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The accessibility adapter: the program on the desktop's AT-SPI2 bus.
 // One thread of its own finds the bus, registers the program with the
-// registry and answers every call from a snapshot of the Inspector, taken
+// registry (again whenever a new registry or a new bus comes) and answers every call from a snapshot of the Inspector, taken
 // afresh before each batch of calls and whenever the windows change, when it
 // also tells listeners what changed. A second thread only waits in the
 // Inspector for those changes. Neither holds a kit lock while the bus is
@@ -37,8 +37,10 @@ public:
 private:
 	void Run();
 	void Watch();
+	void AskForBus(bool startLauncher);
 	void OpenAccessibilityBus(const std::string& address);
 	void Register();
+	void EmbedWhereNeeded();
 	void Refresh();
 	void Emit(const Event& event);
 	bool Pump(sd_bus** bus);
@@ -52,11 +54,15 @@ private:
 	int fChanged = -1;   // the watcher writes it
 
 	// The thread's own.
-	sd_bus* fSession = nullptr;   // only until it has said where the bus is
-	bool fSessionDone = false;
+	sd_bus* fSession = nullptr; // where the bus is, and whether it has changed
 	sd_bus* fBus = nullptr;
+	bool fConnected = false; // fBus has given the connection its name
 	std::string fUniqueName;
 	bool fRegistered = false;
+	bool fEmbedding = false; // an Embed is on its way
+	std::string fRegistryOwner; // the registry's unique name, as last heard
+	std::string fEmbeddedIn; // the registry that embedded the program
+	std::string fEmbedTried; // the registry the last Embed was meant for
 	bool fFollowUp = false;  // one more look shortly after a change
 	std::string fDesktopName;
 	std::string fDesktopPath;

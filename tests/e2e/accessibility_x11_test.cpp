@@ -2,7 +2,10 @@
 // The launcher's real windows on an X server (Xvfb, openbox), through the
 // kit's own X11 backend and through SDL, as a screen reader finds them on the
 // accessibility bus: where the reader is told a button is, the X server's
-// pointer finds it, and the reader's "click" does what a person's does.
+// pointer finds it, and the reader's "click" does what a person's does. And
+// when the registry or the whole accessibility bus dies and starts again,
+// the program, working all along, shows itself again to a reader that starts
+// afterwards.
 
 #include "support/AtSpi.h"
 #include "support/Display.h"
@@ -105,5 +108,92 @@ TEST_P(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 INSTANTIATE_TEST_SUITE_P(Backends, AccessibilityOnX11,
 	testing::Values(Backend{"X11", "x11"}, Backend{"Sdl", "sdl"}),
 	[](const testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+
+// What dies mid-session, and what the session starts in its place.
+struct Restart {
+	const char* name;
+	bool (*end)(Session& session);
+	bool (*start)(Session& session);
+};
+
+void
+PrintTo(const Restart& restart, std::ostream* out)
+{
+	*out << restart.name;
+}
+
+class AccessibilityRestarts : public testing::TestWithParam<Restart> {};
+
+TEST_P(AccessibilityRestarts, TheProgramRegistersAgainAndAReaderStartedAfterFindsIt)
+{
+	const std::string missing = MissingPrograms({"Xvfb", "openbox", "xdotool"});
+	if (!missing.empty())
+		GTEST_SKIP() << "needs " << missing << ", which are not installed";
+	XDisplay display(XDisplay::kOpenbox);
+	ASSERT_TRUE(display.Ok()) << display.Error();
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	std::map<std::string, std::string> env = session.Environment();
+	env["DISPLAY"] = display.Name();
+	env["KIT_BACKEND"] = "x11";
+	Launcher launcher(session, env);
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	const auto welcomeOnX = display.AwaitWindow(kProgram, kWelcomeTitle);
+	ASSERT_TRUE(welcomeOnX) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	json welcome;
+	ASSERT_TRUE(WaitUntil([&] {
+		welcome = session.Read({"window", kProgram, kWelcomeTitle});
+		const auto onX = display.AwaitWindow(kProgram, kWelcomeTitle);
+		return onX && welcome["screen"] == Geometry(*onX);
+	})) << welcome.dump()
+		<< " on X: " << *welcomeOnX;
+	const json* proceed = Child(welcome, "Continue");
+	ASSERT_NE(proceed, nullptr) << welcome.dump();
+
+	ASSERT_TRUE(GetParam().end(session)) << GetParam().name << " did not go";
+	// Meanwhile a person goes on: the pointer presses Continue, and the
+	// launcher's window comes.
+	ASSERT_TRUE(ClickCentre(display, *proceed).Ok());
+	ASSERT_TRUE(display.AwaitGone(welcomeOnX->id)) << "the pointer missed Continue";
+	ASSERT_TRUE(display.AwaitWindow(kProgram, kLauncherTitle)) << launcher.Proc().Stderr();
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
+
+	ASSERT_TRUE(GetParam().start(session)) << GetParam().name << " did not start again";
+	// A reader that starts now finds the program as it is now, and drives it.
+	const json app = session.Read({"app", kProgram});
+	ASSERT_FALSE(app.contains("error")) << app.dump() << launcher.Proc().Stderr();
+	EXPECT_EQ(app["windows"], json::array({kLauncherTitle}));
+	EXPECT_EQ(app["listed"], 1) << "registered once with the new registry";
+	const json frame = session.Read({"window", kProgram, kLauncherTitle});
+	EXPECT_EQ(frame["role"], "frame") << frame.dump();
+	EXPECT_EQ(frame["children"][0]["children"].size(), 5u) << frame.dump();
+	EXPECT_EQ(
+		session.Read({"click", kProgram, kLauncherTitle, "CheckBFS"}), json({{"done", true}}));
+	const auto checkOnX = display.AwaitWindow(kProgram, kCheckTitle);
+	ASSERT_TRUE(checkOnX) << "the reader's click did not reach CheckBFS";
+	EXPECT_EQ(
+		session.Read({"click", kProgram, kCheckTitle, "Ok check it"}), json({{"done", true}}));
+	EXPECT_TRUE(display.AwaitGone(checkOnX->id));
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
+	launcher.Ask({{"cmd", "close"}, {"window", kLauncherTitle}});
+	EXPECT_EQ(session.Read({"click", kProgram, kGoodbyeTitle, "Bye, Bye"}), json({{"done", true}}));
+	EXPECT_EQ(launcher.Proc().Wait(60000), 0) << launcher.Proc().Stderr();
+	EXPECT_EQ(session.Read({"gone", kProgram}), json({{"gone", true}}));
+	EXPECT_EQ(launcher.Proc().Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(What, AccessibilityRestarts,
+	testing::Values(Restart{"Registry", [](Session& s) { return s.KillRegistry(); },
+						[](Session& s) { return s.StartRegistry(); }},
+		Restart{"BusLauncher",
+			[](Session& s) {
+				s.EndAccessibilityBus();
+				return true;
+			},
+			[](Session& s) { return s.StartAccessibilityBus(); }}),
+	[](const testing::TestParamInfo<Restart>& info) { return std::string(info.param.name); });
 
 } // namespace

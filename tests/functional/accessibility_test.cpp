@@ -27,6 +27,7 @@ TEST(Accessibility, AScreenReaderReadsAndDrivesTheLauncherToItsEnd)
 	EXPECT_EQ(app["toolkit"], "Tolvanek kit");
 	EXPECT_FALSE(app["version"].get<std::string>().empty());
 	EXPECT_EQ(app["windows"], json::array({kWelcomeTitle})) << "hidden windows are not shown";
+	EXPECT_EQ(app["listed"], 1) << "registered once";
 
 	// The welcome alert: read by its text, its default button a click away.
 	const json welcome = session.Read({"window", kProgram, kWelcomeTitle});

@@ -22,6 +22,7 @@ inline const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 inline const char* kCheckTitle = "Check BFS";
 inline const char* kGoodbyeTitle = "Tks for trying";
 inline const char* kBusLauncher = "/usr/libexec/at-spi-bus-launcher";
+inline const char* kRegistry = "/usr/libexec/at-spi2-registryd";
 
 inline fs::path Reader()
 {
@@ -35,7 +36,7 @@ public:
 	Session()
 	{
 		for (const char* path : {"/usr/bin/dbus-daemon", "/usr/bin/dbus-send", kBusLauncher,
-				"/usr/bin/python3"}) {
+				 kRegistry, "/usr/bin/python3"}) {
 			if (access(path, X_OK) != 0) {
 				fSkip = std::string(path) + " is not installed (scripts/install-deps)";
 				return;
@@ -73,22 +74,8 @@ public:
 			fSkip = "no session bus: " + fSessionBus->Stderr();
 			return;
 		}
-		fBusLauncher = std::make_unique<Process>(std::vector<std::string>{
-				kBusLauncher, "--launch-immediately"},
-			Environment(), Dir("bus-launcher"));
-		// The launcher names the accessibility bus on the session bus once it is up.
-		Eventually([&] {
-			fAccessibilityAddress = BusCall({"--dest=org.a11y.Bus", "/org/a11y/bus",
-				"org.a11y.Bus.GetAddress"});
-			return fAccessibilityAddress.find("unix:") != std::string::npos;
-		}, 20000);
-		const size_t start = fAccessibilityAddress.find("unix:");
-		if (start == std::string::npos) {
+		if (!StartAccessibilityBus())
 			fSkip = "at-spi2-core's bus launcher did not start: " + fBusLauncher->Stderr();
-			return;
-		}
-		fAccessibilityAddress = fAccessibilityAddress.substr(start,
-			fAccessibilityAddress.find('"', start) - start);
 	}
 
 	const std::string& Skip() const { return fSkip; }
@@ -105,6 +92,62 @@ public:
 
 	// The accessibility bus goes, as when its daemon dies mid-session.
 	void EndAccessibilityBus() { fBusLauncher.reset(); }
+
+	// A bus launcher of the session's starts, and with it an accessibility
+	// bus; true once it says where that bus is.
+	bool StartAccessibilityBus()
+	{
+		fBusLauncher = std::make_unique<Process>(
+			std::vector<std::string>{kBusLauncher, "--launch-immediately"}, Environment(),
+			Dir("bus-launcher-" + std::to_string(fLaunches++)));
+		// The launcher names the accessibility bus on the session bus once it is up.
+		Eventually(
+			[&] {
+				fAccessibilityAddress =
+					BusCall({"--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
+				return fAccessibilityAddress.find("unix:") != std::string::npos;
+			},
+			20000);
+		const size_t start = fAccessibilityAddress.find("unix:");
+		if (start == std::string::npos)
+			return false;
+		fAccessibilityAddress =
+			fAccessibilityAddress.substr(start, fAccessibilityAddress.find('"', start) - start);
+		return true;
+	}
+
+	// Whether someone holds the name on the accessibility bus.
+	bool Owned(const std::string& name)
+	{
+		const std::vector<std::string> call = {"--dest=org.freedesktop.DBus",
+			"/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name};
+		return BusCall(call, fAccessibilityAddress).find("boolean true") != std::string::npos;
+	}
+
+	// The registry dies, as a crashed one does; true once its name is free.
+	bool KillRegistry()
+	{
+		const std::vector<std::string> call = {"--dest=org.freedesktop.DBus",
+			"/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+			"string:org.a11y.atspi.Registry"};
+		const std::string answer = BusCall(call, fAccessibilityAddress);
+		const size_t at = answer.find("uint32 ");
+		if (at == std::string::npos)
+			return false;
+		const pid_t registry = pid_t(std::stol(answer.substr(at + 7)));
+		if (registry <= 1 || kill(registry, SIGKILL) != 0)
+			return false;
+		return Eventually([&] { return !Owned("org.a11y.atspi.Registry"); }, 20000);
+	}
+
+	// A registry started by hand, as a desktop's session starts one; true once
+	// it holds its name.
+	bool StartRegistry()
+	{
+		fRegistry = std::make_unique<Process>(
+			std::vector<std::string>{kRegistry}, Environment(), Dir("registry"));
+		return Eventually([&] { return Owned("org.a11y.atspi.Registry"); }, 20000);
+	}
 
 	// A reader command's JSON; {"error": ...} with what it said when it failed.
 	json Read(const std::vector<std::string>& args, int timeoutMs = 60000)
@@ -159,6 +202,8 @@ private:
 	std::string fAccessibilityAddress;
 	std::unique_ptr<Process> fSessionBus;
 	std::unique_ptr<Process> fBusLauncher;
+	std::unique_ptr<Process> fRegistry;
+	int fLaunches = 0;
 	int fReads = 0;
 	int fCalls = 0;
 };

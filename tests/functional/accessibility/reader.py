@@ -3,7 +3,8 @@
 """A screen reader's view of a kit program, through pyatspi as Orca and
 Accerciser use it. Each command prints one JSON object on stdout:
 
-  app NAME                  the application once it is on the bus
+  app NAME                  the application once it is on the bus, and how
+                            many times the desktop lists it
   window NAME TITLE         the window so titled, and every view in it
   click NAME TITLE LABEL    performs "click" on the button so named
   gone NAME                 once the application has left the bus
@@ -129,6 +130,8 @@ def main(argv):
             "version": app.toolkitVersion,
             "attributes": attributes,
             "windows": [child.name for child in app],
+            "listed": sum(1 for a in pyatspi.Registry.getDesktop(0)
+                          if a is not None and a.name == name),
         }))
     elif command == "window":
         title = argv[3]
