@@ -285,8 +285,10 @@ std::string WindowPath(int32 window)
 std::string ViewPath(int32 window, const std::vector<int32>& indices)
 {
 	std::string path = WindowPath(window);
-	for (int32 index : indices)
-		path += "/" + std::to_string(index);
+	for (int32 index : indices) {
+		path += '/';
+		path += std::to_string(index);
+	}
 	return path;
 }
 
