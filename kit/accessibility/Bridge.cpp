@@ -496,7 +496,8 @@ struct Bridge::Calls {
 		return sd_bus_reply_method_return(m, "d", 1.0);
 	}
 
-	// Moving focus, windows or scrolling from outside is not offered.
+	// Moving focus, windows, the caret or scrolling from outside is not
+	// offered.
 	static int Refuse(sd_bus_message* m, void*, sd_bus_error*)
 	{
 		return sd_bus_reply_method_return(m, "b", 0);
@@ -840,6 +841,7 @@ const sd_bus_vtable kTextTable[] = {
 	SD_BUS_METHOD("GetCharacterAtOffset", "i", "i", Calls::GetCharacterAtOffset, kCall),
 	SD_BUS_METHOD("GetStringAtOffset", "iu", "sii", Calls::GetStringAtOffset, kCall),
 	SD_BUS_METHOD("GetTextAtOffset", "iu", "sii", Calls::GetStringAtOffset, kCall),
+	SD_BUS_METHOD("SetCaretOffset", "i", "b", Calls::Refuse, kCall),
 	SD_BUS_METHOD("GetNSelections", "", "i", Calls::GetNSelections, kCall),
 	SD_BUS_METHOD("GetAttributes", "i", "a{ss}ii", Calls::GetTextAttributes, kCall),
 	SD_BUS_METHOD("GetDefaultAttributes", "", "a{ss}", Calls::GetDefaultAttributes, kCall),

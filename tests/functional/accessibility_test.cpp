@@ -199,6 +199,22 @@ TEST(Accessibility, BadCallsGetErrorsAndTheProgramGoesOn)
 	EXPECT_NE(session.BusCall({"--dest=" + bus, window,
 		"org.a11y.atspi.Accessible.GetChildAtIndex", "int32:-5"},
 		session.AccessibilityAddress()).find("/org/a11y/atspi/null"), std::string::npos);
+	// What is not offered from outside is refused, not failed: false comes back.
+	const struct {
+		std::string path;
+		std::vector<std::string> call;
+	} kRefused[] = {
+		{button, {"org.a11y.atspi.Component.GrabFocus"}},
+		{window, {"org.a11y.atspi.Component.SetExtents", "int32:0", "int32:0", "int32:10",
+			"int32:10", "uint32:0"}},
+		{window + "/0/0", {"org.a11y.atspi.Text.SetCaretOffset", "int32:3"}},
+	};
+	for (const auto& c : kRefused) {
+		std::vector<std::string> args = {"--dest=" + bus, c.path};
+		args.insert(args.end(), c.call.begin(), c.call.end());
+		const std::string answer = session.BusCall(args, session.AccessibilityAddress());
+		EXPECT_NE(answer.find("boolean false"), std::string::npos) << c.call[0] << ": " << answer;
+	}
 
 	// A peer that floods: every call answered, a quarter of them wrongly
 	// typed and an eighth on objects that are not there, all with errors.
