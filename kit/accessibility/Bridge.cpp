@@ -753,6 +753,7 @@ struct Bridge::Calls {
 			bridge->fDesktopPath = path;
 			bridge->fRegistered = true;
 			bridge->fEmbeddedIn = registry != nullptr ? registry : "";
+			bridge->AnnounceWindows();
 			if (bridge->fRegistryOwner.empty())
 				bridge->fRegistryOwner = bridge->fEmbeddedIn;
 		}
@@ -1071,6 +1072,23 @@ Bridge::EmbedWhereNeeded()
 	Register();
 }
 
+// The windows shown before the program joined the bus came, to whoever
+// listens on it, when it joined: a screen reader already running hears the
+// first alert come and become active as it would any later window. Once a
+// bus: a registry that starts again on it lists the program anew, but its
+// listeners have heard of these windows.
+void
+Bridge::AnnounceWindows()
+{
+	if (fAnnounced)
+		return;
+	fAnnounced = true;
+	Snapshot none;
+	none.info = fSnapshot.info;
+	for (const Event& event : Changes(none, fSnapshot))
+		Emit(event);
+}
+
 void Bridge::Refresh()
 {
 	Snapshot next = Snapshot::Take(fInspector);
@@ -1134,6 +1152,7 @@ void Bridge::Drop(sd_bus** bus)
 		return;
 	if (*bus == fBus) {
 		fRegistered = false;
+		fAnnounced = false;
 		fConnected = false;
 		fEmbedding = false;
 		fRegistryOwner.clear();

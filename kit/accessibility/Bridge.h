@@ -41,6 +41,7 @@ private:
 	void OpenAccessibilityBus(const std::string& address);
 	void Register();
 	void EmbedWhereNeeded();
+	void AnnounceWindows();
 	void Refresh();
 	void Emit(const Event& event);
 	bool Pump(sd_bus** bus);
@@ -59,6 +60,7 @@ private:
 	bool fConnected = false; // fBus has given the connection its name
 	std::string fUniqueName;
 	bool fRegistered = false;
+	bool fAnnounced = false; // the windows shown before it registered, told of on this bus
 	bool fEmbedding = false; // an Embed is on its way
 	std::string fRegistryOwner; // the registry's unique name, as last heard
 	std::string fEmbeddedIn; // the registry that embedded the program

@@ -327,16 +327,18 @@ TEST(Accessibility, AScreenReaderHearsWindowsComeAndFocusMove)
 {
 	Session session;
 	SKIP_WITHOUT_ATSPI(session);
+	// The reader runs before the program starts, as Orca does: the welcome
+	// alert, shown before the program has joined the bus, comes to it too.
+	Process listener({"/usr/bin/python3", Reader().string(), "listen", kProgram, "8"},
+		session.Environment(), session.Dir("listener"));
+	ASSERT_TRUE(Eventually([&] {
+		return listener.Stderr().find("listening") != std::string::npos;
+	}, 30000)) << listener.Stderr();
 	Launcher launcher(session, session.Environment());
 	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
 	launcher.WaitShown(kWelcomeTitle);
 	ASSERT_FALSE(session.Read({"app", kProgram}).contains("error"));
 
-	Process listener({"/usr/bin/python3", Reader().string(), "listen", kProgram, "5"},
-		session.Environment(), session.Dir("listener"));
-	ASSERT_TRUE(Eventually([&] {
-		return listener.Stderr().find("listening") != std::string::npos;
-	}, 30000)) << listener.Stderr();
 	launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
 	launcher.WaitShown(kLauncherTitle);
 	launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
@@ -366,9 +368,16 @@ TEST(Accessibility, AScreenReaderHearsWindowsComeAndFocusMove)
 	};
 	const std::string all = json(spoken).dump();
 	const std::string launcherTitle = kLauncherTitle;
+	const std::string welcomeTitle = kWelcomeTitle;
+	EXPECT_LT(at("window:create " + welcomeTitle), at("window:activate " + welcomeTitle)) << all;
+	EXPECT_LT(at("window:activate " + welcomeTitle), at("window:create " + launcherTitle)) << all;
+	EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "window:create " + welcomeTitle), 1)
+		<< all;
 	EXPECT_LT(at("window:create " + launcherTitle), long(spoken.size())) << all;
 	EXPECT_LT(at("window:activate " + launcherTitle), long(spoken.size())) << all;
-	EXPECT_LT(at("window:destroy (gone)"), long(spoken.size())) << all;
+	// A reader that has met the alert may still know its name once it is gone.
+	EXPECT_LT(std::min(at("window:destroy (gone)"), at("window:destroy " + welcomeTitle)),
+		long(spoken.size())) << all;
 	EXPECT_LT(at("object:state-changed:focused CheckBFS"),
 		at("object:state-changed:focused BootMan")) << all;
 	EXPECT_LT(at("object:state-changed:focused BootMan"), long(spoken.size())) << all;
