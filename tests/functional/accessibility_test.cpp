@@ -310,14 +310,16 @@ TEST(Accessibility, TheModuleIsLoadedOnlyWhenThereIsABus)
 		Launcher launcher(session, env);
 		ASSERT_TRUE(launcher.Connected()) << c.what << ": " << launcher.Proc().Stderr();
 		launcher.WaitShown(kWelcomeTitle);
-		const std::string maps = launcher.Maps();
-		EXPECT_EQ(maps.find("libkit-accessibility.so") != std::string::npos, c.loaded) << c.what;
 		if (c.loaded) {
 			const json app = session.Read({"app", kProgram});
 			EXPECT_EQ(app["toolkit"], "Tolvanek kit") << c.what << ": " << app.dump();
 		}
 		launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
 		launcher.WaitShown(kLauncherTitle);
+		// The module is loaded off the first window's way: by the second
+		// window it is there, if it is to be.
+		const std::string maps = launcher.Maps();
+		EXPECT_EQ(maps.find("libkit-accessibility.so") != std::string::npos, c.loaded) << c.what;
 	}
 }
 
