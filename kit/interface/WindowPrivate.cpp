@@ -90,6 +90,7 @@ WindowPrivate::Show()
 		// thread has started: the display (and a window manager, which
 		// frames the window first) then brings the window up while the
 		// thread starts and draws. The thread's DoShow finds it shown.
+		SendBackdrop();
 		fServer->ShowWindow(fServerId);
 		fWindow->Run();
 	}
@@ -270,7 +271,28 @@ WindowPrivate::Update()
 	// The tree goes first: whoever sees the new frame can find its views.
 	if (fServer->PublishesTrees())
 		PublishTree();
+	SendBackdrop();
 	fServer->Present(fServerId, fPixels.data(), width, height, width, damage);
+}
+
+// The screen fills what the window has not drawn yet (all of it when it is
+// first shown, the new part when it grows) with this colour until the next
+// frame: the view colour of the view in the bottom-right corner, where a
+// grown window gains its pixels, or of the first parent of it that has one.
+void
+WindowPrivate::SendBackdrop()
+{
+	BRect bounds = fTop->Bounds();
+	BView* view = ViewTree::ViewAt(fTop, BPoint(bounds.right, bounds.bottom));
+	while (view != NULL && view->ViewColor() == B_TRANSPARENT_COLOR)
+		view = view->Parent();
+	if (view == NULL)
+		return;
+	uint32 colour = PackColor(view->ViewColor());
+	if (colour == fBackdrop)
+		return;
+	fBackdrop = colour;
+	fServer->SetBackdrop(fServerId, colour);
 }
 
 void

@@ -80,6 +80,7 @@ private:
 	void HandleKeyUp(BMessage* message);
 	void HandleResized(float width, float height);
 	void PublishTree();
+	void SendBackdrop();
 
 	BWindow* fWindow;
 	BView* fTop;
@@ -104,6 +105,7 @@ private:
 	std::vector<uint32> fPixels;
 	int32 fPixelWidth = 0;
 	int32 fPixelHeight = 0;
+	uint32 fBackdrop = 0;  // as last sent; 0 before
 };
 
 } // namespace kit

@@ -85,6 +85,11 @@ public:
 	virtual void UserResize(int32 id, float width, float height) = 0;
 	virtual void UserMove(int32 id, BPoint leftTop) = 0;
 	virtual void Present(int32 id, std::shared_ptr<const Frame> frame) = 0;
+	// The colour, 0xAARRGGBB, the window shows where no frame has reached
+	// yet: when it has just been shown, or has grown and its program has not
+	// drawn the new part. A host that keeps no such colour for a window
+	// ignores it.
+	virtual void SetBackdrop(int32 /*id*/, uint32 /*colour*/) {}
 
 	// What the screen shows of these windows (bottom first). Any thread;
 	// touches no backend state.

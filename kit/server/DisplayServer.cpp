@@ -151,6 +151,11 @@ void DisplayServer::Present(int32 id, const uint32* pixels, int32 width, int32 h
 	fImpl->Present(id, pixels, width, height, stride, damage);
 }
 
+void DisplayServer::SetBackdrop(int32 id, uint32 colour)
+{
+	fImpl->SetBackdrop(id, colour);
+}
+
 Inspector& DisplayServer::Inspect()
 {
 	return *fImpl;

@@ -59,6 +59,9 @@ public:
 	// frame before.
 	void Present(int32 id, const uint32* pixels, int32 width, int32 height, int32 stride,
 		PixelRect damage = kWholeFrame);
+	// What the screen shows of the window where no frame reaches yet
+	// (Backend::SetBackdrop), 0xAARRGGBB.
+	void SetBackdrop(int32 id, uint32 colour);
 	// The view tree after the latest layout, for the adapters; worth
 	// making only while PublishesTrees().
 	void PublishTree(int32 id, const ViewNode& root);

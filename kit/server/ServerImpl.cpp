@@ -437,6 +437,14 @@ void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, i
 	});
 }
 
+void DisplayServer::Impl::SetBackdrop(int32 id, uint32 colour)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	if (FindLocked(id) == nullptr)
+		return;
+	PostLocked([this, id, colour] { fBackend->SetBackdrop(id, colour); });
+}
+
 void DisplayServer::Impl::PublishTree(int32 id, const ViewNode& root)
 {
 	std::lock_guard<std::mutex> lock(fMutex);

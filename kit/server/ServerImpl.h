@@ -57,6 +57,7 @@ public:
 	void ActivateWindow(int32 id);
 	void Present(int32 id, const uint32* pixels, int32 width, int32 height, int32 stride,
 		PixelRect damage);
+	void SetBackdrop(int32 id, uint32 colour);
 	void PublishTree(int32 id, const ViewNode& root);
 	void SetBusy(int32 id, bool busy);
 

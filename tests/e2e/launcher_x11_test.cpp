@@ -18,6 +18,7 @@
 #include <xcb/xcbext.h>
 
 #include <optional>
+#include <signal.h>
 #include <tuple>
 
 using namespace tvk;
@@ -784,6 +785,39 @@ TEST_F(DesktopCitizen, LauncherContentLandsWhereTheProgramPutIt)
 	EXPECT_TRUE(Near(Shot().At(50 + kBetweenTheBoxes.x, 120 + kBetweenTheBoxes.y), kFill));
 	const std::string extents = Screen().Property(launcher.id, "_NET_FRAME_EXTENTS");
 	EXPECT_TRUE(Has(extents, " = ")) << "openbox framed no window: " << extents;
+}
+
+// The X server paints a window's new part the moment the window grows; the
+// launcher's own frame follows later. That part shows the launcher's
+// blue-grey, never a white band, even while the launcher cannot draw at all.
+TEST_F(DesktopCitizen, GrownWindowShowsItsBlueGreyBeforeTheLauncherDraws)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	const pid_t group = Launcher().Proc().Pid();
+	ASSERT_GT(group, 0);
+	ASSERT_EQ(kill(-group, SIGSTOP), 0);
+	struct Resume {
+		pid_t group;
+		~Resume() { kill(-group, SIGCONT); }
+	} resume{group};
+
+	const int width = 420, height = 160;
+	ToolOutput resized = Screen().Tool({"xdotool", "windowsize", std::to_string(launcher.id),
+		std::to_string(width), std::to_string(height)});
+	ASSERT_TRUE(resized.Ok()) << resized.err;
+	ASSERT_TRUE(WaitUntil([&] {
+		auto now = Screen().Describe(launcher.id);
+		if (!now || now->width != width || now->height != height)
+			return false;
+		launcher = *now;
+		return true;
+	})) << "the window manager never grew the window" << Seen();
+	Screenshot shot = Shot();
+	// Below the old bottom edge, and right of the old right edge.
+	for (Point p : {Point{3, height - 3}, Point{kLauncherWidth / 2, kLauncherHeight + 20},
+			Point{width - 3, height - 3}, Point{width - 3, kLauncherHeight / 2}})
+		EXPECT_TRUE(Near(Pixel(shot, launcher, p), kFill)) << "at " << p.x << "," << p.y;
 }
 
 // While system() holds the launcher's thread (the boot manager is open),

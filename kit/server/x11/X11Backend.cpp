@@ -128,6 +128,7 @@ public:
 	void UserResize(int32 id, float width, float height) override;
 	void UserMove(int32 id, BPoint leftTop) override;
 	void Present(int32 id, std::shared_ptr<const Frame> frame) override;
+	void SetBackdrop(int32 id, uint32 colour) override;
 
 	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
 	{
@@ -141,6 +142,7 @@ private:
 		WindowPolicy policy;
 		bool reparented = false;
 		PixelRect geometry;  // as the X server last reported it
+		uint32 backdrop = 0xffffffff;  // the window's background, 0xAARRGGBB
 		std::shared_ptr<const Frame> frame;
 		x11::SharedImage image;
 		// What of `frame` the server has not been sent yet, and the size of
@@ -416,8 +418,8 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 	const PixelRect r = ToPixels(spec.frame, fScale);
 	const WindowPolicy& policy = spec.policy;
 	const xcb_window_t window = xcb_generate_id(fConnection);
-	// White until the first frame; the content stays where it is while the
-	// window grows, so a resize shows no black.
+	// White until the program names its backdrop; the content stays where
+	// it is while the window grows, so a resize shows no black.
 	const uint32 values[] = {
 		fScreen->white_pixel,
 		XCB_GRAVITY_NORTH_WEST,
@@ -610,6 +612,19 @@ void X11Backend::Present(int32 id, std::shared_ptr<const Frame> frame)
 	window->unsent = UnionOf(window->unsent, frame->Damaged());
 	window->frame = std::move(frame);
 	Upload(*window);
+}
+
+// The X server fills a window's new pixels with its background itself, at
+// once, before its program has heard that the window grew.
+void X11Backend::SetBackdrop(int32 id, uint32 colour)
+{
+	Window* window = Find(id);
+	if (window == nullptr || window->backdrop == colour)
+		return;
+	window->backdrop = colour;
+	// The screen's visual takes 0x00RRGGBB words as they are (see Open).
+	const uint32 pixel = colour & 0xffffff;
+	xcb_change_window_attributes(fConnection, window->window, XCB_CW_BACK_PIXEL, &pixel);
 }
 
 // Shared memory of at least `bytes` for the window's frames; false when the
