@@ -33,9 +33,15 @@
  *                      ConfigureNotify at its new size until its new rows
  *                      at the left edge (60 px wide) are all the colour of
  *                      --resize-colour (default 646496, the launcher's and
- *                      the peers' panel): the program's own repaint, since
- *                      the server fills a grown window with its background
- *                      or leaves the screen's old pixels there
+ *                      the peers' panel): what the screen shows first, which
+ *                      is the X server's own fill when the window's
+ *                      background is that colour (FLTK's and the kit's are),
+ *                      else the program's repaint
+ *   --resize-probe DX,DY,RRGGBB
+ *                      also time each step until the pixel DX left of the
+ *                      window's new right edge and DY above its new bottom
+ *                      edge is RRGGBB (each channel within 24): a pixel only
+ *                      the program's own frame at the new size paints
  *   --timeout SECONDS  give up on any wait after this long (default 20)
  *
  * Prints one line of key=value pairs: map_ms, paint_ms (from the fork), hwm_kb,
@@ -44,7 +50,8 @@
  * continue_ms and main_at (the window it brought); with --idle: idle_cpu_ms,
  * idle_switches and idle_threads (each thread that woke: tid:comm:switches:
  * wchan); with --continue also continue_hwm_kb (VmHWM once that window is
- * painted); with --resize: resize_ms (the median step), resize_max_ms;
+ * painted); with --resize: resize_ms (the median step), resize_max_ms, and
+ * with --resize-probe resize_own_ms (the median step to the program's frame);
  * with --click: click_map_ms, click_paint_ms. The program's standard
  * output goes to /dev/null, its standard error is firstframe's. The program is then
  * ended (SIGTERM to its process group, SIGKILL after a second). Exit 0 when
@@ -467,6 +474,25 @@ static int RowsAre(Window window, int top, int bottom, int columns, unsigned lon
 	return all;
 }
 
+/* Is the window's pixel at x,y within `tolerance` of `colour` in each channel? */
+static int PixelNear(Window window, int x, int y, unsigned long colour, int tolerance)
+{
+	xErrors = 0;
+	XImage *image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+	if (image == NULL)
+		return 0;
+	unsigned long p = Pixel(image, 0, 0);
+	XDestroyImage(image);
+	if (xErrors)
+		return 0;
+	for (int shift = 0; shift < 24; shift += 8) {
+		int a = (int)((p >> shift) & 0xff), b = (int)((colour >> shift) & 0xff);
+		if (abs(a - b) > tolerance)
+			return 0;
+	}
+	return 1;
+}
+
 static int CompareMs(const void *a, const void *b)
 {
 	double x = *(const double *)a, y = *(const double *)b;
@@ -475,10 +501,14 @@ static int CompareMs(const void *a, const void *b)
 
 /* Grows the window step by step with xdotool, as a user's script would, and
  * times each step from the configure at the new size to the repaint. */
-static void MeasureResize(Window window, int steps, unsigned long colour)
+static void MeasureResize(Window window, int steps, unsigned long colour, const char *probe)
 {
 	enum { kMaxSteps = 100, kStripColumns = 60 };
-	double times[kMaxSteps];
+	double times[kMaxSteps], own[kMaxSteps];
+	int probeX = 0, probeY = 0;
+	unsigned long probeColour = 0;
+	if (probe != NULL && sscanf(probe, "%d,%d,%lx", &probeX, &probeY, &probeColour) != 3)
+		Fail("a probe is DX,DY,RRGGBB");
 	if (steps > kMaxSteps)
 		steps = kMaxSteps;
 	XSelectInput(display, window, StructureNotifyMask);
@@ -532,6 +562,15 @@ static void MeasureResize(Window window, int steps, unsigned long colour)
 			SleepMs(0.2);
 		}
 		times[step] = Now() - configured;
+		if (probe != NULL) {
+			while (!PixelNear(window, newWidth - probeX, newHeight - probeY, probeColour, 24)) {
+				if (Now() > configured + timeoutSeconds * 1e3)
+					Fail("resize step %d: the program never drew its frame at the new size",
+						step + 1);
+				SleepMs(0.2);
+			}
+			own[step] = Now() - configured;
+		}
 		width = newWidth;
 		height = newHeight;
 		/* A second configure of the same size may follow (the manager's). */
@@ -539,6 +578,10 @@ static void MeasureResize(Window window, int steps, unsigned long colour)
 	}
 	qsort(times, (size_t)steps, sizeof times[0], CompareMs);
 	printf(" resize_ms=%.3f resize_max_ms=%.3f", times[steps / 2], times[steps - 1]);
+	if (probe != NULL) {
+		qsort(own, (size_t)steps, sizeof own[0], CompareMs);
+		printf(" resize_own_ms=%.3f", own[steps / 2]);
+	}
 }
 
 
@@ -550,6 +593,7 @@ int main(int argc, char **argv)
 	double settleMs = 300, idleSeconds = 0;
 	int resizeSteps = 0;
 	unsigned long resizeColour = 0x646496;
+	const char *resizeProbe = NULL;
 	int i = 1;
 	for (; i < argc && strcmp(argv[i], "--") != 0; i++) {
 		if (i + 1 >= argc)
@@ -572,6 +616,8 @@ int main(int argc, char **argv)
 			resizeSteps = atoi(argv[++i]);
 		else if (strcmp(argv[i], "--resize-colour") == 0)
 			resizeColour = strtoul(argv[++i], NULL, 16);
+		else if (strcmp(argv[i], "--resize-probe") == 0)
+			resizeProbe = argv[++i];
 		else if (strcmp(argv[i], "--timeout") == 0)
 			timeoutSeconds = atof(argv[++i]);
 		else
@@ -646,7 +692,7 @@ int main(int argc, char **argv)
 	if (idleSeconds > 0)
 		MeasureIdle(idleSeconds);
 	if (resizeSteps > 0)
-		MeasureResize(window, resizeSteps, resizeColour);
+		MeasureResize(window, resizeSteps, resizeColour, resizeProbe);
 	if (clickAt != NULL) {
 		ParsePoint(clickAt, &x, &y);
 		if (clickRelative)
