@@ -15,6 +15,7 @@
 #include "interface/WindowPolicy.h"
 #include "render/Painter.h"
 #include "render/Units.h"
+#include "server/Frame.h"
 
 namespace kit {
 
@@ -249,6 +250,7 @@ WindowPrivate::Update()
 	int32 width = ExtentToPixels(fFrame.Width(), scale);
 	int32 height = ExtentToPixels(fFrame.Height(), scale);
 	if (width != fPixelWidth || height != fPixelHeight) {
+		ReserveRoom(&fPixels, (size_t)width * height);
 		fPixels.assign((size_t)width * height, 0xffd8d8d8);
 		fPixelWidth = width;
 		fPixelHeight = height;

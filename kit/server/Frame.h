@@ -66,6 +66,19 @@ struct Frame {
 	PixelRect Damaged() const { return ClampedTo(damage, width, height); }
 };
 
+// Room for `count` pixels in `pixels`, with half as much again whenever it
+// has to grow: a window dragged larger asks for a little more on every
+// step, and memory already touched is then reused, where a new block would
+// be mapped, faulted in page by page and given back a step later. What the
+// vector held is not kept when it grows.
+inline void ReserveRoom(std::vector<uint32>* pixels, size_t count)
+{
+	if (pixels->capacity() >= count)
+		return;
+	pixels->clear();
+	pixels->reserve(count + count / 2);
+}
+
 } // namespace kit
 
 #endif

@@ -390,10 +390,28 @@ void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, i
 {
 	if (pixels == nullptr || width <= 0 || height <= 0 || stride < width)
 		return;
-	auto frame = std::make_shared<Frame>();
+	std::shared_ptr<Frame> frame;
+	{
+		// The frame before last, once the backend and every inspector have
+		// let go of it: its pages are in memory already, where a new one
+		// would fault every page in (and give them back after).
+		std::lock_guard<std::mutex> lock(fMutex);
+		Window* window = FindLocked(id);
+		if (window != nullptr && window->spare != nullptr && window->spare.use_count() == 1) {
+			// use_count reads the count without ordering; dropping a
+			// reference of our own is a read-modify-write of it that
+			// follows every owner's release, so whatever they read of the
+			// pixels happens before we write them.
+			std::shared_ptr<Frame>(window->spare).reset();
+			frame = std::move(window->spare);
+		}
+	}
+	if (frame == nullptr)
+		frame = std::make_shared<Frame>();
 	frame->width = width;
 	frame->height = height;
 	const size_t count = size_t(width) * size_t(height);
+	ReserveRoom(&frame->pixels, count);
 	if (stride == width) {
 		frame->pixels.assign(pixels, pixels + count);
 	} else {
@@ -415,6 +433,8 @@ void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, i
 	else if (skipped != nullptr)
 		damage = UnionOf(damage, skipped->damage);
 	frame->damage = damage;
+	// Every frame in the record was made here, writable.
+	window->spare = std::const_pointer_cast<Frame>(std::move(window->frame));
 	window->frame = std::move(frame);
 	if (window->shown)
 		window->painted = true;

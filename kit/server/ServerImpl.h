@@ -89,6 +89,8 @@ private:
 		uint64 idleSerial = 0;       // when its thread was last back waiting
 		bool presentQueued = false;
 		std::shared_ptr<const Frame> frame;
+		// The frame before, to be filled anew once nobody else holds it.
+		std::shared_ptr<Frame> spare;
 		std::optional<ViewNode> tree;
 	};
 	using Request = std::function<void()>;
