@@ -620,6 +620,7 @@ private:
 				+ fManager->Stderr();
 	}
 
+public:
 	// True once the window manager has handled every event that reached it
 	// before this call: it answers a _NET_REQUEST_FRAME_EXTENTS by setting
 	// _NET_FRAME_EXTENTS on the window, in the order its events came. While
@@ -673,6 +674,7 @@ private:
 		return answered;
 	}
 
+private:
 	std::vector<std::string> fServerOptions;
 	TempDir fDir;
 	std::unique_ptr<Process> fServer;
