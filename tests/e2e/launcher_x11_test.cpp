@@ -1055,8 +1055,11 @@ TEST_F(DesktopCitizen, ResizeCounterIsSetOnlyOnceTheNewSizeIsOnScreen)
 					std::to_string(step.width), std::to_string(step.height)});
 			});
 		ASSERT_TRUE(resized.Ok()) << resized.err;
+		// (The counter is read on a connection of its own: this one still
+		// waits for it.)
 		ASSERT_FALSE(seen.empty()) << "the counter stayed at "
-			<< x.Counter(counter[0]).value_or(-1) << ", or the window at another size" << Seen();
+			<< XConnection(Screen()).Counter(counter[0]).value_or(-1)
+			<< ", or the window at another size" << Seen();
 		auto at = [&](Point p) {
 			const uint32_t c = seen[size_t(p.y) * size_t(step.width) + size_t(p.x)];
 			return Rgb{int(c >> 16), int(c >> 8 & 0xff), int(c & 0xff)};
