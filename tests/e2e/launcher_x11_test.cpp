@@ -1079,6 +1079,109 @@ TEST_F(DesktopCitizen, ResizeCounterIsSetOnlyOnceTheNewSizeIsOnScreen)
 	}
 }
 
+// A person dragging the bottom-right corner of the launcher's frame: the
+// pointer pressed on openbox's grip and moved in steps, as a hand would,
+// each one after openbox has taken the last. openbox paces every step with
+// _NET_WM_SYNC_REQUEST: it numbers the steps from 1 and sends the next only
+// once the counter shows the last. Each number is reached, and at that
+// moment (the server held then) the window shows the logo at its new right
+// and bottom edges; the content's top-left stays where it was.
+TEST_F(DesktopCitizen, DragOfTheFramesCornerResizesAtTheWindowManagersPace)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	const XWindow before = launcher;
+	XConnection x(Screen());
+	ASSERT_TRUE(x.Ok());
+	const std::vector<uint32_t> counter = x.Words(launcher.id, "_NET_WM_SYNC_REQUEST_COUNTER");
+	ASSERT_EQ(counter.size(), 1u) << "the window names no counter";
+	const std::vector<uint32_t> extents = x.Words(launcher.id, "_NET_FRAME_EXTENTS");
+	ASSERT_EQ(extents.size(), 4u) << "openbox framed no window";
+
+	// openbox's handle runs below the content; its right end is the grip.
+	const Point grip{launcher.ScreenX(launcher.width - 2),
+		launcher.ScreenY(launcher.height) + int(extents[3]) / 2};
+	auto pointer = [&](std::vector<std::string> argv) {
+		argv.insert(argv.begin(), "xdotool");
+		ToolOutput done = Screen().Tool(argv);
+		ASSERT_TRUE(done.Ok()) << done.err;
+		ASSERT_TRUE(Screen().AwaitManager()) << "openbox stopped answering";
+	};
+	auto moveTo = [](Point p) {
+		return std::vector<std::string>{"mousemove", std::to_string(p.x), std::to_string(p.y)};
+	};
+	ASSERT_NO_FATAL_FAILURE(pointer(moveTo(grip)));
+	ASSERT_NO_FATAL_FAILURE(pointer({"mousedown", "1"}));
+	// A failed step leaves no button held for the tests after this one.
+	struct Release {
+		const XDisplay& display;
+		bool held = true;
+		~Release()
+		{
+			if (held)
+				display.Tool({"xdotool", "mouseup", "1"});
+		}
+	} release{Screen()};
+	// The first motion starts the drag, from where the button went down.
+	ASSERT_NO_FATAL_FAILURE(pointer(moveTo({grip.x + 1, grip.y + 1})));
+
+	struct Step {
+		int dx, dy;  // from where the button went down
+	};
+	const Step steps[] = {{40, 30}, {110, 75}, {190, 140}, {150, 160}};
+	int64_t number = 0;
+	int width = launcher.width, height = launcher.height;
+	for (const Step& step : steps) {
+		number++;
+		width = before.width + step.dx;
+		height = before.height + step.dy;
+		SCOPED_TRACE("step " + std::to_string(number) + " to " + std::to_string(width) + "x"
+			+ std::to_string(height));
+		const std::vector<uint32_t> seen = x.PixelsWhenCounterReaches(counter[0], number,
+			launcher.id, width, height, [&] {
+				pointer(moveTo({grip.x + step.dx, grip.y + step.dy}));
+			});
+		// (The counter is read on a connection of its own: this one still
+		// waits for it.)
+		ASSERT_FALSE(seen.empty()) << "the counter stayed at "
+			<< XConnection(Screen()).Counter(counter[0]).value_or(-1)
+			<< ", or the window at another size" << Seen();
+		auto at = [&](Point p) {
+			const uint32_t c = seen[size_t(p.y) * size_t(width) + size_t(p.x)];
+			return Rgb{int(c >> 16), int(c >> 8 & 0xff), int(c & 0xff)};
+		};
+		const int bottom = height - 1 - kLogoBottomGap;
+		EXPECT_TRUE(Near(at({width - 3, 1}), kLogoTopRight)) << at({width - 3, 1});
+		EXPECT_TRUE(Near(at({width - 3, bottom - 1}), kLogoBottomRight))
+			<< at({width - 3, bottom - 1});
+		EXPECT_TRUE(Near(at({kLogoLeft + 2, bottom - 1}), kLogoBottomLeft))
+			<< at({kLogoLeft + 2, bottom - 1});
+		EXPECT_TRUE(Near(at({width - 3, height - 3}), kFill)) << at({width - 3, height - 3});
+		EXPECT_TRUE(Near(at(kBetweenTheBoxes), kFill)) << at(kBetweenTheBoxes);
+	}
+	release.held = false;
+	ASSERT_NO_FATAL_FAILURE(pointer({"mouseup", "1"}));
+
+	// Let go, the window keeps the last step's size, and openbox sent no
+	// number the launcher left unanswered.
+	ASSERT_TRUE(WaitUntil([&] {
+		auto now = Screen().Describe(launcher.id);
+		if (!now || now->width != width || now->height != height)
+			return false;
+		launcher = *now;
+		return true;
+	})) << "the window is not " << width << "x" << height << " after the drag" << Seen();
+	EXPECT_EQ(x.Counter(counter[0]), number);
+	EXPECT_EQ(launcher.left, before.left) << launcher;
+	EXPECT_EQ(launcher.top, before.top) << launcher;
+	Screenshot shot = Shot();
+	const int bottom = height - 1 - kLogoBottomGap;
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, 1}), kLogoTopRight));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, bottom - 1}), kLogoBottomRight));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, kBetweenTheBoxes), kFill));
+	EXPECT_EQ(Launcher().Proc().Stderr(), "");
+}
+
 // Every window shows the packaging's icon: the sizes window managers use,
 // each the logo's four tiles (green bottom left, blue bottom right).
 TEST_F(DesktopCitizen, WindowsCarryTheProgramsIcon)
