@@ -1182,6 +1182,87 @@ TEST_F(DesktopCitizen, DragOfTheFramesCornerResizesAtTheWindowManagersPace)
 	EXPECT_EQ(Launcher().Proc().Stderr(), "");
 }
 
+// The zoom and minimise the window manager offers on a document window:
+// zoomed, the window fills the screen inside openbox's frame with the logo
+// at its right and bottom edges; unzoomed, it is back where and as large as
+// it was; minimised, it leaves the screen and comes back whole.
+TEST_F(DesktopCitizen, ZoomAndMinimiseThroughTheWindowManager)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	const XWindow before = launcher;
+	const std::string id = std::to_string(launcher.id);
+	const std::string allowed = Screen().Property(launcher.id, "_NET_WM_ALLOWED_ACTIONS");
+	for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+			"_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"})
+		EXPECT_TRUE(Has(allowed, action)) << action << " is not in " << allowed;
+	XConnection x(Screen());
+	ASSERT_TRUE(x.Ok());
+
+	auto maximised = [&](const char* how) {
+		ToolOutput done = Screen().Tool({"wmctrl", "-i", "-r", id, "-b",
+			std::string(how) + ",maximized_vert,maximized_horz"});
+		ASSERT_TRUE(done.Ok()) << done.err;
+	};
+	ASSERT_NO_FATAL_FAILURE(maximised("add"));
+	int width = 0, height = 0;
+	ASSERT_TRUE(WaitUntil([&] {
+		const std::vector<uint32_t> frame = x.Words(launcher.id, "_NET_FRAME_EXTENTS");
+		auto now = Screen().Describe(launcher.id);
+		if (frame.size() != 4 || !now)
+			return false;
+		width = Screen().Width() - int(frame[0] + frame[1]);
+		height = Screen().Height() - int(frame[2] + frame[3]);
+		if (now->width != width || now->height != height)
+			return false;
+		launcher = *now;
+		return Near(Pixel(Shot(), launcher, {width - 3, 1}), kLogoTopRight);
+	})) << "the zoomed window never filled the screen with its logo at the right" << Seen();
+	const std::string state = Screen().Property(launcher.id, "_NET_WM_STATE");
+	EXPECT_TRUE(Has(state, "_NET_WM_STATE_MAXIMIZED_VERT")
+		&& Has(state, "_NET_WM_STATE_MAXIMIZED_HORZ")) << state;
+	Screenshot shot = Shot();
+	const int bottom = height - 1 - kLogoBottomGap;
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, bottom - 1}), kLogoBottomRight));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, height - 3}), kFill));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, kBetweenTheBoxes), kFill));
+
+	ASSERT_NO_FATAL_FAILURE(maximised("remove"));
+	ASSERT_TRUE(WaitUntil([&] {
+		auto now = Screen().Describe(launcher.id);
+		if (!now || now->width != before.width || now->height != before.height
+				|| now->left != before.left || now->top != before.top)
+			return false;
+		launcher = *now;
+		return Near(Pixel(Shot(), launcher, {before.width - 3, 1}), kLogoTopRight);
+	})) << "unzoomed, the window is not back at " << before << Seen();
+
+	ToolOutput minimised = Screen().Tool({"xdotool", "windowminimize", id});
+	ASSERT_TRUE(minimised.Ok()) << minimised.err;
+	ASSERT_TRUE(WaitUntil([&] {
+		auto now = Screen().Describe(launcher.id);
+		return now && !now->viewable
+			&& Has(Screen().Property(launcher.id, "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN");
+	})) << "the window stayed on screen" << Seen();
+	EXPECT_TRUE(Launcher().Proc().Running()) << "minimising ended the launcher" << Seen();
+
+	ToolOutput restored = Screen().Tool({"wmctrl", "-i", "-a", id});
+	ASSERT_TRUE(restored.Ok()) << restored.err;
+	ASSERT_TRUE(WaitUntil([&] {
+		auto now = Screen().Describe(launcher.id);
+		if (!now || !now->viewable)
+			return false;
+		launcher = *now;
+		return Near(Pixel(Shot(), launcher, kBetweenTheBoxes), kFill);
+	})) << "the window never came back" << Seen();
+	shot = Shot();
+	EXPECT_EQ(launcher.width, before.width);
+	EXPECT_EQ(launcher.height, before.height);
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {before.width - 3, 1}), kLogoTopRight));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, {kLogoLeft + 2, 1}), kLogoTopLeft));
+	EXPECT_EQ(Launcher().Proc().Stderr(), "");
+}
+
 // Every window shows the packaging's icon: the sizes window managers use,
 // each the logo's four tiles (green bottom left, blue bottom right).
 TEST_F(DesktopCitizen, WindowsCarryTheProgramsIcon)
