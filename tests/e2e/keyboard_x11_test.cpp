@@ -100,6 +100,13 @@ TEST_F(KeyboardLayouts, ALayoutChangedWhileTheProgramRunsTypesFromTheNextKey)
 	auto window = Screen().AwaitWindow(kEchoClass, kEchoTitle);
 	ASSERT_TRUE(window) << "the program showed no window; stderr:\n" << echo.Stderr();
 	ASSERT_TRUE(Screen().AwaitActive(window->id)) << "its window never got the keyboard focus";
+	// The keymaps are read by a module of the kit's own, loaded at the first
+	// key: until then neither it nor xkbcommon is in the program.
+	const std::string maps = "/proc/" + std::to_string(echo.Pid()) + "/maps";
+	const std::string before = ReadFile(maps);
+	ASSERT_NE(before.find("libbe.so"), std::string::npos) << "not the program's maps";
+	EXPECT_EQ(before.find("libkit-x11-keymap.so"), std::string::npos);
+	EXPECT_EQ(before.find("libxkbcommon"), std::string::npos);
 
 	std::string expected;
 	for (const LayoutStep& step : kSteps) {
@@ -114,6 +121,8 @@ TEST_F(KeyboardLayouts, ALayoutChangedWhileTheProgramRunsTypesFromTheNextKey)
 		WaitUntil([&] { return Typed(echo.Stdout()).size() >= expected.size(); });
 		ASSERT_EQ(Typed(echo.Stdout()), expected) << "stderr:\n" << echo.Stderr();
 	}
+	EXPECT_NE(ReadFile(maps).find("libkit-x11-keymap.so"), std::string::npos)
+		<< "the keys were not typed through XKB's keymaps";
 
 	// Closed as a user closes it: it ends cleanly, having said nothing amiss.
 	ToolOutput closed = Screen().Tool({"wmctrl", "-ic", std::to_string(window->id)});

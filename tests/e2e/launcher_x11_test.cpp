@@ -722,13 +722,16 @@ TEST_F(DesktopCitizen, WindowsNameTheirProgramHostAndProcess)
 		"/proc/" + pid.substr(pid.find(" = ") + 3) + "/exe", error);
 	EXPECT_EQ(program.filename(), "launchcheckbfs") << pid << ": " << error.message();
 	// Its windows are the kit's own: neither the SDL nor the Wayland backend's
-	// module is loaded, nor what they link.
+	// module is loaded, nor what they link; nor, before a key is pressed, the
+	// module that reads the keymaps and xkbcommon.
 	const std::string maps = ReadFile("/proc/" + pid.substr(pid.find(" = ") + 3) + "/maps");
 	EXPECT_NE(maps.find("libbe.so"), std::string::npos) << "not the launcher's maps";
 	EXPECT_EQ(maps.find("libkit-sdl.so"), std::string::npos);
 	EXPECT_EQ(maps.find("libkit-wayland.so"), std::string::npos);
 	EXPECT_EQ(maps.find("libwayland-client"), std::string::npos);
 	EXPECT_EQ(maps.find("libSDL2"), std::string::npos);
+	EXPECT_EQ(maps.find("libkit-x11-keymap.so"), std::string::npos);
+	EXPECT_EQ(maps.find("libxkbcommon"), std::string::npos);
 }
 
 TEST_F(DesktopCitizen, AlertsAreFixedSizeModalDialogsOfTheirWindowAndNeverAboveAll)

@@ -35,6 +35,7 @@ const InstalledFile kInstalledFiles[] = {
 	{"lib/tolvanek/libkit-sdl.so", false},
 	{"lib/tolvanek/libkit-wayland.so", false},
 	{"lib/tolvanek/libkit-accessibility.so", false},
+	{"lib/tolvanek/libkit-x11-keymap.so", false},
 	{"lib/tolvanek/kit-translator", true},
 	{"lib/tolvanek/launchcheckbfs", true},
 	{"lib/tolvanek/boot-volume", true},

@@ -35,6 +35,7 @@ std::vector<PackagedFile> PackagedFiles()
 		{kPrivate + "/libkit-sdl.so", kFile},
 		{kPrivate + "/libkit-wayland.so", kFile},
 		{kPrivate + "/libkit-accessibility.so", kFile},
+		{kPrivate + "/libkit-x11-keymap.so", kFile},
 		{kPrivate + "/launchcheckbfs", kProgram},
 		{kPrivate + "/boot-volume", kProgram},
 		{kPrivate + "/beos/bin/CheckBFS", kProgram},

@@ -9,11 +9,13 @@
 #include "server/x11/Monitors.h"
 #include "server/x11/Resources.h"
 #include "server/x11/SizeHints.h"
+#include "server/x11/keymap/XkbKeymap.h"
 
 #include <gtest/gtest.h>
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -275,8 +277,10 @@ TEST_P(XkbKeyboardState, KeysFollowTheReportedGroupAndModifiers)
 	xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
 	xkb_context_unref(context);
 	ASSERT_NE(keymap, nullptr) << "no us,de keymap from the XKB data";
+	auto read = std::make_unique<XkbKeymap>();
+	ASSERT_TRUE(read->Adopt(keymap, xkb_state_new(keymap)));
 	Keyboard keyboard;
-	ASSERT_TRUE(keyboard.Adopt(keymap, xkb_state_new(keymap)));
+	ASSERT_TRUE(keyboard.Adopt(std::move(read)));
 	ASSERT_TRUE(keyboard.UsesXkb());
 	keyboard.UpdateState(c.baseModifiers, 0, c.lockedModifiers, 0, 0, c.lockedGroup);
 	// The key event's own state is not what counts: XKB's is.
@@ -288,8 +292,11 @@ INSTANTIATE_TEST_SUITE_P(UsAndGerman, XkbKeyboardState, testing::ValuesIn(kXkbSt
 
 TEST(XkbKeyboardState, NothingAdoptedWithoutBothKeymapAndState)
 {
+	auto nothing = std::make_unique<XkbKeymap>();
+	EXPECT_FALSE(nothing->Adopt(nullptr, nullptr));
 	Keyboard keyboard;
-	EXPECT_FALSE(keyboard.Adopt(nullptr, nullptr));
+	EXPECT_FALSE(keyboard.Adopt(nullptr));
+	EXPECT_FALSE(keyboard.Adopt(std::move(nothing)));
 	EXPECT_FALSE(keyboard.UsesXkb());
 	EXPECT_EQ(keyboard.Keysym(kKeyY, 0), 0u);
 }

@@ -2,13 +2,14 @@
 #include "server/x11/Keyboard.h"
 
 #include "server/Keys.h"
+#include "server/Modules.h"
 
 // The XKB protocol header names a member "explicit", which C++ reserves.
 #define explicit explicitComponents
 #include <xcb/xkb.h>
 #undef explicit
-#include <xkbcommon/xkbcommon-x11.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace kit {
@@ -58,15 +59,11 @@ bool CasePair(uint32 keysym, uint32* lower, uint32* upper)
 
 Keyboard::Keyboard() = default;
 
-Keyboard::~Keyboard()
-{
-	xkb_state_unref(fState);
-	xkb_keymap_unref(fKeymap);
-	xkb_context_unref(fContext);
-}
+Keyboard::~Keyboard() = default;
 
-// XKB is set up through xcb-xkb alone, so that xkbcommon is first called,
-// and its pages first held, at the first key.
+// XKB is set up through xcb-xkb alone, so that the keymap module, and
+// xkbcommon with it, is first loaded, and its pages first held, at the
+// first key.
 bool Keyboard::Open(xcb_connection_t* connection)
 {
 	fConnection = connection;
@@ -106,47 +103,41 @@ Keyboard::Refresh()
 	fStale = false;
 	// A keymap that cannot be read leaves the one before in use; with none
 	// before, the core protocol's mapping serves.
-	if (!LoadXkbKeymap() && fState == nullptr)
+	if (!LoadXkbKeymap() && !UsesXkb())
 		LoadCoreMapping();
 }
 
 bool
 Keyboard::LoadXkbKeymap()
 {
-	// Keymaps come whole from the server: nothing is compiled from names,
-	// so neither the XKB data nor the environment's defaults are looked at.
-	if (fContext == nullptr) {
-		fContext = xkb_context_new(
-			xkb_context_flags(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
-		if (fContext == nullptr)
+	if (fKeymap == nullptr) {
+		if (fNoModule)
 			return false;
+		std::string error;
+		auto make = reinterpret_cast<MakeKeymapFunction>(
+			LoadModuleSymbol(kKeymapModuleFile, kKeymapMakeSymbol, &error));
+		if (make == nullptr) {
+			// Said once: the keys go on through the core mapping.
+			fNoModule = true;
+			fprintf(stderr, "keyboard layouts are off, keys type the core key mapping: %s\n",
+				error.c_str());
+			return false;
+		}
+		fKeymap.reset(make());
 	}
-	// The core keyboard's own number, which its events carry.
-	if (fDevice < 0)
-		fDevice = xkb_x11_get_core_keyboard_device_id(fConnection);
-	if (fDevice < 0)
+	if (!fKeymap->Read(fConnection))
 		return false;
-	xkb_keymap* keymap =
-		xkb_x11_keymap_new_from_device(fContext, fConnection, fDevice, XKB_KEYMAP_COMPILE_NO_FLAGS);
-	if (keymap == nullptr)
-		return false;
-	xkb_state* state = xkb_x11_state_new_from_device(keymap, fConnection, fDevice);
-	if (state == nullptr) {
-		xkb_keymap_unref(keymap);
-		return false;
-	}
-	return Adopt(keymap, state);
+	fDevice = fKeymap->Device();
+	return true;
 }
 
 bool
-Keyboard::Adopt(xkb_keymap* keymap, xkb_state* state)
+Keyboard::Adopt(std::unique_ptr<Keymap> keymap)
 {
-	if (keymap == nullptr || state == nullptr)
+	if (keymap == nullptr || !keymap->Loaded())
 		return false;
-	xkb_state_unref(fState);
-	xkb_keymap_unref(fKeymap);
-	fKeymap = keymap;
-	fState = state;
+	fKeymap = std::move(keymap);
+	fDevice = fKeymap->Device();
 	return true;
 }
 
@@ -154,10 +145,9 @@ void
 Keyboard::UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
 	int32 baseGroup, int32 latchedGroup, int32 lockedGroup)
 {
-	if (fState != nullptr) {
-		xkb_state_update_mask(fState, baseModifiers, latchedModifiers, lockedModifiers,
-			xkb_layout_index_t(baseGroup), xkb_layout_index_t(latchedGroup),
-			xkb_layout_index_t(lockedGroup));
+	if (fKeymap != nullptr) {
+		fKeymap->UpdateState(baseModifiers, latchedModifiers, lockedModifiers, baseGroup,
+			latchedGroup, lockedGroup);
 	}
 }
 
@@ -221,11 +211,11 @@ uint32 Keyboard::Keysym(xcb_keycode_t key, uint16 state)
 		// key (a shift pressed after it, which the server has already
 		// seen); the key's own state, its modifiers and group, is what held
 		// at it, and serves until XKB's next StateNotify.
-		if (fState != nullptr)
+		if (UsesXkb())
 			UpdateState(state & 0xff, 0, 0, 0, 0, (state >> 13) & 3);
 	}
-	if (fState != nullptr)
-		return xkb_state_key_get_one_sym(fState, key);
+	if (UsesXkb())
+		return fKeymap->Keysym(key);
 	if (fPerKey <= 0 || key < fFirst)
 		return 0;
 	const size_t at = size_t(key - fFirst) * size_t(fPerKey);

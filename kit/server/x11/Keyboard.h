@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The X server's keyboard, as the user's layout types: the keymap and the
 // keyboard's state (modifiers, layout group) from the XKB extension through
-// xkbcommon-x11, read when a key first needs it and again after XKB says the
-// keymap changed, the state kept up to date by XKB's own events, so that a
+// the keymap module (Keymap.h), loaded and read when a key first needs it and
+// read again after XKB says the keymap changed, the state kept up to date by XKB's own events, so that a
 // layout changed while the program runs (setxkbmap, a layout switch key)
-// takes effect at the next key. A server without XKB gets the core protocol's mapping instead,
-// with the group and shift level read from each key event's state.
+// takes effect at the next key. A server without XKB, or a kit whose keymap
+// module cannot be loaded, gets the core protocol's mapping instead, with the
+// group and shift level read from each key event's state.
 #ifndef KIT_SERVER_X11_KEYBOARD_H
 #define KIT_SERVER_X11_KEYBOARD_H
 
 #include <SupportDefs.h>
 
-#include <xcb/xcb.h>
-#include <xkbcommon/xkbcommon.h>
+#include "server/x11/Keymap.h"
 
+#include <xcb/xcb.h>
+
+#include <memory>
 #include <vector>
 
 namespace kit {
@@ -32,7 +35,7 @@ public:
 	bool Open(xcb_connection_t* connection);
 
 	// Whether the keys come through XKB (else the core mapping).
-	bool UsesXkb() const { return fState != nullptr; }
+	bool UsesXkb() const { return fKeymap != nullptr && fKeymap->Loaded(); }
 	// The code every XKB event comes with; 0 without XKB.
 	uint8 XkbEventCode() const { return fXkbEvent; }
 	// An event with that code: a new keymap or a change of state.
@@ -45,10 +48,9 @@ public:
 	// key event's state. 0 for none.
 	uint32 Keysym(xcb_keycode_t key, uint16 state);
 
-	// Takes over a keymap and a state made for it (one reference each),
-	// dropping the ones before; false, and nothing taken, when either is
-	// missing.
-	bool Adopt(xkb_keymap* keymap, xkb_state* state);
+	// Types with a keymap read already, in place of the one before; false,
+	// and nothing taken, when there is none or it has read nothing.
+	bool Adopt(std::unique_ptr<Keymap> keymap);
 	// The state as XKB reports it: modifiers pressed, latched and locked,
 	// and the group likewise.
 	void UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
@@ -64,9 +66,8 @@ private:
 	void Refresh();
 
 	xcb_connection_t* fConnection = nullptr;
-	xkb_context* fContext = nullptr;
-	xkb_keymap* fKeymap = nullptr;
-	xkb_state* fState = nullptr;
+	std::unique_ptr<Keymap> fKeymap;
+	bool fNoModule = false; // the keymap module could not be loaded
 	int32 fDevice = -1;
 	uint8 fXkbEvent = 0;
 	bool fStale = false; // the keymap is to be read before the next key

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// The keymap and state of the X server's core keyboard, through xkbcommon.
+#ifndef KIT_SERVER_X11_KEYMAP_XKBKEYMAP_H
+#define KIT_SERVER_X11_KEYMAP_XKBKEYMAP_H
+
+#include "server/x11/Keymap.h"
+
+#include <xkbcommon/xkbcommon.h>
+
+namespace kit {
+namespace x11 {
+
+class XkbKeymap : public Keymap {
+public:
+	XkbKeymap() = default;
+	~XkbKeymap() override;
+	XkbKeymap(const XkbKeymap&) = delete;
+	XkbKeymap& operator=(const XkbKeymap&) = delete;
+
+	bool Read(xcb_connection_t* connection) override;
+	bool Loaded() const override { return fState != nullptr; }
+	int32 Device() const override { return fDevice; }
+	void UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
+		int32 baseGroup, int32 latchedGroup, int32 lockedGroup) override;
+	uint32 Keysym(xcb_keycode_t key) const override;
+
+	// Takes over a keymap and a state made for it (one reference each),
+	// dropping the ones before; false, and nothing taken, when either is
+	// missing.
+	bool Adopt(xkb_keymap* keymap, xkb_state* state);
+
+private:
+	xkb_context* fContext = nullptr;
+	xkb_keymap* fKeymap = nullptr;
+	xkb_state* fState = nullptr;
+	int32 fDevice = -1;
+};
+
+} // namespace x11
+} // namespace kit
+
+#endif
