@@ -64,6 +64,8 @@ protected:
 		fs::create_directories(fAutomation);
 		std::map<std::string, std::string> env = fWeston->ClientEnv();
 		env["KIT_AUTOMATION"] = fAutomation.string();
+		if (fKitScale > 0)
+			env["KIT_SCALE"] = std::to_string(fKitScale);
 		fLauncher = std::make_unique<Process>(std::vector<std::string>{
 				(SourceDir() / "system" / "boot-volume").string(), fVolume.string(),
 				(BinaryDir() / "src" / "launchcheckbfs").string()},
@@ -122,7 +124,7 @@ protected:
 			const Screenshot shot = Shoot();
 			tab = Find(shot, kTabYellow);
 			tab = Find(shot, kTabYellow, tab.top,
-				tab.top + fOutputScale * int(kit::look::kTabHeight) - 3);
+				tab.top + int(Drawn() * kit::look::kTabHeight) - 3);
 			return tab.count > 500;
 		}, kPatienceMs, 50)) << "the output shows " << tab.count << " yellow pixels in a tab";
 		return tab;
@@ -165,7 +167,11 @@ protected:
 		EXPECT_EQ(fLauncher->Stderr(), "");
 	}
 
+	// Pixels a unit on the output.
+	float Drawn() const { return fKitScale > 0 ? fKitScale : float(fOutputScale); }
+
 	int fOutputScale = 1;
+	float fKitScale = 0;  // KIT_SCALE, 0 for none
 	TempDir fDir;
 	fs::path fVolume;
 	fs::path fAutomation;
@@ -373,6 +379,35 @@ TEST_F(LauncherOnHiDpiWeston, DrawsAtTheOutputsScale)
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();
 }
+
+class LauncherAtKitScaleOnWeston : public LauncherOnWeston,
+								   public testing::WithParamInterface<float> {
+protected:
+	LauncherAtKitScaleOnWeston() { fKitScale = GetParam(); }
+};
+
+// KIT_SCALE is pixels a unit on the output, as on X11, whatever the
+// compositor's own scale: on an output of scale 1 the tab and the content
+// are that many times as large as their size in units (drawn at that size,
+// not drawn at 1 and stretched, nor at 2 and shrunk into the same size).
+TEST_P(LauncherAtKitScaleOnWeston, DrawsAtTheKitsScalePixelForPixel)
+{
+	const float scale = GetParam();
+	EXPECT_EQ(Ask(fRemote.Info())["scale"], scale);
+	ShowLauncher();
+	const Box tab = AwaitTab();
+	EXPECT_NEAR(tab.bottom - tab.top + 1, scale * (kit::look::kTabHeight - 2), 3);
+	const Screenshot shot = Shoot();
+	Save(shot, ("weston-kit-scale-" + std::to_string(scale) + ".png").c_str());
+	const Box fill = Find(shot, kFill);
+	const json frame = Ask(fRemote.Windows())["windows"][0]["frame"];
+	EXPECT_NEAR(fill.right - fill.left + 1,
+		scale * (frame[2].get<float>() - frame[0].get<float>() + 1), 4);
+	Ask(fRemote.Close(kLauncherTitle));
+	SayGoodbye();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, LauncherAtKitScaleOnWeston, testing::Values(1.5f, 2.0f));
 
 // A compositor that goes away takes the program with it: one line that
 // says why, status 1, no hang and no core.

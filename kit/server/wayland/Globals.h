@@ -6,11 +6,15 @@
 
 #include <SupportDefs.h>
 
+#include "server/wayland/SurfaceScale.h"
+
 struct wl_compositor;
 struct wl_shm;
 struct wl_seat;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
+struct wp_viewporter;
+struct wp_fractional_scale_manager_v1;
 
 namespace kit {
 
@@ -24,9 +28,11 @@ struct Globals {
 	wl_seat* seat = nullptr;
 	xdg_wm_base* wmBase = nullptr;
 	zxdg_decoration_manager_v1* decorations = nullptr;  // null where none is offered
+	wp_viewporter* viewporter = nullptr;                // null where none is offered
+	wp_fractional_scale_manager_v1* fractional = nullptr;  // likewise
 	BackendHost* host = nullptr;
 	float scale = 1;        // pixels a unit
-	int32 bufferScale = 1;  // pixels a surface coordinate
+	SurfaceScale surface;   // pixels a surface coordinate on the output, a window's first guess
 };
 
 } // namespace wayland

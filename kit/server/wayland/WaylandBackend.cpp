@@ -16,7 +16,10 @@
 
 #include <wayland-client.h>
 #include <wayland-cursor.h>
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 #include <linux/input-event-codes.h>
@@ -129,6 +132,11 @@ private:
 		int32 height, int32 refresh);
 	static void OutputDone(void*, wl_output*) {}
 	static void OutputScale(void* data, wl_output* output, int32 factor);
+	static void LogicalPosition(void*, zxdg_output_v1*, int32, int32) {}
+	static void LogicalSize(void* data, zxdg_output_v1* output, int32 width, int32 height);
+	static void LogicalDone(void*, zxdg_output_v1*) {}
+	static void LogicalName(void*, zxdg_output_v1*, const char*) {}
+	static void LogicalDescription(void*, zxdg_output_v1*, const char*) {}
 
 	static void PointerEnter(void* data, wl_pointer* pointer, uint32 serial,
 		wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
@@ -158,9 +166,11 @@ private:
 	wl_display* fDisplay = nullptr;
 	wl_registry* fRegistry = nullptr;
 	wl_output* fOutput = nullptr;
+	zxdg_output_manager_v1* fOutputManager = nullptr;
 	int32 fOutputScale = 1;
 	int32 fOutputWidth = 0;   // pixels
 	int32 fOutputHeight = 0;
+	int32 fLogicalWidth = 0;  // surface coordinates, 0 when not told
 	int fWakeup = -1;
 	int fRepeatTimer = -1;
 	std::map<int32, std::unique_ptr<wayland::Window>> fWindows;
@@ -213,14 +223,32 @@ bool WaylandBackend::Open(BackendHost* host, float scale, std::string* error)
 		Close();
 		return false;
 	}
-	fGlobals.scale = scale > 0 ? scale : float(std::max(1, fOutputScale));
-	fGlobals.bufferScale = std::floor(fGlobals.scale) == fGlobals.scale
-		? std::max(1, int32(fGlobals.scale)) : 1;
+	// A fractional scale is known only from the output's logical size, which
+	// xdg-output tells.
+	const bool fractional = fGlobals.fractional != nullptr && fGlobals.viewporter != nullptr;
+	if (fractional && fOutputManager != nullptr && fOutput != nullptr) {
+		static const zxdg_output_v1_listener listener = {&WaylandBackend::LogicalPosition,
+			&WaylandBackend::LogicalSize, &WaylandBackend::LogicalDone,
+			&WaylandBackend::LogicalName, &WaylandBackend::LogicalDescription};
+		zxdg_output_v1* logical = zxdg_output_manager_v1_get_xdg_output(fOutputManager, fOutput);
+		zxdg_output_v1_add_listener(logical, &listener, this);
+		const bool answered = wl_display_roundtrip(fDisplay) >= 0;
+		zxdg_output_v1_destroy(logical);
+		if (!answered) {
+			*error = "the Wayland compositor hung up while the kit asked for its output's size";
+			Close();
+			return false;
+		}
+	}
+	fGlobals.surface = wayland::SurfaceScale(
+		wayland::PreferredScale(fOutputScale, fOutputWidth, fLogicalWidth, fractional),
+		fGlobals.viewporter != nullptr);
+	// KIT_SCALE is pixels a unit on the output, as on X11: the buffers are
+	// shown pixel for pixel whatever the kit draws at.
+	fGlobals.scale = scale > 0 ? scale : fGlobals.surface.Factor();
 	if (fOutputWidth > 0 && fOutputHeight > 0) {
-		const float perOutputPixel = fGlobals.scale / float(std::max(1, fOutputScale));
-		fScreen = BRect(0, 0,
-			PixelsToExtent(int32(std::lround(fOutputWidth * perOutputPixel)), fGlobals.scale),
-			PixelsToExtent(int32(std::lround(fOutputHeight * perOutputPixel)), fGlobals.scale));
+		fScreen = BRect(0, 0, PixelsToExtent(fOutputWidth, fGlobals.scale),
+			PixelsToExtent(fOutputHeight, fGlobals.scale));
 	}
 	fWakeup = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 	fRepeatTimer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
@@ -230,7 +258,8 @@ bool WaylandBackend::Open(BackendHost* host, float scale, std::string* error)
 		return false;
 	}
 	const char* theme = std::getenv("XCURSOR_THEME");
-	fCursorTheme = wl_cursor_theme_load(theme, kCursorSize * fGlobals.bufferScale, fGlobals.shm);
+	fCursorTheme = wl_cursor_theme_load(theme, kCursorSize * fGlobals.surface.CursorScale(),
+		fGlobals.shm);
 	fCursorSurface = wl_compositor_create_surface(fGlobals.compositor);
 	return true;
 }
@@ -252,8 +281,14 @@ void WaylandBackend::Close()
 		wl_seat_destroy(fGlobals.seat);
 	if (fOutput != nullptr)
 		wl_output_destroy(fOutput);
+	if (fOutputManager != nullptr)
+		zxdg_output_manager_v1_destroy(fOutputManager);
 	if (fGlobals.decorations != nullptr)
 		zxdg_decoration_manager_v1_destroy(fGlobals.decorations);
+	if (fGlobals.viewporter != nullptr)
+		wp_viewporter_destroy(fGlobals.viewporter);
+	if (fGlobals.fractional != nullptr)
+		wp_fractional_scale_manager_v1_destroy(fGlobals.fractional);
 	if (fGlobals.wmBase != nullptr)
 		xdg_wm_base_destroy(fGlobals.wmBase);
 	if (fGlobals.shm != nullptr)
@@ -270,6 +305,7 @@ void WaylandBackend::Close()
 	fPointer = nullptr;
 	fKeyboard = nullptr;
 	fOutput = nullptr;
+	fOutputManager = nullptr;
 	fRegistry = nullptr;
 	fGlobals = wayland::Globals{};
 	for (int* fd : {&fWakeup, &fRepeatTimer}) {
@@ -460,6 +496,17 @@ void WaylandBackend::Global(void* data, wl_registry* registry, uint32 name,
 	} else if (which == zxdg_decoration_manager_v1_interface.name && g.decorations == nullptr) {
 		g.decorations = static_cast<zxdg_decoration_manager_v1*>(
 			wl_registry_bind(registry, name, &zxdg_decoration_manager_v1_interface, 1));
+	} else if (which == wp_viewporter_interface.name && g.viewporter == nullptr) {
+		g.viewporter = static_cast<wp_viewporter*>(
+			wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+	} else if (which == wp_fractional_scale_manager_v1_interface.name
+			&& g.fractional == nullptr) {
+		g.fractional = static_cast<wp_fractional_scale_manager_v1*>(
+			wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
+	} else if (which == zxdg_output_manager_v1_interface.name && version >= 2
+			&& self->fOutputManager == nullptr) {
+		self->fOutputManager = static_cast<zxdg_output_manager_v1*>(
+			wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 2));
 	} else if (which == wl_seat_interface.name && g.seat == nullptr) {
 		g.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface,
 			std::min<uint32>(version, 4)));
@@ -494,6 +541,12 @@ void WaylandBackend::OutputMode(void* data, wl_output*, uint32 flags, int32 widt
 void WaylandBackend::OutputScale(void* data, wl_output*, int32 factor)
 {
 	static_cast<WaylandBackend*>(data)->fOutputScale = std::max(1, factor);
+}
+
+void
+WaylandBackend::LogicalSize(void* data, zxdg_output_v1*, int32 width, int32)
+{
+	static_cast<WaylandBackend*>(data)->fLogicalWidth = width;
 }
 
 void WaylandBackend::SeatCapabilities(void* data, wl_seat* seat, uint32 capabilities)
@@ -543,7 +596,7 @@ void WaylandBackend::SetCursor(const char* name)
 	wl_buffer* buffer = wl_cursor_image_get_buffer(image);
 	if (buffer == nullptr)
 		return;
-	const int32 b = fGlobals.bufferScale;
+	const int32 b = fGlobals.surface.CursorScale();
 	fCursor = name;
 	wl_pointer_set_cursor(fPointer, fEnterSerial, fCursorSurface, int32(image->hotspot_x) / b,
 		int32(image->hotspot_y) / b);

@@ -8,10 +8,13 @@
 #include "server/ProgramName.h"
 
 #include <wayland-client.h>
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kit {
@@ -56,10 +59,21 @@ Window::Window(const Globals& globals, int32 id, const WindowSpec& spec)
 	  fId(id),
 	  fSpec(spec),
 	  fWidth(spec.frame.Width()),
-	  fHeight(spec.frame.Height())
+	  fHeight(spec.frame.Height()),
+	  fScale(globals.surface)
 {
 	fSurface = wl_compositor_create_surface(globals.compositor);
 	wl_surface_set_user_data(fSurface, this);
+	if (globals.viewporter != nullptr)
+		fViewport = wp_viewporter_get_viewport(globals.viewporter, fSurface);
+	// The output's scale is a guess made before the window was anywhere; the
+	// compositor says the one of the output it shows the window on.
+	if (globals.fractional != nullptr && fViewport != nullptr) {
+		static const wp_fractional_scale_v1_listener listener = {&Window::ScalePreferred};
+		fFractional = wp_fractional_scale_manager_v1_get_fractional_scale(globals.fractional,
+			fSurface);
+		wp_fractional_scale_v1_add_listener(fFractional, &listener, this);
+	}
 	for (ShmBuffer& buffer : fBuffers)
 		buffer.OnRelease([this] {
 			if (fDirty && fFrameCallback == nullptr) {
@@ -74,6 +88,10 @@ Window::~Window()
 	Hide();
 	for (ShmBuffer& buffer : fBuffers)
 		buffer.Release();
+	if (fFractional != nullptr)
+		wp_fractional_scale_v1_destroy(fFractional);
+	if (fViewport != nullptr)
+		wp_viewport_destroy(fViewport);
 	wl_surface_destroy(fSurface);
 }
 
@@ -193,17 +211,27 @@ DecorationLayout Window::Layout() const
 BPoint Window::SurfaceUnits(double x, double y) const
 {
 	const float scale = fGlobals.scale;
-	const int32 b = fGlobals.bufferScale;
-	return BPoint(PixelToUnit(int32(x * b), scale), PixelToUnit(int32(y * b), scale));
+	return BPoint(PixelToUnit(fScale.ToPixel(x), scale), PixelToUnit(fScale.ToPixel(y), scale));
 }
 
 BPoint Window::ContentUnits(double x, double y) const
 {
 	const float scale = fGlobals.scale;
-	const int32 b = fGlobals.bufferScale;
 	const PixelRect content = ToPixels(Layout().Content(), scale);
-	return BPoint(PixelToUnit(int32(x * b) - content.x, scale),
-		PixelToUnit(int32(y * b) - content.y, scale));
+	return BPoint(PixelToUnit(fScale.ToPixel(x) - content.x, scale),
+		PixelToUnit(fScale.ToPixel(y) - content.y, scale));
+}
+
+int32
+Window::SurfaceExtent(float units) const
+{
+	return fScale.ToSurface(ExtentToPixels(units, fGlobals.scale));
+}
+
+float
+Window::UnitsExtent(int32 surface) const
+{
+	return PixelsToExtent(fScale.ToPixels(surface), fGlobals.scale);
 }
 
 void Window::Send(const InputEvent& event) const
@@ -219,9 +247,8 @@ void Window::SetLimits()
 		return;
 	const WindowPolicy& policy = fSpec.policy;
 	const BRect surface = Layout().Surface();
-	const int32 b = fGlobals.bufferScale;
-	const int32 width = ExtentToPixels(surface.Width(), fGlobals.scale) / b;
-	const int32 height = ExtentToPixels(surface.Height(), fGlobals.scale) / b;
+	const int32 width = SurfaceExtent(surface.Width());
+	const int32 height = SurfaceExtent(surface.Height());
 	xdg_toplevel_set_min_size(fToplevel, policy.resizableH ? 0 : width,
 		policy.resizableV ? 0 : height);
 	xdg_toplevel_set_max_size(fToplevel, policy.resizableH ? 0 : width,
@@ -244,18 +271,15 @@ void Window::Configured(void* data, xdg_surface* surface, uint32 serial)
 	if (restored && (self->fPendingWidth <= 0 || self->fPendingHeight <= 0)) {
 		const DecorationLayout layout(self->fRestoredWidth, self->fRestoredHeight,
 			self->Decorated() ? policy.decoration : Decoration::kNone, self->fSpec.title);
-		const int32 b = self->fGlobals.bufferScale;
-		self->fPendingWidth = ExtentToPixels(layout.Surface().Width(), self->fGlobals.scale) / b;
-		self->fPendingHeight = ExtentToPixels(layout.Surface().Height(), self->fGlobals.scale) / b;
+		self->fPendingWidth = self->SurfaceExtent(layout.Surface().Width());
+		self->fPendingHeight = self->SurfaceExtent(layout.Surface().Height());
 	}
 	if (self->fPendingWidth > 0 && self->fPendingHeight > 0) {
 		const DecorationLayout layout = self->Layout();
 		const float extraWidth = layout.Surface().Width() - self->fWidth;
 		const float extraHeight = layout.Surface().Height() - self->fHeight;
-		const int32 b = self->fGlobals.bufferScale;
-		const float scale = self->fGlobals.scale;
-		float width = PixelsToExtent(self->fPendingWidth * b, scale) - extraWidth;
-		float height = PixelsToExtent(self->fPendingHeight * b, scale) - extraHeight;
+		float width = self->UnitsExtent(self->fPendingWidth) - extraWidth;
+		float height = self->UnitsExtent(self->fPendingHeight) - extraHeight;
 		if (!policy.resizableH)
 			width = self->fWidth;
 		if (!policy.resizableV)
@@ -326,6 +350,21 @@ void Window::DecorationConfigured(void* data, zxdg_toplevel_decoration_v1*, uint
 	self->SetLimits();
 }
 
+void
+Window::ScalePreferred(void* data, wp_fractional_scale_v1*, uint32 scale)
+{
+	Window* self = static_cast<Window*>(data);
+	const SurfaceScale preferred(scale, true);
+	if (preferred.Scale() == self->fScale.Scale())
+		return;
+	// The kit keeps drawing at its one scale; the surface is sized anew so
+	// that its pixels stay the output's own.
+	self->fScale = preferred;
+	self->fLookChanged = true;
+	self->SetLimits();
+	self->Draw();
+}
+
 void Window::FrameDone(void* data, wl_callback* callback, uint32)
 {
 	Window* self = static_cast<Window*>(data);
@@ -365,14 +404,20 @@ void Window::Draw()
 	if (w == 0 || h == 0)
 		return;
 	static const wl_callback_listener frameListener = {&Window::FrameDone};
-	const int32 b = fGlobals.bufferScale;
+	const int32 width = fScale.ToSurface(buffer->Width());
+	const int32 height = fScale.ToSurface(buffer->Height());
 	if (x == 0 && y == 0 && w == buffer->Width() && h == buffer->Height())
 		SetInputRegion();
-	wl_surface_set_buffer_scale(fSurface, b);
+	wl_surface_set_buffer_scale(fSurface, fScale.BufferScale());
+	if (fViewport != nullptr) {
+		if (fScale.UsesViewport())
+			wp_viewport_set_destination(fViewport, width, height);
+		else
+			wp_viewport_set_destination(fViewport, -1, -1);
+	}
 	wl_surface_attach(fSurface, buffer->Buffer(), 0, 0);
 	wl_surface_damage_buffer(fSurface, x, y, w, h);
-	xdg_surface_set_window_geometry(fXdgSurface, 0, 0, buffer->Width() / b,
-		buffer->Height() / b);
+	xdg_surface_set_window_geometry(fXdgSurface, 0, 0, width, height);
 	fFrameCallback = wl_surface_frame(fSurface);
 	wl_callback_add_listener(fFrameCallback, &frameListener, this);
 	buffer->SetBusy();
@@ -385,14 +430,17 @@ void Window::Draw()
 void Window::SetInputRegion()
 {
 	const float scale = fGlobals.scale;
-	const int32 b = fGlobals.bufferScale;
+	const double factor = fScale.Factor();
 	const DecorationLayout layout = Layout();
 	wl_region* region = wl_compositor_create_region(fGlobals.compositor);
 	for (BRect part : {layout.Frame(), layout.Tab()}) {
 		if (!part.IsValid())
 			continue;
 		const PixelRect r = ToPixels(part, scale);
-		wl_region_add(region, r.x / b, r.y / b, r.width / b, r.height / b);
+		const int32 left = int32(std::floor(r.x / factor));
+		const int32 top = int32(std::floor(r.y / factor));
+		wl_region_add(region, left, top, fScale.ToSurface(r.x + r.width) - left,
+			fScale.ToSurface(r.y + r.height) - top);
 	}
 	wl_surface_set_input_region(fSurface, region);
 	wl_region_destroy(region);
@@ -406,24 +454,37 @@ void Window::Paint(ShmBuffer& buffer, int32* damageX, int32* damageY, int32* dam
 	const int32 width = ExtentToPixels(layout.Surface().Width(), scale);
 	const int32 height = ExtentToPixels(layout.Surface().Height(), scale);
 	const PixelRect content = ToPixels(layout.Content(), scale);
+	// What the surface's whole coordinates hold beyond the drawing is clear.
+	const int32 bufferWidth = fScale.BufferExtent(width);
+	const int32 bufferHeight = fScale.BufferExtent(height);
 	bool whole = fLookChanged || fShownFrame == nullptr || fFrame == nullptr;
-	if (buffer.Width() != width || buffer.Height() != height) {
-		if (!buffer.Make(fGlobals.shm, width, height)) {
+	if (buffer.Width() != bufferWidth || buffer.Height() != bufferHeight) {
+		if (!buffer.Make(fGlobals.shm, bufferWidth, bufferHeight)) {
 			*damageW = *damageH = 0;
 			return;
 		}
 		whole = true;
 	}
 	uint32* pixels = buffer.Pixels();
+	const size_t stride = size_t(bufferWidth);
+	// Every pixel is written each time, as the other buffer may have shown
+	// another size or look since this one was drawn.
 	if (Decorated()) {
-		std::fill(pixels, pixels + size_t(width) * size_t(height), 0u);
-		Painter painter(PixelBuffer{pixels, width, height, width}, scale);
+		std::fill(pixels, pixels + stride * size_t(bufferHeight), 0u);
+	} else {
+		for (int32 row = 0; row < height; row++)
+			std::fill(pixels + size_t(row) * stride + size_t(width),
+				pixels + size_t(row + 1) * stride, 0u);
+		std::fill(pixels + size_t(height) * stride, pixels + size_t(bufferHeight) * stride, 0u);
+	}
+	if (Decorated()) {
+		Painter painter(PixelBuffer{pixels, width, height, bufferWidth}, scale);
 		look::DrawWindowDecoration(painter, layout.Content(), fSpec.title.c_str(),
 			fSpec.policy.decoration, fActive);
 	}
 	const Frame* frame = fFrame.get();
 	for (int32 row = 0; row < content.height; row++) {
-		uint32* out = pixels + size_t(row + content.y) * size_t(width) + size_t(content.x);
+		uint32* out = pixels + size_t(row + content.y) * stride + size_t(content.x);
 		int32 copied = 0;
 		if (frame != nullptr && row < frame->height) {
 			copied = std::min(frame->width, content.width);
@@ -447,8 +508,8 @@ void Window::Paint(ShmBuffer& buffer, int32* damageX, int32* damageY, int32* dam
 	}
 	*damageX = 0;
 	*damageY = 0;
-	*damageW = width;
-	*damageH = height;
+	*damageW = bufferWidth;
+	*damageH = bufferHeight;
 }
 
 } // namespace wayland

@@ -20,6 +20,8 @@ struct wl_surface;
 struct xdg_surface;
 struct xdg_toplevel;
 struct zxdg_toplevel_decoration_v1;
+struct wp_viewport;
+struct wp_fractional_scale_v1;
 
 namespace kit {
 
@@ -66,12 +68,16 @@ private:
 	static void DecorationConfigured(void* data, zxdg_toplevel_decoration_v1* decoration,
 		uint32 mode);
 	static void FrameDone(void* data, wl_callback* callback, uint32 time);
+	static void ScalePreferred(void* data, wp_fractional_scale_v1* fractional, uint32 scale);
 
 	void Send(const InputEvent& event) const;
 	void SetLimits();
 	void SetInputRegion();
 	void Draw();
 	void Paint(ShmBuffer& buffer, int32* damageX, int32* damageY, int32* damageW, int32* damageH);
+	// An extent in units as surface coordinates, and back.
+	int32 SurfaceExtent(float units) const;
+	float UnitsExtent(int32 surface) const;
 
 	const Globals& fGlobals;
 	const int32 fId;
@@ -82,6 +88,9 @@ private:
 	xdg_surface* fXdgSurface = nullptr;
 	xdg_toplevel* fToplevel = nullptr;
 	zxdg_toplevel_decoration_v1* fDecoration = nullptr;
+	wp_viewport* fViewport = nullptr;              // null where no viewporter is offered
+	wp_fractional_scale_v1* fFractional = nullptr;  // null where no fractional scale is
+	SurfaceScale fScale;  // the output's, until the compositor says this window's
 	wl_callback* fFrameCallback = nullptr;
 	bool fServerDecorated = false;
 	bool fConfigured = false;
