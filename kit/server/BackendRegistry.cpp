@@ -50,11 +50,6 @@ bool HasX11Display()
 	return IsSet("DISPLAY");
 }
 
-bool HasDisplay()
-{
-	return IsSet("WAYLAND_DISPLAY") || IsSet("DISPLAY");
-}
-
 std::string Listed()
 {
 	std::string list;
@@ -73,24 +68,29 @@ const std::vector<BackendEntry>& Backends()
 	static const std::vector<BackendEntry> backends = {
 		{"wayland", "the kit's own Wayland windows", HasWaylandDisplay, MakeWaylandBackend},
 		{"x11", "real windows on an X server", HasX11Display, MakeX11Backend},
-		{"sdl", "real windows through SDL2, on X11 or Wayland", HasDisplay, MakeSdlBackend},
+		// Only when asked: where both native backends failed, SDL, on the same
+		// displays, fails as well.
+		{"sdl", "real windows through SDL2, on X11 or Wayland", nullptr, MakeSdlBackend},
 		{"headless", "a virtual screen in memory", nullptr, MakeHeadlessBackend},
 	};
 	return backends;
 }
 
-std::unique_ptr<Backend> ChooseBackend(std::string* error)
+std::vector<const BackendEntry*> CandidateBackends(std::string* error)
 {
 	const char* value = std::getenv("KIT_BACKEND");
 	const std::string asked = value != nullptr ? value : "";
+	std::vector<const BackendEntry*> candidates;
 	for (const BackendEntry& entry : Backends()) {
 		if (asked.empty() ? entry.chosenByDefault != nullptr && entry.chosenByDefault()
 				: asked == entry.name)
-			return entry.make(error);
+			candidates.push_back(&entry);
 	}
-	*error = asked.empty() ? kNoDisplay
-		: "KIT_BACKEND must be one of " + Listed() + "; not \"" + asked + "\"";
-	return nullptr;
+	if (candidates.empty()) {
+		*error = asked.empty() ? kNoDisplay
+			: "KIT_BACKEND must be one of " + Listed() + "; not \"" + asked + "\"";
+	}
+	return candidates;
 }
 
 } // namespace kit

@@ -25,9 +25,11 @@ struct BackendEntry {
 
 const std::vector<BackendEntry>& Backends();
 
-// The backend KIT_BACKEND asks for, else the first one the environment
-// offers; null and why when there is none.
-std::unique_ptr<Backend> ChooseBackend(std::string* error);
+// The backends to try in turn: the one KIT_BACKEND asks for, else each one
+// the environment offers, best first (a stale WAYLAND_DISPLAY beside a
+// working DISPLAY must not keep the program off the screen). Empty and why
+// when there is none.
+std::vector<const BackendEntry*> CandidateBackends(std::string* error);
 
 } // namespace kit
 

@@ -54,12 +54,36 @@ DisplayServer* DisplayServer::Start(std::string* error, const std::function<void
 	float scale = 0;
 	if (!ChooseScale(&scale, &message))
 		return nullptr;
-	std::unique_ptr<Backend> backend = ChooseBackend(&message);
-	if (backend == nullptr)
+	const std::vector<const BackendEntry*> candidates = CandidateBackends(&message);
+	if (candidates.empty())
 		return nullptr;
-	auto impl = std::make_unique<Impl>(std::move(backend));
-	if (!impl->Start(scale, &message, meanwhile))
+	std::unique_ptr<Impl> impl;
+	std::string failures;
+	bool ran = false;  // `meanwhile` runs once, beside the first backend that opens
+	for (const BackendEntry* entry : candidates) {
+		std::string failure;
+		std::unique_ptr<Backend> backend = entry->make(&failure);
+		if (backend != nullptr) {
+			auto attempt = std::make_unique<Impl>(std::move(backend));
+			const bool started = attempt->Start(scale, &failure,
+				ran ? std::function<void()>() : meanwhile);
+			ran = ran || meanwhile != nullptr;
+			if (started) {
+				impl = std::move(attempt);
+				break;
+			}
+		}
+		// One backend's failure alone says what went wrong; several say it each.
+		if (candidates.size() == 1)
+			failures = failure;
+		else
+			failures += (failures.empty() ? "" : "; ") + std::string(entry->name) + ": " + failure;
+	}
+	if (impl == nullptr) {
+		message = candidates.size() == 1 ? failures
+			: "no display backend opened (" + failures + ")";
 		return nullptr;
+	}
 
 	DisplayServer* server = new DisplayServer(impl.release());
 	sServer.store(server);
