@@ -83,7 +83,7 @@ class LauncherOnSway : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		const std::string missing = MissingPrograms({"sway", "Xvfb", "setpriv", "bwrap"});
+		const std::string missing = MissingPrograms({"sway", "swaymsg", "Xvfb", "setpriv", "bwrap"});
 		if (!missing.empty())
 			GTEST_SKIP() << "needs " << missing << ", which are not installed";
 		const fs::path launcher = BinaryDir() / "src" / "launchcheckbfs";
@@ -169,6 +169,39 @@ protected:
 		return reply.is_discarded() ? json::object() : reply;
 	}
 
+	// The app_id sway knows the window titled `title` by, from its tree.
+	std::string SwayAppId(const std::string& title)
+	{
+		std::string ipc;
+		std::error_code ignored;
+		for (const fs::directory_entry& entry
+				: fs::directory_iterator(fDir.Path() / "run", ignored)) {
+			if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0)
+				ipc = entry.path().string();
+		}
+		if (ipc.empty())
+			return "(no sway-ipc socket)";
+		const ToolOutput done = RunTool(AsUser({FindProgram("swaymsg"), "-s", ipc, "-r", "-t",
+			"get_tree"}), {});
+		const json tree = json::parse(done.out, nullptr, false);
+		if (tree.is_discarded())
+			return "(swaymsg: " + done.err + ")";
+		std::vector<json> nodes = {tree};
+		while (!nodes.empty()) {
+			const json node = nodes.back();
+			nodes.pop_back();
+			if (node.value("name", json()).is_string() && node["name"] == title)
+				return node.value("app_id", json()).is_string() ? node["app_id"].get<std::string>()
+					: "(none)";
+			for (const char* children : {"nodes", "floating_nodes"}) {
+				if (node.contains(children))
+					for (const json& child : node[children])
+						nodes.push_back(child);
+			}
+		}
+		return "(no window \"" + title + "\")";
+	}
+
 	Screenshot Shoot()
 	{
 		std::string error;
@@ -216,6 +249,8 @@ TEST_F(LauncherOnSway, CompositorDrawsTheTitleBarsTheAlertFloatsTheWindowTiles)
 	// Above the content: sway's title bar, and no tab of the kit's.
 	EXPECT_GT(Find(output, kSwayTitle, 0, fill.top - 1).count, 1000);
 	EXPECT_EQ(Find(output, kTabYellow, 0, fill.top - 1).count, 0);
+	// The desktop finds the window's menu entry, launchcheckbfs.desktop, by its app_id.
+	EXPECT_EQ(SwayAppId(kLauncherTitle), "launchcheckbfs");
 	// The tiled window's frame is the output less sway's title bar and borders.
 	const json frame = Ask({"windows"})["windows"][0]["frame"];
 	EXPECT_GT(frame[2].get<float>() - frame[0].get<float>(), fDisplay.Width() - 20);

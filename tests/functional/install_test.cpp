@@ -4,6 +4,7 @@
 // BeOS volume and driven through automation, and scripts/uninstall taking
 // the installation away again.
 
+#include "support/Display.h"
 #include "support/Program.h"
 #include "support/Session.h"
 
@@ -42,7 +43,7 @@ const InstalledFile kInstalledFiles[] = {
 	{"lib/tolvanek/beos/bin/CheckBFS", true},
 	{"lib/tolvanek/beos/bin/bootman", true},
 	{"share/tolvanek/logo.bmp", false},
-	{"share/applications/tolvanek.desktop", false},
+	{"share/applications/launchcheckbfs.desktop", false},
 	{"share/icons/hicolor/scalable/apps/tolvanek.svg", false},
 	{"share/metainfo/org.example.tolvanek.metainfo.xml", false},
 	{"share/man/man1/tolvanek.1.gz", false},
@@ -52,6 +53,10 @@ const InstalledFile kInstalledFiles[] = {
 	{"share/doc/tolvanek/changelog.gz", false},
 };
 const char* kBeosTools[] = {"CheckBFS", "bootman"};
+// The menu entry is named after the launcher's executable, which names its
+// windows (the Wayland app_id, the X11 WM_CLASS): that is how a desktop
+// finds a window's entry and icon.
+const char* kMenuEntry = "share/applications/launchcheckbfs.desktop";
 
 // The CMake that configured this build.
 fs::path CMakeCommand()
@@ -308,7 +313,7 @@ TEST_F(Installation, MenuEntryIsValidAndStartsTheInstalledCommand)
 		SCOPED_TRACE(c.prefixName);
 		fs::path prefix = Temp() / c.prefixName;
 		Install(prefix);
-		fs::path entry = prefix / "share" / "applications" / "tolvanek.desktop";
+		fs::path entry = prefix / kMenuEntry;
 		std::string text = ReadFile(entry);
 		std::string exec = EntryValue(text, "Exec");
 		std::string path = Temp().string() + c.exec;
@@ -320,6 +325,32 @@ TEST_F(Installation, MenuEntryIsValidAndStartsTheInstalledCommand)
 		EXPECT_EQ(check.Wait(), 0) << check.Stdout() << check.Stderr();
 		EXPECT_EQ(check.Stdout() + check.Stderr(), "");
 	}
+}
+
+// A desktop finds the menu entry of a window by its app_id on Wayland, the
+// entry's file name, and by its WM_CLASS on X11, the entry's StartupWMClass;
+// the kit names both after the executable. The installed command's windows
+// on a real X server carry the names the installed entry gives.
+TEST_F(Installation, MenuEntryNamesTheWindowsOfTheInstalledLauncher)
+{
+	XDisplay display(XDisplay::kBare);
+	ASSERT_TRUE(display.Ok()) << display.Error();
+	const fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	const fs::path entry = prefix / kMenuEntry;
+	const std::string id = entry.stem().string();
+	EXPECT_EQ(EntryValue(ReadFile(entry), "StartupWMClass"), id);
+
+	std::map<std::string, std::string> env = display.Env();
+	env["XDG_DATA_HOME"] = (Temp() / "data").string();
+	env["HOME"] = (Temp() / "home").string();
+	Process launcher({(prefix / "bin" / "tolvanek").string()}, env, Temp());
+	const std::optional<XWindow> welcome = display.AwaitWindow(id, kWelcomeTitle);
+	ASSERT_TRUE(welcome.has_value()) << "no window of class " << id << "; " << launcher.Stderr();
+	std::string capitalised = id;
+	capitalised[0] = char(std::toupper(capitalised[0]));
+	EXPECT_EQ(display.Property(welcome->id, "WM_CLASS"),
+		"WM_CLASS = \"" + id + "\", \"" + capitalised + "\"");
 }
 
 TEST_F(Installation, TolvanekRunsTheLauncherOnTheUsersOwnVolume)

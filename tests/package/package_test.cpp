@@ -41,7 +41,7 @@ std::vector<PackagedFile> PackagedFiles()
 		{kPrivate + "/beos/bin/CheckBFS", kProgram},
 		{kPrivate + "/beos/bin/bootman", kProgram},
 		{"usr/share/tolvanek/logo.bmp", kFile},
-		{"usr/share/applications/tolvanek.desktop", kFile},
+		{"usr/share/applications/launchcheckbfs.desktop", kFile},
 		{"usr/share/icons/hicolor/scalable/apps/tolvanek.svg", kFile},
 		{"usr/share/metainfo/org.example.tolvanek.metainfo.xml", kFile},
 		{"usr/share/man/man1/tolvanek.1.gz", kFile},
@@ -289,7 +289,7 @@ TEST_F(Package, PassesDebiansChecks)
 		{"appstreamcli", {"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic",
 			(Root() / "usr/share/metainfo/org.example.tolvanek.metainfo.xml").string()}},
 		{"desktop-file-validate", {"/usr/bin/desktop-file-validate",
-			(Root() / "usr/share/applications/tolvanek.desktop").string()}},
+			(Root() / "usr/share/applications/launchcheckbfs.desktop").string()}},
 	};
 	for (const char* page : {"tolvanek", "kit-remote", "kit-listres"}) {
 		checks.push_back({std::string("man ") + page, {"/usr/bin/man", "--warnings", "--local-file",
