@@ -176,6 +176,7 @@ private:
 	std::map<int32, std::unique_ptr<wayland::Window>> fWindows;
 
 	wl_pointer* fPointer = nullptr;
+	std::string fCursorThemeName;  // XCURSOR_THEME, read while opening
 	wl_cursor_theme* fCursorTheme = nullptr;
 	wl_surface* fCursorSurface = nullptr;
 	const char* fCursor = nullptr;
@@ -258,9 +259,7 @@ bool WaylandBackend::Open(BackendHost* host, float scale, std::string* error)
 		return false;
 	}
 	const char* theme = std::getenv("XCURSOR_THEME");
-	fCursorTheme = wl_cursor_theme_load(theme, kCursorSize * fGlobals.surface.CursorScale(),
-		fGlobals.shm);
-	fCursorSurface = wl_compositor_create_surface(fGlobals.compositor);
+	fCursorThemeName = theme != nullptr ? theme : "";
 	return true;
 }
 
@@ -585,7 +584,18 @@ void WaylandBackend::SeatCapabilities(void* data, wl_seat* seat, uint32 capabili
 
 void WaylandBackend::SetCursor(const char* name)
 {
-	if (fPointer == nullptr || fCursorTheme == nullptr || fCursor == name)
+	if (fPointer == nullptr || fCursor == name)
+		return;
+	// Loading a theme reads every cursor in it (some 20 ms and a megabyte of
+	// shared memory): not before the first window shows, but once the
+	// pointer comes to a window.
+	if (fCursorSurface == nullptr) {
+		fCursorTheme = wl_cursor_theme_load(
+			fCursorThemeName.empty() ? nullptr : fCursorThemeName.c_str(),
+			kCursorSize * fGlobals.surface.CursorScale(), fGlobals.shm);
+		fCursorSurface = wl_compositor_create_surface(fGlobals.compositor);
+	}
+	if (fCursorTheme == nullptr)
 		return;
 	wl_cursor* cursor = wl_cursor_theme_get_cursor(fCursorTheme, name);
 	if (cursor == nullptr)
