@@ -2,6 +2,9 @@
 // The compositor's keyboard through xkbcommon: its keymap, the keysym each
 // key gives in the current state, and the modifiers in X terms, so that the
 // kit's one key table (server/Keys.h) turns them into what programs see.
+// The keymap comes as the program starts; compiling it takes milliseconds
+// and some hundred kilobytes, so that waits for the first key, modifier or
+// pointer event that needs it, which comes after the first window shows.
 #ifndef KIT_SERVER_WAYLAND_KEYBOARD_H
 #define KIT_SERVER_WAYLAND_KEYBOARD_H
 
@@ -36,9 +39,15 @@ public:
 	int32 RepeatDelay() const { return fDelay; } // milliseconds
 
 private:
-	xkb_context* fContext = nullptr;
-	xkb_keymap* fKeymap = nullptr;
-	xkb_state* fState = nullptr;
+	// The keymap, compiled from the text the compositor sent if not yet.
+	bool Ready() const;
+
+	mutable void* fText = nullptr;  // the keymap's text, not compiled yet
+	uint32 fTextSize = 0;
+	uint32 fModifiers[4] = {};  // depressed, latched, locked, group
+	mutable xkb_context* fContext = nullptr;
+	mutable xkb_keymap* fKeymap = nullptr;
+	mutable xkb_state* fState = nullptr;
 	int32 fRate = 25;
 	int32 fDelay = 600;
 };
