@@ -106,4 +106,6 @@ TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
 	ask(remote.Wait(kGoodbyeTitle, "shown", kPatienceMs));
 	ask(remote.Click(kGoodbyeTitle, "Bye, Bye"));
 	EXPECT_EQ(launcher.Wait(kPatienceMs), 0) << launcher.Stderr();
+	// No workaround of SDL's X11 start-up runs here, nor complains.
+	EXPECT_EQ(launcher.Stderr(), "");
 }

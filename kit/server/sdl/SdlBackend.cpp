@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace kit {
@@ -93,6 +95,18 @@ uint32 Buttons(Uint32 state)
 	return buttons;
 }
 
+// Whether SDL will open its video on X11: the first driver SDL_VIDEODRIVER
+// names, else X11 wherever DISPLAY is set, as SDL 2 picks.
+bool
+OpensOnX11()
+{
+	const char* driver = std::getenv("SDL_VIDEODRIVER");
+	if (driver != nullptr && driver[0] != '\0')
+		return std::strncmp(driver, "x11", 3) == 0 && (driver[3] == '\0' || driver[3] == ',');
+	const char* display = std::getenv("DISPLAY");
+	return display != nullptr && display[0] != '\0';
+}
+
 class SdlBackend : public Backend {
 public:
 	const char* Name() const override { return "sdl"; }
@@ -101,8 +115,12 @@ public:
 	// start-up opens one, and Xlib's local input method parses the locale's
 	// whole compose table for it: thousands of lines parsed before the first
 	// window (docs/PERFORMANCE.md has the cost). An empty table costs nothing.
+	// On Wayland SDL reads the compose table with xkbcommon, which cannot
+	// read /dev/null and says so on standard error: there it is left alone.
 	std::vector<std::pair<std::string, std::string>> OpeningEnvironment() const override
 	{
+		if (!OpensOnX11())
+			return {};
 		return {{"XCOMPOSEFILE", "/dev/null"}};
 	}
 
