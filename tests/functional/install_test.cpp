@@ -7,6 +7,7 @@
 #include "support/Display.h"
 #include "support/Program.h"
 #include "support/Session.h"
+#include "support/Weston.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -330,11 +331,18 @@ TEST_F(Installation, MenuEntryIsValidAndStartsTheInstalledCommand)
 // A desktop finds the menu entry of a window by its app_id on Wayland, the
 // entry's file name, and by its WM_CLASS on X11, the entry's StartupWMClass;
 // the kit names both after the executable. The installed command's windows
-// on a real X server carry the names the installed entry gives.
+// carry the names the installed entry gives: on a real X server, and on a
+// real compositor (weston), which logs each request it gets, the app_id
+// among them.
 TEST_F(Installation, MenuEntryNamesTheWindowsOfTheInstalledLauncher)
 {
+	const std::string missing = MissingPrograms({"weston"});
+	if (!missing.empty())
+		GTEST_SKIP() << "needs " << missing << ", which are not installed";
 	XDisplay display(XDisplay::kBare);
 	ASSERT_TRUE(display.Ok()) << display.Error();
+	Weston weston(1, {{"WAYLAND_DEBUG", "server"}});
+	ASSERT_TRUE(weston.Ok()) << weston.Error();
 	const fs::path prefix = Temp() / "prefix";
 	Install(prefix);
 	const fs::path entry = prefix / kMenuEntry;
@@ -344,13 +352,33 @@ TEST_F(Installation, MenuEntryNamesTheWindowsOfTheInstalledLauncher)
 	std::map<std::string, std::string> env = display.Env();
 	env["XDG_DATA_HOME"] = (Temp() / "data").string();
 	env["HOME"] = (Temp() / "home").string();
-	Process launcher({(prefix / "bin" / "tolvanek").string()}, env, Temp());
+	fs::create_directories(Temp() / "x11");
+	Process launcher({(prefix / "bin" / "tolvanek").string()}, env, Temp() / "x11");
 	const std::optional<XWindow> welcome = display.AwaitWindow(id, kWelcomeTitle);
 	ASSERT_TRUE(welcome.has_value()) << "no window of class " << id << "; " << launcher.Stderr();
 	std::string capitalised = id;
 	capitalised[0] = char(std::toupper(capitalised[0]));
 	EXPECT_EQ(display.Property(welcome->id, "WM_CLASS"),
 		"WM_CLASS = \"" + id + "\", \"" + capitalised + "\"");
+
+	env = weston.ClientEnv();
+	env["XDG_DATA_HOME"] = (Temp() / "data").string();
+	env["HOME"] = (Temp() / "home").string();
+	fs::create_directories(Temp() / "wayland");
+	Process onWayland({(prefix / "bin" / "tolvanek").string()}, env, Temp() / "wayland");
+	// Each of its toplevels' app_ids, as weston got them.
+	std::set<std::string> appIds;
+	const std::string request = ".set_app_id(\"";
+	EXPECT_TRUE(WaitUntil([&] {
+		const std::string log = weston.Log();
+		for (size_t at = log.find(request); at != std::string::npos;
+				at = log.find(request, at + 1)) {
+			const size_t start = at + request.size();
+			appIds.insert(log.substr(start, log.find('"', start) - start));
+		}
+		return !appIds.empty();
+	})) << "weston got no app_id; the launcher said: " << onWayland.Stderr();
+	EXPECT_EQ(appIds, std::set<std::string>{id});
 }
 
 TEST_F(Installation, TolvanekRunsTheLauncherOnTheUsersOwnVolume)

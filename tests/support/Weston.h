@@ -17,8 +17,9 @@ namespace tvk {
 class Weston {
 public:
 	// `scale`: the output's, as a HiDPI screen has it; the output covers
-	// the X screen whatever it is.
-	explicit Weston(int scale = 1)
+	// the X screen whatever it is. `env`: more of weston's environment
+	// (WAYLAND_DEBUG=server logs every request its clients make).
+	explicit Weston(int scale = 1, const std::map<std::string, std::string>& env = {})
 	{
 		if (!fDisplay.Ok()) {
 			fError = fDisplay.Error();
@@ -27,15 +28,16 @@ public:
 		fs::permissions(RuntimeDir(), fs::perms::owner_all, fs::perm_options::replace);
 		fs::create_directories(fDir.Path() / "weston");
 		fSocket = "tvk-e2e-" + std::to_string(getpid());
+		std::map<std::string, std::string> environment = env;
+		environment.insert({{"DISPLAY", fDisplay.Name()},
+			{"DBUS_SESSION_BUS_ADDRESS", fDisplay.NoSessionBus()},
+			{"XDG_RUNTIME_DIR", RuntimeDir().string()}});
 		fProcess = std::make_unique<Process>(std::vector<std::string>{FindProgram("weston"),
 				"--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
 				"--socket=" + fSocket, "--width=" + std::to_string(fDisplay.Width() / scale),
 				"--height=" + std::to_string(fDisplay.Height() / scale),
 				"--scale=" + std::to_string(scale)},
-			std::map<std::string, std::string>{{"DISPLAY", fDisplay.Name()},
-				{"DBUS_SESSION_BUS_ADDRESS", fDisplay.NoSessionBus()},
-				{"XDG_RUNTIME_DIR", RuntimeDir().string()}},
-			fDir.Path() / "weston");
+			environment, fDir.Path() / "weston");
 		const fs::path socket = RuntimeDir() / fSocket;
 		if (!WaitUntil([&] { return fs::exists(socket) || !fProcess->Running(); }, kPatienceMs, 10)
 				|| !fs::exists(socket))
