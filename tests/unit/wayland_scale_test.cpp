@@ -2,11 +2,15 @@
 // How big a Wayland window's buffer and surface are for the pixels the kit
 // draws, at whole and fractional scales: each buffer pixel must land on one
 // pixel of the output (a buffer a pixel too wide is resampled, and blurred),
-// and the surface must not be a coordinate larger than the window.
+// the surface must not be a coordinate larger than the window, and text is
+// drawn at the size the output shows it at.
 #include <gtest/gtest.h>
 
+#include "render/Painter.h"
 #include "render/Units.h"
 #include "server/wayland/SurfaceScale.h"
+
+#include <vector>
 
 using kit::wayland::PreferredScale;
 using kit::wayland::SurfaceScale;
@@ -80,7 +84,10 @@ TEST(WaylandSurfaceScale, AtTheOutputsScaleUnitsAreSurfaceCoordinatesAndNothingI
 	}
 }
 
-// At any scale the surface is the least that shows every drawn pixel.
+// At any scale the surface is the least that shows every drawn pixel, and
+// the viewport's destination the window gives its buffer (the surface that
+// buffer needs) is that same surface: the compositor shows the buffer one
+// pixel to one pixel.
 TEST(WaylandSurfaceScale, SurfaceIsTheLeastThatHoldsThePixels)
 {
 	for (uint32 numerator : {k1_0, k1_25, k1_5, k1_75, k2_0, 360u}) {
@@ -89,7 +96,68 @@ TEST(WaylandSurfaceScale, SurfaceIsTheLeastThatHoldsThePixels)
 			const int32 surface = scale.ToSurface(pixels);
 			ASSERT_GE(scale.ToPixels(surface), pixels) << numerator << "/120, " << pixels;
 			ASSERT_LT(scale.ToPixels(surface - 1), pixels) << numerator << "/120, " << pixels;
+			const int32 buffer = scale.BufferExtent(pixels);
+			ASSERT_EQ(scale.ToSurface(buffer), surface) << numerator << "/120, " << pixels;
+			ASSERT_EQ(scale.ToPixels(scale.ToSurface(buffer)), buffer)
+				<< numerator << "/120, " << pixels;
 		}
+	}
+}
+
+namespace {
+
+// A white canvas with a line of black text drawn into it.
+std::vector<uint32> DrawText(int32 width, int32 height, float scale, BPoint baseline,
+	float size)
+{
+	std::vector<uint32> pixels(size_t(width) * size_t(height), 0xffffffffu);
+	kit::Painter painter(kit::PixelBuffer{pixels.data(), width, height, width}, scale);
+	painter.DrawString("Tolvanek CheckBFS", baseline, rgb_color{0, 0, 0, 255}, size);
+	return pixels;
+}
+
+// The rows holding ink.
+int32 InkRows(const std::vector<uint32>& pixels, int32 width)
+{
+	int32 rows = 0;
+	for (size_t row = 0; row < pixels.size() / size_t(width); row++) {
+		for (int32 x = 0; x < width; x++) {
+			if (pixels[row * size_t(width) + size_t(x)] != 0xffffffffu) {
+				rows++;
+				break;
+			}
+		}
+	}
+	return rows;
+}
+
+} // namespace
+
+// At the compositor's fractional scale the kit draws at that scale, and its
+// text is rasterised at the size it is shown at: 12-point text at 1.5 is
+// the very pixels of 18-pixel text, not 12-pixel text stretched.
+TEST(WaylandSurfaceScale, TextIsRasterisedAtTheRealPixelSize)
+{
+	constexpr int32 kWidth = 400;
+	constexpr int32 kHeight = 80;
+	const int32 whole = InkRows(DrawText(kWidth, kHeight, 1, BPoint(4, 19), 12), kWidth);
+	ASSERT_GT(whole, 8);
+	struct Case {
+		uint32 scale;
+		float pixelSize;
+	};
+	const Case cases[] = {{k1_25, 15}, {k1_5, 18}, {k1_75, 21}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::Message() << "scale " << c.scale << "/120");
+		const float factor = SurfaceScale(c.scale, true).Factor();
+		ASSERT_FLOAT_EQ(12 * factor, c.pixelSize);
+		// Unit column 4 starts at pixel 4 x factor; the baseline, the bottom
+		// of unit row 19, at pixel row 20 x factor - 1.
+		const std::vector<uint32> scaled = DrawText(kWidth, kHeight, factor, BPoint(4, 19), 12);
+		const std::vector<uint32> real = DrawText(kWidth, kHeight, 1,
+			BPoint(4 * factor, 20 * factor - 1), c.pixelSize);
+		EXPECT_TRUE(scaled == real);
+		EXPECT_NEAR(double(InkRows(scaled, kWidth)) / whole, factor, 0.15);
 	}
 }
 
