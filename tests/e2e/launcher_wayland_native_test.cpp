@@ -56,7 +56,7 @@ protected:
 		const std::string missing = MissingPrograms({"weston", "Xvfb", "xdotool"});
 		if (!missing.empty())
 			GTEST_SKIP() << "needs " << missing << ", which are not installed";
-		fWeston = std::make_unique<Weston>(fOutputScale);
+		fWeston = std::make_unique<Weston>(fOutputScale, fWestonEnv);
 		ASSERT_TRUE(fWeston->Ok()) << fWeston->Error();
 		fVolume = fDir.Path() / "volume";
 		fAutomation = fDir.Path() / "automation";
@@ -172,6 +172,7 @@ protected:
 
 	int fOutputScale = 1;
 	float fKitScale = 0;  // KIT_SCALE, 0 for none
+	std::map<std::string, std::string> fWestonEnv;
 	TempDir fDir;
 	fs::path fVolume;
 	fs::path fAutomation;
@@ -421,4 +422,71 @@ TEST_F(LauncherOnWeston, CompositorGoingAwayEndsTheLauncherWithOneLine)
 	const std::string err = fLauncher->Stderr();
 	EXPECT_NE(err.find("Wayland compositor"), std::string::npos) << err;
 	EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+class LauncherOnWestonThatLogs : public LauncherOnWeston {
+protected:
+	// Weston logs every request it gets and every event it sends.
+	LauncherOnWestonThatLogs() { fWestonEnv = {{"WAYLAND_DEBUG", "server"}}; }
+};
+
+// While system() holds the launcher's window thread (the boot manager is
+// open), the compositor's pings are still answered: weston pings a program
+// each time the pointer comes onto one of its windows, and one that does
+// not answer gets the busy cursor, "not responding".
+TEST_F(LauncherOnWestonThatLogs, PingsAreAnsweredWhileTheLauncherWaitsForItsTool)
+{
+	ShowLauncher();
+	AwaitTab();
+	Ask(fRemote.Click(kLauncherTitle, "BootMan"));
+	Ask(fRemote.Wait(kBootManTitle, "shown", kPatienceMs));
+	Ask(fRemote.Key(kBootManTitle, "Enter"));
+	kit::Remote manager;
+	ASSERT_NO_FATAL_FAILURE(Connect(manager, "bootman"));
+	Ask(manager.Wait(kBootManagerTitle, "shown", kPatienceMs));
+
+	// A point of the launcher's content that the boot manager leaves in view.
+	int x = -1, y = -1;
+	EXPECT_TRUE(WaitUntil([&] {
+		const Screenshot shot = Shoot();
+		for (int row = 4; row + 4 < shot.Height() && x < 0; row += 4) {
+			for (int column = 4; column + 4 < shot.Width(); column += 4) {
+				if (Near(shot.At(column, row), kFill, 4) && Near(shot.At(column - 4, row - 4), kFill, 4)
+						&& Near(shot.At(column + 4, row + 4), kFill, 4)) {
+					x = column;
+					y = row;
+					break;
+				}
+			}
+		}
+		return x >= 0;
+	}, kPatienceMs, 100)) << "the boot manager hides the whole launcher";
+	// The pointer goes there from the output's corner, over weston's panel,
+	// which is no program's window: the pings that follow are the launcher's.
+	const size_t logged = fWeston->Log().size();
+	ASSERT_NO_FATAL_FAILURE(PointerTo(x, y));
+	std::vector<std::string> unanswered;
+	int pings = 0;
+	const auto answered = [&] {
+		const std::string log = fWeston->Log().substr(logged);
+		unanswered.clear();
+		pings = 0;
+		const std::string ping = ".ping(";
+		for (size_t at = log.find(ping); at != std::string::npos; at = log.find(ping, at + 1)) {
+			const size_t start = at + ping.size();
+			const std::string serial = log.substr(start, log.find(')', start) - start);
+			pings++;
+			if (log.find(".pong(" + serial + ")", start) == std::string::npos)
+				unanswered.push_back(serial);
+		}
+		return pings > 0 && unanswered.empty();
+	};
+	EXPECT_TRUE(WaitUntil(answered, 5000, 50))
+		<< pings << " pings, " << unanswered.size() << " unanswered while the boot manager runs"
+		<< Seen();
+
+	Ask(manager.Click(kBootManagerTitle, "Close"));
+	Ask(fRemote.Wait(kBootManTitle, "gone", kPatienceMs));
+	Ask(fRemote.Close(kLauncherTitle));
+	SayGoodbye();
 }
