@@ -43,6 +43,11 @@
  *                      edge is RRGGBB (each channel within 24): a pixel only
  *                      the program's own frame at the new size paints
  *   --timeout SECONDS  give up on any wait after this long (default 20)
+ *   --nested           the program is a client of a nested compositor (weston
+ *                      on this X server), whose output is the largest window
+ *                      already shown: its first frame is the first paint in
+ *                      that window, and nothing is mapped (no map_ms, and
+ *                      no --continue, --click or --resize)
  *
  * Prints one line of key=value pairs: map_ms, paint_ms (from the fork), hwm_kb,
  * rss_kb (VmHWM and VmRSS at the first paint), wm (1 under a window manager),
@@ -147,6 +152,30 @@ static XImage *Snapshot(void)
 	return XGetImage(display, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
 }
 
+/* A nested compositor repaints in its own time: what the program before
+ * left on its output goes only at the compositor's next frame. So the
+ * snapshot is taken once the screen has held still for 100 ms. */
+static XImage *StillSnapshot(void)
+{
+	double deadline = Now() + timeoutSeconds * 1e3;
+	XImage *before = Snapshot();
+	for (;;) {
+		if (before == NULL)
+			Fail("cannot read the screen");
+		SleepMs(100);
+		XImage *now = Snapshot();
+		int same = now != NULL && now->height == before->height
+			&& now->bytes_per_line == before->bytes_per_line
+			&& memcmp(now->data, before->data, (size_t)now->bytes_per_line * now->height) == 0;
+		XDestroyImage(before);
+		before = now;
+		if (same)
+			return before;
+		if (Now() > deadline)
+			Fail("--nested: the compositor's output did not hold still");
+	}
+}
+
 static int ChildAlive(void)
 {
 	int status;
@@ -218,6 +247,32 @@ static int WindowManagerRuns(void)
 	XSelectInput(display, root, SubstructureNotifyMask);
 	XSync(display, False);
 	return taken;
+}
+
+/* The nested compositor's output: the largest viewable top-level window. */
+static Window NestedOutput(int *x, int *y, int *width, int *height)
+{
+	Window rootReturn, parent, *children = NULL, output = None;
+	unsigned count = 0;
+	long largest = 0;
+	if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+		Fail("cannot list the screen's windows");
+	for (unsigned i = 0; i < count; i++) {
+		XWindowAttributes a;
+		if (!BigEnough(children[i], &a, 1) || a.override_redirect
+			|| (long)a.width * a.height <= largest)
+			continue;
+		largest = (long)a.width * a.height;
+		output = children[i];
+		*width = a.width;
+		*height = a.height;
+	}
+	if (children != NULL)
+		XFree(children);
+	if (output == None)
+		Fail("--nested: no compositor's output window is shown");
+	ScreenPosition(output, x, y);
+	return output;
 }
 
 /* Waits until a new top-level client window big enough to be one is shown:
@@ -594,8 +649,13 @@ int main(int argc, char **argv)
 	int resizeSteps = 0;
 	unsigned long resizeColour = 0x646496;
 	const char *resizeProbe = NULL;
+	int nested = 0;
 	int i = 1;
 	for (; i < argc && strcmp(argv[i], "--") != 0; i++) {
+		if (strcmp(argv[i], "--nested") == 0) {
+			nested = 1;
+			continue;
+		}
 		if (i + 1 >= argc)
 			Fail("option %s needs a value", argv[i]);
 		if (strcmp(argv[i], "--root") == 0)
@@ -629,6 +689,8 @@ int main(int argc, char **argv)
 	int x, y;
 	if ((continueAt && !ParsePoint(continueAt, &x, &y)) || (clickAt && !ParsePoint(clickAt, &x, &y)))
 		Fail("a point is X,Y");
+	if (nested && (continueAt || clickAt || resizeSteps > 0))
+		Fail("--nested measures the first frame only");
 
 	display = XOpenDisplay(NULL);
 	if (display == NULL)
@@ -638,7 +700,9 @@ int main(int argc, char **argv)
 	XSetWindowBackground(display, root, rootColour);
 	XClearWindow(display, root);
 	wmPresent = WindowManagerRuns();
-	XImage *before = Snapshot();
+	int wx, wy, ww, wh;
+	Window output = nested ? NestedOutput(&wx, &wy, &ww, &wh) : None;
+	XImage *before = nested ? StillSnapshot() : Snapshot();
 	if (before == NULL)
 		Fail("cannot read the screen");
 	Drain();
@@ -659,8 +723,9 @@ int main(int argc, char **argv)
 	}
 	setpgid(child, child);
 
-	int wx, wy, ww, wh;
-	Window window = WaitForMap(t0 + timeoutSeconds * 1e3, &wx, &wy, &ww, &wh);
+	Window window = output;
+	if (!nested)
+		window = WaitForMap(t0 + timeoutSeconds * 1e3, &wx, &wy, &ww, &wh);
 	double mapped = Now();
 	WaitForPaint(window, wx, wy, ww, wh, before, mapped + timeoutSeconds * 1e3);
 	double painted = Now();
@@ -668,8 +733,12 @@ int main(int argc, char **argv)
 	snprintf(path, sizeof path, "/proc/%d/status", (int)child);
 	long hwm = StatusField(path, "VmHWM");
 	long rss = StatusField(path, "VmRSS");
-	printf("map_ms=%.3f paint_ms=%.3f hwm_kb=%ld rss_kb=%ld wm=%d first_at=%d,%d,%dx%d",
-		mapped - t0, painted - t0, hwm, rss, wmPresent, wx, wy, ww, wh);
+	if (nested) {
+		printf("paint_ms=%.3f hwm_kb=%ld rss_kb=%ld", painted - t0, hwm, rss);
+	} else {
+		printf("map_ms=%.3f paint_ms=%.3f hwm_kb=%ld rss_kb=%ld wm=%d first_at=%d,%d,%dx%d",
+			mapped - t0, painted - t0, hwm, rss, wmPresent, wx, wy, ww, wh);
+	}
 	fflush(stdout);
 
 	if (continueAt != NULL) {
