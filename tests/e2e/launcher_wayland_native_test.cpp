@@ -8,6 +8,8 @@
 
 #include "look/Look.h"
 
+#include <cstdlib>
+
 using namespace tvk;
 
 namespace {
@@ -66,6 +68,7 @@ protected:
 		env["KIT_AUTOMATION"] = fAutomation.string();
 		if (fKitScale > 0)
 			env["KIT_SCALE"] = std::to_string(fKitScale);
+		env.insert(fLauncherEnv.begin(), fLauncherEnv.end());
 		fLauncher = std::make_unique<Process>(std::vector<std::string>{
 				(SourceDir() / "system" / "boot-volume").string(), fVolume.string(),
 				(BinaryDir() / "src" / "launchcheckbfs").string()},
@@ -173,6 +176,7 @@ protected:
 	int fOutputScale = 1;
 	float fKitScale = 0;  // KIT_SCALE, 0 for none
 	std::map<std::string, std::string> fWestonEnv;
+	std::map<std::string, std::string> fLauncherEnv;
 	TempDir fDir;
 	fs::path fVolume;
 	fs::path fAutomation;
@@ -489,4 +493,156 @@ TEST_F(LauncherOnWestonThatLogs, PingsAreAnsweredWhileTheLauncherWaitsForItsTool
 	Ask(fRemote.Wait(kBootManTitle, "gone", kPatienceMs));
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();
+}
+
+class LauncherThatLogsOnWeston : public LauncherOnWeston {
+protected:
+	// The launcher logs every request it makes and every event it gets, on
+	// its standard error.
+	LauncherThatLogsOnWeston() { fLauncherEnv = {{"WAYLAND_DEBUG", "client"}}; }
+};
+
+// What the launcher's log says of its surfaces' frames from `from` on.
+struct FrameLog {
+	int attaches = 0;        // of a buffer, each a frame shown
+	int early = 0;           // attaches while the surface's last frame callback had not come
+	int damages = 0;
+	int wholeDamages = 0;    // damage of half the buffer or more
+	std::string firstEarly;  // the request, for the message
+	std::string firstWhole;
+};
+
+// The request on an object of `interface` in a log line: the object's id,
+// and what follows it (".attach(wl_buffer@12, 0, 0)"); id 0 for none.
+long Request(const std::string& line, const std::string& interface, std::string* rest)
+{
+	const std::string marker = "-> " + interface + "@";
+	const size_t at = line.find(marker);
+	if (at == std::string::npos)
+		return 0;
+	char* end = nullptr;
+	const long id = std::strtol(line.c_str() + at + marker.size(), &end, 10);
+	*rest = end;
+	return id;
+}
+
+// The numbers in `text` after `prefix`, as many as there are, each ended by
+// a comma or a parenthesis; none when `text` does not start with `prefix`.
+std::vector<long> Numbers(const std::string& text, const std::string& prefix)
+{
+	std::vector<long> numbers;
+	if (text.rfind(prefix, 0) != 0)
+		return numbers;
+	const char* at = text.c_str() + prefix.size();
+	for (;;) {
+		char* end = nullptr;
+		const long value = std::strtol(at, &end, 10);
+		if (end == at)
+			break;
+		numbers.push_back(value);
+		at = end;
+		while (*at == ',' || *at == ' ')
+			at++;
+	}
+	return numbers;
+}
+
+FrameLog ReadFrames(const std::string& log, size_t from)
+{
+	std::map<long, long> bufferArea;   // by wl_buffer
+	std::map<long, long> surfaceArea;  // by wl_surface, of its buffer
+	std::map<long, long> waiting;      // wl_callback -> its wl_surface
+	std::set<long> pending;            // surfaces whose frame has not come
+	FrameLog seen;
+	std::istringstream in(log);
+	size_t at = 0;
+	for (std::string line; std::getline(in, line); at += line.size() + 1) {
+		const bool counted = at >= from;
+		std::string rest;
+		if (Request(line, "wl_shm_pool", &rest) != 0) {
+			// create_buffer(new id wl_buffer@B, offset, width, height, stride, format)
+			const std::vector<long> n = Numbers(rest, ".create_buffer(new id wl_buffer@");
+			if (n.size() >= 4)
+				bufferArea[n[0]] = n[2] * n[3];
+			continue;
+		}
+		if (const long surface = Request(line, "wl_surface", &rest); surface != 0) {
+			if (const std::vector<long> n = Numbers(rest, ".attach(wl_buffer@"); !n.empty()) {
+				surfaceArea[surface] = bufferArea[n[0]];
+				if (counted) {
+					seen.attaches++;
+					if (pending.count(surface) && seen.early++ == 0)
+						seen.firstEarly = line;
+				}
+			} else if (rest.rfind(".attach(nil", 0) == 0) {
+				// Hidden: the frame callback it waited for is dropped with it.
+				pending.erase(surface);
+			} else if (const std::vector<long> d = Numbers(rest, ".damage_buffer("); d.size() == 4) {
+				if (counted) {
+					seen.damages++;
+					if (2 * d[2] * d[3] >= surfaceArea[surface] && seen.wholeDamages++ == 0)
+						seen.firstWhole = line;
+				}
+			} else if (const std::vector<long> f = Numbers(rest, ".frame(new id wl_callback@");
+					!f.empty()) {
+				waiting[f[0]] = surface;
+				pending.insert(surface);
+			}
+			continue;
+		}
+		// An event: "[time] wl_callback@C.done(...)".
+		const size_t done = line.find("] wl_callback@");
+		if (done != std::string::npos) {
+			char* end = nullptr;
+			const long callback = std::strtol(line.c_str() + done + 14, &end, 10);
+			if (std::string(end).rfind(".done(", 0) == 0) {
+				const auto found = waiting.find(callback);
+				if (found != waiting.end()) {
+					pending.erase(found->second);
+					waiting.erase(found);
+				}
+			}
+		}
+	}
+	return seen;
+}
+
+// Redraws reach the compositor as they should: a change to part of a window
+// damages that part only, and however fast the window changes, a surface
+// gets its next buffer only once the compositor has shown the last one (its
+// frame callback came). Seen on the launcher's own protocol log: the focus
+// goes round the buttons as fast as keys can be typed.
+TEST_F(LauncherThatLogsOnWeston, RedrawsDamageWhatChangedOnlyAndWaitForTheFrame)
+{
+	ShowLauncher();
+	AwaitTab();
+	// Until the log holds still: nothing more is drawn.
+	const auto settle = [&] {
+		size_t size = 0;
+		WaitUntil([&] {
+			const size_t now = fLauncher->Stderr().size();
+			const bool still = now == size;
+			size = now;
+			return still;
+		}, kPatienceMs, 300);
+		return size;
+	};
+	// The window's first frames are whole.
+	const size_t from = settle();
+	ASSERT_NO_FATAL_FAILURE(Pointer({"key", "--delay", "1", "Tab", "Tab", "Tab", "Tab", "Tab",
+		"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}));
+	settle();
+	const FrameLog frames = ReadFrames(fLauncher->Stderr(), from);
+	EXPECT_GE(frames.attaches, 1) << "nothing drawn for the focus moving";
+	EXPECT_EQ(frames.early, 0) << "a buffer before the last frame was shown: " << frames.firstEarly;
+	EXPECT_GE(frames.damages, frames.attaches);
+	EXPECT_EQ(frames.wholeDamages, 0) << "the focus moving damaged half the window or more: "
+		<< frames.firstWhole;
+
+	Ask(fRemote.Close(kLauncherTitle));
+	Ask(fRemote.Wait(kGoodbyeTitle, "shown", kPatienceMs));
+	Ask(fRemote.Click(kGoodbyeTitle, "Bye, Bye"));
+	EXPECT_EQ(fLauncher->Wait(kPatienceMs), 0) << Seen();
+	// Over the whole session, none of its surfaces ever had a buffer early.
+	EXPECT_EQ(ReadFrames(fLauncher->Stderr(), 0).early, 0);
 }
