@@ -299,7 +299,10 @@ void Window::Configured(void* data, xdg_surface* surface, uint32 serial)
 	}
 	if (self->fPendingActive != self->fActive) {
 		self->fActive = self->fPendingActive;
-		self->fLookChanged = true;
+		// Only the tab shows whether its window is active: a window without
+		// one is not drawn again for it (nor given a second buffer).
+		if (self->Layout().Tab().IsValid())
+			self->fLookChanged = true;
 		InputEvent event;
 		event.kind = InputEvent::kActivated;
 		event.active = self->fActive;
@@ -381,7 +384,10 @@ void Window::FrameDone(void* data, wl_callback* callback, uint32)
 // only the latest one is drawn then.
 void Window::Draw()
 {
-	if (!fConfigured || fToplevel == nullptr)
+	// Until the window's thread has drawn its first frame there is nothing
+	// to show: a buffer before it would only flash the unpainted colour, and
+	// hold a second buffer's memory once the frame comes.
+	if (!fConfigured || fToplevel == nullptr || fFrame == nullptr)
 		return;
 	if (fFrameCallback != nullptr) {
 		fDirty = true;
