@@ -30,10 +30,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libbe is the package's own: dpkg-shlibdeps finds it there and asks no
 # other package for it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/kit)
-# What the binaries do not tell: the sandbox mounts (mount), the kit needs
-# a font (any, through fontconfig); bubblewrap stands in where the kernel
-# refuses user namespaces.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "mount")
+# What the binaries do not tell: the sandbox mounts (mount), the Wayland
+# backend loads wayland-cursor when the pointer first comes to a window
+# (libwayland-cursor0), the kit needs a font (any, through fontconfig);
+# bubblewrap stands in where the kernel refuses user namespaces.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "mount, libwayland-cursor0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-urw-base35 | fonts-dejavu-core, bubblewrap")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

@@ -22,6 +22,7 @@
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
+#include <dlfcn.h>
 #include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -35,8 +36,46 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <type_traits>
 
 namespace kit {
+
+namespace {
+
+// libwayland-cursor, loaded with the first cursor theme: a program whose
+// windows the pointer never comes to does not map it.
+struct CursorLibrary {
+	decltype(&wl_cursor_theme_load) load = nullptr;
+	decltype(&wl_cursor_theme_destroy) destroy = nullptr;
+	decltype(&wl_cursor_theme_get_cursor) cursor = nullptr;
+	decltype(&wl_cursor_image_get_buffer) buffer = nullptr;
+};
+
+// Null where the library or one of its functions is missing: then the
+// compositor's own cursor stays.
+const CursorLibrary* Cursors()
+{
+	static const CursorLibrary* const loaded = []() -> const CursorLibrary* {
+		void* library = dlopen("libwayland-cursor.so.0", RTLD_NOW | RTLD_LOCAL);
+		if (library == nullptr)
+			return nullptr;
+		static CursorLibrary cursors;
+		bool found = true;
+		const auto bind = [&](auto& function, const char* name) {
+			function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+				dlsym(library, name));
+			found = found && function != nullptr;
+		};
+		bind(cursors.load, "wl_cursor_theme_load");
+		bind(cursors.destroy, "wl_cursor_theme_destroy");
+		bind(cursors.cursor, "wl_cursor_theme_get_cursor");
+		bind(cursors.buffer, "wl_cursor_image_get_buffer");
+		return found ? &cursors : nullptr;
+	}();
+	return loaded;
+}
+
+} // namespace
 
 namespace {
 
@@ -271,7 +310,7 @@ void WaylandBackend::Close()
 	if (fCursorSurface != nullptr)
 		wl_surface_destroy(fCursorSurface);
 	if (fCursorTheme != nullptr)
-		wl_cursor_theme_destroy(fCursorTheme);
+		Cursors()->destroy(fCursorTheme);
 	if (fPointer != nullptr)
 		wl_pointer_destroy(fPointer);
 	if (fKeyboard != nullptr)
@@ -589,21 +628,24 @@ void WaylandBackend::SetCursor(const char* name)
 	// Loading a theme reads every cursor in it (some 20 ms and a megabyte of
 	// shared memory): not before the first window shows, but once the
 	// pointer comes to a window.
+	const CursorLibrary* cursors = Cursors();
 	if (fCursorSurface == nullptr) {
-		fCursorTheme = wl_cursor_theme_load(
-			fCursorThemeName.empty() ? nullptr : fCursorThemeName.c_str(),
-			kCursorSize * fGlobals.surface.CursorScale(), fGlobals.shm);
+		if (cursors != nullptr) {
+			fCursorTheme = cursors->load(
+				fCursorThemeName.empty() ? nullptr : fCursorThemeName.c_str(),
+				kCursorSize * fGlobals.surface.CursorScale(), fGlobals.shm);
+		}
 		fCursorSurface = wl_compositor_create_surface(fGlobals.compositor);
 	}
 	if (fCursorTheme == nullptr)
 		return;
-	wl_cursor* cursor = wl_cursor_theme_get_cursor(fCursorTheme, name);
+	wl_cursor* cursor = cursors->cursor(fCursorTheme, name);
 	if (cursor == nullptr)
-		cursor = wl_cursor_theme_get_cursor(fCursorTheme, "left_ptr");
+		cursor = cursors->cursor(fCursorTheme, "left_ptr");
 	if (cursor == nullptr || cursor->image_count == 0)
 		return;
 	wl_cursor_image* image = cursor->images[0];
-	wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+	wl_buffer* buffer = cursors->buffer(image);
 	if (buffer == nullptr)
 		return;
 	const int32 b = fGlobals.surface.CursorScale();
