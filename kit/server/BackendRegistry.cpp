@@ -7,7 +7,6 @@
 
 namespace kit {
 
-std::unique_ptr<Backend> MakeX11Backend(std::string* error);
 std::unique_ptr<Backend> MakeHeadlessBackend(std::string* error);
 
 namespace {
@@ -29,6 +28,11 @@ std::unique_ptr<Backend> MakeSdlBackend(std::string* error)
 std::unique_ptr<Backend> MakeWaylandBackend(std::string* error)
 {
 	return MakeFromModule("libkit-wayland.so", "kit_make_wayland_backend", error);
+}
+
+std::unique_ptr<Backend> MakeX11Backend(std::string* error)
+{
+	return MakeFromModule("libkit-x11.so", "kit_make_x11_backend", error);
 }
 
 const char* const kNoDisplay =

@@ -195,6 +195,14 @@ TEST_F(LauncherOnWeston, WholeSessionRunsAndEndsWithStatusZeroAndNothingOnStderr
 	}, kPatienceMs, 50)) << "no alert on the compositor's output";
 	EXPECT_EQ(Find(Shoot(), kTabYellow).count, 0) << "the welcome alert shows a tab";
 
+	// The windows are the Wayland backend's: nothing of X11 is mapped.
+	const json info = Ask(fRemote.Info());
+	ASSERT_TRUE(info.contains("pid")) << info.dump();
+	const std::string maps = ReadFile("/proc/" + std::to_string(info["pid"].get<int>()) + "/maps");
+	EXPECT_NE(maps.find("libkit-wayland.so"), std::string::npos) << "not the launcher's maps";
+	EXPECT_EQ(maps.find("libkit-x11.so"), std::string::npos);
+	EXPECT_EQ(maps.find("libxcb"), std::string::npos);
+
 	ShowLauncher();
 	EXPECT_EQ(Ask(fRemote.Pixel(kLauncherTitle, 160, 31))["rgb"], json::array({100, 100, 150}));
 	const Box tab = AwaitTab();

@@ -721,11 +721,12 @@ TEST_F(DesktopCitizen, WindowsNameTheirProgramHostAndProcess)
 	const fs::path program = fs::read_symlink(
 		"/proc/" + pid.substr(pid.find(" = ") + 3) + "/exe", error);
 	EXPECT_EQ(program.filename(), "launchcheckbfs") << pid << ": " << error.message();
-	// Its windows are the kit's own: neither the SDL nor the Wayland backend's
-	// module is loaded, nor what they link; nor, before a key is pressed, the
-	// module that reads the keymaps and xkbcommon.
+	// Its windows are the kit's own X11 backend's: neither the SDL nor the
+	// Wayland backend's module is loaded, nor what they link; nor, before a
+	// key is pressed, the module that reads the keymaps and xkbcommon.
 	const std::string maps = ReadFile("/proc/" + pid.substr(pid.find(" = ") + 3) + "/maps");
 	EXPECT_NE(maps.find("libbe.so"), std::string::npos) << "not the launcher's maps";
+	EXPECT_NE(maps.find("libkit-x11.so"), std::string::npos);
 	EXPECT_EQ(maps.find("libkit-sdl.so"), std::string::npos);
 	EXPECT_EQ(maps.find("libkit-wayland.so"), std::string::npos);
 	EXPECT_EQ(maps.find("libwayland-client"), std::string::npos);

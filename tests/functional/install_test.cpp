@@ -34,6 +34,7 @@ const InstalledFile kInstalledFiles[] = {
 	{"bin/kit-listres", true},
 	{"lib/tolvanek/libbe.so", false},
 	{"lib/tolvanek/libkit-automation.so", false},
+	{"lib/tolvanek/libkit-x11.so", false},
 	{"lib/tolvanek/libkit-sdl.so", false},
 	{"lib/tolvanek/libkit-wayland.so", false},
 	{"lib/tolvanek/libkit-accessibility.so", false},

@@ -32,6 +32,7 @@ std::vector<PackagedFile> PackagedFiles()
 		{"usr/bin/kit-listres", kProgram},
 		{kPrivate + "/libbe.so", kFile},
 		{kPrivate + "/libkit-automation.so", kFile},
+		{kPrivate + "/libkit-x11.so", kFile},
 		{kPrivate + "/libkit-sdl.so", kFile},
 		{kPrivate + "/libkit-wayland.so", kFile},
 		{kPrivate + "/libkit-accessibility.so", kFile},

@@ -1008,9 +1008,10 @@ void X11Backend::HandleError(const xcb_generic_error_t* error)
 
 } // namespace
 
-std::unique_ptr<Backend> MakeX11Backend(std::string*)
-{
-	return std::make_unique<X11Backend>();
-}
-
 } // namespace kit
+
+// The module's one entry, which BackendRegistry.cpp finds by name.
+extern "C" __attribute__((visibility("default"))) kit::Backend* kit_make_x11_backend()
+{
+	return new kit::X11Backend();
+}
