@@ -90,6 +90,14 @@ public:
 	// drawn the new part. A host that keeps no such colour for a window
 	// ignores it.
 	virtual void SetBackdrop(int32 /*id*/, uint32 /*colour*/) {}
+	// Memory for the pixels of the window's next frame, width × height words,
+	// where the host can read them without another copy; null for a frame
+	// of its own. Any thread.
+	virtual std::shared_ptr<FrameStore> NewFrameStore(int32 /*id*/, int32 /*width*/,
+		int32 /*height*/)
+	{
+		return nullptr;
+	}
 
 	// What the screen shows of these windows (bottom first). Any thread;
 	// touches no backend state.

@@ -9,6 +9,7 @@
 #include <SupportDefs.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace kit {
@@ -47,10 +48,20 @@ inline PixelRect ClampedTo(const PixelRect& r, int32 width, int32 height)
 	return {left, top, int32(right - left), int32(bottom - top)};
 }
 
+// Memory a frame's pixels live in when they are not the frame's own: a
+// backend's, which its host reads straight from. Written once, by whoever
+// made the frame, before the frame is handed on; only read after that.
+class FrameStore {
+public:
+	virtual ~FrameStore() = default;
+	virtual uint32* Pixels() = 0;  // width × height words, rows packed
+};
+
 struct Frame {
 	int32 width = 0;
 	int32 height = 0;
-	std::vector<uint32> pixels;
+	std::vector<uint32> pixels;  // empty when `store` holds them
+	std::shared_ptr<FrameStore> store;
 	// The pixels that differ from the frame presented before this one: all
 	// of them unless the presenter said less.
 	PixelRect damage = kWholeFrame;
@@ -59,7 +70,8 @@ struct Frame {
 	Frame(int32 w, int32 h, uint32 fill)
 		: width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
 
-	uint32 At(int32 x, int32 y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+	const uint32* Data() const { return store != nullptr ? store->Pixels() : pixels.data(); }
+	uint32 At(int32 x, int32 y) const { return Data()[size_t(y) * size_t(width) + size_t(x)]; }
 	bool Contains(int32 x, int32 y) const
 		{ return x >= 0 && y >= 0 && x < width && y < height; }
 	// The damage within the frame; empty (no width) when nothing changed.

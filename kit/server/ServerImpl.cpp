@@ -411,14 +411,30 @@ void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, i
 	frame->width = width;
 	frame->height = height;
 	const size_t count = size_t(width) * size_t(height);
-	ReserveRoom(&frame->pixels, count);
-	if (stride == width) {
+	// The one copy of the window's pixels: into memory the backend's host
+	// reads from where it offers some, else into the frame's own. A frame
+	// used again gives its store back first, as the host may be reading it
+	// still; the backend hands it out again once the host is done.
+	frame->store = nullptr;
+	frame->store = fBackend->NewFrameStore(id, width, height);
+	uint32* to = nullptr;
+	if (frame->store != nullptr) {
+		frame->pixels.clear();
+		to = frame->store->Pixels();
+	} else if (stride == width) {
+		ReserveRoom(&frame->pixels, count);
 		frame->pixels.assign(pixels, pixels + count);
 	} else {
+		ReserveRoom(&frame->pixels, count);
 		frame->pixels.resize(count);
+		to = frame->pixels.data();
+	}
+	if (to != nullptr && stride == width) {
+		std::memcpy(to, pixels, count * sizeof(uint32));
+	} else if (to != nullptr) {
 		for (int32 y = 0; y < height; y++) {
-			std::memcpy(&frame->pixels[size_t(y) * size_t(width)],
-				pixels + size_t(y) * size_t(stride), size_t(width) * sizeof(uint32));
+			std::memcpy(to + size_t(y) * size_t(width), pixels + size_t(y) * size_t(stride),
+				size_t(width) * sizeof(uint32));
 		}
 	}
 

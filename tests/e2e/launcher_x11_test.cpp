@@ -1447,3 +1447,56 @@ TEST_F(LauncherWithoutSharedMemory, RedrawsOfOneButtonLeaveTheRestAsItWas)
 		<< "a press let go outside the button clicked it";
 	EXPECT_EQ(Launcher().Proc().Stderr(), "");
 }
+
+// Through shared memory, every frame of a window goes to the X server from
+// memory of its own, which is written again only once the server is done
+// with it. A button pressed and let go three times makes more frames than
+// the window keeps memory for; a window then laid over the launcher and
+// taken away makes the X server ask for what it lost, which the launcher
+// sends from the latest frame: the window is what it was, pixel for pixel,
+// never the pressed button of an older frame nor a part of one.
+TEST_F(DesktopCitizen, UncoveredWindowShowsItsLatestFrameAfterRedrawsOfOneButton)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	auto window = [&](const Screenshot& shot) {
+		return shot.Crop(launcher.left, launcher.top, launcher.left + launcher.width - 1,
+			launcher.top + launcher.height - 1);
+	};
+	const Screenshot before = window(Shot());
+	for (int round = 0; round < 3; round++) {
+		ToolOutput pressed = Screen().Tool({"xdotool", "mousemove",
+			std::to_string(launcher.ScreenX(kCheckBFSButton.x)),
+			std::to_string(launcher.ScreenY(kCheckBFSButton.y)), "mousedown", "1"});
+		ASSERT_TRUE(pressed.Ok()) << pressed.err;
+		ASSERT_TRUE(WaitUntil([&] { return !(window(Shot()) == before); }))
+			<< "the pressed button never showed in round " << round << Seen();
+		ToolOutput released = Screen().Tool({"xdotool", "mousemove",
+			std::to_string(launcher.ScreenX(kBetweenTheBoxes.x)),
+			std::to_string(launcher.ScreenY(kBetweenTheBoxes.y)), "mouseup", "1"});
+		ASSERT_TRUE(released.Ok()) << released.err;
+		ASSERT_TRUE(WaitUntil([&] { return window(Shot()) == before; }))
+			<< "the button did not come back up in round " << round << Seen();
+	}
+
+	// An override-redirect window, so that no window manager moves it.
+	XConnection x(Screen());
+	ASSERT_TRUE(x.Ok());
+	const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.Get())).data;
+	const xcb_window_t cover = xcb_generate_id(x.Get());
+	const uint32_t values[] = {0x000000u, 1};
+	xcb_create_window(x.Get(), XCB_COPY_FROM_PARENT, cover, screen->root,
+		int16_t(launcher.left), int16_t(launcher.top), uint16_t(launcher.width),
+		uint16_t(launcher.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+		XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+	xcb_map_window(x.Get(), cover);
+	xcb_flush(x.Get());
+	const Point middle{launcher.width / 2, launcher.height / 2};
+	ASSERT_TRUE(WaitUntil([&] { return Near(Pixel(Shot(), launcher, middle), Rgb{0, 0, 0}); }))
+		<< "the cover never showed" << Seen();
+	xcb_destroy_window(x.Get(), cover);
+	xcb_flush(x.Get());
+	EXPECT_TRUE(WaitUntil([&] { return window(Shot()) == before; }))
+		<< "the uncovered window is not its latest frame" << Seen();
+	EXPECT_EQ(Launcher().Proc().Stderr(), "");
+}

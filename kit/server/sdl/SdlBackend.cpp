@@ -406,7 +406,7 @@ void SdlBackend::Blit(Window& window)
 	}
 	const Frame& frame = *window.frame;
 	SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-		const_cast<uint32*>(frame.pixels.data()), frame.width, frame.height, 32,
+		const_cast<uint32*>(frame.Data()), frame.width, frame.height, 32,
 		frame.width * 4, SDL_PIXELFORMAT_RGB888);
 	if (source == nullptr) {
 		Complain("wrapping a frame");

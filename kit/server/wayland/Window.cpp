@@ -31,8 +31,8 @@ void Difference(const Frame& a, const Frame& b, int32* x, int32* y, int32* w, in
 {
 	int32 left = a.width, right = -1, top = a.height, bottom = -1;
 	for (int32 row = 0; row < a.height; row++) {
-		const uint32* pa = &a.pixels[size_t(row) * size_t(a.width)];
-		const uint32* pb = &b.pixels[size_t(row) * size_t(b.width)];
+		const uint32* pa = &a.Data()[size_t(row) * size_t(a.width)];
+		const uint32* pb = &b.Data()[size_t(row) * size_t(b.width)];
 		if (std::memcmp(pa, pb, size_t(a.width) * 4) == 0)
 			continue;
 		top = std::min(top, row);
@@ -494,7 +494,7 @@ void Window::Paint(ShmBuffer& buffer, int32* damageX, int32* damageY, int32* dam
 		int32 copied = 0;
 		if (frame != nullptr && row < frame->height) {
 			copied = std::min(frame->width, content.width);
-			const uint32* in = &frame->pixels[size_t(row) * size_t(frame->width)];
+			const uint32* in = &frame->Data()[size_t(row) * size_t(frame->width)];
 			for (int32 column = 0; column < copied; column++)
 				out[column] = in[column] | 0xff000000u;
 		}

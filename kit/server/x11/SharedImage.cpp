@@ -51,9 +51,6 @@ bool SharedImage::Reserve(xcb_connection_t* connection, size_t bytes, bool check
 	fMemory = memory;
 	fSize = size;
 	fSegment = segment;
-	width = 0;
-	height = 0;
-	busy = false;
 	return true;
 }
 
@@ -63,9 +60,13 @@ void SharedImage::Release(xcb_connection_t* connection)
 		xcb_shm_detach(connection, fSegment);
 	fSegment = 0;
 	Unmap();
-	width = 0;
-	height = 0;
-	busy = false;
+}
+
+void SharedImage::Detach(xcb_connection_t* connection)
+{
+	if (fSegment != 0)
+		xcb_shm_detach(connection, fSegment);
+	fSegment = 0;
 }
 
 void SharedImage::Unmap()

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A window's frame in memory the X server shares (MIT-SHM): the frame is
-// copied in once and the server reads it from there, so no pixels cross the
-// socket. A memfd passed over the connection, so nothing outlives the
+// Memory the X server shares (MIT-SHM), for a window's frame: the server
+// reads the frame from there, so no pixels cross the socket. A memfd passed over the connection, so nothing outlives the
 // program (no System V segment left behind by a crash).
 #ifndef KIT_SERVER_X11_SHARED_IMAGE_H
 #define KIT_SERVER_X11_SHARED_IMAGE_H
@@ -29,18 +28,14 @@ public:
 	bool Reserve(xcb_connection_t* connection, size_t bytes, bool checked);
 	void Release(xcb_connection_t* connection);
 
+	// Detaches the segment from the server, keeping the memory; Release
+	// then only unmaps it.
+	void Detach(xcb_connection_t* connection);
+
 	bool Attached() const { return fSegment != 0; }
+	size_t Capacity() const { return fSize; }
 	uint32* Pixels() const { return static_cast<uint32*>(fMemory); }
 	xcb_shm_seg_t Segment() const { return fSegment; }
-
-	// What the memory holds: the frame last copied in.
-	int32 width = 0;
-	int32 height = 0;
-	// The server has not said it finished reading the last frame: the
-	// memory must not be written until it has.
-	bool busy = false;
-	// A newer frame waits for the server to finish.
-	bool pending = false;
 
 private:
 	void Unmap();

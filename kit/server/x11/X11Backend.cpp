@@ -15,7 +15,7 @@
 #include "server/x11/Monitors.h"
 #include "server/x11/ResizeSync.h"
 #include "server/x11/Resources.h"
-#include "server/x11/SharedImage.h"
+#include "server/x11/FramePool.h"
 #include "server/x11/SizeHints.h"
 #include "server/x11/WindowIcon.h"
 
@@ -40,6 +40,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -129,6 +130,7 @@ public:
 	void UserMove(int32 id, BPoint leftTop) override;
 	void Present(int32 id, std::shared_ptr<const Frame> frame) override;
 	void SetBackdrop(int32 id, uint32 colour) override;
+	std::shared_ptr<FrameStore> NewFrameStore(int32 id, int32 width, int32 height) override;
 
 	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
 	{
@@ -143,8 +145,11 @@ private:
 		bool reparented = false;
 		PixelRect geometry;  // as the X server last reported it
 		uint32 backdrop = 0xffffffff;  // the window's background, 0xAARRGGBB
+		// The latest frame: the X server has it, or will with the next upload.
 		std::shared_ptr<const Frame> frame;
-		x11::SharedImage image;
+		// Where the window's frames are copied to, when the server shares
+		// memory with us.
+		std::shared_ptr<x11::FramePool> pool;
 		// What of `frame` the server has not been sent yet, and the size of
 		// the frame it was sent last.
 		PixelRect unsent;
@@ -164,7 +169,9 @@ private:
 	void SetTitleOf(xcb_window_t window, const std::string& title);
 	void Configure(const Window& window, const PixelRect& r);
 
-	bool ReserveImage(Window& window, size_t bytes);
+	bool MakePool(Window& window, size_t bytes);
+	void PutShared(const Window& window, xcb_shm_seg_t segment, int32 width, int32 height,
+		const PixelRect& area);
 	void SetCounter(const Window& window, std::optional<int64> value);
 	void Upload(Window& window);
 	void Sent(Window& window, int32 width, int32 height);
@@ -201,6 +208,9 @@ private:
 	std::string fHost_;
 	std::map<int32, Window> fWindows;
 	std::map<xcb_window_t, int32> fIds;
+	// The windows' pools again, for the windows' threads.
+	std::mutex fPoolMutex;
+	std::map<int32, std::shared_ptr<x11::FramePool>> fPools;
 	uint32 fButtons = 0;
 	// For counting clicks.
 	xcb_window_t fLastClickWindow = 0;
@@ -315,8 +325,11 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 void X11Backend::Close()
 {
 	if (fConnection != nullptr) {
+		std::lock_guard<std::mutex> lock(fPoolMutex);
+		for (auto& [id, pool] : fPools)
+			pool->Close();
+		fPools.clear();
 		for (auto& [id, window] : fWindows) {
-			window.image.Release(fConnection);
 			if (window.counter != 0)
 				xcb_sync_destroy_counter(fConnection, window.counter);
 			xcb_destroy_window(fConnection, window.window);
@@ -492,9 +505,7 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 	// The shared memory for the first frame is made now, while the window's
 	// thread draws it, and its pages are taken now too (the copy would
 	// fault them in one by one): what is left for the frame is a copy.
-	const size_t bytes = size_t(r.width) * size_t(r.height) * 4;
-	if (ReserveImage(record, bytes))
-		memset(record.image.Pixels(), 0xff, bytes);
+	MakePool(record, size_t(r.width) * size_t(r.height) * 4);
 }
 
 void X11Backend::DestroyWindow(int32 id)
@@ -502,7 +513,11 @@ void X11Backend::DestroyWindow(int32 id)
 	Window* window = Find(id);
 	if (window == nullptr)
 		return;
-	window->image.Release(fConnection);
+	if (window->pool != nullptr) {
+		std::lock_guard<std::mutex> lock(fPoolMutex);
+		window->pool->Close();
+		fPools.erase(id);
+	}
 	if (window->counter != 0)
 		xcb_sync_destroy_counter(fConnection, window->counter);
 	xcb_destroy_window(fConnection, window->window);
@@ -627,14 +642,32 @@ void X11Backend::SetBackdrop(int32 id, uint32 colour)
 	xcb_change_window_attributes(fConnection, window->window, XCB_CW_BACK_PIXEL, &pixel);
 }
 
-// Shared memory of at least `bytes` for the window's frames; false when the
-// server shares none, and then, after the first refusal, never again.
-bool X11Backend::ReserveImage(Window& window, size_t bytes)
+std::shared_ptr<FrameStore> X11Backend::NewFrameStore(int32 id, int32 width, int32 height)
+{
+	std::shared_ptr<x11::FramePool> pool;
+	{
+		std::lock_guard<std::mutex> lock(fPoolMutex);
+		auto found = fPools.find(id);
+		if (found == fPools.end())
+			return nullptr;
+		pool = found->second;
+	}
+	return pool->Take(width, height);
+}
+
+// Shared memory for the window's frames, the first segment of `bytes`; false
+// when the server shares none, and then, after the first refusal, never
+// again.
+bool X11Backend::MakePool(Window& window, size_t bytes)
 {
 	if (!fSharedMemory)
 		return false;
-	if (window.image.Reserve(fConnection, bytes, !fSharedMemoryChecked)) {
+	auto pool = std::make_shared<x11::FramePool>(fConnection);
+	if (pool->Prepare(bytes, !fSharedMemoryChecked)) {
 		fSharedMemoryChecked = true;
+		window.pool = pool;
+		std::lock_guard<std::mutex> lock(fPoolMutex);
+		fPools[window.id] = std::move(pool);
 		return true;
 	}
 	if (!fSharedMemoryChecked) {
@@ -645,9 +678,19 @@ bool X11Backend::ReserveImage(Window& window, size_t bytes)
 	return false;
 }
 
-// What the latest frame changed, to the server: copied once into the shared
-// memory when the server is done with the frame before, else sent over the
-// socket straight from the frame.
+// A rectangle of a frame in shared memory, read by the server when it gets
+// to the request: the segment stays unwritten until it says it has.
+void X11Backend::PutShared(const Window& window, xcb_shm_seg_t segment, int32 width,
+	int32 height, const PixelRect& area)
+{
+	window.pool->Reading(segment);
+	xcb_shm_put_image(fConnection, window.window, fGc, uint16(width), uint16(height),
+		uint16(area.x), uint16(area.y), uint16(area.width), uint16(area.height), int16(area.x),
+		int16(area.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment, 0);
+}
+
+// What the latest frame changed, to the server: from the shared memory the
+// frame was copied into, else over the socket straight from the frame.
 void X11Backend::Upload(Window& window)
 {
 	if (window.frame == nullptr)
@@ -657,37 +700,14 @@ void X11Backend::Upload(Window& window)
 	// A window of another size shows nothing of the frame before.
 	const PixelRect changed = window.sentWidth == frame.width && window.sentHeight == frame.height
 		? ClampedTo(window.unsent, frame.width, frame.height) : whole;
-	if (fSharedMemory) {
-		x11::SharedImage& image = window.image;
-		if (image.busy) {
-			image.pending = true;
-			return;
-		}
-		const size_t bytes = size_t(frame.width) * size_t(frame.height) * 4;
-		if (ReserveImage(window, bytes)) {
-			// The memory holds the frame before, row for row, or else nothing
-			// of use.
-			const PixelRect area = image.width == frame.width && image.height == frame.height
-				? changed : whole;
-			image.width = frame.width;
-			image.height = frame.height;
-			image.pending = false;
-			if (!IsEmpty(area)) {
-				for (int32 y = area.y; y < area.y + area.height; y++) {
-					const size_t at = size_t(y) * size_t(frame.width) + size_t(area.x);
-					memcpy(image.Pixels() + at, frame.pixels.data() + at, size_t(area.width) * 4);
-				}
-				image.busy = true;
-				xcb_shm_put_image(fConnection, window.window, fGc, uint16(frame.width),
-					uint16(frame.height), uint16(area.x), uint16(area.y), uint16(area.width),
-					uint16(area.height), int16(area.x), int16(area.y), 24,
-					XCB_IMAGE_FORMAT_Z_PIXMAP, 1, image.Segment(), 0);
-			}
-			Sent(window, frame.width, frame.height);
-			return;
-		}
+	const xcb_shm_seg_t segment
+		= window.pool != nullptr ? window.pool->SegmentOf(frame.store.get()) : 0;
+	if (segment != 0) {
+		if (!IsEmpty(changed))
+			PutShared(window, segment, frame.width, frame.height, changed);
+	} else {
+		PaintInBands(frame, window.window, changed);
 	}
-	PaintInBands(frame, window.window, changed);
 	Sent(window, frame.width, frame.height);
 }
 
@@ -748,25 +768,21 @@ void X11Backend::PaintInBands(const Frame& frame, xcb_window_t window, const Pix
 	}
 }
 
-// A part of the window the server lost, from what it was last sent.
+// A part of the window the server lost, from what it was last sent: the
+// latest frame, which every upload sends at once.
 void X11Backend::Paint(Window& window, int32 x, int32 y, int32 width, int32 height)
 {
-	x11::SharedImage& image = window.image;
-	if (fSharedMemory && image.Attached()) {
-		const PixelRect r = ClampedTo(PixelRect{x, y, width, height}, image.width, image.height);
-		if (IsEmpty(r))
-			return;
-		// Only read: the memory may be in use for the last frame still.
-		xcb_shm_put_image(fConnection, window.window, fGc, uint16(image.width),
-			uint16(image.height), uint16(r.x), uint16(r.y), uint16(r.width), uint16(r.height),
-			int16(r.x), int16(r.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, image.Segment(), 0);
+	if (window.frame == nullptr || window.sentWidth != window.frame->width
+			|| window.sentHeight != window.frame->height)
 		return;
-	}
-	// What the server was last sent; a part not yet sent goes with the next
-	// upload.
-	if (window.frame != nullptr && window.sentWidth == window.frame->width
-			&& window.sentHeight == window.frame->height)
-		PaintInBands(*window.frame, window.window, PixelRect{x, y, width, height});
+	const Frame& frame = *window.frame;
+	const xcb_shm_seg_t segment
+		= window.pool != nullptr ? window.pool->SegmentOf(frame.store.get()) : 0;
+	const PixelRect r = ClampedTo(PixelRect{x, y, width, height}, frame.width, frame.height);
+	if (segment == 0)
+		PaintInBands(frame, window.window, r);
+	else if (!IsEmpty(r))
+		PutShared(window, segment, frame.width, frame.height, r);
 }
 
 void X11Backend::Handle(const xcb_generic_event_t* event)
@@ -779,11 +795,8 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 	if (fShmCompletion != 0 && type == fShmCompletion) {
 		const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(event);
 		Window* window = FindX(done->drawable);
-		if (window == nullptr || done->shmseg != window->image.Segment())
-			return;
-		window->image.busy = false;
-		if (window->image.pending)
-			Upload(*window);
+		if (window != nullptr && window->pool != nullptr)
+			window->pool->Finished(done->shmseg);
 		return;
 	}
 	if (fKeyboard.XkbEventCode() != 0 && type == fKeyboard.XkbEventCode()) {

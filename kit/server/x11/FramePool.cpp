@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+#include "server/x11/FramePool.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kit {
+namespace x11 {
+
+class FramePool::Store : public FrameStore {
+public:
+	Store(std::shared_ptr<FramePool> pool, SharedImage* image)
+		: fPool(std::move(pool)), fImage(image) {}
+	~Store() override { fPool->Give(fImage); }
+
+	uint32* Pixels() override { return fImage->Pixels(); }
+	const FramePool* Pool() const { return fPool.get(); }
+	xcb_shm_seg_t Segment() const { return fImage->Segment(); }
+
+private:
+	std::shared_ptr<FramePool> fPool;
+	SharedImage* fImage;
+};
+
+FramePool::~FramePool()
+{
+	Close();
+}
+
+bool FramePool::Prepare(size_t bytes, bool checked)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	if (fConnection == nullptr)
+		return false;
+	Slot slot;
+	if (!slot.image->Reserve(fConnection, bytes, checked))
+		return false;
+	memset(slot.image->Pixels(), 0xff, bytes);
+	fSlots.push_back(std::move(slot));
+	return true;
+}
+
+std::shared_ptr<FrameStore> FramePool::Take(int32 width, int32 height)
+{
+	const size_t bytes = size_t(width) * size_t(height) * 4;
+	std::lock_guard<std::mutex> lock(fMutex);
+	if (fConnection == nullptr)
+		return nullptr;
+	Slot* free = nullptr;
+	for (Slot& slot : fSlots) {
+		if (slot.taken || slot.reads > 0)
+			continue;
+		// One large enough, else any to make larger.
+		if (free == nullptr || slot.image->Capacity() >= bytes)
+			free = &slot;
+		if (slot.image->Capacity() >= bytes)
+			break;
+	}
+	if (free == nullptr) {
+		if (fSlots.size() >= kMaximumSegments)
+			return nullptr;
+		fSlots.emplace_back();
+		free = &fSlots.back();
+	}
+	// A smaller segment is detached and a new one made; the server has
+	// finished with it.
+	if (!free->image->Reserve(fConnection, bytes, false))
+		return nullptr;
+	free->taken = true;
+	return std::make_shared<Store>(shared_from_this(), free->image.get());
+}
+
+xcb_shm_seg_t FramePool::SegmentOf(const FrameStore* store) const
+{
+	const auto* mine = dynamic_cast<const Store*>(store);
+	return mine != nullptr && mine->Pool() == this ? mine->Segment() : 0;
+}
+
+void FramePool::Reading(xcb_shm_seg_t segment)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	for (Slot& slot : fSlots) {
+		if (slot.image->Segment() == segment)
+			slot.reads++;
+	}
+}
+
+void FramePool::Finished(xcb_shm_seg_t segment)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	for (Slot& slot : fSlots) {
+		if (slot.image->Segment() == segment && slot.reads > 0)
+			slot.reads--;
+	}
+}
+
+void FramePool::Give(SharedImage* image)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	for (auto slot = fSlots.begin(); slot != fSlots.end(); ++slot) {
+		if (slot->image.get() != image)
+			continue;
+		slot->taken = false;
+		// Once closed, the segment is detached already: only the memory is
+		// left to free.
+		if (fConnection == nullptr)
+			fSlots.erase(slot);
+		return;
+	}
+}
+
+void FramePool::Close()
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	if (fConnection == nullptr)
+		return;
+	// The server takes requests in order: an image sent from a segment is
+	// read before the segment is detached, and never after.
+	for (Slot& slot : fSlots)
+		slot.image->Detach(fConnection);
+	fSlots.erase(std::remove_if(fSlots.begin(), fSlots.end(),
+		[](const Slot& slot) { return !slot.taken; }), fSlots.end());
+	fConnection = nullptr;
+}
+
+} // namespace x11
+} // namespace kit

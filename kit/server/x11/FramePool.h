@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The memory one window's frames are presented into, shared with the X
+// server (MIT-SHM): the window's thread copies its pixels once into a free
+// segment, and the X server reads them from there, for the frame itself and
+// for every exposure after it. A segment is written again only once no frame
+// holds it and the X server has finished every image it was sent from it
+// (the ShmCompletion of each), since the server reads it in its own time.
+#ifndef KIT_SERVER_X11_FRAME_POOL_H
+#define KIT_SERVER_X11_FRAME_POOL_H
+
+#include "server/Frame.h"
+#include "server/x11/SharedImage.h"
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kit {
+namespace x11 {
+
+class FramePool : public std::enable_shared_from_this<FramePool> {
+public:
+	explicit FramePool(xcb_connection_t* connection) : fConnection(connection) {}
+	~FramePool();
+	FramePool(const FramePool&) = delete;
+	FramePool& operator=(const FramePool&) = delete;
+
+	// A first segment of `bytes`, its pages touched, so that the first frame
+	// costs a copy only. `checked` waits for the server's answer; false when
+	// it refused. Server thread, before any Take.
+	bool Prepare(size_t bytes, bool checked);
+	// A free segment for a frame of that size, or null (every segment in use
+	// and no more may be made, or the pool closed): the frame then keeps its
+	// own pixels. Any thread.
+	std::shared_ptr<FrameStore> Take(int32 width, int32 height);
+	// The segment the store is, when it is one of this pool's; 0 otherwise.
+	xcb_shm_seg_t SegmentOf(const FrameStore* store) const;
+	// The server was sent an image from the segment, to be answered with a
+	// ShmCompletion; it answered. Server thread.
+	void Reading(xcb_shm_seg_t segment);
+	void Finished(xcb_shm_seg_t segment);
+	// The window or the connection goes: every segment is detached now, and
+	// the memory a frame still holds is unmapped when that frame goes.
+	void Close();
+
+	// Segments a window may have at once: the frame the server shows, the
+	// one on its way, one being drawn, one the server may still be reading.
+	static constexpr size_t kMaximumSegments = 4;
+
+private:
+	class Store;
+	struct Slot {
+		std::unique_ptr<SharedImage> image = std::make_unique<SharedImage>();
+		bool taken = false;
+		int32 reads = 0;  // images sent from it the server has not finished
+	};
+	void Give(SharedImage* image);
+
+	mutable std::mutex fMutex;
+	xcb_connection_t* fConnection;  // null once closed
+	std::vector<Slot> fSlots;
+};
+
+} // namespace x11
+} // namespace kit
+
+#endif
