@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The X11 backend's pure parts: how a frame is split into requests the X
 // server takes, the scale a desktop's resources ask for, what a window tells
-// the window manager about its size and place, which keysym a key types, and
-// which monitor a centred window goes to.
+// the window manager about its size and place and what it may not do, which
+// keysym a key types, and which monitor a centred window goes to.
 
+#include "interface/WindowPolicy.h"
 #include "server/x11/Bands.h"
 #include "server/x11/Keyboard.h"
 #include "server/x11/Monitors.h"
+#include "server/x11/MotifHints.h"
 #include "server/x11/Resources.h"
 #include "server/x11/SizeHints.h"
 #include "server/x11/keymap/XkbKeymap.h"
@@ -185,6 +187,85 @@ TEST_P(NormalHints, PlaceTheContentAndFixWhatCannotBeResized)
 
 INSTANTIATE_TEST_SUITE_P(Policies, NormalHints, testing::ValuesIn(kHintsCases),
 	[](const testing::TestParamInfo<HintsCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+const uint32 kResize = MotifHints::kResize, kMove = MotifHints::kMove,
+	kMinimize = MotifHints::kMinimize, kMaximize = MotifHints::kMaximize,
+	kClose = MotifHints::kClose;
+
+struct FunctionsCase {
+	const char* name;
+	window_type type;
+	uint32 flags;
+	bool given;          // false: the window manager's defaults, every function
+	uint32 functions;    // when given
+};
+
+void PrintTo(const FunctionsCase& c, std::ostream* out) { *out << c.name; }
+
+const FunctionsCase kFunctionsCases[] = {
+	{"DocumentWindowKeepsEveryFunction", B_DOCUMENT_WINDOW, 0, false, 0},
+	{"TitledWindowKeepsEveryFunction", B_TITLED_WINDOW, 0, false, 0},
+	{"AlertMovesOnly", B_MODAL_WINDOW,
+		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE, true, kMove},
+	{"ModalWindowKeepsItsSize", B_MODAL_WINDOW, 0, true, kMove | kMinimize | kClose},
+	{"NotClosable", B_TITLED_WINDOW, B_NOT_CLOSABLE, true,
+		kResize | kMove | kMinimize | kMaximize},
+	{"NotMovable", B_TITLED_WINDOW, B_NOT_MOVABLE, true,
+		kResize | kMinimize | kMaximize | kClose},
+	{"NotMinimizable", B_DOCUMENT_WINDOW, B_NOT_MINIMIZABLE, true,
+		kResize | kMove | kMaximize | kClose},
+	{"NotZoomable", B_DOCUMENT_WINDOW, B_NOT_ZOOMABLE, true,
+		kResize | kMove | kMinimize | kClose},
+	{"FixedSizeIsNeitherResizedNorMaximised", B_TITLED_WINDOW, B_NOT_RESIZABLE, true,
+		kMove | kMinimize | kClose},
+	{"OneAxisStillResizesAndMaximises", B_TITLED_WINDOW, B_NOT_H_RESIZABLE, false, 0},
+	{"BothAxesFixedOneByOne", B_TITLED_WINDOW, B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE, true,
+		kMove | kMinimize | kClose},
+	{"FloatingNotZoomableNorMovable", B_FLOATING_WINDOW, B_NOT_ZOOMABLE | B_NOT_MOVABLE, true,
+		kResize | kMinimize | kClose},
+};
+
+class WindowManagerFunctions : public testing::TestWithParam<FunctionsCase> {};
+
+} // namespace
+
+// The window manager hears of what a window's flags forbid, as a list of
+// what is left; a window that forbids nothing says nothing. No decorations
+// are asked for: every window of these types has the window manager's frame.
+TEST_P(WindowManagerFunctions, FollowTheWindowsFlags)
+{
+	const FunctionsCase& c = GetParam();
+	const MotifHints hints = MotifHintsFor(kit::PolicyFor(c.type, c.flags));
+	EXPECT_EQ(hints[MotifHints::kFlags], c.given ? uint32(MotifHints::kFunctionsGiven) : 0u);
+	EXPECT_EQ(hints[MotifHints::kFunctions], c.functions);
+	EXPECT_EQ(hints[MotifHints::kDecorations], 0u);
+	EXPECT_EQ(hints.Empty(), !c.given);
+	// Never the "all" bit, beside which the others would mean the opposite.
+	EXPECT_EQ(hints[MotifHints::kFunctions] & 1u, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, WindowManagerFunctions, testing::ValuesIn(kFunctionsCases),
+	[](const testing::TestParamInfo<FunctionsCase>& info) { return std::string(info.param.name); });
+
+// A window without any frame asks for no decorations, and still says what
+// it may not do.
+TEST(WindowManagerFunctions, UndecoratedWindowAsksForNoDecorations)
+{
+	WindowPolicy policy;
+	policy.decoration = Decoration::kNone;
+	MotifHints hints = MotifHintsFor(policy);
+	EXPECT_EQ(hints[MotifHints::kFlags], uint32(MotifHints::kDecorationsGiven));
+	EXPECT_EQ(hints[MotifHints::kDecorations], 0u);
+
+	policy.closable = false;
+	hints = MotifHintsFor(policy);
+	EXPECT_EQ(hints[MotifHints::kFlags],
+		uint32(MotifHints::kDecorationsGiven | MotifHints::kFunctionsGiven));
+	EXPECT_EQ(hints[MotifHints::kFunctions], kResize | kMove | kMinimize | kMaximize);
+	EXPECT_EQ(hints[MotifHints::kDecorations], 0u);
+}
 
 namespace {
 
