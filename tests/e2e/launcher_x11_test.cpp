@@ -750,6 +750,13 @@ TEST_F(DesktopCitizen, AlertsAreFixedSizeModalDialogsOfTheirWindowAndNeverAboveA
 		{"_NET_WM_STATE", "_NET_WM_STATE_ABOVE", false},
 		{"WM_NORMAL_HINTS", "program specified minimum size: 310 by", true},
 		{"WM_NORMAL_HINTS", "program specified maximum size: 310 by", true},
+		// Of the window manager's functions an alert allows moving alone
+		// (flags: functions given; functions: move).
+		{"_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS = 0x1, 0x4, 0x0, 0x0, 0x0", true},
+		{"_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MOVE", true},
+		{"_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_RESIZE", false},
+		{"_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MAXIMIZE_HORZ", false},
+		{"_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_MAXIMIZE_VERT", false},
 	};
 	auto check = [&](const XWindow& window) {
 		for (const Expectation& e : dialog) {
@@ -1196,9 +1203,13 @@ TEST_F(DesktopCitizen, ZoomAndMinimiseThroughTheWindowManager)
 	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
 	const XWindow before = launcher;
 	const std::string id = std::to_string(launcher.id);
+	// A document window forbids nothing, so it tells the window manager
+	// nothing of the kind and keeps every function.
+	EXPECT_EQ(Screen().Property(launcher.id, "_MOTIF_WM_HINTS"), "");
 	const std::string allowed = Screen().Property(launcher.id, "_NET_WM_ALLOWED_ACTIONS");
-	for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
-			"_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"})
+	for (const char* action : {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE",
+			"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+			"_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"})
 		EXPECT_TRUE(Has(allowed, action)) << action << " is not in " << allowed;
 	XConnection x(Screen());
 	ASSERT_TRUE(x.Ok());

@@ -16,6 +16,7 @@
 #include "server/x11/ResizeSync.h"
 #include "server/x11/Resources.h"
 #include "server/x11/FramePool.h"
+#include "server/x11/MotifHints.h"
 #include "server/x11/SizeHints.h"
 #include "server/x11/WindowIcon.h"
 
@@ -489,10 +490,12 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 				&parent->window);
 		}
 	}
-	if (policy.decoration == Decoration::kNone) {
-		// flags: decorations given; decorations: none.
-		const uint32 motif[5] = {2, 0, 0, 0, 0};
-		SetProperty(window, fAtoms.motifWmHints, fAtoms.motifWmHints, 32, 5, motif);
+	// What the window's flags forbid, so that the window manager offers
+	// neither a button nor a menu entry the window would ignore.
+	const x11::MotifHints motif = x11::MotifHintsFor(policy);
+	if (!motif.Empty()) {
+		SetProperty(window, fAtoms.motifWmHints, fAtoms.motifWmHints, 32,
+			uint32(motif.words.size()), motif.words.data());
 	}
 
 	Window& record = fWindows[id];
