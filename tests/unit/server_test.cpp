@@ -1171,6 +1171,13 @@ TEST(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 	SetEnv("KIT_SCALE", "1");
 	SetEnv("KIT_AUTOMATION", nullptr);
 	SetEnv("SDL_VIDEODRIVER", "x11");
+	// SDL opens the session and system buses for its screen saver and input
+	// methods. The host's buses are none of this test's business, and with no
+	// session bus libdbus would fork a bus daemon for the display and leave it
+	// running: both addresses name a socket that is not there.
+	const std::string noBus = "unix:path=" + temp.Path() + "/no-bus";
+	SetEnv("DBUS_SESSION_BUS_ADDRESS", noBus.c_str());
+	SetEnv("DBUS_SYSTEM_BUS_ADDRESS", noBus.c_str());
 
 	// Twice: SDL has to come up again after a shutdown.
 	for (int round = 0; round < 2; round++) {
@@ -1226,6 +1233,8 @@ TEST(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 	SetEnv("DISPLAY", nullptr);
 	SetEnv("KIT_SCALE", nullptr);
 	SetEnv("SDL_VIDEODRIVER", nullptr);
+	SetEnv("DBUS_SESSION_BUS_ADDRESS", nullptr);
+	SetEnv("DBUS_SYSTEM_BUS_ADDRESS", nullptr);
 }
 
 } // namespace
