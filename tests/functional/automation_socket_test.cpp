@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -523,6 +524,19 @@ bool SetProcessLimit(pid_t pid, uid_t user, rlim_t limit)
 	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Whether one of the process's threads has this name.
+bool ThreadNamed(pid_t pid, const std::string& name)
+{
+	std::error_code error;
+	for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+		std::ifstream comm(task.path() / "comm");
+		std::string line;
+		if (std::getline(comm, line) && line == name)
+			return true;
+	}
+	return false;
+}
+
 // A thread that cannot be started (the user's process limit reached) costs
 // that one connection an answer, not the program its life.
 TEST(AutomationSocket, AConnectionWithoutAThreadIsAnsweredAndTheProgramGoesOn)
@@ -547,6 +561,14 @@ TEST(AutomationSocket, AConnectionWithoutAThreadIsAnsweredAndTheProgramGoesOn)
 		{{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", folder.string()}}, dir.Path());
 	const fs::path socketPath = folder / ("launchcheckbfs-" + std::to_string(program.Pid()) + ".sock");
 	ASSERT_TRUE(Eventually([&] { return fs::exists(socketPath); }, 30000)) << program.Stderr();
+	// The socket is there before the thread that accepts on it, and the
+	// welcome alert's thread comes later still: the limit must meet a
+	// program that is all there, or it takes one of those instead.
+	ASSERT_TRUE(Eventually([&] {
+		RawClient client(socketPath.string());
+		const std::vector<json> replies = client.Replies(1);
+		return replies.size() == 1 && ThreadNamed(program.Pid(), "Welcome to Tolv");
+	}, 30000)) << program.Stderr();
 
 	ASSERT_TRUE(SetProcessLimit(program.Pid(), user, 1));
 	for (int i = 0; i < 3; i++) {
