@@ -438,7 +438,7 @@ void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, i
 		}
 	}
 
-	std::lock_guard<std::mutex> lock(fMutex);
+	std::unique_lock<std::mutex> lock(fMutex);
 	Window* window = FindLocked(id);
 	if (window == nullptr)
 		return;
@@ -471,6 +471,8 @@ void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, i
 		}
 		fBackend->Present(id, latest);
 	});
+	lock.unlock();
+	fBackend->PrepareFrameStores(id, width, height);
 }
 
 void DisplayServer::Impl::SetBackdrop(int32 id, uint32 colour)

@@ -40,6 +40,26 @@ bool FramePool::Prepare(size_t bytes, bool checked)
 	return true;
 }
 
+void FramePool::PrepareSpare(size_t bytes)
+{
+	SharedImage* image = nullptr;
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		if (fConnection == nullptr || fSlots.size() != 1)
+			return;
+		Slot slot;
+		if (!slot.image->Reserve(fConnection, bytes, false))
+			return;
+		// Taken while its pages are touched, so that no frame is copied
+		// into it meanwhile; Close keeps it until it is given back.
+		slot.taken = true;
+		image = slot.image.get();
+		fSlots.push_back(std::move(slot));
+	}
+	memset(image->Pixels(), 0xff, bytes);
+	Give(image);
+}
+
 std::shared_ptr<FrameStore> FramePool::Take(int32 width, int32 height)
 {
 	const size_t bytes = size_t(width) * size_t(height) * 4;

@@ -132,6 +132,7 @@ public:
 	void Present(int32 id, std::shared_ptr<const Frame> frame) override;
 	void SetBackdrop(int32 id, uint32 colour) override;
 	std::shared_ptr<FrameStore> NewFrameStore(int32 id, int32 width, int32 height) override;
+	void PrepareFrameStores(int32 id, int32 width, int32 height) override;
 
 	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
 	{
@@ -656,6 +657,22 @@ std::shared_ptr<FrameStore> X11Backend::NewFrameStore(int32 id, int32 width, int
 		pool = found->second;
 	}
 	return pool->Take(width, height);
+}
+
+// The first frame holds the window's one segment until the next has been
+// sent, and the next comes when the user does something: a second segment,
+// its pages touched, spares that frame a new segment's page faults.
+void X11Backend::PrepareFrameStores(int32 id, int32 width, int32 height)
+{
+	std::shared_ptr<x11::FramePool> pool;
+	{
+		std::lock_guard<std::mutex> lock(fPoolMutex);
+		auto found = fPools.find(id);
+		if (found == fPools.end())
+			return;
+		pool = found->second;
+	}
+	pool->PrepareSpare(size_t(width) * size_t(height) * 4);
 }
 
 // Shared memory for the window's frames, the first segment of `bytes`; false
