@@ -1268,13 +1268,15 @@ TEST_F(DesktopCitizen, ZoomAndMinimiseThroughTheWindowManager)
 		if (!now || !now->viewable)
 			return false;
 		launcher = *now;
-		return Near(Pixel(Shot(), launcher, kBetweenTheBoxes), kFill);
+		// The X server fills the window with the panel's colour the moment
+		// it is back; the logo is there only once the launcher's frame is.
+		return Near(Pixel(Shot(), launcher, {before.width - 3, 1}), kLogoTopRight);
 	})) << "the window never came back" << Seen();
 	shot = Shot();
 	EXPECT_EQ(launcher.width, before.width);
 	EXPECT_EQ(launcher.height, before.height);
-	EXPECT_TRUE(Near(Pixel(shot, launcher, {before.width - 3, 1}), kLogoTopRight));
 	EXPECT_TRUE(Near(Pixel(shot, launcher, {kLogoLeft + 2, 1}), kLogoTopLeft));
+	EXPECT_TRUE(Near(Pixel(shot, launcher, kBetweenTheBoxes), kFill));
 	EXPECT_EQ(Launcher().Proc().Stderr(), "");
 }
 
