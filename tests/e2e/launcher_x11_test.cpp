@@ -986,11 +986,20 @@ public:
 	// `counter` reaches `value`: the server is held (grabbed) from then until
 	// they are read, so no client draws in between. Asked for now, answered
 	// once `act` has run and the counter got there; empty if it did not
-	// within the time, or the window was not that size.
+	// within the time, or the window was not that size. `shown`, when given,
+	// gets the size of the part inside the window's parent at that moment:
+	// the X server has no pixels for the rest, which reads as black. (While
+	// a drag resizes it, openbox may grow its frame only after the counter.)
 	template<typename Act>
 	std::vector<uint32_t> PixelsWhenCounterReaches(uint32_t counter, int64_t value,
-		unsigned long window, int width, int height, Act act)
+		unsigned long window, int width, int height, Act act, Point* shown = nullptr)
 	{
+		xcb_window_t parent = XCB_WINDOW_NONE;
+		if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(fConnection,
+				xcb_query_tree(fConnection, xcb_window_t(window)), nullptr)) {
+			parent = tree->parent;
+			free(tree);
+		}
 		xcb_sync_waitcondition_t condition = {};
 		condition.trigger.counter = counter;
 		condition.trigger.wait_type = XCB_SYNC_VALUETYPE_ABSOLUTE;
@@ -1000,6 +1009,8 @@ public:
 		xcb_grab_server(fConnection);
 		const xcb_get_image_cookie_t cookie = xcb_get_image(fConnection, XCB_IMAGE_FORMAT_Z_PIXMAP,
 			xcb_window_t(window), 0, 0, uint16_t(width), uint16_t(height), ~0u);
+		const xcb_get_geometry_cookie_t own = xcb_get_geometry(fConnection, xcb_window_t(window));
+		const xcb_get_geometry_cookie_t around = xcb_get_geometry(fConnection, parent);
 		xcb_ungrab_server(fConnection);
 		xcb_flush(fConnection);
 		act();
@@ -1013,6 +1024,18 @@ public:
 				&& std::chrono::steady_clock::now() < deadline && Ok()) {
 			pollfd fd = {xcb_get_file_descriptor(fConnection), POLLIN, 0};
 			poll(&fd, 1, 50);
+		}
+		if (reply != nullptr && shown != nullptr) {
+			// Asked for before the image's answer, so answered by now.
+			xcb_get_geometry_reply_t* inner = xcb_get_geometry_reply(fConnection, own, nullptr);
+			xcb_get_geometry_reply_t* outer = xcb_get_geometry_reply(fConnection, around, nullptr);
+			*shown = Point{0, 0};
+			if (inner != nullptr && outer != nullptr) {
+				*shown = Point{std::min(int(inner->width), int(outer->width) - inner->x),
+					std::min(int(inner->height), int(outer->height) - inner->y)};
+			}
+			free(inner);
+			free(outer);
 		}
 		auto* image = static_cast<xcb_get_image_reply_t*>(reply);
 		if (image != nullptr && xcb_get_image_data_length(image) >= width * height * 4) {
@@ -1139,19 +1162,26 @@ TEST_F(DesktopCitizen, DragOfTheFramesCornerResizesAtTheWindowManagersPace)
 	struct Step {
 		int dx, dy;  // from where the button went down
 	};
-	const Step steps[] = {{40, 30}, {110, 75}, {190, 140}, {150, 160}};
+	// Larger, then smaller: openbox grows its frame around the window only
+	// after the counter, so a grown part may be read before the server has
+	// it; a smaller window is inside the frame throughout.
+	const Step steps[] = {{40, 30}, {110, 75}, {190, 140}, {150, 160}, {100, 90}, {60, 50}};
 	int64_t number = 0;
+	int wholeSteps = 0;  // steps at which every point was judged
 	int width = launcher.width, height = launcher.height;
 	for (const Step& step : steps) {
 		number++;
+		// The frame held the window at its last size all through this step.
+		const int framedWidth = width, framedHeight = height;
 		width = before.width + step.dx;
 		height = before.height + step.dy;
 		SCOPED_TRACE("step " + std::to_string(number) + " to " + std::to_string(width) + "x"
 			+ std::to_string(height));
+		Point shown{0, 0};
 		const std::vector<uint32_t> seen = x.PixelsWhenCounterReaches(counter[0], number,
 			launcher.id, width, height, [&] {
 				pointer(moveTo({grip.x + step.dx, grip.y + step.dy}));
-			});
+			}, &shown);
 		// (The counter is read on a connection of its own: this one still
 		// waits for it.)
 		ASSERT_FALSE(seen.empty()) << "the counter stayed at "
@@ -1161,15 +1191,29 @@ TEST_F(DesktopCitizen, DragOfTheFramesCornerResizesAtTheWindowManagersPace)
 			const uint32_t c = seen[size_t(p.y) * size_t(width) + size_t(p.x)];
 			return Rgb{int(c >> 16), int(c >> 8 & 0xff), int(c & 0xff)};
 		};
+		// What lay outside openbox's frame while the launcher drew has no
+		// pixels, and what the frame uncovered after the counter shows the
+		// background until the launcher answers its exposure: only points
+		// the frame held all along are judged.
+		int judged = 0, points = 0;
+		auto expectAt = [&](Point p, Rgb colour) {
+			points++;
+			if (p.x >= std::min({shown.x, framedWidth}) || p.y >= std::min({shown.y, framedHeight}))
+				return;
+			judged++;
+			EXPECT_TRUE(Near(at(p), colour)) << at(p) << " at " << p.x << "," << p.y;
+		};
 		const int bottom = height - 1 - kLogoBottomGap;
-		EXPECT_TRUE(Near(at({width - 3, 1}), kLogoTopRight)) << at({width - 3, 1});
-		EXPECT_TRUE(Near(at({width - 3, bottom - 1}), kLogoBottomRight))
-			<< at({width - 3, bottom - 1});
-		EXPECT_TRUE(Near(at({kLogoLeft + 2, bottom - 1}), kLogoBottomLeft))
-			<< at({kLogoLeft + 2, bottom - 1});
-		EXPECT_TRUE(Near(at({width - 3, height - 3}), kFill)) << at({width - 3, height - 3});
-		EXPECT_TRUE(Near(at(kBetweenTheBoxes), kFill)) << at(kBetweenTheBoxes);
+		expectAt({width - 3, 1}, kLogoTopRight);
+		expectAt({width - 3, bottom - 1}, kLogoBottomRight);
+		expectAt({kLogoLeft + 2, bottom - 1}, kLogoBottomLeft);
+		expectAt({width - 3, height - 3}, kFill);
+		expectAt(kBetweenTheBoxes, kFill);
+		if (judged == points)
+			wholeSteps++;
 	}
+	// At least the two smaller steps, whose every point the frame held.
+	EXPECT_GE(wholeSteps, 2);
 	release.held = false;
 	ASSERT_NO_FATAL_FAILURE(pointer({"mouseup", "1"}));
 
