@@ -98,9 +98,10 @@ public:
 	{
 		return nullptr;
 	}
-	// The presenting thread has handed a frame of this size on: memory the
-	// window's next frames will want is best made now, while that thread
-	// has nothing else to do, rather than when the next frame is due.
+	// The presenting thread has handed the window's first frame, of this
+	// size, on: memory its next frames will want is best made now, while
+	// that thread has nothing else to do, rather than when the next frame is
+	// due. Once a window.
 	virtual void PrepareFrameStores(int32 /*id*/, int32 /*width*/, int32 /*height*/) {}
 
 	// What the screen shows of these windows (bottom first). Any thread;

@@ -449,6 +449,7 @@ void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, i
 	else if (skipped != nullptr)
 		damage = UnionOf(damage, skipped->damage);
 	frame->damage = damage;
+	const bool first = window->frame == nullptr;
 	// Every frame in the record was made here, writable.
 	window->spare = std::const_pointer_cast<Frame>(std::move(window->frame));
 	window->frame = std::move(frame);
@@ -472,7 +473,8 @@ void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, i
 		fBackend->Present(id, latest);
 	});
 	lock.unlock();
-	fBackend->PrepareFrameStores(id, width, height);
+	if (first)
+		fBackend->PrepareFrameStores(id, width, height);
 }
 
 void DisplayServer::Impl::SetBackdrop(int32 id, uint32 colour)

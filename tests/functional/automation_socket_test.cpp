@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -529,9 +528,7 @@ bool ThreadNamed(pid_t pid, const std::string& name)
 {
 	std::error_code error;
 	for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-		std::ifstream comm(task.path() / "comm");
-		std::string line;
-		if (std::getline(comm, line) && line == name)
+		if (ReadFile(task.path() / "comm") == name + "\n")
 			return true;
 	}
 	return false;

@@ -33,7 +33,7 @@ public:
 	// it refused. Server thread, before any Take.
 	bool Prepare(size_t bytes, bool checked);
 	// A second segment of `bytes`, its pages touched, when the pool has only
-	// one; nothing otherwise. Any thread; the pages are touched without the
+	// one (a window's first frame holds it); nothing otherwise. Any thread; the pages are touched without the
 	// pool's lock, which the server thread takes for every completion.
 	void PrepareSpare(size_t bytes);
 	// A free segment for a frame of that size, or null (every segment in use
