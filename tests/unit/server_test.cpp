@@ -1058,8 +1058,10 @@ public:
 			*error = "pipe failed";
 			return false;
 		}
+		// -noreset: the server would reset when its last client goes, and a
+		// client that connects meanwhile (SDL coming up again) is refused.
 		const char* argv[] = {program.c_str(), "-displayfd", "3", "-screen", "0", "1024x768x24",
-			"-nolisten", "tcp", nullptr};
+			"-nolisten", "tcp", "-noreset", nullptr};
 		fPid = fork();
 		if (fPid == 0) {
 			// Goes with this test even when the test dies unawares.
