@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
@@ -36,6 +37,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -1153,34 +1156,52 @@ Image ReadXwd(const std::string& path)
 	return image;
 }
 
-TEST(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
-{
-	for (const char* tool : {"Xvfb", "xwd", "xdotool"}) {
-		if (Installed(tool).empty())
-			GTEST_SKIP() << tool << " is not installed";
+// The SDL backend on an X server of the test's own, with the environment a
+// program on X11 has and none of the host's.
+class SdlBackend : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		for (const char* tool : {"Xvfb", "xwd", "xdotool"}) {
+			if (Installed(tool).empty())
+				GTEST_SKIP() << tool << " is not installed";
+		}
+		std::string error;
+		ASSERT_TRUE(fX.Start(Installed("Xvfb"), &error)) << error;
+		SetEnv("DISPLAY", fX.Display().c_str());
+		SetEnv("WAYLAND_DISPLAY", nullptr);
+		SetEnv("KIT_BACKEND", "sdl");
+		SetEnv("KIT_SCALE", "1");
+		SetEnv("KIT_AUTOMATION", nullptr);
+		SetEnv("SDL_VIDEODRIVER", "x11");
+		// SDL opens the session and system buses for its screen saver and
+		// input methods. The host's buses are none of this test's business,
+		// and with no session bus libdbus would fork a bus daemon for the
+		// display and leave it running: both addresses name a socket that is
+		// not there.
+		const std::string noBus = "unix:path=" + fTemp.Path() + "/no-bus";
+		SetEnv("DBUS_SESSION_BUS_ADDRESS", noBus.c_str());
+		SetEnv("DBUS_SYSTEM_BUS_ADDRESS", noBus.c_str());
 	}
-	Xvfb x;
-	std::string error;
-	ASSERT_TRUE(x.Start(Installed("Xvfb"), &error)) << error;
-	// Whatever fails below, SDL lets go of the X server before it goes.
-	struct ShutdownFirst {
-		~ShutdownFirst() { DisplayServer::Shutdown(); }
-	} shutdownFirst;
-	TempDir temp;
-	SetEnv("DISPLAY", x.Display().c_str());
-	SetEnv("WAYLAND_DISPLAY", nullptr);
-	SetEnv("KIT_BACKEND", "sdl");
-	SetEnv("KIT_SCALE", "1");
-	SetEnv("KIT_AUTOMATION", nullptr);
-	SetEnv("SDL_VIDEODRIVER", "x11");
-	// SDL opens the session and system buses for its screen saver and input
-	// methods. The host's buses are none of this test's business, and with no
-	// session bus libdbus would fork a bus daemon for the display and leave it
-	// running: both addresses name a socket that is not there.
-	const std::string noBus = "unix:path=" + temp.Path() + "/no-bus";
-	SetEnv("DBUS_SESSION_BUS_ADDRESS", noBus.c_str());
-	SetEnv("DBUS_SYSTEM_BUS_ADDRESS", noBus.c_str());
 
+	// Whatever failed, SDL lets go of the X server before it goes.
+	void TearDown() override
+	{
+		DisplayServer::Shutdown();
+		SetEnv("DISPLAY", nullptr);
+		SetEnv("KIT_SCALE", nullptr);
+		SetEnv("SDL_VIDEODRIVER", nullptr);
+		SetEnv("DBUS_SESSION_BUS_ADDRESS", nullptr);
+		SetEnv("DBUS_SYSTEM_BUS_ADDRESS", nullptr);
+	}
+
+	Xvfb fX;
+	TempDir fTemp;
+};
+
+TEST_F(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
+{
+	std::string error;
 	// Twice: SDL has to come up again after a shutdown.
 	for (int round = 0; round < 2; round++) {
 		SCOPED_TRACE("round " + std::to_string(round));
@@ -1193,8 +1214,8 @@ TEST(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 		server->ShowWindow(id);
 		ASSERT_FALSE(client.WaitForKind(InputEvent::kExposed).empty()) << "mapped and painted";
 
-		const std::string dump = temp.Path() + "/screen.xwd";
-		ASSERT_EQ(RunProgram({"xwd", "-root", "-silent", "-display", x.Display(), "-out", dump}), 0);
+		const std::string dump = fTemp.Path() + "/screen.xwd";
+		ASSERT_EQ(RunProgram({"xwd", "-root", "-silent", "-display", fX.Display(), "-out", dump}), 0);
 		const Image screen = ReadXwd(dump);
 		ASSERT_EQ(screen.width, 1024);
 		EXPECT_EQ(screen.At(150, 135), ToRgb(kBlue));
@@ -1232,11 +1253,122 @@ TEST(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 			EXPECT_EQ(count, 0) << thread << " woke up while there was no window";
 		DisplayServer::Shutdown();
 	}
-	SetEnv("DISPLAY", nullptr);
-	SetEnv("KIT_SCALE", nullptr);
-	SetEnv("SDL_VIDEODRIVER", nullptr);
-	SetEnv("DBUS_SESSION_BUS_ADDRESS", nullptr);
-	SetEnv("DBUS_SYSTEM_BUS_ADDRESS", nullptr);
+}
+
+// Xlib's own calls, looked up in the libX11 that SDL brought in: this test
+// links no X library, just as the kit does not.
+struct LoadedXlib {
+	explicit LoadedXlib(void* library)
+		:
+		library(library)
+	{
+		Find(openDisplay, "XOpenDisplay");
+		Find(closeDisplay, "XCloseDisplay");
+		Find(sync, "XSync");
+		Find(defaultRoot, "XDefaultRootWindow");
+		Find(createSimpleWindow, "XCreateSimpleWindow");
+		Find(destroyWindow, "XDestroyWindow");
+		Find(sendEvent, "XSendEvent");
+		Find(getWindowAttributes, "XGetWindowAttributes");
+		Find(getGeometry, "XGetGeometry");
+		Find(queryTree, "XQueryTree");
+		Find(translateCoordinates, "XTranslateCoordinates");
+	}
+
+	template<typename Function>
+	void Find(Function*& function, const char* name)
+	{
+		function = reinterpret_cast<Function*>(dlsym(library, name));
+		complete &= function != nullptr;
+	}
+
+	void* library;
+	bool complete = true;
+	decltype(XOpenDisplay)* openDisplay;
+	decltype(XCloseDisplay)* closeDisplay;
+	decltype(XSync)* sync;
+	decltype(XDefaultRootWindow)* defaultRoot;
+	decltype(XCreateSimpleWindow)* createSimpleWindow;
+	decltype(XDestroyWindow)* destroyWindow;
+	decltype(XSendEvent)* sendEvent;
+	decltype(XGetWindowAttributes)* getWindowAttributes;
+	decltype(XGetGeometry)* getGeometry;
+	decltype(XQueryTree)* queryTree;
+	decltype(XTranslateCoordinates)* translateCoordinates;
+};
+
+// SDL asks about windows a window manager may destroy at any moment (the
+// frame it put a window in), and wakes its event thread through windows the
+// kit may have destroyed. Xlib would end the process for the error each such
+// question earns; the program must go on as if nothing had happened.
+TEST_F(SdlBackend, QuestionsAboutAWindowThatIsGoneEndNothing)
+{
+	std::string error;
+	DisplayServer* server = kit::StartServer(&error);
+	ASSERT_NE(server, nullptr) << error;
+	void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+	ASSERT_NE(library, nullptr) << "SDL on X11 brings libX11 in";
+	struct Closer {
+		~Closer() { dlclose(library); }
+		void* library;
+	} closer{library};
+	LoadedXlib x(library);
+	ASSERT_TRUE(x.complete);
+
+	// A connection of the test's own: Xlib's error handler is the process's,
+	// whichever connection the error comes on.
+	::Display* display = x.openDisplay(fX.Display().c_str());
+	ASSERT_NE(display, nullptr);
+	const ::Window gone = x.createSimpleWindow(display, x.defaultRoot(display), 0, 0, 10, 10,
+		0, 0, 0);
+	x.destroyWindow(display, gone);
+	x.sync(display, False);
+
+	const std::pair<const char*, std::function<void()>> questions[] = {
+		{"a wakeup sent to it", [&] {
+			XEvent wakeup = {};
+			wakeup.xclient.type = ClientMessage;
+			wakeup.xclient.window = gone;
+			wakeup.xclient.format = 32;
+			x.sendEvent(display, gone, False, NoEventMask, &wakeup);
+		}},
+		{"its attributes", [&] {
+			XWindowAttributes attributes;
+			x.getWindowAttributes(display, gone, &attributes);
+		}},
+		{"its geometry", [&] {
+			::Window root;
+			int left, top;
+			unsigned width, height, border, depth;
+			x.getGeometry(display, gone, &root, &left, &top, &width, &height, &border, &depth);
+		}},
+		{"its parent", [&] {
+			::Window root, parent, *children = nullptr;
+			unsigned count;
+			x.queryTree(display, gone, &root, &parent, &children, &count);
+		}},
+		{"where a point of it is", [&] {
+			::Window child;
+			int left, top;
+			x.translateCoordinates(display, gone, x.defaultRoot(display), 0, 0, &left, &top,
+				&child);
+		}},
+	};
+	for (const auto& [question, ask] : questions) {
+		SCOPED_TRACE(question);
+		ask();
+		x.sync(display, False);
+	}
+	x.closeDisplay(display);
+
+	// Still here, and still showing windows.
+	RecordingClient client;
+	const BRect frame(50, 60, 249, 209);
+	const int32 id = server->AddWindow(Spec("Blue", frame, kTitledWindow, 0), &client);
+	PresentSolid(server, id, frame, kBlue);
+	server->ShowWindow(id);
+	EXPECT_FALSE(client.WaitForKind(InputEvent::kExposed).empty()) << "mapped and painted";
+	server->RemoveWindow(id);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "render/Units.h"
 #include "server/Keys.h"
 #include "server/ProgramName.h"
-#include "server/sdl/LateWakeups.h"
+#include "server/sdl/GoneWindows.h"
 
 #include <InterfaceDefs.h>
 
@@ -195,7 +195,7 @@ bool SdlBackend::Open(BackendHost* host, float scale, std::string* error)
 	const std::string program = ProgramName();
 	SDL_SetHint(SDL_HINT_APP_NAME, program.c_str());
 
-	TolerateLateSdlWakeups();
+	TolerateGoneSdlWindows();
 	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
 		*error = std::string("cannot open the display through SDL: ") + SDL_GetError();
 		SDL_Quit();
