@@ -144,19 +144,53 @@ MonitorLayout::HasMonitors()
 	return fList == List::kAvailable;
 }
 
+MonitorLayout::Question
+MonitorLayout::Ask()
+{
+	Question question;
+	question.listed = HasMonitors();
+	question.pointer = xcb_query_pointer(fConnection, fRoot);
+	if (question.listed)
+		question.monitors = xcb_randr_get_monitors(fConnection, fRoot, 1);
+	question.asked = std::chrono::steady_clock::now();
+	return question;
+}
+
+void
+MonitorLayout::Forget(const Question& question)
+{
+	xcb_discard_reply(fConnection, question.pointer.sequence);
+	if (question.listed)
+		xcb_discard_reply(fConnection, question.monitors.sequence);
+}
+
+void
+MonitorLayout::AskAhead()
+{
+	if (fConnection == nullptr)
+		return;
+	if (fAhead)
+		Forget(*fAhead);
+	fAhead = Ask();
+}
+
 BPoint
 MonitorLayout::CentredOrigin(float scale, float width, float height)
 {
-	const bool listed = HasMonitors();
-	const xcb_query_pointer_cookie_t pointerCookie = xcb_query_pointer(fConnection, fRoot);
-	xcb_randr_get_monitors_cookie_t monitorsCookie = {};
-	if (listed)
-		monitorsCookie = xcb_randr_get_monitors(fConnection, fRoot, 1);
+	// Answers asked for ahead are the user's now only for the moment it
+	// takes to lay out a window; the pointer may have moved on after that.
+	const auto kFresh = std::chrono::milliseconds(100);
+	if (fAhead && std::chrono::steady_clock::now() - fAhead->asked > kFresh) {
+		Forget(*fAhead);
+		fAhead.reset();
+	}
+	const Question question = fAhead ? *fAhead : Ask();
+	fAhead.reset();
 	std::vector<Monitor> monitors;
-	if (listed) {
+	if (question.listed) {
 		xcb_generic_error_t* error = nullptr;
 		xcb_randr_get_monitors_reply_t* reply =
-			xcb_randr_get_monitors_reply(fConnection, monitorsCookie, &error);
+			xcb_randr_get_monitors_reply(fConnection, question.monitors, &error);
 		free(error);
 		if (reply != nullptr) {
 			for (xcb_randr_monitor_info_iterator_t each =
@@ -171,7 +205,8 @@ MonitorLayout::CentredOrigin(float scale, float width, float height)
 	}
 	Pointer pointer;
 	xcb_generic_error_t* error = nullptr;
-	xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(fConnection, pointerCookie, &error);
+	xcb_query_pointer_reply_t* reply =
+		xcb_query_pointer_reply(fConnection, question.pointer, &error);
 	free(error);
 	if (reply != nullptr)
 		pointer = Pointer{reply->root_x, reply->root_y, reply->same_screen != 0};

@@ -11,6 +11,8 @@
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -58,11 +60,24 @@ public:
 	// True for an event of RandR's, which it has taken.
 	bool Handle(const xcb_generic_event_t* event);
 
-	// CentredOrigin on the monitors and the pointer now, in one round trip.
+	// Asks for the monitors and the pointer for a window that is about to
+	// be centred, so that its program lays it out while the answers come.
+	void AskAhead();
+	// CentredOrigin on the monitors and the pointer now, in one round trip,
+	// or none when they were asked for ahead just before.
 	BPoint CentredOrigin(float scale, float width, float height);
 
 private:
 	bool HasMonitors();
+
+	struct Question {
+		xcb_query_pointer_cookie_t pointer = {};
+		xcb_randr_get_monitors_cookie_t monitors = {};
+		bool listed = false;
+		std::chrono::steady_clock::time_point asked;
+	};
+	Question Ask();
+	void Forget(const Question& question);
 
 	enum class List { kNone, kAsked, kAvailable };
 
@@ -73,6 +88,7 @@ private:
 	uint8 fScreenChange = 0;
 	// The screen as it is now; the screen's frame keeps its start-up size.
 	PixelRect fScreen;
+	std::optional<Question> fAhead;
 };
 
 } // namespace x11

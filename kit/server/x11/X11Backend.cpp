@@ -142,10 +142,15 @@ public:
 private:
 	struct Window {
 		int32 id = 0;
-		xcb_window_t window = 0;
+		xcb_window_t window = 0;  // none until the window is first shown
 		WindowPolicy policy;
+		// What the X window is made with.
+		std::string title;
+		int32 parent = 0;
 		bool reparented = false;
-		PixelRect geometry;  // as the X server last reported it
+		// As the X server last reported it; before the X window is made,
+		// where it is to be made.
+		PixelRect geometry;
 		uint32 backdrop = 0xffffffff;  // the window's background, 0xAARRGGBB
 		// The latest frame: the X server has it, or will with the next upload.
 		std::shared_ptr<const Frame> frame;
@@ -170,6 +175,7 @@ private:
 		uint32 count, const void* data);
 	void SetTitleOf(xcb_window_t window, const std::string& title);
 	void Configure(const Window& window, const PixelRect& r);
+	void Realise(Window& window);
 
 	bool MakePool(Window& window, size_t bytes);
 	void PutShared(const Window& window, xcb_shm_seg_t segment, int32 width, int32 height,
@@ -428,15 +434,39 @@ void X11Backend::SetTitleOf(xcb_window_t window, const std::string& title)
 		title.data());
 }
 
+// The X window is made when the window is first shown, where the program
+// put it by then. A window made early and then placed (every alert is
+// centred after its size is known) would reach the window manager as
+// requests to configure it, each a round trip of the manager's before it
+// gets to the map.
 void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 {
 	const PixelRect r = ToPixels(spec.frame, fScale);
-	const WindowPolicy& policy = spec.policy;
+	Window& record = fWindows[id];
+	record.id = id;
+	record.policy = spec.policy;
+	record.title = spec.title;
+	record.parent = spec.parent;
+	record.geometry = r;
+	// Alerts are centred once laid out, on the monitor the pointer is on.
+	if (spec.policy.modal)
+		fMonitors.AskAhead();
+	// The shared memory for the first frame is made now, while the window's
+	// thread draws it, and its pages are taken now too (the copy would
+	// fault them in one by one): what is left for the frame is a copy.
+	MakePool(record, size_t(r.width) * size_t(r.height) * 4);
+}
+
+void X11Backend::Realise(Window& record)
+{
+	const PixelRect& r = record.geometry;
+	const WindowPolicy& policy = record.policy;
 	const xcb_window_t window = xcb_generate_id(fConnection);
 	// White until the program names its backdrop; the content stays where
-	// it is while the window grows, so a resize shows no black.
+	// it is while the window grows, so a resize shows no black. The
+	// screen's visual takes 0x00RRGGBB words as they are (see Open).
 	const uint32 values[] = {
-		fScreen->white_pixel,
+		record.backdrop == 0xffffffff ? fScreen->white_pixel : record.backdrop & 0xffffff,
 		XCB_GRAVITY_NORTH_WEST,
 		XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE
 			| XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE
@@ -447,7 +477,7 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 		int16(r.y), uint16(r.width), uint16(r.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
 		fScreen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
 
-	SetTitleOf(window, spec.title);
+	SetTitleOf(window, record.title);
 	const std::string wmClass = fInstance + '\0' + Capitalised(fInstance) + '\0';
 	SetProperty(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32(wmClass.size()),
 		wmClass.data());
@@ -485,8 +515,9 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 		SetProperty(window, fAtoms.netWmState, XCB_ATOM_ATOM, 32, 1, &fAtoms.netWmStateModal);
 	else if (policy.level == WindowLevel::kFloating)
 		SetProperty(window, fAtoms.netWmState, XCB_ATOM_ATOM, 32, 1, &fAtoms.netWmStateAbove);
-	if (spec.parent != 0) {
-		if (const Window* parent = Find(spec.parent)) {
+	if (record.parent != 0) {
+		const Window* parent = Find(record.parent);
+		if (parent != nullptr && parent->window != 0) {
 			SetProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
 				&parent->window);
 		}
@@ -499,17 +530,9 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 			uint32(motif.words.size()), motif.words.data());
 	}
 
-	Window& record = fWindows[id];
-	record.id = id;
 	record.window = window;
-	record.policy = policy;
-	record.geometry = r;
 	record.counter = counter;
-	fIds[window] = id;
-	// The shared memory for the first frame is made now, while the window's
-	// thread draws it, and its pages are taken now too (the copy would
-	// fault them in one by one): what is left for the frame is a copy.
-	MakePool(record, size_t(r.width) * size_t(r.height) * 4);
+	fIds[window] = record.id;
 }
 
 void X11Backend::DestroyWindow(int32 id)
@@ -524,21 +547,27 @@ void X11Backend::DestroyWindow(int32 id)
 	}
 	if (window->counter != 0)
 		xcb_sync_destroy_counter(fConnection, window->counter);
-	xcb_destroy_window(fConnection, window->window);
-	fIds.erase(window->window);
+	if (window->window != 0) {
+		xcb_destroy_window(fConnection, window->window);
+		fIds.erase(window->window);
+	}
 	fWindows.erase(id);
 }
 
 void X11Backend::ShowWindow(int32 id)
 {
-	if (Window* window = Find(id))
-		xcb_map_window(fConnection, window->window);
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	if (window->window == 0)
+		Realise(*window);
+	xcb_map_window(fConnection, window->window);
 }
 
 void X11Backend::HideWindow(int32 id)
 {
 	Window* window = Find(id);
-	if (window == nullptr)
+	if (window == nullptr || window->window == 0)
 		return;
 	xcb_unmap_window(fConnection, window->window);
 	// Withdrawn, as the window manager learns from this.
@@ -554,7 +583,7 @@ void X11Backend::HideWindow(int32 id)
 void X11Backend::ActivateWindow(int32 id)
 {
 	Window* window = Find(id);
-	if (window == nullptr)
+	if (window == nullptr || window->window == 0)
 		return;
 	// The window manager decides; without one the window is raised and
 	// takes the keyboard itself.
@@ -574,7 +603,11 @@ void X11Backend::ActivateWindow(int32 id)
 
 void X11Backend::SetTitle(int32 id, const std::string& title)
 {
-	if (Window* window = Find(id))
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	window->title = title;
+	if (window->window != 0)
 		SetTitleOf(window->window, title);
 }
 
@@ -592,6 +625,10 @@ void X11Backend::SetFrame(int32 id, BRect frame)
 	if (window == nullptr)
 		return;
 	const PixelRect r = ToPixels(frame, fScale);
+	if (window->window == 0) {
+		window->geometry = r;
+		return;
+	}
 	// A fixed size is fixed in the hints too, or the window manager refuses it.
 	if (r.width != window->geometry.width || r.height != window->geometry.height) {
 		const x11::SizeHints hints = x11::NormalHintsFor(r, window->policy);
@@ -608,6 +645,11 @@ void X11Backend::UserResize(int32 id, float width, float height)
 		return;
 	const uint32 values[] = {uint32(ExtentToPixels(width, fScale)),
 		uint32(ExtentToPixels(height, fScale))};
+	if (window->window == 0) {
+		window->geometry.width = int32(values[0]);
+		window->geometry.height = int32(values[1]);
+		return;
+	}
 	xcb_configure_window(fConnection, window->window,
 		XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
 }
@@ -619,6 +661,11 @@ void X11Backend::UserMove(int32 id, BPoint leftTop)
 		return;
 	const uint32 values[] = {uint32(UnitToPixel(leftTop.x, fScale)),
 		uint32(UnitToPixel(leftTop.y, fScale))};
+	if (window->window == 0) {
+		window->geometry.x = int32(values[0]);
+		window->geometry.y = int32(values[1]);
+		return;
+	}
 	xcb_configure_window(fConnection, window->window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
 		values);
 }
@@ -641,6 +688,8 @@ void X11Backend::SetBackdrop(int32 id, uint32 colour)
 	if (window == nullptr || window->backdrop == colour)
 		return;
 	window->backdrop = colour;
+	if (window->window == 0)
+		return;
 	// The screen's visual takes 0x00RRGGBB words as they are (see Open).
 	const uint32 pixel = colour & 0xffffff;
 	xcb_change_window_attributes(fConnection, window->window, XCB_CW_BACK_PIXEL, &pixel);
@@ -713,7 +762,8 @@ void X11Backend::PutShared(const Window& window, xcb_shm_seg_t segment, int32 wi
 // frame was copied into, else over the socket straight from the frame.
 void X11Backend::Upload(Window& window)
 {
-	if (window.frame == nullptr)
+	// A window not shown yet gets its frame at its first exposure.
+	if (window.frame == nullptr || window.window == 0)
 		return;
 	const Frame& frame = *window.frame;
 	const PixelRect whole{0, 0, frame.width, frame.height};
