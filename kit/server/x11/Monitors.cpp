@@ -172,6 +172,7 @@ MonitorLayout::AskAhead()
 	if (fAhead)
 		Forget(*fAhead);
 	fAhead = Ask();
+	xcb_flush(fConnection);
 }
 
 BPoint

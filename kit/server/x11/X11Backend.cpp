@@ -451,10 +451,6 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 	// Alerts are centred once laid out, on the monitor the pointer is on.
 	if (spec.policy.modal)
 		fMonitors.AskAhead();
-	// The shared memory for the first frame is made now, while the window's
-	// thread draws it, and its pages are taken now too (the copy would
-	// fault them in one by one): what is left for the frame is a copy.
-	MakePool(record, size_t(r.width) * size_t(r.height) * 4);
 }
 
 void X11Backend::Realise(Window& record)
@@ -559,9 +555,20 @@ void X11Backend::ShowWindow(int32 id)
 	Window* window = Find(id);
 	if (window == nullptr)
 		return;
-	if (window->window == 0)
-		Realise(*window);
+	if (window->window != 0) {
+		xcb_map_window(fConnection, window->window);
+		return;
+	}
+	Realise(*window);
 	xcb_map_window(fConnection, window->window);
+	xcb_flush(fConnection);
+	// The shared memory for the first frame is made once the window manager
+	// has the map, while the window's thread draws the frame, and its pages
+	// are taken now too (the copy would fault them in one by one): what is
+	// left for the frame is a copy. A frame that comes sooner goes over the
+	// socket.
+	const PixelRect& r = window->geometry;
+	MakePool(*window, size_t(r.width) * size_t(r.height) * 4);
 }
 
 void X11Backend::HideWindow(int32 id)
