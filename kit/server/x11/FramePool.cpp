@@ -40,24 +40,30 @@ bool FramePool::Prepare(size_t bytes, bool checked)
 	return true;
 }
 
-void FramePool::PrepareSpare(size_t bytes)
+void FramePool::PrepareSpares(size_t bytes)
 {
-	SharedImage* image = nullptr;
+	constexpr size_t kSpares = 2;
+	SharedImage* images[kSpares] = {};
+	size_t made = 0;
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
 		if (fConnection == nullptr || fSlots.size() != 1)
 			return;
-		Slot slot;
-		if (!slot.image->Reserve(fConnection, bytes, false))
-			return;
-		// Taken while its pages are touched, so that no frame is copied
-		// into it meanwhile; Close keeps it until it is given back.
-		slot.taken = true;
-		image = slot.image.get();
-		fSlots.push_back(std::move(slot));
+		for (; made < kSpares; made++) {
+			Slot slot;
+			if (!slot.image->Reserve(fConnection, bytes, false))
+				break;
+			// Taken while its pages are touched, so that no frame is copied
+			// into it meanwhile; Close keeps it until it is given back.
+			slot.taken = true;
+			images[made] = slot.image.get();
+			fSlots.push_back(std::move(slot));
+		}
 	}
-	memset(image->Pixels(), 0xff, bytes);
-	Give(image);
+	for (size_t i = 0; i < made; i++) {
+		memset(images[i]->Pixels(), 0xff, bytes);
+		Give(images[i]);
+	}
 }
 
 std::shared_ptr<FrameStore> FramePool::Take(int32 width, int32 height)

@@ -32,10 +32,13 @@ public:
 	// costs a copy only. `checked` waits for the server's answer; false when
 	// it refused. Server thread, before any Take.
 	bool Prepare(size_t bytes, bool checked);
-	// A second segment of `bytes`, its pages touched, when the pool has only
-	// one (a window's first frame holds it); nothing otherwise. Any thread; the pages are touched without the
-	// pool's lock, which the server thread takes for every completion.
-	void PrepareSpare(size_t bytes);
+	// Two more segments of `bytes`, their pages touched, when the pool has
+	// only one (a window's first frame holds it); nothing otherwise. The
+	// frame on the screen holds one, and a quick click draws two frames (the
+	// button pressed, then released) before the server has taken the first.
+	// Any thread; the pages are touched without the pool's lock, which the
+	// server thread takes for every completion.
+	void PrepareSpares(size_t bytes);
 	// A free segment for a frame of that size, or null (every segment in use
 	// and no more may be made, or the pool closed): the frame then keeps its
 	// own pixels. Any thread.

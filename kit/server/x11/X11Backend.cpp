@@ -568,7 +568,10 @@ void X11Backend::ShowWindow(int32 id)
 	// left for the frame is a copy. A frame that comes sooner goes over the
 	// socket.
 	const PixelRect& r = window->geometry;
-	MakePool(*window, size_t(r.width) * size_t(r.height) * 4);
+	const size_t bytes = size_t(r.width) * size_t(r.height) * 4;
+	// A first frame that came sooner did not wait for the spares either.
+	if (MakePool(*window, bytes) && window->frame != nullptr)
+		window->pool->PrepareSpares(bytes);
 }
 
 void X11Backend::HideWindow(int32 id)
@@ -716,8 +719,8 @@ std::shared_ptr<FrameStore> X11Backend::NewFrameStore(int32 id, int32 width, int
 }
 
 // The first frame holds the window's one segment until the next has been
-// sent, and the next comes when the user does something: a second segment,
-// its pages touched, spares that frame a new segment's page faults.
+// sent, and the next come when the user does something: more segments, their
+// pages touched, spare those frames a new segment's page faults.
 void X11Backend::PrepareFrameStores(int32 id, int32 width, int32 height)
 {
 	std::shared_ptr<x11::FramePool> pool;
@@ -728,7 +731,7 @@ void X11Backend::PrepareFrameStores(int32 id, int32 width, int32 height)
 			return;
 		pool = found->second;
 	}
-	pool->PrepareSpare(size_t(width) * size_t(height) * 4);
+	pool->PrepareSpares(size_t(width) * size_t(height) * 4);
 }
 
 // Shared memory for the window's frames, the first segment of `bytes`; false
