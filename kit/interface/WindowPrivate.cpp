@@ -192,9 +192,20 @@ WindowPrivate::SetTitle(const char* title)
 	fServer->SetTitle(fServerId, fTitle);
 }
 
+BRect
+WindowPrivate::Frame()
+{
+	if (fCentring) {
+		fCentring = false;
+		fFrame.OffsetTo(fServer->SettledFrame(fServerId).LeftTop());
+	}
+	return fFrame;
+}
+
 void
 WindowPrivate::MoveTo(BPoint leftTop)
 {
+	fCentring = false;
 	fFrame.OffsetTo(leftTop);
 	fServer->MoveWindow(fServerId, leftTop);
 }
@@ -210,7 +221,12 @@ void
 WindowPrivate::CenterOnScreen()
 {
 	// Where the display has several monitors, on the one the user is at.
-	MoveTo(fServer->CentredOrigin(fFrame.Width(), fFrame.Height()));
+	// The server thread does it before it shows the window, and nobody
+	// waits for it (an alert centres itself between its layout and its
+	// showing); where the window went is asked for when somebody wants to
+	// know.
+	fServer->CentreWindow(fServerId);
+	fCentring = true;
 }
 
 void

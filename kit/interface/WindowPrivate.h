@@ -45,7 +45,7 @@ public:
 	BView* Top() const { return fTop; }
 	// The program's view at `where` (window units), null for none.
 	BView* ViewAt(BPoint where) const;
-	BRect Frame() const { return fFrame; }
+	BRect Frame();
 	const std::string& Title() const { return fTitle; }
 	window_type Type() const { return fType; }
 	uint32 Flags() const { return fFlags; }
@@ -96,6 +96,8 @@ private:
 	bool fHidden = true;
 	bool fActive = false;
 	bool fQuitting = false;
+	// Centred by the server thread, which has not said where yet.
+	bool fCentring = false;
 
 	BView* fFocus = nullptr;
 	BView* fMouseView = nullptr;

@@ -123,10 +123,14 @@ BRect DisplayServer::ScreenFrame() const
 	return fImpl->Screen();
 }
 
-BPoint
-DisplayServer::CentredOrigin(float width, float height)
+void DisplayServer::CentreWindow(int32 id)
 {
-	return fImpl->CentredOrigin(width, height);
+	fImpl->CentreWindow(id);
+}
+
+BRect DisplayServer::SettledFrame(int32 id)
+{
+	return fImpl->SettledFrame(id);
 }
 
 int32 DisplayServer::AddWindow(const WindowSpec& spec, WindowClient* client)

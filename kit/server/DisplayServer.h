@@ -39,11 +39,15 @@ public:
 
 	float Scale() const;      // pixels per unit (KIT_SCALE or the display's)
 	BRect ScreenFrame() const;  // in units, left-top at (0, 0)
-	// The left-top, in units, of a window of that size (its frame's Width()
-	// and Height()) centred on the screen: on the monitor the user is at
-	// where the display has several. Waits for the server thread; never
-	// call it there.
-	BPoint CentredOrigin(float width, float height);
+	// Centres the window on the screen, on the monitor the user is at where
+	// the display has several, without waiting: the server thread moves it
+	// before the requests that follow (a show among them), as it is centred
+	// at the size it has now; SettledFrame then says where. A MoveWindow
+	// after it wins.
+	void CentreWindow(int32 id);
+	// The window's frame once every request before this call has run (a
+	// centring among them). Waits for the server thread; never call it there.
+	BRect SettledFrame(int32 id);
 
 	int32 AddWindow(const WindowSpec& spec, WindowClient* client);
 	void RemoveWindow(int32 id);  // after it returns, the client is never called again

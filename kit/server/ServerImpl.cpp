@@ -232,19 +232,63 @@ DisplayServer::Impl::RunOnServer(int32 id, Request request, std::string* error)
 	return false;
 }
 
-BPoint
-DisplayServer::Impl::CentredOrigin(float width, float height)
+// The frame as the records have it when the request runs, not when it was
+// posted: a centring may have moved the window in between.
+void DisplayServer::Impl::SetFrameOf(int32 id)
+{
+	BRect frame;
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		const Window* window = FindLocked(id);
+		if (window == nullptr)
+			return;
+		frame = window->spec.frame;
+	}
+	fBackend->SetFrame(id, frame);
+}
+
+void DisplayServer::Impl::CentreWindow(int32 id)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	if (window == nullptr)
+		return;
+	const uint64 moves = ++window->moves;
+	// Centred for the size it has now, as if done at once: a resize after
+	// this keeps the left-top.
+	const float width = window->spec.frame.Width();
+	const float height = window->spec.frame.Height();
+	if (!fRunning) {
+		window->spec.frame.OffsetTo(CentreIn(fScreen, width, height));
+		NotifyChanged();
+		return;
+	}
+	// The window is not told: a move it made meanwhile would come before
+	// the news. It asks for its frame when it needs to know.
+	PostLocked([this, id, moves, width, height] {
+		// The backend may ask the display; no lock is held meanwhile.
+		const BPoint origin = fBackend->CentredOrigin(width, height);
+		BRect frame;
+		{
+			std::lock_guard<std::mutex> lock(fMutex);
+			Window* window = FindLocked(id);
+			if (window == nullptr || window->moves != moves)
+				return;
+			window->spec.frame.OffsetTo(origin);
+			frame = window->spec.frame;
+			NotifyChanged();
+		}
+		fBackend->SetFrame(id, frame);
+	});
+}
+
+BRect DisplayServer::Impl::SettledFrame(int32 id)
 {
 	std::unique_lock<std::mutex> lock(fMutex);
-	if (!fRunning || fStopping)
-		return CentreIn(fScreen, width, height);
-	// Written on the server thread, read here once it has run.
-	auto origin = std::make_shared<BPoint>();
-	if (!RunAndWaitLocked(lock, [this, origin, width, height] {
-			*origin = fBackend->CentredOrigin(width, height);
-		}))
-		return CentreIn(fScreen, width, height);
-	return *origin;
+	if (fRunning && !fStopping)
+		RunAndWaitLocked(lock, [] {});
+	const Window* window = FindLocked(id);
+	return window != nullptr ? window->spec.frame : BRect();
 }
 
 DisplayServer::Impl::Window* DisplayServer::Impl::FindLocked(int32 id)
@@ -352,11 +396,13 @@ void DisplayServer::Impl::MoveWindow(int32 id, BPoint leftTop)
 {
 	std::lock_guard<std::mutex> lock(fMutex);
 	Window* window = FindLocked(id);
-	if (window == nullptr || window->spec.frame.LeftTop() == leftTop)
+	if (window == nullptr)
+		return;
+	window->moves++;
+	if (window->spec.frame.LeftTop() == leftTop)
 		return;
 	window->spec.frame.OffsetTo(leftTop);
-	const BRect frame = window->spec.frame;
-	PostLocked([this, id, frame] { fBackend->SetFrame(id, frame); });
+	PostLocked([this, id] { SetFrameOf(id); });
 	NotifyChanged();
 }
 
@@ -371,7 +417,7 @@ void DisplayServer::Impl::ResizeWindow(int32 id, float width, float height)
 		return;
 	frame.right = frame.left + width;
 	frame.bottom = frame.top + height;
-	PostLocked([this, id, frame = frame] { fBackend->SetFrame(id, frame); });
+	PostLocked([this, id] { SetFrameOf(id); });
 	NotifyChanged();
 }
 

@@ -44,8 +44,8 @@ public:
 
 	float Scale() const { return fScale; }
 	BRect Screen() const { return fScreen; }
-	// Asks the backend on the server thread, and waits for the answer.
-	BPoint CentredOrigin(float width, float height);
+	void CentreWindow(int32 id);
+	BRect SettledFrame(int32 id);
 
 	int32 AddWindow(const WindowSpec& spec, WindowClient* client);
 	void RemoveWindow(int32 id);
@@ -88,6 +88,9 @@ private:
 		uint64 deliveredSerial = 0;  // when it was last sent input to handle
 		uint64 idleSerial = 0;       // when its thread was last back waiting
 		bool presentQueued = false;
+		// Counts the program's moves; a centring asked for before the
+		// latest one is not done.
+		uint64 moves = 0;
 		std::shared_ptr<const Frame> frame;
 		// The frame before, to be filled anew once nobody else holds it.
 		std::shared_ptr<Frame> spare;
@@ -102,6 +105,8 @@ private:
 	// waiting) until it has run; false when the server stopped first.
 	bool RunAndWaitLocked(std::unique_lock<std::mutex>& lock, Request request);
 	bool RunOnServer(int32 id, Request request, std::string* error);
+	// Gives the backend the window's frame as it is now. Server thread.
+	void SetFrameOf(int32 id);
 	Window* FindLocked(int32 id);
 	const Window* FindLocked(int32 id) const;
 	void RaiseLocked(int32 id);

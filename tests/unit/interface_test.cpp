@@ -12,10 +12,13 @@
 #include <Window.h>
 
 #include "Remote.h"
+#include "server/DisplayServer.h"
+#include "server/Placement.h"
 #include "support/Program.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 
@@ -380,4 +383,55 @@ TEST(Alert, ClosingItDoesNotDismissIt)
 	EXPECT_EQ(result.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
 	driver.Ask({{"cmd", "click"}, {"window", "stay"}, {"view", "Done"}});
 	EXPECT_EQ(result.get(), 0);
+}
+
+// A window centred by the display server, as every alert is between its
+// layout and its showing: nobody waits for the server to do it, yet the
+// frame says where the window is at once, a resize after it keeps the
+// centred left-top, and a move after it is where the window goes.
+TEST(Window, CentringIsSeenAtOnceAndWhatTheProgramDoesNextWins)
+{
+	struct Case {
+		const char* title;
+		std::function<void(BWindow*)> after;
+		std::function<BRect(BRect centred)> expected;
+	};
+	const Case cases[] = {
+		{"centred", [](BWindow*) {}, [](BRect centred) { return centred; }},
+		{"centred, then moved", [](BWindow* w) { w->MoveTo(30, 40); },
+			[](BRect centred) { return centred.OffsetToCopy(30, 40); }},
+		{"centred, then resized", [](BWindow* w) { w->ResizeTo(299, 99); },
+			[](BRect centred) {
+				return BRect(centred.left, centred.top, centred.left + 299, centred.top + 99);
+			}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.title);
+		ProbeWindow* window = new ProbeWindow(c.title);
+		window->allowQuit = true;
+		// The display server is up once there is a window.
+		const BRect screen = kit::DisplayServer::Get()->ScreenFrame();
+		const BRect made = window->Frame();
+		const BPoint origin = kit::CentreIn(screen, made.Width(), made.Height());
+		const BRect centred = made.OffsetToCopy(origin.x, origin.y);
+		ASSERT_NE(made.LeftTop(), centred.LeftTop());
+		window->CenterOnScreen();
+		c.after(window);
+		const BRect expected = c.expected(centred);
+		EXPECT_EQ(window->Frame(), expected);
+		window->Show();
+		Driver driver;
+		driver.WaitShown(c.title);
+		json frame;
+		const json listed = driver.Ask({{"cmd", "windows"}});
+		for (const json& each : listed["windows"]) {
+			if (each["title"] == c.title)
+				frame = each["frame"];
+		}
+		EXPECT_EQ(frame, json::array({expected.left, expected.top, expected.right,
+			expected.bottom})) << listed.dump();
+		EXPECT_EQ(window->Frame(), expected);
+		driver.Ask({{"cmd", "close"}, {"window", c.title}});
+		driver.WaitGone(c.title);
+	}
 }
