@@ -7,6 +7,7 @@
 #include "support/Program.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <poll.h>
 #include <sys/mount.h>
 #include <sys/sysmacros.h>
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -523,6 +526,43 @@ bool SetProcessLimit(pid_t pid, uid_t user, rlim_t limit)
 	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Whether any process runs as this user.
+bool AnyProcessOf(uid_t user)
+{
+	std::error_code error;
+	for (const auto& entry : fs::directory_iterator("/proc", error)) {
+		const std::string status = ReadFile(entry.path() / "status");
+		const size_t at = status.find("\nUid:\t");
+		if (at != std::string::npos && std::stoul(status.substr(at + 6)) == user)
+			return true;
+	}
+	return false;
+}
+
+// A user no account names and no process runs as, held for this test run
+// alone while `hold` stays open: a name in the abstract socket namespace,
+// which goes with the process, keeps a test run beside this one off it.
+uid_t UnusedUser(int* hold)
+{
+	for (uid_t user = 64123; user < 64123 + 1000; user++) {
+		if (getpwuid(user) != nullptr || getgrgid(user) != nullptr || AnyProcessOf(user))
+			continue;
+		const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		sockaddr_un address = {};
+		address.sun_family = AF_UNIX;
+		const std::string name = "tolvanek-test-user-" + std::to_string(user);
+		memcpy(address.sun_path + 1, name.data(), name.size());
+		const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+		if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+			*hold = fd;
+			return user;
+		}
+		if (fd >= 0)
+			close(fd);
+	}
+	return 0;
+}
+
 // Whether one of the process's threads has this name.
 bool ThreadNamed(pid_t pid, const std::string& name)
 {
@@ -546,7 +586,13 @@ TEST(AutomationSocket, AConnectionWithoutAThreadIsAnsweredAndTheProgramGoesOn)
 	if (geteuid() != 0)
 		GTEST_SKIP() << "needs root, to run the program as a user whose process limit binds";
 	// A user of its own, so that no other process counts against the limit.
-	const uid_t user = 64123;
+	int hold = -1;
+	const uid_t user = UnusedUser(&hold);
+	ASSERT_NE(user, 0u) << "no unused user id from 64123 on";
+	struct Holder {
+		~Holder() { close(fd); }
+		int fd;
+	} holder{hold};
 	TempDir dir;
 	const fs::path folder = dir.Path() / "automation";
 	fs::create_directory(folder);
