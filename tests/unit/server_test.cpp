@@ -1195,6 +1195,15 @@ protected:
 		SetEnv("DBUS_SYSTEM_BUS_ADDRESS", nullptr);
 	}
 
+	// Shows a window filled with blue; whether it was mapped and painted.
+	static bool ShowBlue(DisplayServer* server, RecordingClient* client, BRect frame, int32* id)
+	{
+		*id = server->AddWindow(Spec("Blue", frame, kTitledWindow, 0), client);
+		PresentSolid(server, *id, frame, kBlue);
+		server->ShowWindow(*id);
+		return !client->WaitForKind(InputEvent::kExposed).empty();
+	}
+
 	Xvfb fX;
 	TempDir fTemp;
 };
@@ -1209,10 +1218,8 @@ TEST_F(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 		ASSERT_NE(server, nullptr) << error;
 		RecordingClient client;
 		const BRect frame(50, 60, 249, 209);
-		const int32 id = server->AddWindow(Spec("Blue", frame, kTitledWindow, 0), &client);
-		PresentSolid(server, id, frame, kBlue);
-		server->ShowWindow(id);
-		ASSERT_FALSE(client.WaitForKind(InputEvent::kExposed).empty()) << "mapped and painted";
+		int32 id = 0;
+		ASSERT_TRUE(ShowBlue(server, &client, frame, &id)) << "mapped and painted";
 
 		const std::string dump = fTemp.Path() + "/screen.xwd";
 		ASSERT_EQ(RunProgram({"xwd", "-root", "-silent", "-display", fX.Display(), "-out", dump}), 0);
@@ -1363,11 +1370,8 @@ TEST_F(SdlBackend, QuestionsAboutAWindowThatIsGoneEndNothing)
 
 	// Still here, and still showing windows.
 	RecordingClient client;
-	const BRect frame(50, 60, 249, 209);
-	const int32 id = server->AddWindow(Spec("Blue", frame, kTitledWindow, 0), &client);
-	PresentSolid(server, id, frame, kBlue);
-	server->ShowWindow(id);
-	EXPECT_FALSE(client.WaitForKind(InputEvent::kExposed).empty()) << "mapped and painted";
+	int32 id = 0;
+	EXPECT_TRUE(ShowBlue(server, &client, BRect(50, 60, 249, 209), &id)) << "mapped and painted";
 	server->RemoveWindow(id);
 }
 
