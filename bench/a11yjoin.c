@@ -39,17 +39,15 @@ static double joinedAt;
 // registry's counts.
 static char registry[256];
 
-static int OnChildrenChanged(sd_bus_message *m, void *userdata, sd_bus_error *error)
+static int OnChildrenChanged(sd_bus_message* m, void* userdata, sd_bus_error* error)
 {
 	(void)userdata;
 	(void)error;
-	const char *detail = NULL;
-	const char *sender = sd_bus_message_get_sender(m);
+	const char* detail = NULL;
+	const char* sender = sd_bus_message_get_sender(m);
 	if (sender == NULL || strcmp(sender, registry) != 0)
 		return 0;
-	if (sd_bus_message_read(m, "s", &detail) >= 0 && detail != NULL
-		&& strcmp(detail, "add") == 0)
-	{
+	if (sd_bus_message_read(m, "s", &detail) >= 0 && detail != NULL && strcmp(detail, "add") == 0) {
 		joined = 1;
 		joinedAt = Now();
 	}
@@ -68,9 +66,9 @@ static void EndChild(pid_t child)
 	waitpid(child, NULL, 0);
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-	const char *address = NULL;
+	const char* address = NULL;
 	double timeoutSeconds = 20;
 	int i = 1;
 	for (; i < argc && strcmp(argv[i], "--") != 0; i++) {
@@ -85,9 +83,9 @@ int main(int argc, char **argv)
 		fprintf(stderr, "usage: a11yjoin --bus ADDRESS [--timeout SECONDS] -- COMMAND [ARGS...]\n");
 		return 2;
 	}
-	char **command = argv + i + 1;
+	char** command = argv + i + 1;
 
-	sd_bus *bus = NULL;
+	sd_bus* bus = NULL;
 	int r = sd_bus_new(&bus);
 	if (r >= 0)
 		r = sd_bus_set_address(bus, address);
@@ -96,11 +94,10 @@ int main(int argc, char **argv)
 	if (r >= 0)
 		r = sd_bus_start(bus);
 	if (r >= 0)
-		r = sd_bus_match_signal(bus, NULL, NULL,
-			"/org/a11y/atspi/accessible/root", "org.a11y.atspi.Event.Object", "ChildrenChanged",
-			OnChildrenChanged, NULL);
-	sd_bus_message *reply = NULL;
-	const char *owner = NULL;
+		r = sd_bus_match_signal(bus, NULL, NULL, "/org/a11y/atspi/accessible/root",
+			"org.a11y.atspi.Event.Object", "ChildrenChanged", OnChildrenChanged, NULL);
+	sd_bus_message* reply = NULL;
+	const char* owner = NULL;
 	if (r >= 0)
 		r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
 			"org.freedesktop.DBus", "GetNameOwner", NULL, &reply, "s", "org.a11y.atspi.Registry");

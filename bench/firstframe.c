@@ -82,7 +82,7 @@
 #include <time.h>
 #include <unistd.h>
 
-static Display *display;
+static Display* display;
 static Window root;
 static pid_t child;
 static double timeoutSeconds = 20;
@@ -119,7 +119,7 @@ static void EndChild(void)
 	child = 0;
 }
 
-static void Fail(const char *format, ...)
+static void Fail(const char* format, ...)
 {
 	va_list args;
 	va_start(args, format);
@@ -131,7 +131,7 @@ static void Fail(const char *format, ...)
 	exit(1);
 }
 
-static int IgnoreErrors(Display *d, XErrorEvent *e)
+static int IgnoreErrors(Display* d, XErrorEvent* e)
 {
 	(void)d;
 	(void)e;
@@ -139,13 +139,13 @@ static int IgnoreErrors(Display *d, XErrorEvent *e)
 	return 0;
 }
 
-static int ParsePoint(const char *text, int *x, int *y)
+static int ParsePoint(const char* text, int* x, int* y)
 {
 	return sscanf(text, "%d,%d", x, y) == 2;
 }
 
 /* The screen's pixels before the program shows anything new. */
-static XImage *Snapshot(void)
+static XImage* Snapshot(void)
 {
 	XWindowAttributes a;
 	XGetWindowAttributes(display, root, &a);
@@ -155,15 +155,15 @@ static XImage *Snapshot(void)
 /* A nested compositor repaints in its own time: what the program before
  * left on its output goes only at the compositor's next frame. So the
  * snapshot is taken once the screen has held still for 100 ms. */
-static XImage *StillSnapshot(void)
+static XImage* StillSnapshot(void)
 {
 	double deadline = Now() + timeoutSeconds * 1e3;
-	XImage *before = Snapshot();
+	XImage* before = Snapshot();
 	for (;;) {
 		if (before == NULL)
 			Fail("cannot read the screen");
 		SleepMs(100);
-		XImage *now = Snapshot();
+		XImage* now = Snapshot();
 		int same = now != NULL && now->height == before->height
 			&& now->bytes_per_line == before->bytes_per_line
 			&& memcmp(now->data, before->data, (size_t)now->bytes_per_line * now->height) == 0;
@@ -203,7 +203,7 @@ static void Follow(Window window)
 	XSelectInput(display, window, StructureNotifyMask);
 }
 
-static int BigEnough(Window window, XWindowAttributes *a, int viewable)
+static int BigEnough(Window window, XWindowAttributes* a, int viewable)
 {
 	xErrors = 0;
 	if (!XGetWindowAttributes(display, window, a) || xErrors)
@@ -214,7 +214,7 @@ static int BigEnough(Window window, XWindowAttributes *a, int viewable)
 }
 
 /* The window's top-left corner on the screen, wherever its frame put it. */
-static void ScreenPosition(Window window, int *x, int *y)
+static void ScreenPosition(Window window, int* x, int* y)
 {
 	Window child;
 	*x = *y = 0;
@@ -250,7 +250,7 @@ static int WindowManagerRuns(void)
 }
 
 /* The nested compositor's output: the largest viewable top-level window. */
-static Window NestedOutput(int *x, int *y, int *width, int *height)
+static Window NestedOutput(int* x, int* y, int* width, int* height)
 {
 	Window rootReturn, parent, *children = NULL, output = None;
 	unsigned count = 0;
@@ -278,7 +278,7 @@ static Window NestedOutput(int *x, int *y, int *width, int *height)
 /* Waits until a new top-level client window big enough to be one is shown:
  * without a window manager its own MapNotify on the root, with one the
  * client inside the frame that was mapped. */
-static Window WaitForMap(double deadline, int *x, int *y, int *width, int *height)
+static Window WaitForMap(double deadline, int* x, int* y, int* width, int* height)
 {
 	int fd = ConnectionNumber(display);
 	for (;;) {
@@ -320,15 +320,15 @@ static Window WaitForMap(double deadline, int *x, int *y, int *width, int *heigh
 	}
 }
 
-static unsigned long Pixel(XImage *image, int x, int y)
+static unsigned long Pixel(XImage* image, int x, int y)
 {
 	if (image->bits_per_pixel == 32)
-		return ((const uint32_t *)(image->data + (size_t)y * image->bytes_per_line))[x] & 0xffffff;
+		return ((const uint32_t*)(image->data + (size_t)y * image->bytes_per_line))[x] & 0xffffff;
 	return XGetPixel(image, x, y) & 0xffffff;
 }
 
 /* True when at least two distinct colours differ from the snapshot. */
-static int Painted(XImage *now, XImage *before, int left, int top)
+static int Painted(XImage* now, XImage* before, int left, int top)
 {
 	unsigned long first = 0;
 	int haveFirst = 0;
@@ -353,8 +353,8 @@ static int Painted(XImage *now, XImage *before, int left, int top)
 
 /* Reads only the client's part of the screen (XGetImage fails on a window
  * that reaches past the screen's edge), never its frame. */
-static void WaitForPaint(Window window, int x, int y, int width, int height,
-	XImage *before, double deadline)
+static void WaitForPaint(
+	Window window, int x, int y, int width, int height, XImage* before, double deadline)
 {
 	int left = x < 0 ? -x : 0, top = y < 0 ? -y : 0;
 	int right = x + width > before->width ? before->width - x : width;
@@ -363,7 +363,7 @@ static void WaitForPaint(Window window, int x, int y, int width, int height,
 		Fail("the window was mapped off the screen");
 	for (;;) {
 		xErrors = 0;
-		XImage *image = XGetImage(display, window, left, top, (unsigned)(right - left),
+		XImage* image = XGetImage(display, window, left, top, (unsigned)(right - left),
 			(unsigned)(bottom - top), AllPlanes, ZPixmap);
 		if (image != NULL) {
 			int done = !xErrors && Painted(image, before, x + left, y + top);
@@ -377,9 +377,9 @@ static void WaitForPaint(Window window, int x, int y, int width, int height,
 	}
 }
 
-static long StatusField(const char *path, const char *field)
+static long StatusField(const char* path, const char* field)
 {
-	FILE *file = fopen(path, "r");
+	FILE* file = fopen(path, "r");
 	if (file == NULL)
 		return -1;
 	char line[256];
@@ -395,17 +395,17 @@ static long StatusField(const char *path, const char *field)
 	return value;
 }
 
-static void ReadText(const char *path, char *out, size_t size)
+static void ReadText(const char* path, char* out, size_t size)
 {
 	out[0] = '\0';
-	FILE *file = fopen(path, "r");
+	FILE* file = fopen(path, "r");
 	if (file == NULL)
 		return;
 	if (fgets(out, (int)size, file) == NULL)
 		out[0] = '\0';
 	fclose(file);
 	out[strcspn(out, "\n")] = '\0';
-	for (char *c = out; *c; c++)
+	for (char* c = out; *c; c++)
 		if (*c == ' ' || *c == ',')
 			*c = '_';
 }
@@ -418,25 +418,25 @@ struct ThreadSample {
 };
 
 /* Context switches and CPU time of every thread of the program. */
-static int SampleThreads(struct ThreadSample *out)
+static int SampleThreads(struct ThreadSample* out)
 {
 	char path[128];
 	snprintf(path, sizeof path, "/proc/%d/task", (int)child);
-	DIR *dir = opendir(path);
+	DIR* dir = opendir(path);
 	if (dir == NULL)
 		return 0;
 	int count = 0;
-	struct dirent *entry;
+	struct dirent* entry;
 	while ((entry = readdir(dir)) != NULL && count < MAX_THREADS) {
 		if (entry->d_name[0] == '.')
 			continue;
-		struct ThreadSample *s = &out[count];
+		struct ThreadSample* s = &out[count];
 		s->tid = atol(entry->d_name);
 		snprintf(path, sizeof path, "/proc/%d/task/%ld/status", (int)child, s->tid);
 		s->switches = StatusField(path, "voluntary_ctxt_switches")
 			+ StatusField(path, "nonvoluntary_ctxt_switches");
 		snprintf(path, sizeof path, "/proc/%d/task/%ld/schedstat", (int)child, s->tid);
-		FILE *file = fopen(path, "r");
+		FILE* file = fopen(path, "r");
 		s->cpuNs = 0;
 		if (file != NULL) {
 			if (fscanf(file, "%llu", &s->cpuNs) != 1)
@@ -477,8 +477,8 @@ static void MeasureIdle(double seconds)
 		ReadText(path, comm, sizeof comm);
 		snprintf(path, sizeof path, "/proc/%d/task/%ld/wchan", (int)child, after[i].tid);
 		ReadText(path, wchan, sizeof wchan);
-		snprintf(entry, sizeof entry, "%s%ld:%s:%ld:%s", threads[0] ? "," : "",
-			after[i].tid, comm, woke, wchan);
+		snprintf(entry, sizeof entry, "%s%ld:%s:%ld:%s", threads[0] ? "," : "", after[i].tid, comm,
+			woke, wchan);
 		strncat(threads, entry, sizeof threads - strlen(threads) - 1);
 	}
 	printf(" idle_cpu_ms=%.3f idle_switches=%ld idle_threads=%s", cpu / 1e6, switches,
@@ -486,7 +486,7 @@ static void MeasureIdle(double seconds)
 }
 
 /* A point given inside a window, on the screen now. */
-static void AddPosition(Window window, int *x, int *y)
+static void AddPosition(Window window, int* x, int* y)
 {
 	int wx, wy;
 	ScreenPosition(window, &wx, &wy);
@@ -517,8 +517,8 @@ static void Drain(void)
 static int RowsAre(Window window, int top, int bottom, int columns, unsigned long colour)
 {
 	xErrors = 0;
-	XImage *image = XGetImage(display, window, 0, top, (unsigned)columns,
-		(unsigned)(bottom - top), AllPlanes, ZPixmap);
+	XImage* image = XGetImage(
+		display, window, 0, top, (unsigned)columns, (unsigned)(bottom - top), AllPlanes, ZPixmap);
 	if (image == NULL)
 		return 0;
 	int all = !xErrors;
@@ -533,7 +533,7 @@ static int RowsAre(Window window, int top, int bottom, int columns, unsigned lon
 static int PixelNear(Window window, int x, int y, unsigned long colour, int tolerance)
 {
 	xErrors = 0;
-	XImage *image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+	XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
 	if (image == NULL)
 		return 0;
 	unsigned long p = Pixel(image, 0, 0);
@@ -548,15 +548,15 @@ static int PixelNear(Window window, int x, int y, unsigned long colour, int tole
 	return 1;
 }
 
-static int CompareMs(const void *a, const void *b)
+static int CompareMs(const void* a, const void* b)
 {
-	double x = *(const double *)a, y = *(const double *)b;
+	double x = *(const double*)a, y = *(const double*)b;
 	return x < y ? -1 : x > y;
 }
 
 /* Grows the window step by step with xdotool, as a user's script would, and
  * times each step from the configure at the new size to the repaint. */
-static void MeasureResize(Window window, int steps, unsigned long colour, const char *probe)
+static void MeasureResize(Window window, int steps, unsigned long colour, const char* probe)
 {
 	enum { kMaxSteps = 100, kStripColumns = 60 };
 	double times[kMaxSteps], own[kMaxSteps];
@@ -581,7 +581,7 @@ static void MeasureResize(Window window, int steps, unsigned long colour, const 
 		if (tool < 0)
 			Fail("fork: %s", strerror(errno));
 		if (tool == 0) {
-			execlp("xdotool", "xdotool", "windowsize", id, w, h, (char *)NULL);
+			execlp("xdotool", "xdotool", "windowsize", id, w, h, (char*)NULL);
 			_exit(127);
 		}
 		double deadline = Now() + timeoutSeconds * 1e3, configured = 0;
@@ -639,8 +639,7 @@ static void MeasureResize(Window window, int steps, unsigned long colour, const 
 	}
 }
 
-
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
 	unsigned long rootColour = 0x2d5a87;
 	const char *continueAt = NULL, *clickAt = NULL;
@@ -648,7 +647,7 @@ int main(int argc, char **argv)
 	double settleMs = 300, idleSeconds = 0;
 	int resizeSteps = 0;
 	unsigned long resizeColour = 0x646496;
-	const char *resizeProbe = NULL;
+	const char* resizeProbe = NULL;
 	int nested = 0;
 	int i = 1;
 	for (; i < argc && strcmp(argv[i], "--") != 0; i++) {
@@ -663,16 +662,14 @@ int main(int argc, char **argv)
 		else if (strcmp(argv[i], "--continue") == 0 || strcmp(argv[i], "--continue-rel") == 0) {
 			continueRelative = argv[i][10] != '\0';
 			continueAt = argv[++i];
-		}
-		else if (strcmp(argv[i], "--settle") == 0)
+		} else if (strcmp(argv[i], "--settle") == 0)
 			settleMs = atof(argv[++i]);
 		else if (strcmp(argv[i], "--idle") == 0)
 			idleSeconds = atof(argv[++i]);
 		else if (strcmp(argv[i], "--click") == 0 || strcmp(argv[i], "--click-rel") == 0) {
 			clickRelative = argv[i][7] != '\0';
 			clickAt = argv[++i];
-		}
-		else if (strcmp(argv[i], "--resize") == 0)
+		} else if (strcmp(argv[i], "--resize") == 0)
 			resizeSteps = atoi(argv[++i]);
 		else if (strcmp(argv[i], "--resize-colour") == 0)
 			resizeColour = strtoul(argv[++i], NULL, 16);
@@ -685,9 +682,10 @@ int main(int argc, char **argv)
 	}
 	if (i + 1 >= argc)
 		Fail("usage: firstframe [options] -- COMMAND [ARGS...]");
-	char **command = argv + i + 1;
+	char** command = argv + i + 1;
 	int x, y;
-	if ((continueAt && !ParsePoint(continueAt, &x, &y)) || (clickAt && !ParsePoint(clickAt, &x, &y)))
+	if ((continueAt && !ParsePoint(continueAt, &x, &y))
+		|| (clickAt && !ParsePoint(clickAt, &x, &y)))
 		Fail("a point is X,Y");
 	if (nested && (continueAt || clickAt || resizeSteps > 0))
 		Fail("--nested measures the first frame only");
@@ -702,7 +700,7 @@ int main(int argc, char **argv)
 	wmPresent = WindowManagerRuns();
 	int wx, wy, ww, wh;
 	Window output = nested ? NestedOutput(&wx, &wy, &ww, &wh) : None;
-	XImage *before = nested ? StillSnapshot() : Snapshot();
+	XImage* before = nested ? StillSnapshot() : Snapshot();
 	if (before == NULL)
 		Fail("cannot read the screen");
 	Drain();
@@ -754,8 +752,8 @@ int main(int argc, char **argv)
 		window = WaitForMap(clicked + timeoutSeconds * 1e3, &wx, &wy, &ww, &wh);
 		WaitForPaint(window, wx, wy, ww, wh, before, Now() + timeoutSeconds * 1e3);
 		double shown = Now();
-		printf(" continue_ms=%.3f main_at=%d,%d,%dx%d continue_hwm_kb=%ld", shown - clicked, wx,
-			wy, ww, wh, StatusField(path, "VmHWM"));
+		printf(" continue_ms=%.3f main_at=%d,%d,%dx%d continue_hwm_kb=%ld", shown - clicked, wx, wy,
+			ww, wh, StatusField(path, "VmHWM"));
 	}
 	SleepMs(settleMs);
 	if (idleSeconds > 0)

@@ -27,8 +27,8 @@ double TimeOne(const char* path, bool* decoded)
 {
 	auto start = std::chrono::steady_clock::now();
 	BBitmap* bitmap = BTranslationUtils::GetBitmap(path);
-	double ms = std::chrono::duration<double, std::milli>(
-		std::chrono::steady_clock::now() - start).count();
+	double ms =
+		std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 	*decoded = *decoded && bitmap != nullptr;
 	delete bitmap;
 	return ms;

@@ -50,10 +50,10 @@ void PixmanNearest(benchmark::State& state)
 	std::vector<uint32_t> logo(size_t(kLogoWidth) * kLogoHeight);
 	FillLogo(logo.data(), kLogoWidth);
 	std::vector<uint32_t> frame(size_t(kFrameWidth) * kFrameHeight);
-	pixman_image_t* source = pixman_image_create_bits(PIXMAN_x8r8g8b8, kLogoWidth, kLogoHeight,
-		logo.data(), kLogoWidth * 4);
-	pixman_image_t* destination = pixman_image_create_bits(PIXMAN_x8r8g8b8, kFrameWidth,
-		kFrameHeight, frame.data(), kFrameWidth * 4);
+	pixman_image_t* source = pixman_image_create_bits(
+		PIXMAN_x8r8g8b8, kLogoWidth, kLogoHeight, logo.data(), kLogoWidth * 4);
+	pixman_image_t* destination = pixman_image_create_bits(
+		PIXMAN_x8r8g8b8, kFrameWidth, kFrameHeight, frame.data(), kFrameWidth * 4);
 	pixman_transform_t transform;
 	pixman_transform_init_scale(&transform,
 		pixman_double_to_fixed(double(kLogoWidth) / kFrameWidth),

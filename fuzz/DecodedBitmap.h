@@ -20,9 +20,9 @@ public:
 	uint8* Allocate(int32 width, int32 height, size_t* bytesPerRow) override
 	{
 		if (fBitmap != nullptr)
-			return nullptr;  // the decoder asks once
-		fBitmap.reset(new (std::nothrow) BBitmap(
-			BRect(0, 0, float(width - 1), float(height - 1)), B_RGB32));
+			return nullptr; // the decoder asks once
+		fBitmap.reset(
+			new (std::nothrow) BBitmap(BRect(0, 0, float(width - 1), float(height - 1)), B_RGB32));
 		if (fBitmap == nullptr || !fBitmap->IsValid())
 			return nullptr;
 		*bytesPerRow = size_t(fBitmap->BytesPerRow());
@@ -35,8 +35,8 @@ private:
 	std::unique_ptr<BBitmap> fBitmap;
 };
 
-inline BBitmap* DecodeToBitmap(const std::vector<uint8>& bytes, kit::ImageFormat format,
-	std::string* error)
+inline BBitmap* DecodeToBitmap(
+	const std::vector<uint8>& bytes, kit::ImageFormat format, std::string* error)
 {
 	BitmapTarget target;
 	if (!kit::DecodeImage(bytes.data(), bytes.size(), format, &target, error))

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "DecodedBitmap.h"
 #include "interface/BitmapLimits.h"
 #include "translation/ImageProbe.h"
-#include "DecodedBitmap.h"
 
 // Images the kit accepts may declare up to 64 Mpixels in a few bytes, and
 // decoding one takes most of a second and half a gigabyte; at that rate the
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	std::string error;
 	if (!kit::ProbeImage(bytes.data(), bytes.size(), &header, &error)) {
 		if (error.empty())
-			std::abort();  // a refusal always says why
+			std::abort(); // a refusal always says why
 		return 0;
 	}
 	if (header.width * header.height > kFuzzMaxPixels)
@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	int64 width = bounds.IntegerWidth() + 1;
 	int64 height = bounds.IntegerHeight() + 1;
 	if (!bitmap->IsValid() || bitmap->ColorSpace() != B_RGB32
-		|| !kit::BitmapSizeAllowed(width, height)
-		|| bitmap->BytesPerRow() < width * 4
+		|| !kit::BitmapSizeAllowed(width, height) || bitmap->BytesPerRow() < width * 4
 		|| bitmap->BitsLength() < bitmap->BytesPerRow() * height) {
 		std::fprintf(stderr, "decoded an invalid bitmap\n");
 		std::abort();

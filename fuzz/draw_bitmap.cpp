@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "DecodedBitmap.h"
 #include "interface/BitmapPixels.h"
 #include "render/Painter.h"
 #include "translation/ImageProbe.h"
-#include "DecodedBitmap.h"
 
 namespace {
 
@@ -33,18 +33,26 @@ constexpr uint32 kGuard = 0x5a5a5a5au;
 constexpr uint32 kBackground = 0x12345678u;
 
 // Geometry flags (byte 5).
-constexpr uint8 kHugeCoordinates = 1;   // rectangles in thousands of units
-constexpr uint8 kOddCoordinates = 2;    // NaN, infinities, inverted rectangles
-constexpr uint8 kWholeSource = 4;       // the bitmap's bounds, as views draw
-constexpr uint8 kClip = 8;              // a clip inside the buffer
-constexpr uint8 kRawFallback = 16;      // not an image: raw pixels instead
-constexpr uint8 kAlpha = 32;            // the raw bitmap is B_RGBA32
+constexpr uint8 kHugeCoordinates = 1; // rectangles in thousands of units
+constexpr uint8 kOddCoordinates = 2; // NaN, infinities, inverted rectangles
+constexpr uint8 kWholeSource = 4; // the bitmap's bounds, as views draw
+constexpr uint8 kClip = 8; // a clip inside the buffer
+constexpr uint8 kRawFallback = 16; // not an image: raw pixels instead
+constexpr uint8 kAlpha = 32; // the raw bitmap is B_RGBA32
 
 class Reader {
 public:
-	Reader(const uint8* data) : fData(data) {}
+	Reader(const uint8* data)
+		: fData(data)
+	{
+	}
 	uint8 U8() { return fData[fAt++]; }
-	int16 S16() { int16 v = int16(fData[fAt] | fData[fAt + 1] << 8); fAt += 2; return v; }
+	int16 S16()
+	{
+		int16 v = int16(fData[fAt] | fData[fAt + 1] << 8);
+		fAt += 2;
+		return v;
+	}
 	uint16 U16() { return uint16(S16()); }
 
 private:
@@ -56,14 +64,19 @@ float Coordinate(int16 raw, uint8 flags)
 {
 	if ((flags & kOddCoordinates) != 0) {
 		switch (raw & 7) {
-			case 0: return std::numeric_limits<float>::quiet_NaN();
-			case 1: return std::numeric_limits<float>::infinity();
-			case 2: return -std::numeric_limits<float>::infinity();
-			case 3: return std::numeric_limits<float>::max();
-			default: break;
+			case 0:
+				return std::numeric_limits<float>::quiet_NaN();
+			case 1:
+				return std::numeric_limits<float>::infinity();
+			case 2:
+				return -std::numeric_limits<float>::infinity();
+			case 3:
+				return std::numeric_limits<float>::max();
+			default:
+				break;
 		}
 	}
-	float value = raw / 4.0f;  // quarter units: fractional edges too
+	float value = raw / 4.0f; // quarter units: fractional edges too
 	return (flags & kHugeCoordinates) != 0 ? value * 1000.0f : value;
 }
 
@@ -95,8 +108,8 @@ BBitmap* RawBitmap(const uint8* data, size_t size, uint8 flags)
 		return nullptr;
 	int32 width = data[0] % 16 + 1;
 	int32 height = data[1] % 16 + 1;
-	auto bitmap = std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1),
-		(flags & kAlpha) != 0 ? B_RGBA32 : B_RGB32);
+	auto bitmap = std::make_unique<BBitmap>(
+		BRect(0, 0, width - 1, height - 1), (flags & kAlpha) != 0 ? B_RGBA32 : B_RGB32);
 	if (!bitmap->IsValid())
 		return nullptr;
 	uint8* bits = static_cast<uint8*>(bitmap->Bits());
@@ -158,8 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	// Pixels a clip of whole units leaves out, checked only for integral
 	// clips where the pixel edges are unambiguous.
 	bool checkClip = (flags & kClip) != 0 && scale == 1
-		&& clip == BRect(std::floor(clip.left), std::floor(clip.top),
-			std::floor(clip.right), std::floor(clip.bottom));
+		&& clip
+			== BRect(std::floor(clip.left), std::floor(clip.top), std::floor(clip.right),
+				std::floor(clip.bottom));
 	for (int32 y = 0; y <= height; y++) {
 		for (int32 x = 0; x < stride; x++) {
 			uint32 p = pixels[size_t(y) * stride + x];

@@ -20,8 +20,8 @@ int LoadOne(const char* path)
 {
 	auto start = std::chrono::steady_clock::now();
 	BBitmap* bitmap = BTranslationUtils::GetBitmap(path);
-	double ms = std::chrono::duration<double, std::milli>(
-		std::chrono::steady_clock::now() - start).count();
+	double ms =
+		std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 	rusage usage;
 	getrusage(RUSAGE_SELF, &usage);
 	if (bitmap == nullptr) {
@@ -44,8 +44,7 @@ int main(int argc, char** argv)
 	for (int i = 1; i < argc; i++) {
 		std::fflush(stdout);
 		pid_t child = fork();
-		if (child == 0)
-		{
+		if (child == 0) {
 			int result = LoadOne(argv[i]);
 			std::fflush(stdout);
 			_exit(result);

@@ -31,10 +31,10 @@ namespace {
 
 enum Flags : uint8 {
 	kSendMemfd = 1,
-	kSealAll = 2,      // shrink, grow and write
+	kSealAll = 2, // shrink, grow and write
 	kSealShrinkOnly = 4,
 	kSendSecondFd = 8,
-	kSendPipe = 16,    // a pipe in place of the memfd
+	kSendPipe = 16, // a pipe in place of the memfd
 	kSendNothing = 32, // the translator ends without a word
 };
 
@@ -129,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	close(pair[1]);
 
 	std::string error;
-	std::unique_ptr<BBitmap> bitmap(kit::ReceiveBitmap(pair[0],
-		std::chrono::steady_clock::now() + std::chrono::seconds(1), &error));
+	std::unique_ptr<BBitmap> bitmap(kit::ReceiveBitmap(
+		pair[0], std::chrono::steady_clock::now() + std::chrono::seconds(1), &error));
 	close(pair[0]);
 	if (OpenFds() != before)
 		Fail("a descriptor the translator sent was left open");

@@ -5,9 +5,8 @@
 #include <TranslationUtils.h>
 
 BitmapView::BitmapView(BRect frame, const char* path)
-	:
-	BView(frame, NULL, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE),
-	fBitmap(BTranslationUtils::GetBitmap(path, NULL))
+	: BView(frame, NULL, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FULL_UPDATE_ON_RESIZE),
+	  fBitmap(BTranslationUtils::GetBitmap(path, NULL))
 {
 	if (fBitmap != NULL && !fBitmap->IsValid()) {
 		delete fBitmap;
@@ -15,15 +14,12 @@ BitmapView::BitmapView(BRect frame, const char* path)
 	}
 }
 
-
 BitmapView::~BitmapView()
 {
 	delete fBitmap;
 }
 
-
-void
-BitmapView::Draw(BRect)
+void BitmapView::Draw(BRect)
 {
 	if (fBitmap != NULL)
 		DrawBitmap(fBitmap, fBitmap->Bounds(), Bounds());

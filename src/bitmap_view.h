@@ -9,13 +9,13 @@ class BBitmap;
 // Shows one image file, read when the view is made, stretched over its bounds.
 class BitmapView : public BView {
 public:
-					BitmapView(BRect frame, const char* path);
-	virtual			~BitmapView();
+	BitmapView(BRect frame, const char* path);
+	virtual ~BitmapView();
 
-	virtual void	Draw(BRect updateRect);
+	virtual void Draw(BRect updateRect);
 
 private:
-	BBitmap*		fBitmap;
+	BBitmap* fBitmap;
 };
 
 #endif

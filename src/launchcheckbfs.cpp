@@ -38,16 +38,18 @@ static const float kLabelFontSize = 10;
 static const char* kLogoPath = "logo.bmp";
 
 static const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-static const char* kWelcomeText = "This is a simple Tolvanik lame app that launches "
+static const char* kWelcomeText =
+	"This is a simple Tolvanik lame app that launches "
 	"BeOS system apps included in your System, it\xC2\xB4s still beta but no harm can be "
-	"made to your system. For advices, any sort of doubts or what so ever contact "
-	CONTACT_NICKNAME " @ " CONTACT_CHAT_SERVER " or e-mail me to " CONTACT_EMAIL;
+	"made to your system. For advices, any sort of doubts or what so ever contact " CONTACT_NICKNAME
+	" @ " CONTACT_CHAT_SERVER " or e-mail me to " CONTACT_EMAIL;
 static const char* kWelcomeButton = "Continue";
 
 static const char* kCheckBFSLabel = "CheckBFS";
 static const char* kCheckBFSDescription = "Check Boot File System for errors";
 static const char* kCheckBFSTitle = "Check BFS";
-static const char* kCheckBFSText = "This will do a check-up and correct erros in your BeOS "
+static const char* kCheckBFSText =
+	"This will do a check-up and correct erros in your BeOS "
 	"File System (/boot partition), You can check the report ( how many files were scaned, "
 	"if errors were found or not, etc... ) in /boot/home/TVK_Report.txt i\xC2\xB4m working "
 	"on a better report! ";
@@ -57,52 +59,46 @@ static const char* kCheckBFSCommand = "/boot/beos/bin/CheckBFS > TVK_Report.txt"
 static const char* kBootManLabel = "BootMan";
 static const char* kBootManDescription = "Manage your boot menu";
 static const char* kBootManTitle = "BootMan";
-static const char* kBootManText = "This installs or Uninstalls BeOS boot menu and with "
+static const char* kBootManText =
+	"This installs or Uninstalls BeOS boot menu and with "
 	"Bootman you can manage your boot menu by choosing the pasrtitions you whant it to "
 	"show, select the default partition and time to boot from it, etc..";
 static const char* kBootManButton = "Run it";
 static const char* kBootManCommand = "/boot/beos/bin/bootman";
 
 static const char* kGoodbyeTitle = "Tks for trying";
-static const char* kGoodbyeText = "Tks for trying this lame app, this is my first app and "
+static const char* kGoodbyeText =
+	"Tks for trying this lame app, this is my first app and "
 	"i\xC2\xB4ll try to improve my skills so maybe one day i can bring you something "
 	"really cool";
 static const char* kGoodbyeButton = "Bye, Bye";
 
-
 class LauncherWindow : public BWindow {
 public:
-					LauncherWindow();
+	LauncherWindow();
 
-	virtual void	MessageReceived(BMessage* message);
-	virtual bool	QuitRequested();
+	virtual void MessageReceived(BMessage* message);
+	virtual bool QuitRequested();
 };
 
-
-static void
-Tell(const char* title, const char* text, const char* button)
+static void Tell(const char* title, const char* text, const char* button)
 {
-	BAlert* alert = new BAlert(title, text, button, NULL, NULL, B_WIDTH_AS_USUAL,
-		B_INFO_ALERT);
+	BAlert* alert = new BAlert(title, text, button, NULL, NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	alert->Go();
 }
 
-
-static BStringView*
-NewLabel(BRect frame, const char* text)
+static BStringView* NewLabel(BRect frame, const char* text)
 {
-	BStringView* label = new BStringView(frame, NULL, text, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-		B_WILL_DRAW);
+	BStringView* label =
+		new BStringView(frame, NULL, text, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
 	label->SetAlignment(B_ALIGN_CENTER);
 	label->SetHighColor(kLabelColor);
 	label->SetFontSize(kLabelFontSize);
 	return label;
 }
 
-
 LauncherWindow::LauncherWindow()
-	:
-	BWindow(kWindowFrame, kWindowTitle, B_DOCUMENT_WINDOW, 0, B_CURRENT_WORKSPACE)
+	: BWindow(kWindowFrame, kWindowTitle, B_DOCUMENT_WINDOW, 0, B_CURRENT_WORKSPACE)
 {
 	BView* content = new BView(Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
 	content->SetViewColor(kPanelColor);
@@ -147,9 +143,7 @@ LauncherWindow::LauncherWindow()
 	content->AddChild(lowerBox);
 }
 
-
-void
-LauncherWindow::MessageReceived(BMessage* message)
+void LauncherWindow::MessageReceived(BMessage* message)
 {
 	printf("Performing....:  ");
 	message->PrintToStream();
@@ -168,18 +162,14 @@ LauncherWindow::MessageReceived(BMessage* message)
 	}
 }
 
-
-bool
-LauncherWindow::QuitRequested()
+bool LauncherWindow::QuitRequested()
 {
 	Tell(kGoodbyeTitle, kGoodbyeText, kGoodbyeButton);
 	be_app->PostMessage(B_QUIT_REQUESTED);
 	return true;
 }
 
-
-int
-main()
+int main()
 {
 	BApplication app(APP_SIGNATURE);
 	LauncherWindow* window = new LauncherWindow();

@@ -27,9 +27,7 @@ static const int32 kMaxLines = 24;
 
 static const uint32 MSG_CLOSE = 'Clse';
 
-
-static std::string
-HumanSize(unsigned long long kilobytes)
+static std::string HumanSize(unsigned long long kilobytes)
 {
 	const char* units[] = {"KB", "MB", "GB", "TB"};
 	double size = (double)kilobytes;
@@ -43,10 +41,8 @@ HumanSize(unsigned long long kilobytes)
 	return text;
 }
 
-
 // One line for each block device: its name and size.
-static std::vector<std::string>
-ReadPartitions()
+static std::vector<std::string> ReadPartitions()
 {
 	std::vector<std::string> lines;
 	FILE* table = fopen(kPartitionTable, "r");
@@ -65,7 +61,6 @@ ReadPartitions()
 	return lines;
 }
 
-
 class BootManWindow : public BWindow {
 public:
 	BootManWindow(const std::vector<std::string>& partitions);
@@ -74,12 +69,11 @@ public:
 	virtual bool QuitRequested();
 };
 
-
 BootManWindow::BootManWindow(const std::vector<std::string>& partitions)
-	:
-	BWindow(BRect(420, 140, 420 + kWidth, 140 + kLineHeight * 4
-		+ kLineHeight * (partitions.empty() ? 1 : partitions.size())), kTitle,
-		B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE)
+	: BWindow(
+		BRect(420, 140, 420 + kWidth,
+			140 + kLineHeight * 4 + kLineHeight * (partitions.empty() ? 1 : partitions.size())),
+		kTitle, B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE)
 {
 	BView* panel = new BView(Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
 	panel->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -97,15 +91,14 @@ BootManWindow::BootManWindow(const std::vector<std::string>& partitions)
 	}
 
 	BRect bounds = Bounds();
-	BButton* close = new BButton(BRect(bounds.right - 85, bounds.bottom - 34,
-		bounds.right - 10, bounds.bottom - 10), NULL, kCloseLabel, new BMessage(MSG_CLOSE));
+	BButton* close = new BButton(
+		BRect(bounds.right - 85, bounds.bottom - 34, bounds.right - 10, bounds.bottom - 10), NULL,
+		kCloseLabel, new BMessage(MSG_CLOSE));
 	panel->AddChild(close);
 	close->MakeDefault(true);
 }
 
-
-void
-BootManWindow::MessageReceived(BMessage* message)
+void BootManWindow::MessageReceived(BMessage* message)
 {
 	if (message->what == MSG_CLOSE) {
 		PostMessage(B_QUIT_REQUESTED);
@@ -114,17 +107,13 @@ BootManWindow::MessageReceived(BMessage* message)
 	BWindow::MessageReceived(message);
 }
 
-
-bool
-BootManWindow::QuitRequested()
+bool BootManWindow::QuitRequested()
 {
 	be_app->PostMessage(B_QUIT_REQUESTED);
 	return true;
 }
 
-
-int
-main()
+int main()
 {
 	BApplication app(kSignature);
 	std::vector<std::string> partitions = ReadPartitions();

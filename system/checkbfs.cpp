@@ -163,7 +163,10 @@ std::string HumanSize(uint64_t bytes)
 // A file descriptor that closes itself.
 class Fd {
 public:
-	explicit Fd(int fd = -1) : fFd(fd) {}
+	explicit Fd(int fd = -1)
+		: fFd(fd)
+	{
+	}
 	~Fd()
 	{
 		if (fFd >= 0)
@@ -181,7 +184,10 @@ private:
 
 class VolumeChecker {
 public:
-	explicit VolumeChecker(std::string root) : fRoot(std::move(root)) {}
+	explicit VolumeChecker(std::string root)
+		: fRoot(std::move(root))
+	{
+	}
 
 	int Run()
 	{
@@ -195,8 +201,10 @@ public:
 		if (!root.IsValid())
 			return Unreadable(std::string("cannot open: ") + std::strerror(errno));
 
-		std::printf("looking at every node: names (UTF-8, at most %zu bytes), paths (at most %zu bytes), "
-			"symbolic links, directories, files, attributes\n", kMaxNameBytes, kMaxPathBytes);
+		std::printf(
+			"looking at every node: names (UTF-8, at most %zu bytes), paths (at most %zu bytes), "
+			"symbolic links, directories, files, attributes\n",
+			kMaxNameBytes, kMaxPathBytes);
 		fDevice = st.st_dev;
 		fCounts.directories = 1;
 		CheckAttributes(root.Get(), fRoot, false);
@@ -278,11 +286,13 @@ private:
 		if (!Escaper::IsValidUtf8(name))
 			Problem(path, "name is not valid UTF-8");
 		if (name.size() > kMaxNameBytes)
-			Problem(path, "name is " + std::to_string(name.size()) + " bytes long (limit "
-				+ std::to_string(kMaxNameBytes) + ")");
+			Problem(path,
+				"name is " + std::to_string(name.size()) + " bytes long (limit "
+					+ std::to_string(kMaxNameBytes) + ")");
 		if (path.size() > kMaxPathBytes)
-			Problem(path, "path is " + std::to_string(path.size()) + " bytes long (limit "
-				+ std::to_string(kMaxPathBytes) + ")");
+			Problem(path,
+				"path is " + std::to_string(path.size()) + " bytes long (limit "
+					+ std::to_string(kMaxPathBytes) + ")");
 	}
 
 	void CheckNode(int dirFd, const std::string& parent, const std::string& name)
@@ -331,7 +341,8 @@ private:
 
 	void CheckFile(int dirFd, const std::string& path, const std::string& name)
 	{
-		Fd file(openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+		Fd file(
+			openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 		if (!file.IsValid()) {
 			Problem(path, Error("cannot open file"));
 			CheckAttributes(-1, path, true);
@@ -396,15 +407,18 @@ private:
 									   : fgetxattr(fd, attribute.c_str(), nullptr, 0);
 			if (valueSize < 0) {
 				int error = errno;
-				Problem(path, Error("cannot read attribute \"" + Escaper::Escape(attribute) + "\"", error));
+				Problem(path,
+					Error("cannot read attribute \"" + Escaper::Escape(attribute) + "\"", error));
 			}
 		}
 	}
 
-	static ssize_t ListAttributes(int fd, const std::string& path, bool byPath, std::vector<char>& list)
+	static ssize_t ListAttributes(
+		int fd, const std::string& path, bool byPath, std::vector<char>& list)
 	{
 		for (;;) {
-			ssize_t size = byPath ? llistxattr(path.c_str(), nullptr, 0) : flistxattr(fd, nullptr, 0);
+			ssize_t size =
+				byPath ? llistxattr(path.c_str(), nullptr, 0) : flistxattr(fd, nullptr, 0);
 			if (size <= 0)
 				return size;
 			list.resize(static_cast<size_t>(size));
@@ -418,15 +432,17 @@ private:
 
 	void PrintSummary()
 	{
-		std::printf("checked %" PRIu64 " nodes: %" PRIu64 " files, %" PRIu64 " directories, %" PRIu64
-			" symlinks, %" PRIu64 " others; %" PRIu64 " attributes; %s in files\n",
+		std::printf("checked %" PRIu64 " nodes: %" PRIu64 " files, %" PRIu64
+					" directories, %" PRIu64 " symlinks, %" PRIu64 " others; %" PRIu64
+					" attributes; %s in files\n",
 			fCounts.Nodes(), fCounts.files, fCounts.directories, fCounts.symlinks, fCounts.others,
 			fCounts.attributes, HumanSize(fCounts.bytes).c_str());
 		std::string root = Escaper::Escape(fRoot);
 		if (fProblems == 0)
 			std::printf("%s: clean\n", root.c_str());
 		else
-			std::printf("%s: %" PRIu64 " problem%s found\n", root.c_str(), fProblems, fProblems == 1 ? "" : "s");
+			std::printf("%s: %" PRIu64 " problem%s found\n", root.c_str(), fProblems,
+				fProblems == 1 ? "" : "s");
 	}
 
 	std::string fRoot;
@@ -440,7 +456,8 @@ private:
 int main(int argc, char** argv)
 {
 	if (argc > 2) {
-		std::fprintf(stderr, "usage: CheckBFS [VOLUME]   (checks %s when no volume is given)\n", kDefaultVolume);
+		std::fprintf(stderr, "usage: CheckBFS [VOLUME]   (checks %s when no volume is given)\n",
+			kDefaultVolume);
 		return kExitUnreadable;
 	}
 	VolumeChecker checker(argc == 2 ? argv[1] : kDefaultVolume);

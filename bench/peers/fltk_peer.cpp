@@ -15,8 +15,7 @@
 
 #include "texts.h"
 
-static Fl_Window* Alert(const char* title, const char* text, const char* button,
-	Fl_Callback* done)
+static Fl_Window* Alert(const char* title, const char* text, const char* button, Fl_Callback* done)
 {
 	Fl_Window* alert = new Fl_Window(805, 480, 310, 120, title);
 	Fl_Box* box = new Fl_Box(55, 10, 245, 60, text);
@@ -32,9 +31,8 @@ static Fl_Window* Alert(const char* title, const char* text, const char* button,
 class Logo : public Fl_Box {
 public:
 	Logo(int x, int y, int w, int h, const char* path)
-		:
-		Fl_Box(x, y, w, h),
-		fImage(new Fl_BMP_Image(path))
+		: Fl_Box(x, y, w, h),
+		  fImage(new Fl_BMP_Image(path))
 	{
 	}
 
@@ -73,7 +71,8 @@ static void Continue(Fl_Widget*, void* alert)
 	Fl_Button* check = new Fl_Button(0, 0, 71, 31, "CheckBFS");
 	check->callback(CheckBFS);
 	new Fl_Button(0, 35, 71, 31, "BootMan");
-	Fl_Box* upper = new Fl_Box(FL_ENGRAVED_BOX, 70, 1, 181, 28, "Check Boot File System for errors");
+	Fl_Box* upper =
+		new Fl_Box(FL_ENGRAVED_BOX, 70, 1, 181, 28, "Check Boot File System for errors");
 	upper->labelcolor(FL_WHITE);
 	upper->labelsize(10);
 	Fl_Box* lower = new Fl_Box(FL_ENGRAVED_BOX, 70, 36, 181, 28, "Manage your boot menu");

@@ -19,8 +19,8 @@ static double Now(void)
 }
 
 /* A window of one colour with one white button. */
-static SDL_Window* Open(const char* title, int x, int y, int w, int h, Uint32 colour,
-	SDL_Rect button)
+static SDL_Window* Open(
+	const char* title, int x, int y, int w, int h, Uint32 colour, SDL_Rect button)
 {
 	SDL_Window* window = SDL_CreateWindow(title, x, y, w, h, 0);
 	if (window == NULL)
@@ -59,11 +59,11 @@ int main(int argc, char** argv)
 		if (welcome != NULL && event.button.windowID == SDL_GetWindowID(welcome)) {
 			SDL_DestroyWindow(welcome);
 			welcome = NULL;
-			main_window = Open(WINDOW_TITLE, WINDOW_X, WINDOW_Y, WINDOW_W, WINDOW_H, 0x646496,
-				checkBFSButton);
+			main_window = Open(
+				WINDOW_TITLE, WINDOW_X, WINDOW_Y, WINDOW_W, WINDOW_H, 0x646496, checkBFSButton);
 		} else if (main_window != NULL && alert == NULL
-			&& event.button.windowID == SDL_GetWindowID(main_window)
-			&& event.button.x <= 70 && event.button.y <= 30) {
+			&& event.button.windowID == SDL_GetWindowID(main_window) && event.button.x <= 70
+			&& event.button.y <= 30) {
 			alert = Open(CHECKBFS_TITLE, 805, 480, 310, 120, 0xd8d8d8, alertButton);
 		}
 	}

@@ -4,14 +4,16 @@
 #define PEER_TEXTS_H
 
 #define WELCOME_TITLE "Welcome to Tolvanek beta 0.1"
-#define WELCOME_TEXT "This is a simple Tolvanik lame app that launches BeOS system apps " \
+#define WELCOME_TEXT \
+	"This is a simple Tolvanik lame app that launches BeOS system apps " \
 	"included in your System, it's still beta but no harm can be made to your system. " \
 	"For advices, any sort of doubts or what so ever contact tolvanek @ irc.example.net " \
 	"or e-mail me to tolvanek@example.org"
 #define WELCOME_BUTTON "Continue"
 #define WINDOW_TITLE "Tolvanek beta 0.1"
 #define CHECKBFS_TITLE "Check BFS"
-#define CHECKBFS_TEXT "This will do a check-up and correct erros in your BeOS File System " \
+#define CHECKBFS_TEXT \
+	"This will do a check-up and correct erros in your BeOS File System " \
 	"(/boot partition)"
 #define CHECKBFS_BUTTON "Ok check it"
 

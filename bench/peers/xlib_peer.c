@@ -16,8 +16,8 @@ static Window welcome, main_window, alert;
 
 static Window Open(int x, int y, int w, int h, unsigned long background, const char* title)
 {
-	Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, w, h, 0, 0,
-		background);
+	Window window =
+		XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, w, h, 0, 0, background);
 	XStoreName(display, window, title);
 	XSelectInput(display, window, ExposureMask | ButtonPressMask);
 	XMapWindow(display, window);
@@ -37,7 +37,8 @@ static void Draw(Window window)
 	const char* text = window == welcome ? WELCOME_TEXT : CHECKBFS_TEXT;
 	int length = strlen(text), y = 20;
 	for (int start = 0; start < length; start += 40, y += 14)
-		XDrawString(display, window, gc, 55, y, text + start, length - start < 40 ? length - start : 40);
+		XDrawString(
+			display, window, gc, 55, y, text + start, length - start < 40 ? length - start : 40);
 	XDrawRectangle(display, window, gc, 219, 80, 80, 29);
 	XDrawString(display, window, gc, 230, 100, window == welcome ? WELCOME_BUTTON : CHECKBFS_BUTTON,
 		window == welcome ? strlen(WELCOME_BUTTON) : strlen(CHECKBFS_BUTTON));

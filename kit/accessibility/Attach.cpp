@@ -9,8 +9,8 @@
 #include <string>
 #include <type_traits>
 
-extern "C" __attribute__((visibility("default"))) kit::ServerAdapter*
-kit_accessibility_start(kit::Inspector* inspector, std::string* error)
+extern "C" __attribute__((visibility("default"))) kit::ServerAdapter* kit_accessibility_start(
+	kit::Inspector* inspector, std::string* error)
 {
 	auto bridge = std::make_unique<kit::accessibility::Bridge>(*inspector);
 	if (!bridge->Start(error))
@@ -18,5 +18,5 @@ kit_accessibility_start(kit::Inspector* inspector, std::string* error)
 	return bridge.release();
 }
 
-static_assert(std::is_same_v<decltype(&kit_accessibility_start),
-	kit::accessibility::StartFunction>);
+static_assert(
+	std::is_same_v<decltype(&kit_accessibility_start), kit::accessibility::StartFunction>);

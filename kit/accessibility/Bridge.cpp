@@ -34,16 +34,15 @@ constexpr const char* kBusName = "org.a11y.Bus";
 
 // The bus's word that the name has changed hands: when a registry or a bus
 // launcher starts again, it is a new one that knows nothing of the program.
-std::string
-OwnerChangeMatch(const char* name)
+std::string OwnerChangeMatch(const char* name)
 {
 	return std::string("type='signal',sender='org.freedesktop.DBus',"
-		"interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") + name + "'";
+					   "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='")
+		+ name + "'";
 }
 
 // The name's owner now, empty for none; false when the signal is malformed.
-bool
-NewOwner(sd_bus_message* m, std::string* owner)
+bool NewOwner(sd_bus_message* m, std::string* owner)
 {
 	const char* name = nullptr;
 	const char* before = nullptr;
@@ -60,8 +59,7 @@ sd_bus* OpenAddress(const std::string& address, bool connectedSignal)
 	if (sd_bus_new(&bus) < 0)
 		return nullptr;
 	if (sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_set_bus_client(bus, 1) < 0
-		|| (connectedSignal && sd_bus_set_connected_signal(bus, 1) < 0)
-		|| sd_bus_start(bus) < 0) {
+		|| (connectedSignal && sd_bus_set_connected_signal(bus, 1) < 0) || sd_bus_start(bus) < 0) {
 		sd_bus_unref(bus);
 		return nullptr;
 	}
@@ -114,15 +112,14 @@ struct Bridge::Calls {
 		return 0;
 	}
 
-	static int ResolveCall(sd_bus_message* m, void* userdata, Object* object,
-		sd_bus_error* error)
+	static int ResolveCall(sd_bus_message* m, void* userdata, Object* object, sd_bus_error* error)
 	{
 		return Resolve(Of(userdata), sd_bus_message_get_path(m), object, error);
 	}
 
 	template <uint32 kInterface>
-	static int FindObject(sd_bus*, const char* path, const char*, void* userdata, void** found,
-		sd_bus_error*)
+	static int FindObject(
+		sd_bus*, const char* path, const char*, void* userdata, void** found, sd_bus_error*)
 	{
 		const Object object = Find(Of(userdata)->fSnapshot, path);
 		if (!object || (InterfacesOf(object) & kInterface) == 0)
@@ -134,12 +131,12 @@ struct Bridge::Calls {
 	static int AppendReference(Bridge* bridge, sd_bus_message* reply, const Object& object)
 	{
 		if (object.kind == Object::kNone && !bridge->fDesktopName.empty())
-			return sd_bus_message_append(reply, "(so)", bridge->fDesktopName.c_str(),
-				bridge->fDesktopPath.c_str());
+			return sd_bus_message_append(
+				reply, "(so)", bridge->fDesktopName.c_str(), bridge->fDesktopPath.c_str());
 		if (object.kind == Object::kNone)
 			return sd_bus_message_append(reply, "(so)", "", kNullPath);
-		return sd_bus_message_append(reply, "(so)", bridge->fUniqueName.c_str(),
-			PathOf(object).c_str());
+		return sd_bus_message_append(
+			reply, "(so)", bridge->fUniqueName.c_str(), PathOf(object).c_str());
 	}
 
 	static int ReplyReference(sd_bus_message* m, Bridge* bridge, const Object& object)
@@ -148,7 +145,7 @@ struct Bridge::Calls {
 		int r = sd_bus_message_new_method_return(m, &reply);
 		if (r >= 0)
 			r = object ? AppendReference(bridge, reply, object)
-				: sd_bus_message_append(reply, "(so)", "", kNullPath);
+					   : sd_bus_message_append(reply, "(so)", "", kNullPath);
 		if (r >= 0)
 			r = sd_bus_send(nullptr, reply, nullptr);
 		sd_bus_message_unref(reply);
@@ -175,8 +172,8 @@ struct Bridge::Calls {
 		return sd_bus_message_append(reply, "s", DescriptionOf(object).c_str());
 	}
 
-	static int Parent(sd_bus*, const char* path, const char*, const char*,
-		sd_bus_message* reply, void* userdata, sd_bus_error* error)
+	static int Parent(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply,
+		void* userdata, sd_bus_error* error)
 	{
 		Object object;
 		if (int r = Resolve(Of(userdata), path, &object, error); r < 0)
@@ -193,14 +190,14 @@ struct Bridge::Calls {
 		return sd_bus_message_append(reply, "i", ChildCount(Of(userdata)->fSnapshot, object));
 	}
 
-	static int EmptyString(sd_bus*, const char*, const char*, const char*,
-		sd_bus_message* reply, void*, sd_bus_error*)
+	static int EmptyString(
+		sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*)
 	{
 		return sd_bus_message_append(reply, "s", "");
 	}
 
-	static int Locale(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
-		void*, sd_bus_error*)
+	static int Locale(
+		sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*)
 	{
 		return sd_bus_message_append(reply, "s", "C");
 	}
@@ -310,8 +307,8 @@ struct Bridge::Calls {
 		if (int r = ResolveCall(m, userdata, &object, error); r < 0)
 			return r;
 		if (object.kind == Object::kViewObject)
-			return sd_bus_reply_method_return(m, "a{ss}", 2, "toolkit", kToolkitName, "class",
-				object.node->className.c_str());
+			return sd_bus_reply_method_return(
+				m, "a{ss}", 2, "toolkit", kToolkitName, "class", object.node->className.c_str());
 		return sd_bus_reply_method_return(m, "a{ss}", 1, "toolkit", kToolkitName);
 	}
 
@@ -348,20 +345,20 @@ struct Bridge::Calls {
 
 	// --- Application
 
-	static int ToolkitName(sd_bus*, const char*, const char*, const char*,
-		sd_bus_message* reply, void*, sd_bus_error*)
+	static int ToolkitName(
+		sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*)
 	{
 		return sd_bus_message_append(reply, "s", kToolkitName);
 	}
 
-	static int Version(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
-		void*, sd_bus_error*)
+	static int Version(
+		sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*)
 	{
 		return sd_bus_message_append(reply, "s", kToolkitVersion);
 	}
 
-	static int AtspiVersion(sd_bus*, const char*, const char*, const char*,
-		sd_bus_message* reply, void*, sd_bus_error*)
+	static int AtspiVersion(
+		sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*)
 	{
 		return sd_bus_message_append(reply, "s", kAtspiVersion);
 	}
@@ -452,8 +449,8 @@ struct Bridge::Calls {
 			return r;
 		if (int r = ReadCoordType(m, &coordType, error); r < 0)
 			return r;
-		const PixelRect e = Extents(Of(userdata)->fSnapshot, object,
-			coordType == kCoordParent ? kCoordScreen : coordType);
+		const PixelRect e = Extents(
+			Of(userdata)->fSnapshot, object, coordType == kCoordParent ? kCoordScreen : coordType);
 		if (coordType == kCoordParent) {
 			x += e.x;
 			y += e.y;
@@ -473,8 +470,8 @@ struct Bridge::Calls {
 			return r;
 		if (int r = ReadCoordType(m, &coordType, error); r < 0)
 			return r;
-		return ReplyReference(m, Of(userdata),
-			ObjectAt(Of(userdata)->fSnapshot, object, x, y, coordType));
+		return ReplyReference(
+			m, Of(userdata), ObjectAt(Of(userdata)->fSnapshot, object, x, y, coordType));
 	}
 
 	static int GetLayer(sd_bus_message* m, void* userdata, sd_bus_error* error)
@@ -505,8 +502,8 @@ struct Bridge::Calls {
 
 	// --- Action
 
-	static int NActions(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
-		void*, sd_bus_error*)
+	static int NActions(
+		sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*)
 	{
 		return sd_bus_message_append(reply, "i", 1);
 	}
@@ -583,8 +580,8 @@ struct Bridge::Calls {
 		return sd_bus_message_append(reply, "i", CharacterCount(TextOf(object)));
 	}
 
-	static int CaretOffset(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
-		void*, sd_bus_error*)
+	static int CaretOffset(
+		sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*)
 	{
 		return sd_bus_message_append(reply, "i", 0);
 	}
@@ -608,8 +605,8 @@ struct Bridge::Calls {
 		int32_t offset = 0;
 		if (int r = sd_bus_message_read(m, "i", &offset); r < 0)
 			return r;
-		const std::string character = offset < 0 ? std::string()
-			: Characters(TextOf(object), offset, offset + 1);
+		const std::string character =
+			offset < 0 ? std::string() : Characters(TextOf(object), offset, offset + 1);
 		int32_t code = 0;
 		if (!character.empty()) {
 			const unsigned char lead = character[0];
@@ -637,8 +634,8 @@ struct Bridge::Calls {
 		if (offset < 0 || offset >= count)
 			return sd_bus_reply_method_return(m, "sii", "", 0, 0);
 		if (granularity == 0)
-			return sd_bus_reply_method_return(m, "sii",
-				Characters(text, offset, offset + 1).c_str(), offset, offset + 1);
+			return sd_bus_reply_method_return(
+				m, "sii", Characters(text, offset, offset + 1).c_str(), offset, offset + 1);
 		return sd_bus_reply_method_return(m, "sii", text.c_str(), 0, count);
 	}
 
@@ -696,7 +693,7 @@ struct Bridge::Calls {
 		if (bridge->fBus != nullptr || sd_bus_message_is_method_error(m, nullptr)
 			|| sd_bus_message_read(m, "s", &address) < 0 || address == nullptr
 			|| address[0] == '\0')
-			return 0;  // no accessibility bus in this session (yet): nothing to serve
+			return 0; // no accessibility bus in this session (yet): nothing to serve
 		bridge->OpenAccessibilityBus(address);
 		return 0;
 	}
@@ -868,8 +865,7 @@ const sd_bus_vtable kCacheTable[] = {
 } // namespace
 
 Bridge::Bridge(Inspector& inspector)
-	:
-	fInspector(inspector)
+	: fInspector(inspector)
 {
 }
 
@@ -887,8 +883,7 @@ bool Bridge::Start(std::string* error)
 	fWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 	fChanged = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 	if (fWake < 0 || fChanged < 0) {
-		*error = std::string("accessibility: cannot make a wake-up descriptor: ")
-			+ strerror(errno);
+		*error = std::string("accessibility: cannot make a wake-up descriptor: ") + strerror(errno);
 		return false;
 	}
 	fThread = std::thread([this] {
@@ -928,7 +923,7 @@ void Bridge::Watch()
 			},
 			std::chrono::hours(24), &error);
 		if (!changed && error.rfind("timeout", 0) != 0)
-			break;  // the server is shutting down
+			break; // the server is shutting down
 		seen = fInspector.Changes();
 		if (changed)
 			Signal(fChanged);
@@ -947,7 +942,8 @@ void Bridge::Run()
 		fSession = OpenAddress(session, false);
 		if (fSession != nullptr
 			&& sd_bus_add_match_async(fSession, nullptr, OwnerChangeMatch(kBusName).c_str(),
-				Calls::BusOwnerChanged, Calls::MatchAdded, this) < 0)
+				   Calls::BusOwnerChanged, Calls::MatchAdded, this)
+				< 0)
 			Drop(&fSession);
 		// As other toolkits do, a session whose launcher has not started yet
 		// starts it.
@@ -996,7 +992,7 @@ void Bridge::Run()
 		if (fBus != nullptr && !Pump(&fBus) && wasConnected && fSession != nullptr)
 			AskForBus(false);
 	}
-	fStopping = true;  // the watcher too
+	fStopping = true; // the watcher too
 	Drop(&fSession);
 	Drop(&fBus);
 }
@@ -1004,8 +1000,7 @@ void Bridge::Run()
 // Where the session's accessibility bus is, asked of its launcher. Asked
 // again, it must not start one: a launcher that has gone was ended by
 // someone, and the one who starts the next tells us.
-void
-Bridge::AskForBus(bool startLauncher)
+void Bridge::AskForBus(bool startLauncher)
 {
 	sd_bus_message* call = nullptr;
 	int r = sd_bus_message_new_method_call(
@@ -1026,21 +1021,29 @@ void Bridge::OpenAccessibilityBus(const std::string& address)
 	void* self = this;
 	if (sd_bus_add_filter(fBus, nullptr, Calls::Connected, self) < 0
 		|| sd_bus_add_match_async(fBus, nullptr, OwnerChangeMatch(kRegistryName).c_str(),
-			Calls::RegistryOwnerChanged, Calls::MatchAdded, self) < 0
+			   Calls::RegistryOwnerChanged, Calls::MatchAdded, self)
+			< 0
 		|| sd_bus_add_fallback_vtable(fBus, nullptr, prefix, "org.a11y.atspi.Accessible",
-			kAccessibleTable, Calls::FindObject<kAccessible>, self) < 0
+			   kAccessibleTable, Calls::FindObject<kAccessible>, self)
+			< 0
 		|| sd_bus_add_fallback_vtable(fBus, nullptr, prefix, "org.a11y.atspi.Application",
-			kApplicationTable, Calls::FindObject<kApplication>, self) < 0
+			   kApplicationTable, Calls::FindObject<kApplication>, self)
+			< 0
 		|| sd_bus_add_fallback_vtable(fBus, nullptr, prefix, "org.a11y.atspi.Component",
-			kComponentTable, Calls::FindObject<kComponent>, self) < 0
-		|| sd_bus_add_fallback_vtable(fBus, nullptr, prefix, "org.a11y.atspi.Action",
-			kActionTable, Calls::FindObject<kAction>, self) < 0
-		|| sd_bus_add_fallback_vtable(fBus, nullptr, prefix, "org.a11y.atspi.Text",
-			kTextTable, Calls::FindObject<kText>, self) < 0
-		|| sd_bus_add_fallback_vtable(fBus, nullptr, prefix, "org.a11y.atspi.Image",
-			kImageTable, Calls::FindObject<kImage>, self) < 0
-		|| sd_bus_add_object_vtable(fBus, nullptr, "/org/a11y/atspi/cache",
-			"org.a11y.atspi.Cache", kCacheTable, self) < 0)
+			   kComponentTable, Calls::FindObject<kComponent>, self)
+			< 0
+		|| sd_bus_add_fallback_vtable(fBus, nullptr, prefix, "org.a11y.atspi.Action", kActionTable,
+			   Calls::FindObject<kAction>, self)
+			< 0
+		|| sd_bus_add_fallback_vtable(fBus, nullptr, prefix, "org.a11y.atspi.Text", kTextTable,
+			   Calls::FindObject<kText>, self)
+			< 0
+		|| sd_bus_add_fallback_vtable(fBus, nullptr, prefix, "org.a11y.atspi.Image", kImageTable,
+			   Calls::FindObject<kImage>, self)
+			< 0
+		|| sd_bus_add_object_vtable(
+			   fBus, nullptr, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", kCacheTable, self)
+			< 0)
 		Drop(&fBus);
 }
 
@@ -1052,9 +1055,9 @@ void Bridge::Register()
 	if (sd_bus_get_unique_name(fBus, &name) < 0 || name == nullptr)
 		return;
 	fUniqueName = name;
-	if (sd_bus_call_method_async(fBus, nullptr, kRegistryName, kRootPath,
-			"org.a11y.atspi.Socket", "Embed", Calls::EmbedReply, this, "(so)", name,
-			kRootPath) < 0)
+	if (sd_bus_call_method_async(fBus, nullptr, kRegistryName, kRootPath, "org.a11y.atspi.Socket",
+			"Embed", Calls::EmbedReply, this, "(so)", name, kRootPath)
+		< 0)
 		return;
 	fEmbedding = true;
 	fEmbedTried = fRegistryOwner;
@@ -1063,8 +1066,7 @@ void Bridge::Register()
 // A registry that is not the one the program is embedded in is asked once;
 // the registry that activation starts for the first call answers it, and is
 // not asked again.
-void
-Bridge::EmbedWhereNeeded()
+void Bridge::EmbedWhereNeeded()
 {
 	if (!fConnected || fEmbedding || fRegistryOwner.empty() || fRegistryOwner == fEmbeddedIn
 		|| fRegistryOwner == fEmbedTried)
@@ -1077,8 +1079,7 @@ Bridge::EmbedWhereNeeded()
 // first alert come and become active as it would any later window. Once a
 // bus: a registry that starts again on it lists the program anew, but its
 // listeners have heard of these windows.
-void
-Bridge::AnnounceWindows()
+void Bridge::AnnounceWindows()
 {
 	if (fAnnounced)
 		return;
@@ -1104,11 +1105,11 @@ void Bridge::Emit(const Event& event)
 {
 	const std::string interface = std::string("org.a11y.atspi.Event.") + event.interface;
 	sd_bus_message* signal = nullptr;
-	int r = sd_bus_message_new_signal(fBus, &signal, event.path.c_str(), interface.c_str(),
-		event.member);
+	int r = sd_bus_message_new_signal(
+		fBus, &signal, event.path.c_str(), interface.c_str(), event.member);
 	if (r >= 0)
-		r = sd_bus_message_append(signal, "sii", event.detail.c_str(), event.detail1,
-			event.detail2);
+		r = sd_bus_message_append(
+			signal, "sii", event.detail.c_str(), event.detail1, event.detail2);
 	if (r >= 0) {
 		switch (event.value) {
 			case Event::kNoValue:
@@ -1119,8 +1120,8 @@ void Bridge::Emit(const Event& event)
 				r = sd_bus_message_append(signal, "v", "s", event.text.c_str());
 				break;
 			case Event::kReferenceValue:
-				r = sd_bus_message_append(signal, "v", "(so)", fUniqueName.c_str(),
-					event.text.c_str());
+				r = sd_bus_message_append(
+					signal, "v", "(so)", fUniqueName.c_str(), event.text.c_str());
 				break;
 		}
 	}

@@ -51,8 +51,8 @@ private:
 	std::thread fThread;
 	std::thread fWatcher;
 	std::atomic<bool> fStopping{false};
-	int fWake = -1;      // Stop() writes it
-	int fChanged = -1;   // the watcher writes it
+	int fWake = -1; // Stop() writes it
+	int fChanged = -1; // the watcher writes it
 
 	// The thread's own.
 	sd_bus* fSession = nullptr; // where the bus is, and whether it has changed
@@ -65,7 +65,7 @@ private:
 	std::string fRegistryOwner; // the registry's unique name, as last heard
 	std::string fEmbeddedIn; // the registry that embedded the program
 	std::string fEmbedTried; // the registry the last Embed was meant for
-	bool fFollowUp = false;  // one more look shortly after a change
+	bool fFollowUp = false; // one more look shortly after a change
 	std::string fDesktopName;
 	std::string fDesktopPath;
 	int32 fApplicationId = 0;

@@ -61,8 +61,7 @@ const ViewNode* FirstOfClass(const ViewNode& node, const char* className)
 }
 
 // The child indices down to the first view of the class, false for none.
-bool
-PathToClass(const ViewNode& node, const char* className, std::vector<int32>* indices)
+bool PathToClass(const ViewNode& node, const char* className, std::vector<int32>* indices)
 {
 	for (size_t i = 0; i < node.children.size(); i++) {
 		indices->push_back(int32(i));
@@ -92,7 +91,7 @@ std::vector<size_t> CharacterStarts(const std::string& utf8)
 	std::vector<size_t> starts;
 	// A stray byte counts as a character of its own.
 	for (size_t i = 0; i < utf8.size();
-		i += std::max<size_t>(1, Utf8SequenceLength((unsigned char)utf8[i])))
+		 i += std::max<size_t>(1, Utf8SequenceLength((unsigned char)utf8[i])))
 		starts.push_back(i);
 	starts.push_back(utf8.size());
 	return starts;
@@ -343,17 +342,28 @@ uint32 RoleOf(const Object& object)
 const char* RoleName(uint32 role)
 {
 	switch (role) {
-		case kRoleAlert: return "alert";
-		case kRoleCheckBox: return "check box";
-		case kRoleFiller: return "filler";
-		case kRoleFrame: return "frame";
-		case kRoleImage: return "image";
-		case kRoleLabel: return "label";
-		case kRolePanel: return "panel";
-		case kRolePushButton: return "push button";
-		case kRoleRadioButton: return "radio button";
-		case kRoleText: return "text";
-		case kRoleApplication: return "application";
+		case kRoleAlert:
+			return "alert";
+		case kRoleCheckBox:
+			return "check box";
+		case kRoleFiller:
+			return "filler";
+		case kRoleFrame:
+			return "frame";
+		case kRoleImage:
+			return "image";
+		case kRoleLabel:
+			return "label";
+		case kRolePanel:
+			return "panel";
+		case kRolePushButton:
+			return "push button";
+		case kRoleRadioButton:
+			return "radio button";
+		case kRoleText:
+			return "text";
+		case kRoleApplication:
+			return "application";
 	}
 	return "invalid";
 }
@@ -393,10 +403,11 @@ uint64 StatesOf(const Object& object)
 		case Object::kApplicationObject:
 		case Object::kNone:
 			return 0;
-		case Object::kWindowObject: {
+		case Object::kWindowObject:
+		{
 			const WindowInfo& window = *object.window;
-			states = bit(kStateEnabled) | bit(kStateSensitive) | bit(kStateShowing)
-				| bit(kStateVisible);
+			states =
+				bit(kStateEnabled) | bit(kStateSensitive) | bit(kStateShowing) | bit(kStateVisible);
 			if (window.active)
 				states |= bit(kStateActive);
 			if (IsModal(window))
@@ -500,16 +511,19 @@ Object ChildAt(const Snapshot& snapshot, const Object& object, int32 index)
 Object ParentOf(const Snapshot& snapshot, const Object& object)
 {
 	switch (object.kind) {
-		case Object::kWindowObject: {
+		case Object::kWindowObject:
+		{
 			Object application;
 			application.kind = Object::kApplicationObject;
 			return application;
 		}
-		case Object::kViewObject: {
+		case Object::kViewObject:
+		{
 			std::vector<int32> indices = object.indices;
 			indices.pop_back();
-			return Find(snapshot, indices.empty() ? WindowPath(object.window->id)
-				: ViewPath(object.window->id, indices));
+			return Find(snapshot,
+				indices.empty() ? WindowPath(object.window->id)
+								: ViewPath(object.window->id, indices));
 		}
 		case Object::kApplicationObject:
 		case Object::kNone:
@@ -535,8 +549,7 @@ int32 IndexInParent(const Snapshot& snapshot, const Object& object)
 namespace {
 
 // The alert's text view, which says what the alert is about.
-Object
-AlertText(const Snapshot& snapshot, const WindowInfo& window)
+Object AlertText(const Snapshot& snapshot, const WindowInfo& window)
 {
 	const ViewNode* tree = snapshot.Tree(window.id);
 	std::vector<int32> indices;
@@ -547,23 +560,20 @@ AlertText(const Snapshot& snapshot, const WindowInfo& window)
 
 // A box around a single string view is a frame for that text, which so
 // names the box: the launcher's boxed labels.
-bool
-IsBoxLabel(const ViewNode& box)
+bool IsBoxLabel(const ViewNode& box)
 {
 	return box.className == "BBox" && box.children.size() == 1
 		&& box.children[0].className == "BStringView";
 }
 
-std::vector<Relation>
-One(uint32 type, const Object& target)
+std::vector<Relation> One(uint32 type, const Object& target)
 {
 	return {Relation{type, {target}}};
 }
 
 } // namespace
 
-std::vector<Relation>
-RelationsOf(const Snapshot& snapshot, const Object& object)
+std::vector<Relation> RelationsOf(const Snapshot& snapshot, const Object& object)
 {
 	if (object.kind == Object::kWindowObject) {
 		if (const Object text = AlertText(snapshot, *object.window))
@@ -606,12 +616,11 @@ PixelRect Extents(const Snapshot& snapshot, const Object& object, uint32 coordTy
 	return r;
 }
 
-Object ObjectAt(const Snapshot& snapshot, const Object& object, int32 x, int32 y,
-	uint32 coordType)
+Object ObjectAt(const Snapshot& snapshot, const Object& object, int32 x, int32 y, uint32 coordType)
 {
 	auto inside = [&](const Object& candidate) {
-		const PixelRect r = Extents(snapshot, candidate,
-			coordType == kCoordParent ? kCoordScreen : coordType);
+		const PixelRect r =
+			Extents(snapshot, candidate, coordType == kCoordParent ? kCoordScreen : coordType);
 		return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
 	};
 	if (coordType == kCoordParent) {
@@ -699,8 +708,7 @@ std::vector<Event> Changes(const Snapshot& before, const Snapshot& after)
 	for (const WindowInfo& window : before.windows) {
 		const std::string path = FocusPath(before, window);
 		const WindowInfo* now = after.Window(window.id);
-		if (!path.empty() && now != nullptr && FocusPath(after, *now) != path
-			&& Find(after, path))
+		if (!path.empty() && now != nullptr && FocusPath(after, *now) != path && Find(after, path))
 			events.push_back(StateEvent(path, "focused", false));
 	}
 	for (const WindowInfo& window : after.windows) {

@@ -88,9 +88,9 @@ struct Object {
 	enum Kind { kNone, kApplicationObject, kWindowObject, kViewObject };
 	Kind kind = kNone;
 	const WindowInfo* window = nullptr;
-	const ViewNode* node = nullptr;     // a window's is its top view, when published
-	const ViewNode* parent = nullptr;   // a view's parent view; null under the window
-	std::vector<int32> indices;         // from the window's top view
+	const ViewNode* node = nullptr; // a window's is its top view, when published
+	const ViewNode* parent = nullptr; // a view's parent view; null under the window
+	std::vector<int32> indices; // from the window's top view
 
 	explicit operator bool() const { return kind != kNone; }
 };
@@ -135,8 +135,7 @@ std::vector<Relation> RelationsOf(const Snapshot& snapshot, const Object& object
 // parent's.
 PixelRect Extents(const Snapshot& snapshot, const Object& object, uint32 coordType);
 // The view under the point, the deepest one; none when outside.
-Object ObjectAt(const Snapshot& snapshot, const Object& object, int32 x, int32 y,
-	uint32 coordType);
+Object ObjectAt(const Snapshot& snapshot, const Object& object, int32 x, int32 y, uint32 coordType);
 
 // The text of a label or the alert's text, as the Text interface offers it:
 // offsets count characters.
@@ -153,13 +152,13 @@ BPoint ClickPoint(const Object& object);
 struct Event {
 	enum Value { kNoValue, kIntValue, kStringValue, kReferenceValue };
 	std::string path;
-	const char* interface = "";  // org.a11y.atspi.Event.<interface>
+	const char* interface = ""; // org.a11y.atspi.Event.<interface>
 	const char* member = "";
 	std::string detail;
 	int32 detail1 = 0;
 	int32 detail2 = 0;
 	Value value = kNoValue;
-	std::string text;  // a string value, or a reference's path
+	std::string text; // a string value, or a reference's path
 };
 
 std::vector<Event> Changes(const Snapshot& before, const Snapshot& after);

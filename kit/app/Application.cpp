@@ -4,9 +4,9 @@
 #include <AppDefs.h>
 #include <Message.h>
 
-#include "app/LooperState.h"
 #include "app/ApplicationEnd.h"
 #include "app/ApplicationStart.h"
+#include "app/LooperState.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,8 +35,8 @@ bool IsValidSignature(const char* signature)
 	if (strncasecmp(signature, kSignaturePrefix, prefixLength) != 0)
 		return false;
 	for (const char* c = signature + prefixLength; *c != '\0'; c++) {
-		bool alnum = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z')
-			|| (*c >= '0' && *c <= '9');
+		bool alnum =
+			(*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
 		if (!alnum && strchr(kSubtypeSymbols, *c) == NULL)
 			return false;
 	}
@@ -67,9 +67,8 @@ public:
 	void Add(BLooper* window, std::shared_ptr<LooperState> state)
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
-		std::erase_if(fAll, [](const std::shared_ptr<LooperState>& known) {
-			return known->Done();
-		});
+		std::erase_if(
+			fAll, [](const std::shared_ptr<LooperState>& known) { return known->Done(); });
 		fAll.push_back(state);
 		fOpen.push_back(Entry{window, std::move(state)});
 	}
@@ -133,8 +132,10 @@ BApplication::BApplication(const char* signature, status_t* error)
 void BApplication::_Init(const char* signature, status_t* error)
 {
 	if (!IsValidSignature(signature)) {
-		fprintf(stderr, "BApplication: invalid application signature \"%s\": "
-			"must be application/<subtype>\n", signature != NULL ? signature : "(null)");
+		fprintf(stderr,
+			"BApplication: invalid application signature \"%s\": "
+			"must be application/<subtype>\n",
+			signature != NULL ? signature : "(null)");
 		if (error == NULL)
 			exit(1);
 		fInitStatus = B_BAD_VALUE;
@@ -180,7 +181,8 @@ const char* BApplication::Signature() const
 thread_id BApplication::Run()
 {
 	if (fInitStatus != B_OK) {
-		fprintf(stderr, "BApplication::Run: the application object was not set up "
+		fprintf(stderr,
+			"BApplication::Run: the application object was not set up "
 			"(invalid signature)\n");
 		return fInitStatus;
 	}
@@ -230,9 +232,7 @@ bool BApplication::_QuitWindows(bool ask)
 	return true;
 }
 
-void BApplication::ReadyToRun()
-{
-}
+void BApplication::ReadyToRun() {}
 
 void BApplication::MessageReceived(BMessage* message)
 {

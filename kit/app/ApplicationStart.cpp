@@ -28,8 +28,7 @@ void AtApplicationStart(void (*work)())
 {
 	StartWork& registered = Registered();
 	std::lock_guard<std::mutex> lock(registered.mutex);
-	if (std::find(registered.work.begin(), registered.work.end(), work)
-			== registered.work.end())
+	if (std::find(registered.work.begin(), registered.work.end(), work) == registered.work.end())
 		registered.work.push_back(work);
 }
 

@@ -5,12 +5,16 @@
 #include <Message.h>
 
 BInvoker::BInvoker()
-	: fMessage(nullptr), fHandler(nullptr), fLooper(nullptr)
+	: fMessage(nullptr),
+	  fHandler(nullptr),
+	  fLooper(nullptr)
 {
 }
 
 BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)
-	: fMessage(message), fHandler(nullptr), fLooper(nullptr)
+	: fMessage(message),
+	  fHandler(nullptr),
+	  fLooper(nullptr)
 {
 	SetTarget(handler, looper);
 }

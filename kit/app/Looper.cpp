@@ -128,7 +128,7 @@ void BLooper::Quit()
 	std::shared_ptr<kit::LooperState> state = fState;
 	thread_id self = find_thread(NULL);
 	if (!state->IsLockedBy(self) && !state->Lock(self))
-		return;  // quitting already
+		return; // quitting already
 	bool running = state->MarkQuitting();
 	if (!running) {
 		delete this;
@@ -137,7 +137,7 @@ void BLooper::Quit()
 		return;
 	}
 	if (state->Thread() == self)
-		return;  // _Loop deletes the looper after this dispatch
+		return; // _Loop deletes the looper after this dispatch
 	state->ReleaseAll(self);
 	state->WaitDone();
 }

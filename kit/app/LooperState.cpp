@@ -6,7 +6,9 @@
 namespace kit {
 
 LooperState::LooperState(thread_id creator)
-	: fOwner(creator), fCount(1), fInitialLock(true)
+	: fOwner(creator),
+	  fCount(1),
+	  fInitialLock(true)
 {
 }
 

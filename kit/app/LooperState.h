@@ -83,7 +83,7 @@ private:
 	mutable std::mutex fMutex;
 	std::condition_variable fLockFreed;
 	std::condition_variable fQueueChanged;
-	std::condition_variable fChanged;  // thread started, looper done
+	std::condition_variable fChanged; // thread started, looper done
 
 	thread_id fOwner;
 	int32 fCount;

@@ -64,7 +64,8 @@ bool IsValidValue(type_code type, const char* data, size_t size, int depth)
 		case B_STRING_TYPE:
 		case B_MIME_STRING_TYPE:
 			return size > 0 && data[size - 1] == '\0';
-		case B_MESSAGE_TYPE: {
+		case B_MESSAGE_TYPE:
+		{
 			uint32 what;
 			MessageFields fields;
 			return ParseFlattened(data, size, depth + 1, &what, &fields) == B_OK;
@@ -104,17 +105,20 @@ std::string FlattenToString(const BMessage& message)
 } // namespace
 
 BMessage::BMessage()
-	: what(0), fFields(new MessageFields)
+	: what(0),
+	  fFields(new MessageFields)
 {
 }
 
 BMessage::BMessage(uint32 command)
-	: what(command), fFields(new MessageFields)
+	: what(command),
+	  fFields(new MessageFields)
 {
 }
 
 BMessage::BMessage(const BMessage& other)
-	: what(other.what), fFields(new MessageFields(*other.fFields))
+	: what(other.what),
+	  fFields(new MessageFields(*other.fFields))
 {
 }
 
@@ -158,8 +162,8 @@ status_t BMessage::GetInfo(const char* name, type_code* typeFound, int32* countF
 	return B_OK;
 }
 
-status_t BMessage::GetInfo(type_code type, int32 index, char** nameFound, type_code* typeFound,
-	int32* countFound) const
+status_t BMessage::GetInfo(
+	type_code type, int32 index, char** nameFound, type_code* typeFound, int32* countFound) const
 {
 	if (index < 0)
 		return B_BAD_INDEX;
@@ -241,14 +245,14 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 	return B_OK;
 }
 
-status_t BMessage::FindData(const char* name, type_code type, const void** data,
-	ssize_t* numBytes) const
+status_t BMessage::FindData(
+	const char* name, type_code type, const void** data, ssize_t* numBytes) const
 {
 	return FindData(name, type, 0, data, numBytes);
 }
 
-status_t BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
-	ssize_t* numBytes) const
+status_t BMessage::FindData(
+	const char* name, type_code type, int32 index, const void** data, ssize_t* numBytes) const
 {
 	if (name == NULL || data == NULL)
 		return B_BAD_VALUE;
@@ -266,14 +270,13 @@ status_t BMessage::FindData(const char* name, type_code type, int32 index, const
 	return B_OK;
 }
 
-status_t BMessage::ReplaceData(const char* name, type_code type, const void* data,
-	ssize_t numBytes)
+status_t BMessage::ReplaceData(const char* name, type_code type, const void* data, ssize_t numBytes)
 {
 	return ReplaceData(name, type, 0, data, numBytes);
 }
 
-status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, const void* data,
-	ssize_t numBytes)
+status_t BMessage::ReplaceData(
+	const char* name, type_code type, int32 index, const void* data, ssize_t numBytes)
 {
 	if (name == NULL || data == NULL || numBytes < 0)
 		return B_BAD_VALUE;
@@ -293,8 +296,8 @@ status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, co
 	return B_OK;
 }
 
-status_t BMessage::_FindFixed(const char* name, type_code type, int32 index, void* out,
-	ssize_t size) const
+status_t BMessage::_FindFixed(
+	const char* name, type_code type, int32 index, void* out, ssize_t size) const
 {
 	if (out == NULL)
 		return B_BAD_VALUE;

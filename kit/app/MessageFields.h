@@ -15,11 +15,11 @@ struct MessageField {
 	std::string name;
 	type_code type = 0;
 	bool fixedSize = true;
-	std::vector<std::string> values;  // raw bytes; strings keep their NUL
+	std::vector<std::string> values; // raw bytes; strings keep their NUL
 };
 
 struct MessageFields {
-	std::vector<MessageField> fields;  // in adding order
+	std::vector<MessageField> fields; // in adding order
 
 	MessageField* Find(const char* name);
 	const MessageField* Find(const char* name) const;
@@ -39,8 +39,8 @@ bool IsValidValue(type_code type, const char* data, size_t size, int depth);
 
 // Parses a flattened message into what/fields without touching anything on
 // failure. size bounds every read.
-status_t ParseFlattened(const char* buffer, size_t size, int depth, uint32* what,
-	MessageFields* fields);
+status_t ParseFlattened(
+	const char* buffer, size_t size, int depth, uint32* what, MessageFields* fields);
 
 } // namespace kit
 

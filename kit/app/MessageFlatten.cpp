@@ -26,7 +26,10 @@ const uint8 kFixedSizeFlag = 1;
 
 class Writer {
 public:
-	explicit Writer(char* buffer) : fCursor(buffer) {}
+	explicit Writer(char* buffer)
+		: fCursor(buffer)
+	{
+	}
 
 	void Bytes(const void* data, size_t size)
 	{
@@ -46,7 +49,11 @@ private:
 
 class Reader {
 public:
-	Reader(const char* buffer, size_t size) : fCursor(buffer), fLeft(size) {}
+	Reader(const char* buffer, size_t size)
+		: fCursor(buffer),
+		  fLeft(size)
+	{
+	}
 
 	size_t Left() const { return fLeft; }
 
@@ -130,8 +137,8 @@ bool ReadField(Reader& reader, int depth, MessageField* field)
 
 namespace kit {
 
-status_t ParseFlattened(const char* buffer, size_t size, int depth, uint32* what,
-	MessageFields* fields)
+status_t ParseFlattened(
+	const char* buffer, size_t size, int depth, uint32* what, MessageFields* fields)
 {
 	if (buffer == nullptr || depth > kMaxMessageDepth)
 		return B_BAD_VALUE;

@@ -60,7 +60,7 @@ void PrintQuoted(const char* text, size_t length)
 	putchar('"');
 }
 
-template<typename T>
+template <typename T>
 T Load(const std::string& value)
 {
 	T result;
@@ -139,19 +139,21 @@ void PrintValue(type_code type, const std::string& value, int depth)
 		case B_POINTER_TYPE:
 			printf("pointer(0x%" PRIxPTR ")", Load<uintptr_t>(value));
 			return;
-		case B_POINT_TYPE: {
+		case B_POINT_TYPE:
+		{
 			BPoint point = Load<BPoint>(value);
 			printf("BPoint(%g, %g)", point.x, point.y);
 			return;
 		}
-		case B_RECT_TYPE: {
+		case B_RECT_TYPE:
+		{
 			BRect rect = Load<BRect>(value);
 			printf("BRect(%g, %g, %g, %g)", rect.left, rect.top, rect.right, rect.bottom);
 			return;
 		}
 		case B_RGB_COLOR_TYPE:
-			printf("rgb_color(%u, %u, %u, %u)", (uint8)value[0], (uint8)value[1],
-				(uint8)value[2], (uint8)value[3]);
+			printf("rgb_color(%u, %u, %u, %u)", (uint8)value[0], (uint8)value[1], (uint8)value[2],
+				(uint8)value[3]);
 			return;
 		case B_MESSAGE_TYPE:
 			PrintNested(value, depth);

@@ -6,11 +6,11 @@
 #include "automation/AutomationServer.h"
 
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
-extern "C" __attribute__((visibility("default"))) kit::ServerAdapter*
-kit_automation_start(kit::Inspector* inspector, const char* directory, std::string* error)
+extern "C" __attribute__((visibility("default"))) kit::ServerAdapter* kit_automation_start(
+	kit::Inspector* inspector, const char* directory, std::string* error)
 {
 	auto server = std::make_unique<kit::automation::AutomationServer>(*inspector);
 	if (!server->Start(directory, error))

@@ -80,7 +80,8 @@ void Drain(int fd, std::chrono::milliseconds patience)
 	char chunk[4096];
 	for (;;) {
 		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-			deadline - std::chrono::steady_clock::now()).count();
+			deadline - std::chrono::steady_clock::now())
+							  .count();
 		pollfd waiting = {fd, POLLIN, 0};
 		const int ready = poll(&waiting, 1, int(std::max<decltype(left)>(left, 0)));
 		if (ready < 0 && errno == EINTR)
@@ -122,16 +123,20 @@ bool AnswerLines(Host& host, int fd, std::string& pending)
 	}
 	if (pending.size() <= kMaxRequest)
 		return true;
-	SendLine(fd, ErrorReply("request longer than " + std::to_string(kMaxRequest)
-		+ " bytes; closing the connection"));
+	SendLine(fd,
+		ErrorReply("request longer than " + std::to_string(kMaxRequest)
+			+ " bytes; closing the connection"));
 	return false;
 }
 
 } // namespace
 
 struct AutomationServer::Connection {
-	explicit Connection(int socket) : fd(socket) {}
-	int fd;  // -1 once the connection's thread has closed it
+	explicit Connection(int socket)
+		: fd(socket)
+	{
+	}
+	int fd; // -1 once the connection's thread has closed it
 	std::thread thread;
 	bool done = false;
 };
@@ -170,8 +175,7 @@ bool AutomationServer::Start(const std::string& directory, std::string* error)
 	const mode_t mask = umask(0177);
 	const int bindResult = bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
 	umask(mask);
-	if (bindResult != 0 || listen(fListener, 16) != 0
-		|| rename(bound.c_str(), path.c_str()) != 0) {
+	if (bindResult != 0 || listen(fListener, 16) != 0 || rename(bound.c_str(), path.c_str()) != 0) {
 		*error = Errno("cannot serve automation at " + path);
 		if (bindResult == 0)
 			unlink(bound.c_str());
@@ -253,8 +257,9 @@ void AutomationServer::AcceptLoop()
 		ReapLocked();
 		if (fConnections.size() >= kMaxConnections) {
 			lock.unlock();
-			Refuse(fd, "refused: " + std::to_string(kMaxConnections)
-				+ " connections are open already; close one and try again");
+			Refuse(fd,
+				"refused: " + std::to_string(kMaxConnections)
+					+ " connections are open already; close one and try again");
 			continue;
 		}
 		fConnections.push_back(std::make_unique<Connection>(fd));

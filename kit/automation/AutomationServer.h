@@ -44,7 +44,7 @@ private:
 	std::thread fAcceptThread;
 
 	std::mutex fMutex;
-	std::condition_variable fWake;  // Stop, for the accept loop's pauses
+	std::condition_variable fWake; // Stop, for the accept loop's pauses
 	std::list<std::unique_ptr<Connection>> fConnections;
 	bool fStopping = false;
 };

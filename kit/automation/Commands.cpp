@@ -33,8 +33,12 @@ struct NamedModifier {
 };
 
 const NamedModifier kNamedModifiers[] = {
-	{"shift", B_SHIFT_KEY}, {"control", B_CONTROL_KEY}, {"ctrl", B_CONTROL_KEY},
-	{"command", B_COMMAND_KEY}, {"alt", B_COMMAND_KEY}, {"option", B_OPTION_KEY},
+	{"shift", B_SHIFT_KEY},
+	{"control", B_CONTROL_KEY},
+	{"ctrl", B_CONTROL_KEY},
+	{"command", B_COMMAND_KEY},
+	{"alt", B_COMMAND_KEY},
+	{"option", B_OPTION_KEY},
 	{"caps_lock", B_CAPS_LOCK},
 };
 
@@ -375,8 +379,9 @@ json ClickCommand(Host& host, const json& request)
 {
 	const WindowInfo window = ShownWindow(host, request);
 	const BPoint where = ClickTarget(host, window, request);
-	Inject(host, window, {MouseEvent(InputEvent::kMouseDown, where, B_PRIMARY_MOUSE_BUTTON),
-		MouseEvent(InputEvent::kMouseUp, where, 0)});
+	Inject(host, window,
+		{MouseEvent(InputEvent::kMouseDown, where, B_PRIMARY_MOUSE_BUTTON),
+			MouseEvent(InputEvent::kMouseUp, where, 0)});
 	json reply = OkReply();
 	reply["point"] = PointJson(where);
 	return reply;
@@ -417,8 +422,7 @@ json TypeCommand(Host& host, const json& request)
 	for (const std::string& character : Characters(StringField(request, "text"))) {
 		const bool enter = character == "\n" || character == "\r";
 		const bool shifted = character.size() == 1 && keys::NeedsShift(character[0]);
-		AddKeystroke(&events, enter ? std::string("Enter") : character,
-			shifted ? B_SHIFT_KEY : 0);
+		AddKeystroke(&events, enter ? std::string("Enter") : character, shifted ? B_SHIFT_KEY : 0);
 	}
 	Inject(host, window, events);
 	return OkReply();
@@ -472,7 +476,8 @@ json PostCommand(Host& host, const json& request)
 	auto what = request.find("what");
 	InputEvent event;
 	event.kind = InputEvent::kMessage;
-	if (what != request.end() && what->is_number_unsigned() && what->get<uint64_t>() <= 0xffffffffu) {
+	if (what != request.end() && what->is_number_unsigned()
+		&& what->get<uint64_t>() <= 0xffffffffu) {
 		event.what = what->get<uint32>();
 	} else if (what != request.end() && what->is_string() && what->get<std::string>().size() == 4) {
 		for (unsigned char c : what->get<std::string>())
@@ -489,13 +494,15 @@ json WaitForIdle(Host& host, const json& request)
 	const WindowInfo window = RequestedWindow(host, request);
 	const int32 id = window.id;
 	std::string error;
-	const bool ended = host.WaitUntil([id](const std::vector<WindowInfo>& windows) {
-		for (const WindowInfo& each : windows) {
-			if (each.id == id)
-				return each.idle;
-		}
-		return true;
-	}, Timeout(request), &error);
+	const bool ended = host.WaitUntil(
+		[id](const std::vector<WindowInfo>& windows) {
+			for (const WindowInfo& each : windows) {
+				if (each.id == id)
+					return each.idle;
+			}
+			return true;
+		},
+		Timeout(request), &error);
 	if (!ended)
 		Fail(error + " waiting for " + WindowName(window) + " to be idle");
 	for (const WindowInfo& each : host.Windows()) {
@@ -516,19 +523,21 @@ json WaitCommand(Host& host, const json& request)
 	const bool shown = state == "shown";
 	WindowInfo found;
 	std::string error;
-	const bool ended = host.WaitUntil([&](const std::vector<WindowInfo>& windows) {
-		for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-			if (it->title != title || !it->shown)
-				continue;
-			if (!shown)
-				return false;
-			if (it->painted) {
-				found = *it;
-				return true;
+	const bool ended = host.WaitUntil(
+		[&](const std::vector<WindowInfo>& windows) {
+			for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+				if (it->title != title || !it->shown)
+					continue;
+				if (!shown)
+					return false;
+				if (it->painted) {
+					found = *it;
+					return true;
+				}
 			}
-		}
-		return !shown;
-	}, Timeout(request), &error);
+			return !shown;
+		},
+		Timeout(request), &error);
 	if (!ended)
 		Fail(error + (shown ? " waiting for a window titled " : " waiting for the window titled ")
 			+ Quoted(title) + (shown ? " to be shown" : " to go"));
@@ -591,11 +600,20 @@ using Command = json (*)(Host&, const json&);
 const std::map<std::string, Command>& Commands()
 {
 	static const std::map<std::string, Command> commands = {
-		{"info", InfoCommand}, {"windows", WindowsCommand}, {"tree", TreeCommand},
-		{"click", ClickCommand}, {"mouse", MouseCommand}, {"key", KeyCommand},
-		{"type", TypeCommand}, {"resize", ResizeCommand}, {"move", MoveCommand},
-		{"close", CloseCommand}, {"wait", WaitCommand}, {"screenshot", ScreenshotCommand},
-		{"pixel", PixelCommand}, {"post", PostCommand},
+		{"info", InfoCommand},
+		{"windows", WindowsCommand},
+		{"tree", TreeCommand},
+		{"click", ClickCommand},
+		{"mouse", MouseCommand},
+		{"key", KeyCommand},
+		{"type", TypeCommand},
+		{"resize", ResizeCommand},
+		{"move", MoveCommand},
+		{"close", CloseCommand},
+		{"wait", WaitCommand},
+		{"screenshot", ScreenshotCommand},
+		{"pixel", PixelCommand},
+		{"post", PostCommand},
 	};
 	return commands;
 }
@@ -657,8 +675,8 @@ static size_t NestingDepth(const std::string& line, size_t limit)
 json HandleLine(Host& host, const std::string& line)
 {
 	if (NestingDepth(line, kMaxNesting) > kMaxNesting) {
-		return ErrorReply("a request nests arrays and objects at most "
-			+ std::to_string(kMaxNesting) + " deep");
+		return ErrorReply(
+			"a request nests arrays and objects at most " + std::to_string(kMaxNesting) + " deep");
 	}
 	json request;
 	try {

@@ -33,8 +33,8 @@ void OnPngWarning(png_structp, png_const_charp) {}
 // Everything that needs unwinding lives outside the setjmp frame.
 bool Encode(FILE* file, const Frame& frame, std::vector<png_byte>& row, PngFailure& failure)
 {
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError,
-		OnPngWarning);
+	png_structp png =
+		png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
 	if (png == nullptr) {
 		failure.message = "out of memory";
 		return false;
@@ -76,8 +76,9 @@ bool WritePng(const std::string& path, const Frame& frame, std::string* error)
 		return false;
 	}
 	const size_t slash = path.find_last_of('/');
-	const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/"
-		: path.substr(0, slash);
+	const std::string folder = slash == std::string::npos ? "."
+		: slash == 0									  ? "/"
+														  : path.substr(0, slash);
 	const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
 	if (name.empty() || name == "." || name == "..")
 		return fail("it names a directory, not a file");
@@ -92,7 +93,8 @@ bool WritePng(const std::string& path, const Frame& frame, std::string* error)
 		&& !S_ISREG(status.st_mode)) {
 		close(directory);
 		return fail(std::string(S_ISLNK(status.st_mode) ? "it is a symbolic link"
-			: S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file")
+							: S_ISDIR(status.st_mode)	? "it is a directory"
+														: "it is not a regular file")
 			+ "; only a new or a regular file is written");
 	}
 	// Written beside it under a name of its own, then renamed over it: the

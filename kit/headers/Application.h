@@ -12,7 +12,9 @@
 #include <memory>
 #include <string>
 
-namespace kit { class WindowRegistry; }
+namespace kit {
+class WindowRegistry;
+} // namespace kit
 
 class BApplication : public BLooper {
 public:
@@ -44,7 +46,7 @@ public:
 	virtual void MessageReceived(BMessage* message);
 	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 
-	bool IsLaunching() const;  // true until ReadyToRun() has returned
+	bool IsLaunching() const; // true until ReadyToRun() has returned
 	int32 CountWindows() const;
 
 	// The kit's own, not application API: each window registers itself when

@@ -9,8 +9,8 @@
 // a bitmap of any other space, or of an invalid or over-large size, is not valid.
 class BBitmap {
 public:
-	BBitmap(BRect bounds, color_space space, bool acceptsViews = false,
-		bool needsContiguous = false);
+	BBitmap(
+		BRect bounds, color_space space, bool acceptsViews = false, bool needsContiguous = false);
 	virtual ~BBitmap();
 
 	status_t InitCheck() const;

@@ -5,10 +5,7 @@
 #include <Invoker.h>
 #include <View.h>
 
-enum {
-	B_CONTROL_OFF = 0,
-	B_CONTROL_ON = 1
-};
+enum { B_CONTROL_OFF = 0, B_CONTROL_ON = 1 };
 
 // A view that invokes a message on its target. Invoke adds "when" (int64,
 // system_time), "source" (pointer, the control) and "be:value" (int32) to the

@@ -11,9 +11,17 @@ struct rgb_color {
 	uint8 alpha;
 
 	rgb_color& set_to(uint8 r, uint8 g, uint8 b, uint8 a = 255)
-		{ red = r; green = g; blue = b; alpha = a; return *this; }
+	{
+		red = r;
+		green = g;
+		blue = b;
+		alpha = a;
+		return *this;
+	}
 	bool operator==(const rgb_color& c) const
-		{ return red == c.red && green == c.green && blue == c.blue && alpha == c.alpha; }
+	{
+		return red == c.red && green == c.green && blue == c.blue && alpha == c.alpha;
+	}
 	bool operator!=(const rgb_color& c) const { return !(*this == c); }
 };
 
@@ -25,11 +33,7 @@ inline rgb_color make_color(uint8 r, uint8 g, uint8 b, uint8 a = 255)
 
 // Pixel formats. B_RGB32 is one 32-bit word a pixel, 0xAARRGGBB in host order
 // (bytes B, G, R, A in memory on little-endian machines), alpha ignored.
-enum color_space {
-	B_NO_COLOR_SPACE = 0x0000,
-	B_RGB32 = 0x0008,
-	B_RGBA32 = 0x2008
-};
+enum color_space { B_NO_COLOR_SPACE = 0x0000, B_RGB32 = 0x0008, B_RGBA32 = 0x2008 };
 
 enum drawing_mode {
 	B_OP_COPY,

@@ -19,10 +19,10 @@ public:
 	// A handler still in a looper takes itself out of it.
 	virtual ~BHandler();
 
-	const char* Name() const;  // NULL when the handler has no name
+	const char* Name() const; // NULL when the handler has no name
 	void SetName(const char* name);
 
-	BLooper* Looper() const;  // may be asked from any thread
+	BLooper* Looper() const; // may be asked from any thread
 
 	// What a handler does not handle goes on to its next handler, if any;
 	// without one it is dropped.

@@ -17,17 +17,17 @@ enum : uint32 {
 	kFollowCentre = 5
 };
 
-constexpr uint32
-follow_mode(uint32 top, uint32 left, uint32 bottom, uint32 right)
+constexpr uint32 follow_mode(uint32 top, uint32 left, uint32 bottom, uint32 right)
 {
 	return (top << 12) | (left << 8) | (bottom << 4) | right;
 }
 
-}  // namespace kit
+} // namespace kit
 
 #define B_FOLLOW_NONE 0
-#define B_FOLLOW_ALL_SIDES kit::follow_mode(kit::kFollowTopEdge, kit::kFollowLeftEdge, \
-	kit::kFollowBottomEdge, kit::kFollowRightEdge)
+#define B_FOLLOW_ALL_SIDES \
+	kit::follow_mode( \
+		kit::kFollowTopEdge, kit::kFollowLeftEdge, kit::kFollowBottomEdge, kit::kFollowRightEdge)
 #define B_FOLLOW_ALL B_FOLLOW_ALL_SIDES
 #define B_FOLLOW_LEFT kit::follow_mode(0, kit::kFollowLeftEdge, 0, kit::kFollowLeftEdge)
 #define B_FOLLOW_RIGHT kit::follow_mode(0, kit::kFollowRightEdge, 0, kit::kFollowRightEdge)
@@ -36,22 +36,11 @@ follow_mode(uint32 top, uint32 left, uint32 bottom, uint32 right)
 #define B_FOLLOW_BOTTOM kit::follow_mode(kit::kFollowBottomEdge, 0, kit::kFollowBottomEdge, 0)
 #define B_FOLLOW_TOP_BOTTOM kit::follow_mode(kit::kFollowTopEdge, 0, kit::kFollowBottomEdge, 0)
 
-enum border_style {
-	B_PLAIN_BORDER,
-	B_FANCY_BORDER,
-	B_NO_BORDER
-};
+enum border_style { B_PLAIN_BORDER, B_FANCY_BORDER, B_NO_BORDER };
 
-enum alignment {
-	B_ALIGN_LEFT,
-	B_ALIGN_RIGHT,
-	B_ALIGN_CENTER
-};
+enum alignment { B_ALIGN_LEFT, B_ALIGN_RIGHT, B_ALIGN_CENTER };
 
-enum orientation {
-	B_HORIZONTAL,
-	B_VERTICAL
-};
+enum orientation { B_HORIZONTAL, B_VERTICAL };
 
 enum color_which {
 	B_PANEL_BACKGROUND_COLOR = 1,
@@ -116,18 +105,8 @@ enum {
 	B_TERTIARY_MOUSE_BUTTON = 0x04
 };
 
-enum alert_type {
-	B_EMPTY_ALERT = 0,
-	B_INFO_ALERT,
-	B_IDEA_ALERT,
-	B_WARNING_ALERT,
-	B_STOP_ALERT
-};
+enum alert_type { B_EMPTY_ALERT = 0, B_INFO_ALERT, B_IDEA_ALERT, B_WARNING_ALERT, B_STOP_ALERT };
 
-enum button_width {
-	B_WIDTH_AS_USUAL,
-	B_WIDTH_FROM_WIDEST,
-	B_WIDTH_FROM_LABEL
-};
+enum button_width { B_WIDTH_AS_USUAL, B_WIDTH_FROM_WIDEST, B_WIDTH_FROM_LABEL };
 
 #endif

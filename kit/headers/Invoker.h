@@ -20,7 +20,7 @@ public:
 	// Takes ownership of message and deletes the one held before.
 	virtual status_t SetMessage(BMessage* message);
 	BMessage* Message() const;
-	uint32 Command() const;  // 0 without a message
+	uint32 Command() const; // 0 without a message
 
 	// A handler is reached in whatever looper it belongs to when Invoke()
 	// runs, and looper is then ignored; without a handler the target is the

@@ -34,7 +34,9 @@
 
 class BMessage;
 
-namespace kit { class LooperState; }
+namespace kit {
+class LooperState;
+} // namespace kit
 
 // Accepted for compatibility: the queue grows as needed, so posting never
 // blocks and never fails for want of room.
@@ -59,8 +61,7 @@ public:
 	// refuses messages (B_BAD_PORT_ID). replyTo is accepted for
 	// compatibility; the kit sends no replies.
 	status_t PostMessage(uint32 command);
-	status_t PostMessage(BMessage* message, BHandler* handler = NULL,
-		BHandler* replyTo = NULL);
+	status_t PostMessage(BMessage* message, BHandler* handler = NULL, BHandler* replyTo = NULL);
 
 	// B_QUIT_REQUESTED aimed at the looper asks QuitRequested() and quits
 	// on true; everything else goes to handler->MessageReceived().
@@ -70,13 +71,13 @@ public:
 	// dispatch.
 	BMessage* CurrentMessage() const;
 
-	bool Lock();  // false when the looper is quitting
+	bool Lock(); // false when the looper is quitting
 	void Unlock();
-	bool IsLocked() const;  // whether the calling thread holds the lock
-	thread_id LockingThread() const;  // B_ERROR when nobody holds it
+	bool IsLocked() const; // whether the calling thread holds the lock
+	thread_id LockingThread() const; // B_ERROR when nobody holds it
 	int32 CountLocks() const;
 
-	thread_id Thread() const;  // B_ERROR before Run()
+	thread_id Thread() const; // B_ERROR before Run()
 	static BLooper* LooperForThread(thread_id thread);
 
 	// The looper is its own first handler.

@@ -48,7 +48,9 @@
 #include <memory>
 #include <sys/types.h>
 
-namespace kit { struct MessageFields; }
+namespace kit {
+struct MessageFields;
+} // namespace kit
 
 class BMessage {
 public:
@@ -61,7 +63,7 @@ public:
 	BMessage& operator=(const BMessage& other);
 
 	// Introspection
-	int32 CountNames(type_code type) const;  // B_ANY_TYPE counts every name
+	int32 CountNames(type_code type) const; // B_ANY_TYPE counts every name
 	bool IsEmpty() const;
 	status_t GetInfo(const char* name, type_code* typeFound, int32* countFound = NULL) const;
 	// The index-th name (in adding order) among the names of the given type
@@ -74,7 +76,7 @@ public:
 
 	// Removing
 	status_t RemoveName(const char* name);
-	status_t RemoveData(const char* name, int32 index = 0);  // the last value removes the name
+	status_t RemoveData(const char* name, int32 index = 0); // the last value removes the name
 	status_t MakeEmpty();
 
 	// Flattening, in the kit's own little-endian format. FlattenedSize is
@@ -92,13 +94,12 @@ public:
 	// same size. count is accepted for compatibility; one value is added.
 	status_t AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
 		bool isFixedSize = true, int32 count = 1);
-	status_t FindData(const char* name, type_code type, const void** data,
-		ssize_t* numBytes) const;
-	status_t FindData(const char* name, type_code type, int32 index, const void** data,
-		ssize_t* numBytes) const;
+	status_t FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const;
+	status_t FindData(
+		const char* name, type_code type, int32 index, const void** data, ssize_t* numBytes) const;
 	status_t ReplaceData(const char* name, type_code type, const void* data, ssize_t numBytes);
-	status_t ReplaceData(const char* name, type_code type, int32 index, const void* data,
-		ssize_t numBytes);
+	status_t ReplaceData(
+		const char* name, type_code type, int32 index, const void* data, ssize_t numBytes);
 
 	// Typed values
 	status_t AddBool(const char* name, bool value);
@@ -190,8 +191,8 @@ public:
 	BRect GetRect(const char* name, const BRect& defaultValue) const;
 
 private:
-	status_t _FindFixed(const char* name, type_code type, int32 index, void* out,
-		ssize_t size) const;
+	status_t _FindFixed(
+		const char* name, type_code type, int32 index, void* out, ssize_t size) const;
 
 	std::unique_ptr<kit::MessageFields> fFields;
 };

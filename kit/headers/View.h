@@ -12,7 +12,10 @@ class BBitmap;
 class BMessage;
 class BWindow;
 
-namespace kit { class Painter; class ViewTree; }
+namespace kit {
+class Painter;
+class ViewTree;
+} // namespace kit
 
 // View flags.
 enum {
@@ -27,12 +30,7 @@ enum {
 };
 
 // Mouse transits for MouseMoved.
-enum {
-	B_ENTERED_VIEW = 0,
-	B_INSIDE_VIEW,
-	B_EXITED_VIEW,
-	B_OUTSIDE_VIEW
-};
+enum { B_ENTERED_VIEW = 0, B_INSIDE_VIEW, B_EXITED_VIEW, B_OUTSIDE_VIEW };
 
 struct pattern {
 	uint8 data[8];

@@ -8,7 +8,9 @@
 class BButton;
 class BView;
 
-namespace kit { class WindowPrivate; }
+namespace kit {
+class WindowPrivate;
+} // namespace kit
 
 enum window_type {
 	B_UNTYPED_WINDOW = 0,

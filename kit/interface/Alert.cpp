@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,14 +42,12 @@ struct BAlert::Waiter {
 };
 
 BAlert::BAlert(const char* title, const char* text, const char* button0Label,
-	const char* button1Label, const char* button2Label, button_width width,
-	alert_type type)
-	:
-	BWindow(BRect(0, 0, kAlertWidth - 1, 99), title, B_MODAL_WINDOW,
+	const char* button1Label, const char* button2Label, button_width width, alert_type type)
+	: BWindow(BRect(0, 0, kAlertWidth - 1, 99), title, B_MODAL_WINDOW,
 		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
-	fWaiter(NULL),
-	fButtonCount(0),
-	fButtons{NULL, NULL, NULL}
+	  fWaiter(NULL),
+	  fButtonCount(0),
+	  fButtons{NULL, NULL, NULL}
 {
 	const float fontSize = kit::look::kPlainFontSize;
 	const float inset = kit::look::kDefaultButtonInset;
@@ -95,7 +93,8 @@ BAlert::BAlert(const char* title, const char* text, const char* button0Label,
 		}
 		BMessage* message = new BMessage(kMsgAlertButton);
 		message->AddInt32("which", i);
-		fButtons[i] = new BButton(frame, NULL, labels[i], message, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
+		fButtons[i] =
+			new BButton(frame, NULL, labels[i], message, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
 		fButtons[i]->SetTarget(this);
 		background->AddChild(fButtons[i]);
 		right = frame.left - kButtonSpacing;
@@ -114,8 +113,7 @@ BAlert::~BAlert()
 	fWaiter->changed.notify_all();
 }
 
-int32
-BAlert::Go()
+int32 BAlert::Go()
 {
 	Waiter waiter;
 	fWaiter = &waiter;
@@ -125,8 +123,7 @@ BAlert::Go()
 	return waiter.index;
 }
 
-void
-BAlert::MessageReceived(BMessage* message)
+void BAlert::MessageReceived(BMessage* message)
 {
 	if (message->what != kMsgAlertButton) {
 		BWindow::MessageReceived(message);
@@ -142,22 +139,19 @@ BAlert::MessageReceived(BMessage* message)
 }
 
 // An alert goes away through its buttons only.
-bool
-BAlert::QuitRequested()
+bool BAlert::QuitRequested()
 {
 	return false;
 }
 
-BButton*
-BAlert::ButtonAt(int32 index) const
+BButton* BAlert::ButtonAt(int32 index) const
 {
 	if (index < 0 || index >= fButtonCount)
 		return NULL;
 	return fButtons[index];
 }
 
-const char*
-BAlert::Text() const
+const char* BAlert::Text() const
 {
 	BView* background = ChildAt(0);
 	auto text = background != NULL ? dynamic_cast<kit::AlertText*>(background->ChildAt(0)) : NULL;

@@ -6,15 +6,13 @@
 namespace kit {
 
 AlertBackground::AlertBackground(BRect frame, alert_type type)
-	:
-	BView(frame, NULL, B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
-	fType(type)
+	: BView(frame, NULL, B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
+	  fType(type)
 {
 	SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 }
 
-void
-AlertBackground::Draw(BRect)
+void AlertBackground::Draw(BRect)
 {
 	look::DrawAlertBackground(*CurrentPainter(), Bounds(), fType);
 }

@@ -9,17 +9,15 @@
 namespace kit {
 
 AlertText::AlertText(BRect frame, const char* text, std::vector<std::string> lines)
-	:
-	BView(frame, NULL, B_FOLLOW_NONE, B_WILL_DRAW),
-	fText(text != NULL ? text : ""),
-	fLines(std::move(lines))
+	: BView(frame, NULL, B_FOLLOW_NONE, B_WILL_DRAW),
+	  fText(text != NULL ? text : ""),
+	  fLines(std::move(lines))
 {
 	SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 	SetHighColor(ui_color(B_PANEL_TEXT_COLOR));
 }
 
-std::vector<std::string>
-AlertText::Wrap(const char* text, float width, float fontSize)
+std::vector<std::string> AlertText::Wrap(const char* text, float width, float fontSize)
 {
 	std::vector<std::string> lines;
 	std::string paragraph;
@@ -55,15 +53,13 @@ AlertText::Wrap(const char* text, float width, float fontSize)
 	return lines;
 }
 
-float
-AlertText::LineHeight(float fontSize)
+float AlertText::LineHeight(float fontSize)
 {
 	FontHeight height = kit::GetFontHeight(fontSize);
 	return std::ceil(height.ascent + height.descent + height.leading);
 }
 
-void
-AlertText::Draw(BRect)
+void AlertText::Draw(BRect)
 {
 	font_height height;
 	GetFontHeight(&height);
@@ -75,8 +71,7 @@ AlertText::Draw(BRect)
 	}
 }
 
-void
-AlertText::Describe(ViewNode* node) const
+void AlertText::Describe(ViewNode* node) const
 {
 	node->className = "BTextView";
 	node->text = fText;

@@ -31,11 +31,10 @@ bool KnownSpace(color_space space)
 // Views drawing into a bitmap are not supported, and memory is always one
 // contiguous block, so the last two arguments change nothing.
 BBitmap::BBitmap(BRect bounds, color_space space, bool, bool)
-	:
-	fBounds(bounds),
-	fSpace(space),
-	fBytesPerRow(0),
-	fBits(nullptr)
+	: fBounds(bounds),
+	  fSpace(space),
+	  fBytesPerRow(0),
+	  fBits(nullptr)
 {
 	int64 width = PixelSpan(bounds.left, bounds.right);
 	int64 height = PixelSpan(bounds.top, bounds.bottom);

@@ -9,15 +9,14 @@
 
 namespace kit {
 
-constexpr int64 kMaxBitmapSide = 16384;                  // pixels, either way
-constexpr int64 kMaxBitmapBytes = int64(256) << 20;     // pixel memory
+constexpr int64 kMaxBitmapSide = 16384; // pixels, either way
+constexpr int64 kMaxBitmapBytes = int64(256) << 20; // pixel memory
 constexpr int64 kBitmapBytesPerPixel = 4;
 
 // Whether a bitmap of width x height pixels is one the kit makes.
 constexpr bool BitmapSizeAllowed(int64 width, int64 height)
 {
-	return width >= 1 && height >= 1
-		&& width <= kMaxBitmapSide && height <= kMaxBitmapSide
+	return width >= 1 && height >= 1 && width <= kMaxBitmapSide && height <= kMaxBitmapSide
 		&& width * height * kBitmapBytesPerPixel <= kMaxBitmapBytes;
 }
 

@@ -3,20 +3,15 @@
 
 #include "look/Look.h"
 
-BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags,
-	border_style border)
-	:
-	BView(frame, name, resizingMode, flags),
-	fBorder(border)
+BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border)
+	: BView(frame, name, resizingMode, flags),
+	  fBorder(border)
 {
 }
 
-BBox::~BBox()
-{
-}
+BBox::~BBox() {}
 
-void
-BBox::AttachedToWindow()
+void BBox::AttachedToWindow()
 {
 	if (Parent() != NULL) {
 		SetViewColor(Parent()->ViewColor());
@@ -24,21 +19,18 @@ BBox::AttachedToWindow()
 	}
 }
 
-void
-BBox::Draw(BRect)
+void BBox::Draw(BRect)
 {
 	kit::look::DrawBoxBorder(*CurrentPainter(), Bounds(), fBorder, ViewColor());
 }
 
 // The border hugs the edges: a new size needs the whole box drawn again.
-void
-BBox::FrameResized(float, float)
+void BBox::FrameResized(float, float)
 {
 	Invalidate();
 }
 
-void
-BBox::SetBorder(border_style border)
+void BBox::SetBorder(border_style border)
 {
 	if (border == fBorder)
 		return;
@@ -46,4 +38,7 @@ BBox::SetBorder(border_style border)
 	Invalidate();
 }
 
-border_style BBox::Border() const { return fBorder; }
+border_style BBox::Border() const
+{
+	return fBorder;
+}

@@ -8,19 +8,15 @@
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
-	:
-	BControl(frame, name, label, message, resizingMode, flags),
-	fPressed(false),
-	fTracking(false)
+	: BControl(frame, name, label, message, resizingMode, flags),
+	  fPressed(false),
+	  fTracking(false)
 {
 }
 
-BButton::~BButton()
-{
-}
+BButton::~BButton() {}
 
-void
-BButton::Draw(BRect)
+void BButton::Draw(BRect)
 {
 	uint32 state = 0;
 	if (fPressed)
@@ -34,8 +30,7 @@ BButton::Draw(BRect)
 	kit::look::DrawButton(*CurrentPainter(), Bounds(), Label(), state, ViewColor());
 }
 
-void
-BButton::MouseDown(BPoint)
+void BButton::MouseDown(BPoint)
 {
 	if (!IsEnabled())
 		return;
@@ -43,16 +38,14 @@ BButton::MouseDown(BPoint)
 	_SetPressed(true);
 }
 
-void
-BButton::MouseMoved(BPoint where, uint32, const BMessage*)
+void BButton::MouseMoved(BPoint where, uint32, const BMessage*)
 {
 	if (fTracking)
 		_SetPressed(Bounds().Contains(where));
 }
 
 // The click counts only when the mouse goes up where it went down: on the button.
-void
-BButton::MouseUp(BPoint where)
+void BButton::MouseUp(BPoint where)
 {
 	if (!fTracking)
 		return;
@@ -62,8 +55,7 @@ BButton::MouseUp(BPoint where)
 		Invoke();
 }
 
-void
-BButton::KeyDown(const char* bytes, int32 numBytes)
+void BButton::KeyDown(const char* bytes, int32 numBytes)
 {
 	if (numBytes == 1 && (bytes[0] == B_SPACE || bytes[0] == B_ENTER) && IsEnabled()) {
 		Invoke();
@@ -72,8 +64,7 @@ BButton::KeyDown(const char* bytes, int32 numBytes)
 	BControl::KeyDown(bytes, numBytes);
 }
 
-void
-BButton::MakeDefault(bool isDefault)
+void BButton::MakeDefault(bool isDefault)
 {
 	BWindow* window = Window();
 	if (window == NULL)
@@ -85,14 +76,12 @@ BButton::MakeDefault(bool isDefault)
 	Invalidate();
 }
 
-bool
-BButton::IsDefault() const
+bool BButton::IsDefault() const
 {
 	return Window() != NULL && Window()->DefaultButton() == this;
 }
 
-void
-BButton::_SetPressed(bool pressed)
+void BButton::_SetPressed(bool pressed)
 {
 	if (pressed == fPressed)
 		return;

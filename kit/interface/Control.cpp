@@ -11,12 +11,11 @@
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags),
-	BInvoker(message, NULL),
-	fLabel(label != NULL ? strdup(label) : NULL),
-	fValue(B_CONTROL_OFF),
-	fEnabled(true)
+	: BView(frame, name, resizingMode, flags),
+	  BInvoker(message, NULL),
+	  fLabel(label != NULL ? strdup(label) : NULL),
+	  fValue(B_CONTROL_OFF),
+	  fEnabled(true)
 {
 }
 
@@ -26,8 +25,7 @@ BControl::~BControl()
 }
 
 // Controls sit on their parent's panel: they take its colour when attached.
-void
-BControl::AttachedToWindow()
+void BControl::AttachedToWindow()
 {
 	if (Parent() != NULL) {
 		SetViewColor(Parent()->ViewColor());
@@ -38,8 +36,7 @@ BControl::AttachedToWindow()
 		SetTarget(Window());
 }
 
-status_t
-BControl::Invoke(BMessage* message)
+status_t BControl::Invoke(BMessage* message)
 {
 	if (message == NULL)
 		message = Message();
@@ -52,18 +49,19 @@ BControl::Invoke(BMessage* message)
 	return BInvoker::Invoke(&copy);
 }
 
-void
-BControl::SetLabel(const char* label)
+void BControl::SetLabel(const char* label)
 {
 	free(fLabel);
 	fLabel = label != NULL ? strdup(label) : NULL;
 	Invalidate();
 }
 
-const char* BControl::Label() const { return fLabel; }
+const char* BControl::Label() const
+{
+	return fLabel;
+}
 
-void
-BControl::SetValue(int32 value)
+void BControl::SetValue(int32 value)
 {
 	if (value == fValue)
 		return;
@@ -71,10 +69,12 @@ BControl::SetValue(int32 value)
 	Invalidate();
 }
 
-int32 BControl::Value() const { return fValue; }
+int32 BControl::Value() const
+{
+	return fValue;
+}
 
-void
-BControl::SetEnabled(bool enabled)
+void BControl::SetEnabled(bool enabled)
 {
 	if (enabled == fEnabled)
 		return;
@@ -82,4 +82,7 @@ BControl::SetEnabled(bool enabled)
 	Invalidate();
 }
 
-bool BControl::IsEnabled() const { return fEnabled; }
+bool BControl::IsEnabled() const
+{
+	return fEnabled;
+}

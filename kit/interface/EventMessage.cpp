@@ -6,15 +6,15 @@
 
 namespace kit {
 
-bool
-MessageForEvent(const InputEvent& event, BMessage* message)
+bool MessageForEvent(const InputEvent& event, BMessage* message)
 {
 	switch (event.kind) {
 		case InputEvent::kMouseDown:
 		case InputEvent::kMouseUp:
 		case InputEvent::kMouseMoved:
 			message->what = event.kind == InputEvent::kMouseDown ? B_MOUSE_DOWN
-				: event.kind == InputEvent::kMouseUp ? B_MOUSE_UP : B_MOUSE_MOVED;
+				: event.kind == InputEvent::kMouseUp			 ? B_MOUSE_UP
+																 : B_MOUSE_MOVED;
 			message->AddPoint("where", event.where);
 			message->AddInt32("buttons", (int32)event.buttons);
 			message->AddInt32("modifiers", (int32)event.modifiers);

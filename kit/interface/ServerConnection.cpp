@@ -53,8 +53,7 @@ bool AttachAutomation(DisplayServer* server, std::string* error)
 class LateAccessibility : public ServerAdapter {
 public:
 	explicit LateAccessibility(Inspector* inspector)
-		:
-		fLoader([this, inspector] { Load(inspector); })
+		: fLoader([this, inspector] { Load(inspector); })
 	{
 	}
 
@@ -80,15 +79,16 @@ private:
 		std::string error;
 		const bool painted = inspector->WaitUntil(
 			[this](const std::vector<WindowInfo>& windows) {
-				return fStopping || std::any_of(windows.begin(), windows.end(),
-					[](const WindowInfo& window) { return window.painted; });
+				return fStopping
+					|| std::any_of(windows.begin(), windows.end(),
+						[](const WindowInfo& window) { return window.painted; });
 			},
 			kLongestWait, &error);
 		// The server stopping ends the wait too: then there is nothing to serve.
 		if (fStopping || (!painted && error.rfind("timeout", 0) != 0))
 			return;
-		auto start = reinterpret_cast<accessibility::StartFunction>(LoadModuleSymbol(
-			accessibility::kModuleFile, accessibility::kStartSymbol, &error));
+		auto start = reinterpret_cast<accessibility::StartFunction>(
+			LoadModuleSymbol(accessibility::kModuleFile, accessibility::kStartSymbol, &error));
 		ServerAdapter* module = start != nullptr ? start(inspector, &error) : nullptr;
 		if (module == nullptr) {
 			fprintf(stderr, "accessibility is off: %s\n", error.c_str());

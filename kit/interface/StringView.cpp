@@ -7,12 +7,11 @@
 
 #include "server/DisplayServer.h"
 
-BStringView::BStringView(BRect frame, const char* name, const char* text,
-	uint32 resizingMode, uint32 flags)
-	:
-	BView(frame, name, resizingMode, flags),
-	fText(text != NULL ? strdup(text) : NULL),
-	fAlign(B_ALIGN_LEFT)
+BStringView::BStringView(
+	BRect frame, const char* name, const char* text, uint32 resizingMode, uint32 flags)
+	: BView(frame, name, resizingMode, flags),
+	  fText(text != NULL ? strdup(text) : NULL),
+	  fAlign(B_ALIGN_LEFT)
 {
 }
 
@@ -21,8 +20,7 @@ BStringView::~BStringView()
 	free(fText);
 }
 
-void
-BStringView::AttachedToWindow()
+void BStringView::AttachedToWindow()
 {
 	if (Parent() != NULL) {
 		SetViewColor(Parent()->ViewColor());
@@ -31,8 +29,7 @@ BStringView::AttachedToWindow()
 }
 
 // One line, aligned as asked and centred vertically on the font's height.
-void
-BStringView::Draw(BRect)
+void BStringView::Draw(BRect)
 {
 	if (fText == NULL)
 		return;
@@ -45,23 +42,24 @@ BStringView::Draw(BRect)
 		x = bounds.Width() + 1 - width;
 	font_height height;
 	GetFontHeight(&height);
-	float y = std::floor((bounds.Height() + 1 - (height.ascent + height.descent)) / 2
-		+ height.ascent);
+	float y =
+		std::floor((bounds.Height() + 1 - (height.ascent + height.descent)) / 2 + height.ascent);
 	DrawString(fText, BPoint(std::floor(x), y));
 }
 
-void
-BStringView::SetText(const char* text)
+void BStringView::SetText(const char* text)
 {
 	free(fText);
 	fText = text != NULL ? strdup(text) : NULL;
 	Invalidate();
 }
 
-const char* BStringView::Text() const { return fText; }
+const char* BStringView::Text() const
+{
+	return fText;
+}
 
-void
-BStringView::SetAlignment(alignment flag)
+void BStringView::SetAlignment(alignment flag)
 {
 	if (flag == fAlign)
 		return;
@@ -69,4 +67,7 @@ BStringView::SetAlignment(alignment flag)
 	Invalidate();
 }
 
-alignment BStringView::Alignment() const { return fAlign; }
+alignment BStringView::Alignment() const
+{
+	return fAlign;
+}

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "interface/BitmapPixels.h"
-#include "render/Painter.h"
 #include "interface/WindowPrivate.h"
+#include "render/Painter.h"
 
 using kit::WindowPrivate;
 
@@ -23,20 +23,19 @@ static const rgb_color kBlack = {0, 0, 0, 255};
 static const float kDefaultFontSize = 10.0f;
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
-	:
-	BHandler(name),
-	fWindow(NULL),
-	fParent(NULL),
-	fFrame(frame),
-	fResizingMode(resizingMode),
-	fFlags(flags),
-	fViewColor(kWhite),
-	fHighColor(kBlack),
-	fLowColor(kWhite),
-	fFontSize(kDefaultFontSize),
-	fDrawingMode(B_OP_COPY),
-	fHidden(false),
-	fPainter(NULL)
+	: BHandler(name),
+	  fWindow(NULL),
+	  fParent(NULL),
+	  fFrame(frame),
+	  fResizingMode(resizingMode),
+	  fFlags(flags),
+	  fViewColor(kWhite),
+	  fHighColor(kBlack),
+	  fLowColor(kWhite),
+	  fFontSize(kDefaultFontSize),
+	  fDrawingMode(B_OP_COPY),
+	  fHidden(false),
+	  fPainter(NULL)
 {
 }
 
@@ -70,24 +69,21 @@ void BView::KeyUp(const char*, int32) {}
 void BView::FrameMoved(BPoint) {}
 void BView::FrameResized(float, float) {}
 
-void
-BView::MakeFocus(bool focus)
+void BView::MakeFocus(bool focus)
 {
 	if (fWindow == NULL)
 		return;
 	WindowPrivate::Of(fWindow)->SetFocus(focus ? this : NULL, this);
 }
 
-void
-BView::MessageReceived(BMessage* message)
+void BView::MessageReceived(BMessage* message)
 {
 	BHandler::MessageReceived(message);
 }
 
 // #pragma mark - the tree
 
-void
-BView::AddChild(BView* child, BView* before)
+void BView::AddChild(BView* child, BView* before)
 {
 	if (child == NULL || child->fParent != NULL || child == this)
 		return;
@@ -96,17 +92,18 @@ BView::AddChild(BView* child, BView* before)
 	child->fParent = this;
 	if (fWindow != NULL) {
 		child->_Attach(fWindow);
-		WindowPrivate::Of(fWindow)->InvalidateWindowRect(child->ConvertToWindowRect(child->Bounds()));
+		WindowPrivate::Of(fWindow)->InvalidateWindowRect(
+			child->ConvertToWindowRect(child->Bounds()));
 	}
 }
 
-bool
-BView::RemoveChild(BView* child)
+bool BView::RemoveChild(BView* child)
 {
 	if (child == NULL || child->fParent != this)
 		return false;
 	if (fWindow != NULL) {
-		WindowPrivate::Of(fWindow)->InvalidateWindowRect(child->ConvertToWindowRect(child->Bounds()));
+		WindowPrivate::Of(fWindow)->InvalidateWindowRect(
+			child->ConvertToWindowRect(child->Bounds()));
 		child->_Detach();
 	}
 	fChildren.erase(std::remove(fChildren.begin(), fChildren.end(), child), fChildren.end());
@@ -114,8 +111,7 @@ BView::RemoveChild(BView* child)
 	return true;
 }
 
-bool
-BView::RemoveSelf()
+bool BView::RemoveSelf()
 {
 	if (fParent != NULL)
 		return fParent->RemoveChild(this);
@@ -124,18 +120,19 @@ BView::RemoveSelf()
 	return false;
 }
 
-int32 BView::CountChildren() const { return (int32)fChildren.size(); }
+int32 BView::CountChildren() const
+{
+	return (int32)fChildren.size();
+}
 
-BView*
-BView::ChildAt(int32 index) const
+BView* BView::ChildAt(int32 index) const
 {
 	if (index < 0 || index >= (int32)fChildren.size())
 		return NULL;
 	return fChildren[index];
 }
 
-BView*
-BView::NextSibling() const
+BView* BView::NextSibling() const
 {
 	if (fParent == NULL)
 		return NULL;
@@ -146,8 +143,7 @@ BView::NextSibling() const
 	return *(it + 1);
 }
 
-BView*
-BView::PreviousSibling() const
+BView* BView::PreviousSibling() const
 {
 	if (fParent == NULL)
 		return NULL;
@@ -158,8 +154,7 @@ BView::PreviousSibling() const
 	return *(it - 1);
 }
 
-BView*
-BView::Parent() const
+BView* BView::Parent() const
 {
 	// The window's own top view is nobody's parent as far as the program knows.
 	if (fParent != NULL && fWindow != NULL && fParent == WindowPrivate::Of(fWindow)->Top())
@@ -167,10 +162,12 @@ BView::Parent() const
 	return fParent;
 }
 
-BWindow* BView::Window() const { return fWindow; }
+BWindow* BView::Window() const
+{
+	return fWindow;
+}
 
-BView*
-BView::FindView(const char* name) const
+BView* BView::FindView(const char* name) const
 {
 	if (name == NULL)
 		return NULL;
@@ -183,8 +180,7 @@ BView::FindView(const char* name) const
 	return NULL;
 }
 
-void
-BView::_Attach(BWindow* window)
+void BView::_Attach(BWindow* window)
 {
 	fWindow = window;
 	window->AddHandler(this);
@@ -194,8 +190,7 @@ BView::_Attach(BWindow* window)
 	AllAttached();
 }
 
-void
-BView::_Detach()
+void BView::_Detach()
 {
 	for (BView* child : fChildren)
 		child->_Detach();
@@ -207,16 +202,17 @@ BView::_Detach()
 
 // #pragma mark - geometry
 
-BRect
-BView::Bounds() const
+BRect BView::Bounds() const
 {
 	return BRect(0, 0, fFrame.Width(), fFrame.Height());
 }
 
-BRect BView::Frame() const { return fFrame; }
+BRect BView::Frame() const
+{
+	return fFrame;
+}
 
-void
-BView::MoveBy(float dx, float dy)
+void BView::MoveBy(float dx, float dy)
 {
 	if (dx == 0 && dy == 0)
 		return;
@@ -227,11 +223,16 @@ BView::MoveBy(float dx, float dy)
 		FrameMoved(fFrame.LeftTop());
 }
 
-void BView::MoveTo(BPoint where) { MoveBy(where.x - fFrame.left, where.y - fFrame.top); }
-void BView::MoveTo(float x, float y) { MoveTo(BPoint(x, y)); }
+void BView::MoveTo(BPoint where)
+{
+	MoveBy(where.x - fFrame.left, where.y - fFrame.top);
+}
+void BView::MoveTo(float x, float y)
+{
+	MoveTo(BPoint(x, y));
+}
 
-void
-BView::ResizeBy(float dw, float dh)
+void BView::ResizeBy(float dw, float dh)
 {
 	if (dw == 0 && dh == 0)
 		return;
@@ -246,13 +247,14 @@ BView::ResizeBy(float dw, float dh)
 }
 
 void BView::ResizeTo(float width, float height)
-	{ ResizeBy(width - fFrame.Width(), height - fFrame.Height()); }
+{
+	ResizeBy(width - fFrame.Width(), height - fFrame.Height());
+}
 
 // Each edge keeps its distance to the parent edge its field of the resizing
 // mode names: following the right or bottom edge moves with the parent's
 // growth, following the centre moves by half of it, anything else stays.
-static float
-EdgeShift(uint32 field, float delta, uint32 farEdge)
+static float EdgeShift(uint32 field, float delta, uint32 farEdge)
 {
 	if (field == farEdge)
 		return delta;
@@ -261,8 +263,7 @@ EdgeShift(uint32 field, float delta, uint32 farEdge)
 	return 0;
 }
 
-void
-BView::_ParentResized(float dw, float dh)
+void BView::_ParentResized(float dw, float dh)
 {
 	uint32 mode = fResizingMode;
 	float top = EdgeShift((mode >> 12) & 0xf, dh, kit::kFollowBottomEdge);
@@ -275,21 +276,34 @@ BView::_ParentResized(float dw, float dh)
 		ResizeBy(right - left, bottom - top);
 }
 
-uint32 BView::ResizingMode() const { return fResizingMode; }
-void BView::SetResizingMode(uint32 mode) { fResizingMode = mode; }
-uint32 BView::Flags() const { return fFlags; }
-void BView::SetFlags(uint32 flags) { fFlags = flags; }
+uint32 BView::ResizingMode() const
+{
+	return fResizingMode;
+}
+void BView::SetResizingMode(uint32 mode)
+{
+	fResizingMode = mode;
+}
+uint32 BView::Flags() const
+{
+	return fFlags;
+}
+void BView::SetFlags(uint32 flags)
+{
+	fFlags = flags;
+}
 
-bool
-BView::IsFocus() const
+bool BView::IsFocus() const
 {
 	return fWindow != NULL && WindowPrivate::Of(fWindow)->Focus() == this;
 }
 
-bool BView::IsHidden() const { return fHidden; }
+bool BView::IsHidden() const
+{
+	return fHidden;
+}
 
-void
-BView::Hide()
+void BView::Hide()
 {
 	if (fHidden)
 		return;
@@ -297,8 +311,7 @@ BView::Hide()
 	fHidden = true;
 }
 
-void
-BView::Show()
+void BView::Show()
 {
 	if (!fHidden)
 		return;
@@ -306,8 +319,7 @@ BView::Show()
 	Invalidate();
 }
 
-BPoint
-BView::_WindowOrigin() const
+BPoint BView::_WindowOrigin() const
 {
 	BPoint origin(0, 0);
 	for (const BView* view = this; view != NULL; view = view->fParent)
@@ -315,42 +327,49 @@ BView::_WindowOrigin() const
 	return origin;
 }
 
-BRect
-BView::ConvertToWindowRect(BRect rect) const
+BRect BView::ConvertToWindowRect(BRect rect) const
 {
 	BPoint origin = _WindowOrigin();
 	return rect.OffsetByCopy(origin.x, origin.y);
 }
 
-BPoint BView::ConvertToParent(BPoint p) const { return p + fFrame.LeftTop(); }
-BRect BView::ConvertToParent(BRect r) const { return r.OffsetByCopy(fFrame.left, fFrame.top); }
-BPoint BView::ConvertFromParent(BPoint p) const { return p - fFrame.LeftTop(); }
-BRect BView::ConvertFromParent(BRect r) const { return r.OffsetByCopy(-fFrame.left, -fFrame.top); }
+BPoint BView::ConvertToParent(BPoint p) const
+{
+	return p + fFrame.LeftTop();
+}
+BRect BView::ConvertToParent(BRect r) const
+{
+	return r.OffsetByCopy(fFrame.left, fFrame.top);
+}
+BPoint BView::ConvertFromParent(BPoint p) const
+{
+	return p - fFrame.LeftTop();
+}
+BRect BView::ConvertFromParent(BRect r) const
+{
+	return r.OffsetByCopy(-fFrame.left, -fFrame.top);
+}
 
-BPoint
-BView::ConvertToScreen(BPoint p) const
+BPoint BView::ConvertToScreen(BPoint p) const
 {
 	p += _WindowOrigin();
 	return fWindow != NULL ? fWindow->ConvertToScreen(p) : p;
 }
 
-BRect
-BView::ConvertToScreen(BRect r) const
+BRect BView::ConvertToScreen(BRect r) const
 {
 	BPoint lt = ConvertToScreen(r.LeftTop());
 	return r.OffsetToCopy(lt.x, lt.y);
 }
 
-BPoint
-BView::ConvertFromScreen(BPoint p) const
+BPoint BView::ConvertFromScreen(BPoint p) const
 {
 	if (fWindow != NULL)
 		p = fWindow->ConvertFromScreen(p);
 	return p - _WindowOrigin();
 }
 
-BRect
-BView::ConvertFromScreen(BRect r) const
+BRect BView::ConvertFromScreen(BRect r) const
 {
 	BPoint lt = ConvertFromScreen(r.LeftTop());
 	return r.OffsetToCopy(lt.x, lt.y);
@@ -358,8 +377,7 @@ BView::ConvertFromScreen(BRect r) const
 
 // #pragma mark - state
 
-void
-BView::SetViewColor(rgb_color color)
+void BView::SetViewColor(rgb_color color)
 {
 	if (fViewColor == color)
 		return;
@@ -367,17 +385,40 @@ BView::SetViewColor(rgb_color color)
 	Invalidate();
 }
 
-void BView::SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a) { SetViewColor(make_color(r, g, b, a)); }
-rgb_color BView::ViewColor() const { return fViewColor; }
-void BView::SetHighColor(rgb_color color) { fHighColor = color; }
-void BView::SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a) { fHighColor = make_color(r, g, b, a); }
-rgb_color BView::HighColor() const { return fHighColor; }
-void BView::SetLowColor(rgb_color color) { fLowColor = color; }
-void BView::SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a) { fLowColor = make_color(r, g, b, a); }
-rgb_color BView::LowColor() const { return fLowColor; }
+void BView::SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a)
+{
+	SetViewColor(make_color(r, g, b, a));
+}
+rgb_color BView::ViewColor() const
+{
+	return fViewColor;
+}
+void BView::SetHighColor(rgb_color color)
+{
+	fHighColor = color;
+}
+void BView::SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a)
+{
+	fHighColor = make_color(r, g, b, a);
+}
+rgb_color BView::HighColor() const
+{
+	return fHighColor;
+}
+void BView::SetLowColor(rgb_color color)
+{
+	fLowColor = color;
+}
+void BView::SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a)
+{
+	fLowColor = make_color(r, g, b, a);
+}
+rgb_color BView::LowColor() const
+{
+	return fLowColor;
+}
 
-void
-BView::SetFontSize(float points)
+void BView::SetFontSize(float points)
 {
 	if (points <= 0 || points == fFontSize)
 		return;
@@ -385,10 +426,12 @@ BView::SetFontSize(float points)
 	Invalidate();
 }
 
-float BView::FontSize() const { return fFontSize; }
+float BView::FontSize() const
+{
+	return fFontSize;
+}
 
-void
-BView::GetFontHeight(font_height* height) const
+void BView::GetFontHeight(font_height* height) const
 {
 	if (height == NULL)
 		return;
@@ -398,83 +441,94 @@ BView::GetFontHeight(font_height* height) const
 	height->leading = h.leading;
 }
 
-float
-BView::StringWidth(const char* string) const
+float BView::StringWidth(const char* string) const
 {
 	return string != NULL ? kit::StringWidth(string, fFontSize) : 0;
 }
 
-void BView::SetDrawingMode(drawing_mode mode) { fDrawingMode = mode; }
-drawing_mode BView::DrawingMode() const { return fDrawingMode; }
+void BView::SetDrawingMode(drawing_mode mode)
+{
+	fDrawingMode = mode;
+}
+drawing_mode BView::DrawingMode() const
+{
+	return fDrawingMode;
+}
 
 // #pragma mark - drawing
 
-void
-BView::Invalidate()
+void BView::Invalidate()
 {
 	Invalidate(Bounds());
 }
 
-void
-BView::Invalidate(BRect rect)
+void BView::Invalidate(BRect rect)
 {
 	if (fWindow == NULL || fHidden)
 		return;
 	WindowPrivate::Of(fWindow)->InvalidateWindowRect(ConvertToWindowRect(rect));
 }
 
-rgb_color
-BView::_PatternColor(const pattern& p) const
+rgb_color BView::_PatternColor(const pattern& p) const
 {
 	return p.data[0] == 0 ? fLowColor : fHighColor;
 }
 
-void
-BView::FillRect(BRect rect, pattern p)
+void BView::FillRect(BRect rect, pattern p)
 {
 	if (fPainter != NULL)
 		fPainter->FillRect(rect, _PatternColor(p));
 }
 
-void
-BView::StrokeRect(BRect rect, pattern p)
+void BView::StrokeRect(BRect rect, pattern p)
 {
 	if (fPainter != NULL)
 		fPainter->StrokeRect(rect, _PatternColor(p));
 }
 
-void
-BView::StrokeLine(BPoint start, BPoint end, pattern p)
+void BView::StrokeLine(BPoint start, BPoint end, pattern p)
 {
 	fPen = end;
 	if (fPainter != NULL)
 		fPainter->StrokeLine(start, end, _PatternColor(p));
 }
 
-void BView::StrokeLine(BPoint end, pattern p) { StrokeLine(fPen, end, p); }
+void BView::StrokeLine(BPoint end, pattern p)
+{
+	StrokeLine(fPen, end, p);
+}
 
-void
-BView::FillEllipse(BRect rect, pattern p)
+void BView::FillEllipse(BRect rect, pattern p)
 {
 	if (fPainter != NULL)
 		fPainter->FillEllipse(rect, _PatternColor(p));
 }
 
-void
-BView::StrokeEllipse(BRect rect, pattern p)
+void BView::StrokeEllipse(BRect rect, pattern p)
 {
 	if (fPainter != NULL)
 		fPainter->StrokeEllipse(rect, _PatternColor(p));
 }
 
-void BView::MovePenTo(BPoint point) { fPen = point; }
-void BView::MovePenTo(float x, float y) { fPen.Set(x, y); }
-BPoint BView::PenLocation() const { return fPen; }
+void BView::MovePenTo(BPoint point)
+{
+	fPen = point;
+}
+void BView::MovePenTo(float x, float y)
+{
+	fPen.Set(x, y);
+}
+BPoint BView::PenLocation() const
+{
+	return fPen;
+}
 
-void BView::DrawString(const char* string) { DrawString(string, fPen); }
+void BView::DrawString(const char* string)
+{
+	DrawString(string, fPen);
+}
 
-void
-BView::DrawString(const char* string, BPoint where)
+void BView::DrawString(const char* string, BPoint where)
 {
 	if (string == NULL)
 		return;
@@ -484,26 +538,26 @@ BView::DrawString(const char* string, BPoint where)
 		fPainter->DrawString(string, where, fHighColor, fFontSize);
 }
 
-void
-BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
+void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
 {
 	if (fPainter == NULL || bitmap == NULL || !bitmap->IsValid())
 		return;
 	fPainter->DrawPixels(kit::PixelsOf(bitmap), source, destination);
 }
 
-void
-BView::DrawBitmap(const BBitmap* bitmap, BRect destination)
+void BView::DrawBitmap(const BBitmap* bitmap, BRect destination)
 {
 	if (bitmap != NULL)
 		DrawBitmap(bitmap, bitmap->Bounds(), destination);
 }
 
-void
-BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
+void BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
 {
 	if (bitmap != NULL)
 		DrawBitmap(bitmap, bitmap->Bounds(), bitmap->Bounds().OffsetToCopy(where.x, where.y));
 }
 
-void BView::DrawBitmap(const BBitmap* bitmap) { DrawBitmap(bitmap, fPen); }
+void BView::DrawBitmap(const BBitmap* bitmap)
+{
+	DrawBitmap(bitmap, fPen);
+}

@@ -11,20 +11,17 @@
 
 namespace kit {
 
-void
-ViewTree::Attach(BView* root, BWindow* window)
+void ViewTree::Attach(BView* root, BWindow* window)
 {
 	root->_Attach(window);
 }
 
-void
-ViewTree::Draw(BView* root, BRect clip, Painter& painter)
+void ViewTree::Draw(BView* root, BRect clip, Painter& painter)
 {
 	DrawView(root, BPoint(0, 0), clip, painter);
 }
 
-void
-ViewTree::DrawView(BView* view, BPoint parentOrigin, BRect parentClip, Painter& painter)
+void ViewTree::DrawView(BView* view, BPoint parentOrigin, BRect parentClip, Painter& painter)
 {
 	if (view->fHidden)
 		return;
@@ -47,8 +44,7 @@ ViewTree::DrawView(BView* view, BPoint parentOrigin, BRect parentClip, Painter& 
 		DrawView(child, origin, clip, painter);
 }
 
-BView*
-ViewTree::ViewAt(BView* root, BPoint where)
+BView* ViewTree::ViewAt(BView* root, BPoint where)
 {
 	BView* found = nullptr;
 	BView* view = root;
@@ -70,22 +66,19 @@ ViewTree::ViewAt(BView* root, BPoint where)
 	return found;
 }
 
-BPoint
-ViewTree::FromWindow(const BView* view, BPoint where)
+BPoint ViewTree::FromWindow(const BView* view, BPoint where)
 {
 	return where - view->_WindowOrigin();
 }
 
-std::vector<BView*>
-ViewTree::Navigable(BView* root)
+std::vector<BView*> ViewTree::Navigable(BView* root)
 {
 	std::vector<BView*> navigable;
 	CollectNavigable(root, true, navigable);
 	return navigable;
 }
 
-void
-ViewTree::CollectNavigable(BView* view, bool isRoot, std::vector<BView*>& out)
+void ViewTree::CollectNavigable(BView* view, bool isRoot, std::vector<BView*>& out)
 {
 	if (view->fHidden)
 		return;
@@ -95,8 +88,7 @@ ViewTree::CollectNavigable(BView* view, bool isRoot, std::vector<BView*>& out)
 		CollectNavigable(child, false, out);
 }
 
-void
-ViewTree::Describe(const BView* root, ViewNode* node)
+void ViewTree::Describe(const BView* root, ViewNode* node)
 {
 	DescribeOne(root, node);
 	for (const BView* child : root->fChildren) {
@@ -105,8 +97,7 @@ ViewTree::Describe(const BView* root, ViewNode* node)
 	}
 }
 
-void
-ViewTree::DescribeOne(const BView* view, ViewNode* node)
+void ViewTree::DescribeOne(const BView* view, ViewNode* node)
 {
 	int status = 0;
 	char* demangled = abi::__cxa_demangle(typeid(*view).name(), nullptr, nullptr, &status);

@@ -29,8 +29,9 @@ WindowPolicy PolicyFor(window_type type, uint32 flags)
 	WindowPolicy policy;
 	policy.modal = type == B_MODAL_WINDOW;
 	policy.decoration = DecorationOf(type);
-	policy.level = policy.modal ? WindowLevel::kModal
-		: type == B_FLOATING_WINDOW ? WindowLevel::kFloating : WindowLevel::kNormal;
+	policy.level = policy.modal		? WindowLevel::kModal
+		: type == B_FLOATING_WINDOW ? WindowLevel::kFloating
+									: WindowLevel::kNormal;
 	policy.closable = (flags & B_NOT_CLOSABLE) == 0;
 	policy.movable = (flags & B_NOT_MOVABLE) == 0;
 	policy.zoomable = (flags & B_NOT_ZOOMABLE) == 0;

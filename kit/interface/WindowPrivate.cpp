@@ -22,15 +22,11 @@ namespace kit {
 namespace {
 
 // The kit's own messages to a window.
-enum {
-	kMsgShowWindow = '_SHW',
-	kMsgHideWindow = '_HDW'
-};
+enum { kMsgShowWindow = '_SHW', kMsgHideWindow = '_HDW' };
 
 // A dialog belongs to the window whose thread brings it up (an alert's Go
 // runs there): that window's server id, or 0 from any other thread.
-int32
-OwnerOfCallingThread()
+int32 OwnerOfCallingThread()
 {
 	BWindow* owner = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
 	return owner != NULL ? WindowPrivate::Of(owner)->ServerId() : 0;
@@ -38,17 +34,16 @@ OwnerOfCallingThread()
 
 } // namespace
 
-WindowPrivate::WindowPrivate(BWindow* window, BRect frame, const char* title,
-	window_type type, uint32 flags, uint32 workspaces)
-	:
-	fWindow(window),
-	fTop(new TopView(BRect(0, 0, frame.Width(), frame.Height()))),
-	fServer(ConnectToServer()),
-	fTitle(title != NULL ? title : ""),
-	fFrame(frame),
-	fType(type),
-	fFlags(flags),
-	fWorkspaces(workspaces)
+WindowPrivate::WindowPrivate(BWindow* window, BRect frame, const char* title, window_type type,
+	uint32 flags, uint32 workspaces)
+	: fWindow(window),
+	  fTop(new TopView(BRect(0, 0, frame.Width(), frame.Height()))),
+	  fServer(ConnectToServer()),
+	  fTitle(title != NULL ? title : ""),
+	  fFrame(frame),
+	  fType(type),
+	  fFlags(flags),
+	  fWorkspaces(workspaces)
 {
 	WindowSpec spec;
 	spec.title = fTitle;
@@ -66,24 +61,21 @@ WindowPrivate::~WindowPrivate()
 	delete fTop;
 }
 
-void
-WindowPrivate::Detach()
+void WindowPrivate::Detach()
 {
 	// From here on the server sends nothing more to this window.
 	fServer->RemoveWindow(fServerId);
 	fQuitting = true;
 }
 
-void
-WindowPrivate::ServerEvent(const InputEvent& event)
+void WindowPrivate::ServerEvent(const InputEvent& event)
 {
 	BMessage message;
 	if (MessageForEvent(event, &message))
 		fWindow->PostMessage(&message);
 }
 
-void
-WindowPrivate::Show()
+void WindowPrivate::Show()
 {
 	if (!fRunning) {
 		fRunning = true;
@@ -98,21 +90,18 @@ WindowPrivate::Show()
 	fWindow->PostMessage(kMsgShowWindow);
 }
 
-void
-WindowPrivate::Hide()
+void WindowPrivate::Hide()
 {
 	fWindow->PostMessage(kMsgHideWindow);
 }
 
-BView*
-WindowPrivate::ViewAt(BPoint where) const
+BView* WindowPrivate::ViewAt(BPoint where) const
 {
 	BView* view = ViewTree::ViewAt(fTop, where);
 	return view == fTop ? NULL : view;
 }
 
-void
-WindowPrivate::Quit()
+void WindowPrivate::Quit()
 {
 	if (fQuitting)
 		return;
@@ -120,14 +109,12 @@ WindowPrivate::Quit()
 	fServer->HideWindow(fServerId);
 }
 
-void
-WindowPrivate::WillDispatch()
+void WindowPrivate::WillDispatch()
 {
 	fServer->SetBusy(fServerId, true);
 }
 
-void
-WindowPrivate::DidDispatch()
+void WindowPrivate::DidDispatch()
 {
 	if (fQuitting)
 		return;
@@ -135,8 +122,7 @@ WindowPrivate::DidDispatch()
 	fServer->SetBusy(fServerId, false);
 }
 
-bool
-WindowPrivate::Dispatch(BMessage* message)
+bool WindowPrivate::Dispatch(BMessage* message)
 {
 	switch (message->what) {
 		case kMsgShowWindow:
@@ -185,15 +171,13 @@ WindowPrivate::Dispatch(BMessage* message)
 	return false;
 }
 
-void
-WindowPrivate::SetTitle(const char* title)
+void WindowPrivate::SetTitle(const char* title)
 {
 	fTitle = title != NULL ? title : "";
 	fServer->SetTitle(fServerId, fTitle);
 }
 
-BRect
-WindowPrivate::Frame()
+BRect WindowPrivate::Frame()
 {
 	if (fCentring) {
 		fCentring = false;
@@ -202,23 +186,20 @@ WindowPrivate::Frame()
 	return fFrame;
 }
 
-void
-WindowPrivate::MoveTo(BPoint leftTop)
+void WindowPrivate::MoveTo(BPoint leftTop)
 {
 	fCentring = false;
 	fFrame.OffsetTo(leftTop);
 	fServer->MoveWindow(fServerId, leftTop);
 }
 
-void
-WindowPrivate::ResizeTo(float width, float height)
+void WindowPrivate::ResizeTo(float width, float height)
 {
 	HandleResized(width, height);
 	fServer->ResizeWindow(fServerId, width, height);
 }
 
-void
-WindowPrivate::CenterOnScreen()
+void WindowPrivate::CenterOnScreen()
 {
 	// Where the display has several monitors, on the one the user is at.
 	// The server thread does it before it shows the window, and nobody
@@ -229,36 +210,31 @@ WindowPrivate::CenterOnScreen()
 	fCentring = true;
 }
 
-void
-WindowPrivate::Activate()
+void WindowPrivate::Activate()
 {
 	fServer->ActivateWindow(fServerId);
 }
 
-BButton*
-WindowPrivate::SetDefaultButton(BButton* button)
+BButton* WindowPrivate::SetDefaultButton(BButton* button)
 {
 	BButton* previous = fDefaultButton;
 	fDefaultButton = button;
 	return previous;
 }
 
-void
-WindowPrivate::InvalidateWindowRect(BRect rect)
+void WindowPrivate::InvalidateWindowRect(BRect rect)
 {
 	if (!rect.IsValid())
 		return;
 	fDirty = fDirty.IsValid() ? (fDirty | rect) : rect;
 }
 
-void
-WindowPrivate::InvalidateAll()
+void WindowPrivate::InvalidateAll()
 {
 	InvalidateWindowRect(fTop->Bounds());
 }
 
-void
-WindowPrivate::Update()
+void WindowPrivate::Update()
 {
 	if (fQuitting || fHidden || !fDirty.IsValid())
 		return;
@@ -297,8 +273,7 @@ WindowPrivate::Update()
 // first shown, the new part when it grows) with this colour until the next
 // frame: the view colour of the view in the bottom-right corner, where a
 // grown window gains its pixels, or of the first parent of it that has one.
-void
-WindowPrivate::SendBackdrop()
+void WindowPrivate::SendBackdrop()
 {
 	BRect bounds = fTop->Bounds();
 	BView* view = ViewTree::ViewAt(fTop, BPoint(bounds.right, bounds.bottom));
@@ -313,8 +288,7 @@ WindowPrivate::SendBackdrop()
 	fServer->SetBackdrop(fServerId, colour);
 }
 
-void
-WindowPrivate::DoShow()
+void WindowPrivate::DoShow()
 {
 	if (!fHidden)
 		return;
@@ -324,8 +298,7 @@ WindowPrivate::DoShow()
 	Update();
 }
 
-void
-WindowPrivate::DoHide()
+void WindowPrivate::DoHide()
 {
 	if (fHidden)
 		return;
@@ -333,8 +306,7 @@ WindowPrivate::DoHide()
 	fServer->HideWindow(fServerId);
 }
 
-void
-WindowPrivate::HandleMouse(BMessage* message)
+void WindowPrivate::HandleMouse(BMessage* message)
 {
 	BPoint where;
 	if (message->FindPoint("where", &where) != B_OK)
@@ -357,14 +329,13 @@ WindowPrivate::HandleMouse(BMessage* message)
 			view->MouseUp(local);
 			break;
 		default:
-			view->MouseMoved(local,
-				view->Bounds().Contains(local) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW, NULL);
+			view->MouseMoved(
+				local, view->Bounds().Contains(local) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW, NULL);
 			break;
 	}
 }
 
-void
-WindowPrivate::HandleKeyDown(BMessage* message)
+void WindowPrivate::HandleKeyDown(BMessage* message)
 {
 	const char* bytes = NULL;
 	if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL || bytes[0] == '\0')
@@ -400,8 +371,7 @@ WindowPrivate::HandleKeyDown(BMessage* message)
 		fFocus->KeyDown(bytes, length);
 }
 
-void
-WindowPrivate::HandleKeyUp(BMessage* message)
+void WindowPrivate::HandleKeyUp(BMessage* message)
 {
 	const char* bytes = NULL;
 	if (fFocus == NULL || message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
@@ -409,8 +379,7 @@ WindowPrivate::HandleKeyUp(BMessage* message)
 	fFocus->KeyUp(bytes, (int32)strlen(bytes));
 }
 
-void
-WindowPrivate::HandleResized(float width, float height)
+void WindowPrivate::HandleResized(float width, float height)
 {
 	if (width == fFrame.Width() && height == fFrame.Height())
 		return;
@@ -421,8 +390,7 @@ WindowPrivate::HandleResized(float width, float height)
 	fWindow->FrameResized(width, height);
 }
 
-void
-WindowPrivate::SetFocus(BView* view, BView* requester)
+void WindowPrivate::SetFocus(BView* view, BView* requester)
 {
 	if (view == NULL && requester != fFocus)
 		return;
@@ -436,8 +404,7 @@ WindowPrivate::SetFocus(BView* view, BView* requester)
 		view->Invalidate();
 }
 
-void
-WindowPrivate::ViewGoing(BView* view)
+void WindowPrivate::ViewGoing(BView* view)
 {
 	if (fFocus == view)
 		fFocus = NULL;
@@ -447,8 +414,7 @@ WindowPrivate::ViewGoing(BView* view)
 		fDefaultButton = NULL;
 }
 
-void
-WindowPrivate::PublishTree()
+void WindowPrivate::PublishTree()
 {
 	ViewNode root;
 	ViewTree::Describe(fTop, &root);

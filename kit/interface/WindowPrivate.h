@@ -21,8 +21,8 @@ namespace kit {
 
 class WindowPrivate : public WindowClient {
 public:
-	WindowPrivate(BWindow* window, BRect frame, const char* title, window_type type,
-		uint32 flags, uint32 workspaces);
+	WindowPrivate(BWindow* window, BRect frame, const char* title, window_type type, uint32 flags,
+		uint32 workspaces);
 	~WindowPrivate() override;
 
 	static WindowPrivate* Of(const BWindow* window) { return window->fPrivate; }
@@ -39,8 +39,8 @@ public:
 	// after it draws what the message made invalid.
 	void WillDispatch();
 	void DidDispatch();
-	bool Dispatch(BMessage* message);  // false for a message the looper handles
-	void Detach();  // the window is going: nothing more comes from the server
+	bool Dispatch(BMessage* message); // false for a message the looper handles
+	void Detach(); // the window is going: nothing more comes from the server
 
 	BView* Top() const { return fTop; }
 	// The program's view at `where` (window units), null for none.
@@ -107,7 +107,7 @@ private:
 	std::vector<uint32> fPixels;
 	int32 fPixelWidth = 0;
 	int32 fPixelHeight = 0;
-	uint32 fBackdrop = 0;  // as last sent; 0 before
+	uint32 fBackdrop = 0; // as last sent; 0 before
 };
 
 } // namespace kit

@@ -77,11 +77,11 @@ void DrawWarningIcon(Painter& p, BPoint at)
 // A red stop sign: an octagon with a white bar.
 void DrawStopIcon(Painter& p, BPoint at)
 {
-	BPoint shadow[] = {At(at, 11, 2), At(at, 22, 2), At(at, 31, 11), At(at, 31, 22),
-		At(at, 22, 31), At(at, 11, 31), At(at, 2, 22), At(at, 2, 11)};
+	BPoint shadow[] = {At(at, 11, 2), At(at, 22, 2), At(at, 31, 11), At(at, 31, 22), At(at, 22, 31),
+		At(at, 11, 31), At(at, 2, 22), At(at, 2, 11)};
 	FillPolygon(p, shadow, 8, palette::kIconShadow);
-	BPoint sign[] = {At(at, 9, 0), At(at, 20, 0), At(at, 29, 9), At(at, 29, 20),
-		At(at, 20, 29), At(at, 9, 29), At(at, 0, 20), At(at, 0, 9)};
+	BPoint sign[] = {At(at, 9, 0), At(at, 20, 0), At(at, 29, 9), At(at, 29, 20), At(at, 20, 29),
+		At(at, 9, 29), At(at, 0, 20), At(at, 0, 9)};
 	FillPolygon(p, sign, 8, palette::kStopSign);
 	StrokePolygon(p, sign, 8, palette::kIconOutline);
 

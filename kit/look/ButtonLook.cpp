@@ -18,9 +18,9 @@ constexpr float kFocusLineGap = 2.0f;
 struct FaceColors {
 	rgb_color face;
 	rgb_color frame;
-	rgb_color topLeft;      // the bevel's first line inside the frame
+	rgb_color topLeft; // the bevel's first line inside the frame
 	rgb_color bottomRight;
-	rgb_color innerShadow;  // a softer second line on the bottom and right
+	rgb_color innerShadow; // a softer second line on the bottom and right
 	rgb_color label;
 };
 
@@ -81,8 +81,7 @@ void DrawFace(Painter& p, BRect r, const FaceColors& colors, rgb_color corners)
 	p.FillRect(BRect(inner.left, inner.top, inner.right - 1, inner.bottom - 1), colors.face);
 }
 
-void DrawLabel(Painter& p, BRect face, const char* label, uint32 state,
-	const FaceColors& colors)
+void DrawLabel(Painter& p, BRect face, const char* label, uint32 state, const FaceColors& colors)
 {
 	if (label == nullptr || label[0] == '\0')
 		return;
@@ -94,19 +93,18 @@ void DrawLabel(Painter& p, BRect face, const char* label, uint32 state,
 		x += 1;
 		baseline += 1;
 	}
-	DrawClippedString(p, face.InsetByCopy(2, 2), label, BPoint(x, baseline), colors.label,
-		kPlainFontSize, false);
+	DrawClippedString(
+		p, face.InsetByCopy(2, 2), label, BPoint(x, baseline), colors.label, kPlainFontSize, false);
 	if ((state & kButtonFocused) == 0)
 		return;
 	float underline = std::min(baseline + kFocusLineGap, face.bottom - 2);
-	p.FillRect(BRect(x, underline, x + std::round(width) - 1, underline),
-		palette::kKeyboardNavigation);
+	p.FillRect(
+		BRect(x, underline, x + std::round(width) - 1, underline), palette::kKeyboardNavigation);
 }
 
 } // namespace
 
-void DrawButton(Painter& p, BRect bounds, const char* label, uint32 state,
-	rgb_color background)
+void DrawButton(Painter& p, BRect bounds, const char* label, uint32 state, rgb_color background)
 {
 	if (!bounds.IsValid())
 		return;

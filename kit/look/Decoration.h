@@ -8,11 +8,11 @@
 namespace kit {
 
 enum class Decoration : uint8 {
-	kNone,      // nothing: the content is all there is
-	kBordered,  // a one-unit line around the content
-	kModal,     // the thick border, no tab
-	kTitled,    // the thick border and the tab with the title
-	kDocument   // as titled, with the resize knob in the corner
+	kNone, // nothing: the content is all there is
+	kBordered, // a one-unit line around the content
+	kModal, // the thick border, no tab
+	kTitled, // the thick border and the tab with the title
+	kDocument // as titled, with the resize knob in the corner
 };
 
 } // namespace kit

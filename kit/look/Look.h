@@ -19,8 +19,8 @@ constexpr float kBoldFontSize = 12.0f;
 
 enum ButtonState : uint32 {
 	kButtonPressed = 1 << 0,
-	kButtonFocused = 1 << 1,   // keyboard focus: the navigation colour underline
-	kButtonDefault = 1 << 2,   // the heavy default-button frame
+	kButtonFocused = 1 << 1, // keyboard focus: the navigation colour underline
+	kButtonDefault = 1 << 2, // the heavy default-button frame
 	kButtonDisabled = 1 << 3
 };
 
@@ -29,8 +29,7 @@ constexpr float kDefaultButtonInset = 3.0f;
 
 // `bounds` in the painter's current coordinates; `background` is the colour
 // behind the button (its parent's view colour) for the corners.
-void DrawButton(Painter& p, BRect bounds, const char* label, uint32 state,
-	rgb_color background);
+void DrawButton(Painter& p, BRect bounds, const char* label, uint32 state, rgb_color background);
 
 // A box border on a box whose view colour is `viewColor`.
 void DrawBoxBorder(Painter& p, BRect bounds, border_style style, rgb_color viewColor);
@@ -43,8 +42,8 @@ constexpr float kAlertTextLeft = 55.0f;
 // Window decorations where the kit draws them (the virtual screen): the border
 // around the content rectangle and the yellow tab with the title.
 // `content` is the content area in screen units.
-void DrawWindowDecoration(Painter& p, BRect content, const char* title,
-	Decoration decoration, bool active);
+void DrawWindowDecoration(
+	Painter& p, BRect content, const char* title, Decoration decoration, bool active);
 constexpr float kWindowBorder = 5.0f;
 constexpr float kTabHeight = 19.0f;
 

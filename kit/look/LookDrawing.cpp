@@ -74,8 +74,8 @@ void StrokePolygon(Painter& p, const BPoint* points, int32 count, rgb_color c)
 		p.StrokeLine(points[i], points[(i + 1) % count], c);
 }
 
-void DrawClippedString(Painter& p, BRect area, const char* text, BPoint baseline,
-	rgb_color c, float size, bool bold)
+void DrawClippedString(
+	Painter& p, BRect area, const char* text, BPoint baseline, rgb_color c, float size, bool bold)
 {
 	BRect saved = p.Clip();
 	BRect inBuffer = area.OffsetByCopy(p.Origin().x, p.Origin().y);

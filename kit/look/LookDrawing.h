@@ -26,8 +26,8 @@ void FillPolygon(Painter& p, const BPoint* points, int32 count, rgb_color c);
 void StrokePolygon(Painter& p, const BPoint* points, int32 count, rgb_color c);
 
 // Draws `text` clipped to `area` (in the painter's coordinates).
-void DrawClippedString(Painter& p, BRect area, const char* text, BPoint baseline,
-	rgb_color c, float size, bool bold);
+void DrawClippedString(
+	Painter& p, BRect area, const char* text, BPoint baseline, rgb_color c, float size, bool bold);
 
 } // namespace look
 } // namespace kit

@@ -14,8 +14,8 @@ namespace {
 
 // The tab, in units: close box on the left, title, zoom box on the right.
 constexpr float kBoxSize = 13.0f;
-constexpr float kBoxInset = 3.0f;          // from the tab's top and ends
-constexpr float kTitleGap = 7.0f;          // between a box and the title
+constexpr float kBoxInset = 3.0f; // from the tab's top and ends
+constexpr float kTitleGap = 7.0f; // between a box and the title
 constexpr float kMinimumTabWidth = 2 * (kBoxInset + kBoxSize) + 2 * kTitleGap;
 
 // The resize knob's notches sit this far from the frame's bottom-right corner.
@@ -67,8 +67,8 @@ void DrawTab(Painter& p, BRect tab, const char* title, bool active)
 
 	// The zoom box: a small square in front of a larger one.
 	float zoomLeft = WindowZoomBox(tab).left;
-	DrawBox(p, BRect(zoomLeft + 3, boxTop + 3, zoomLeft + kBoxSize - 1, boxTop + kBoxSize - 1),
-		color);
+	DrawBox(
+		p, BRect(zoomLeft + 3, boxTop + 3, zoomLeft + kBoxSize - 1, boxTop + kBoxSize - 1), color);
 	DrawBox(p, BRect(zoomLeft, boxTop, zoomLeft + 7, boxTop + 7), color);
 
 	if (title == nullptr || title[0] == '\0')
@@ -76,8 +76,8 @@ void DrawTab(Painter& p, BRect tab, const char* title, bool active)
 	BRect titleArea(close.right + kTitleGap, tab.top + 1, zoomLeft - kTitleGap, tab.bottom - 1);
 	float baseline = CentredBaseline(tab.top + 1, tab.bottom, kBoldFontSize, true);
 	rgb_color text = active ? palette::kWindowText : palette::kWindowInactiveText;
-	DrawClippedString(p, titleArea, title, BPoint(titleArea.left, baseline), text,
-		kBoldFontSize, true);
+	DrawClippedString(
+		p, titleArea, title, BPoint(titleArea.left, baseline), text, kBoldFontSize, true);
 }
 
 // Notches across the right and bottom border mark the corner a document
@@ -89,8 +89,8 @@ void DrawResizeKnob(Painter& p, BRect content, BRect frame)
 	p.FillRect(BRect(content.right + 2, row, frame.right - 1, row), palette::kFrameDark);
 	p.FillRect(BRect(content.right + 2, row + 1, frame.right - 1, row + 1), palette::kFrameLight);
 	p.FillRect(BRect(column, content.bottom + 2, column, frame.bottom - 1), palette::kFrameDark);
-	p.FillRect(BRect(column + 1, content.bottom + 2, column + 1, frame.bottom - 1),
-		palette::kFrameLight);
+	p.FillRect(
+		BRect(column + 1, content.bottom + 2, column + 1, frame.bottom - 1), palette::kFrameLight);
 }
 
 void DrawBorder(Painter& p, BRect content, BRect frame)
@@ -125,8 +125,8 @@ BRect WindowTabFrame(BRect content, const char* title, Decoration decoration)
 BRect WindowCloseBox(BRect tab)
 {
 	const float top = tab.top + kBoxInset;
-	return BRect(tab.left + kBoxInset, top, tab.left + kBoxInset + kBoxSize - 1,
-		top + kBoxSize - 1);
+	return BRect(
+		tab.left + kBoxInset, top, tab.left + kBoxInset + kBoxSize - 1, top + kBoxSize - 1);
 }
 
 BRect WindowZoomBox(BRect tab)
@@ -136,8 +136,8 @@ BRect WindowZoomBox(BRect tab)
 	return BRect(left, top, left + kBoxSize - 1, top + kBoxSize - 1);
 }
 
-void DrawWindowDecoration(Painter& p, BRect content, const char* title, Decoration decoration,
-	bool active)
+void DrawWindowDecoration(
+	Painter& p, BRect content, const char* title, Decoration decoration, bool active)
 {
 	if (!content.IsValid() || decoration == Decoration::kNone)
 		return;

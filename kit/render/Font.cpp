@@ -51,8 +51,8 @@ struct SizedGlyphs {
 struct Font::Face {
 	FT_Face face = nullptr;
 	bool kerning = false;
-	std::unordered_map<uint32, FT_Fixed> advances;       // glyph index -> font units
-	std::map<int32, std::unique_ptr<SizedGlyphs>> sizes;  // 26.6 pixel size -> glyphs
+	std::unordered_map<uint32, FT_Fixed> advances; // glyph index -> font units
+	std::map<int32, std::unique_ptr<SizedGlyphs>> sizes; // 26.6 pixel size -> glyphs
 };
 
 namespace {
@@ -181,12 +181,14 @@ std::vector<std::string> ChoiceDependsOn(FcConfig* config, const CachedFonts& ch
 	const char* dataHome = getenv("XDG_DATA_HOME");
 	const std::string homeDir = home != nullptr ? home : "";
 	const std::string configDir = configHome != nullptr && configHome[0] == '/'
-		? std::string(configHome) : homeDir + "/.config";
+		? std::string(configHome)
+		: homeDir + "/.config";
 	const std::string dataDir = dataHome != nullptr && dataHome[0] == '/'
-		? std::string(dataHome) : homeDir + "/.local/share";
+		? std::string(dataHome)
+		: homeDir + "/.local/share";
 	for (const std::string& path : {configDir + "/fontconfig", configDir + "/fontconfig/fonts.conf",
-			configDir + "/fontconfig/conf.d", dataDir + "/fonts", homeDir + "/.fonts.conf",
-			homeDir + "/.fonts.conf.d", homeDir + "/.fonts"})
+			 configDir + "/fontconfig/conf.d", dataDir + "/fonts", homeDir + "/.fonts.conf",
+			 homeDir + "/.fonts.conf.d", homeDir + "/.fonts"})
 		files.push_back(path);
 	files.push_back(chosen.regular.path);
 	files.push_back(chosen.bold.path);
@@ -342,8 +344,7 @@ const GlyphImage* Render(Font::Face& face, SizedGlyphs& sized, uint32 glyph, int
 } // namespace
 
 Font::Font(Face* face)
-	:
-	fFace(face)
+	: fFace(face)
 {
 }
 
@@ -415,8 +416,8 @@ std::vector<PlacedGlyph> Font::Layout(const char* utf8, float pixelSize, double 
 		int32 phase = std::min(static_cast<int32>((pen - column) * kPhases), kPhases - 1);
 		const GlyphImage* image = Render(*fFace, *sized, glyph, phase);
 		if (image->width > 0 && image->height > 0) {
-			placed.push_back(PlacedGlyph{image,
-				static_cast<int32>(column) + image->left, -image->top});
+			placed.push_back(
+				PlacedGlyph{image, static_cast<int32>(column) + image->left, -image->top});
 		}
 		pen += Advance(*fFace, glyph) * pixelsPerUnit;
 	}
@@ -439,11 +440,17 @@ bool NextCodePoint(const char*& text, uint32& codePoint)
 	uint32 value;
 	uint32 minimum;
 	if ((lead & 0xe0) == 0xc0) {
-		length = 2; value = lead & 0x1f; minimum = 0x80;
+		length = 2;
+		value = lead & 0x1f;
+		minimum = 0x80;
 	} else if ((lead & 0xf0) == 0xe0) {
-		length = 3; value = lead & 0x0f; minimum = 0x800;
+		length = 3;
+		value = lead & 0x0f;
+		minimum = 0x800;
 	} else if ((lead & 0xf8) == 0xf0) {
-		length = 4; value = lead & 0x07; minimum = 0x10000;
+		length = 4;
+		value = lead & 0x07;
+		minimum = 0x10000;
 	} else {
 		codePoint = kReplacementCharacter;
 		text += 1;

@@ -45,8 +45,8 @@ std::string Stamp(const std::string& path)
 		return "-";
 	char text[160];
 	snprintf(text, sizeof text, "%lld.%09ld %lld.%09ld %lld %llu", (long long)st.st_mtim.tv_sec,
-		st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec, st.st_ctim.tv_nsec,
-		(long long)st.st_size, (unsigned long long)st.st_ino);
+		st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec, st.st_ctim.tv_nsec, (long long)st.st_size,
+		(unsigned long long)st.st_ino);
 	return text;
 }
 
@@ -167,8 +167,8 @@ std::string FileName(const std::string& key)
 	return name;
 }
 
-std::string Format(const std::string& key, const std::vector<std::string>& files,
-	const CachedFonts& fonts)
+std::string Format(
+	const std::string& key, const std::vector<std::string>& files, const CachedFonts& fonts)
 {
 	if (!OneLine(fonts.regular.path) || !OneLine(fonts.bold.path))
 		return std::string();
@@ -270,8 +270,8 @@ bool Load(CachedFonts* fonts)
 	if (dir < 0)
 		return false;
 	const std::string key = SetupKey();
-	const int fd = openat(dir, FileName(key).c_str(),
-		O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+	const int fd =
+		openat(dir, FileName(key).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 	close(dir);
 	if (fd < 0)
 		return false;
@@ -320,8 +320,8 @@ void Store(const std::vector<std::string>& files, const CachedFonts& fonts)
 	char temporary[96];
 	snprintf(temporary, sizeof temporary, ".%s.%d.%ld.tmp", name.c_str(), int(getpid()),
 		long(now.tv_nsec));
-	const int fd = openat(dir, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-		0600);
+	const int fd =
+		openat(dir, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 	if (fd < 0) {
 		close(dir);
 		return;

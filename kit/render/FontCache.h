@@ -38,8 +38,8 @@ std::string FileName(const std::string& key);
 
 // The entry's text for `fonts`, found with `key`, depending on `files`;
 // empty when a path or value cannot be written on one line.
-std::string Format(const std::string& key, const std::vector<std::string>& files,
-	const CachedFonts& fonts);
+std::string Format(
+	const std::string& key, const std::vector<std::string>& files, const CachedFonts& fonts);
 
 // Fills `fonts` from an entry's text when its key is `key` and every file
 // it names is as it was then.

@@ -22,8 +22,8 @@ struct PixelBox {
 	bool IsEmpty() const { return left > right || top > bottom; }
 	PixelBox operator&(const PixelBox& o) const
 	{
-		return PixelBox{std::max(left, o.left), std::max(top, o.top),
-			std::min(right, o.right), std::min(bottom, o.bottom)};
+		return PixelBox{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+			std::min(bottom, o.bottom)};
 	}
 };
 
@@ -44,8 +44,7 @@ double ClampPixel(double value)
 // Unit column x covers pixels [round(x * scale), round((x + 1) * scale) - 1].
 PixelBox UnitsToPixels(BRect r, BPoint origin, float scale)
 {
-	return PixelBox{
-		ToPixel((static_cast<double>(r.left) + origin.x) * scale),
+	return PixelBox{ToPixel((static_cast<double>(r.left) + origin.x) * scale),
 		ToPixel((static_cast<double>(r.top) + origin.y) * scale),
 		ToPixel((static_cast<double>(r.right) + origin.x + 1) * scale) - 1,
 		ToPixel((static_cast<double>(r.bottom) + origin.y + 1) * scale) - 1};
@@ -103,8 +102,8 @@ int64 RoundedQuotient(int64 n, int64 d)
 // A line between two pixels drawn with a square pen of `pen` pixels whose top
 // left follows the line. The major axis is walked only across the clip, so a
 // line of any length costs what it shows.
-void PixelLine(const PixelBuffer& buffer, PixelBox clip, int64 x0, int64 y0,
-	int64 x1, int64 y1, int32 pen, uint32 color)
+void PixelLine(const PixelBuffer& buffer, PixelBox clip, int64 x0, int64 y0, int64 x1, int64 y1,
+	int32 pen, uint32 color)
 {
 	bool xMajor = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
 	if (!xMajor) {
@@ -151,19 +150,19 @@ bool EllipseSpan(PixelBox box, int32 inset, int32 y, int32* left, int32* right)
 	return *left <= *right;
 }
 
-void FillSpan(const PixelBuffer& buffer, PixelBox clip, int32 y, int32 left,
-	int32 right, uint32 color)
+void FillSpan(
+	const PixelBuffer& buffer, PixelBox clip, int32 y, int32 left, int32 right, uint32 color)
 {
 	Fill(buffer, PixelBox{left, y, right, y} & clip, color);
 }
 
-void BlendGlyph(const PixelBuffer& buffer, PixelBox clip, const GlyphImage& image,
-	int32 x, int32 y, uint32 color)
+void BlendGlyph(const PixelBuffer& buffer, PixelBox clip, const GlyphImage& image, int32 x, int32 y,
+	uint32 color)
 {
 	PixelBox area = PixelBox{x, y, x + image.width - 1, y + image.height - 1} & clip;
 	for (int32 row = area.top; row <= area.bottom; row++) {
-		const uint8* coverage = image.coverage.data()
-			+ static_cast<size_t>(row - y) * image.width + (area.left - x);
+		const uint8* coverage =
+			image.coverage.data() + static_cast<size_t>(row - y) * image.width + (area.left - x);
 		uint32* out = Row(buffer, row);
 		for (int32 column = area.left; column <= area.right; column++) {
 			uint32 alpha = coverage[column - area.left];
@@ -178,8 +177,8 @@ void BlendGlyph(const PixelBuffer& buffer, PixelBox clip, const GlyphImage& imag
 // Source index for each of `count` destination pixels starting `first`
 // pixels into a destination `length` pixels long: nearest neighbour by pixel
 // centres, clamped into [0, limit).
-void SourceIndices(double sourceStart, double sourceLength, int64 length, int64 first,
-	int32 count, int32 limit, int32* out)
+void SourceIndices(double sourceStart, double sourceLength, int64 length, int64 first, int32 count,
+	int32 limit, int32* out)
 {
 	double step = sourceLength / static_cast<double>(length);
 	for (int32 i = 0; i < count; i++) {
@@ -202,8 +201,7 @@ void PrefetchRun(const uint32* nextIn, const int32* columns)
 	__builtin_prefetch(line + 64);
 }
 
-void CopyRow(const uint32* in, const uint32* nextIn, const int32* columns, int32 count,
-	uint32* out)
+void CopyRow(const uint32* in, const uint32* nextIn, const int32* columns, int32 count, uint32* out)
 {
 	int32 i = 0;
 	for (; i + kPrefetchRun <= count; i += kPrefetchRun) {
@@ -215,8 +213,8 @@ void CopyRow(const uint32* in, const uint32* nextIn, const int32* columns, int32
 		out[i] = in[columns[i]] | 0xff000000u;
 }
 
-void BlendRow(const uint32* in, const uint32* nextIn, const int32* columns, int32 count,
-	uint32* out)
+void BlendRow(
+	const uint32* in, const uint32* nextIn, const int32* columns, int32 count, uint32* out)
 {
 	for (int32 i = 0; i < count; i++) {
 		if (i % kPrefetchRun == 0)
@@ -233,10 +231,9 @@ void BlendRow(const uint32* in, const uint32* nextIn, const int32* columns, int3
 } // namespace
 
 Painter::Painter(PixelBuffer buffer, float scale)
-	:
-	fBuffer(buffer),
-	fScale(std::isfinite(scale) && scale > 0 ? scale : 1.0f),
-	fOrigin(0, 0)
+	: fBuffer(buffer),
+	  fScale(std::isfinite(scale) && scale > 0 ? scale : 1.0f),
+	  fOrigin(0, 0)
 {
 	fClip = BRect(0, 0, fBuffer.width / fScale - 1, fBuffer.height / fScale - 1);
 }
@@ -268,16 +265,16 @@ void Painter::StrokeLine(BPoint a, BPoint b, rgb_color c)
 	// Straight lines are unit rows or columns, so they meet rectangles
 	// drawn next to them exactly at every scale.
 	if (a.x == b.x || a.y == b.y) {
-		FillRect(BRect(std::min(a.x, b.x), std::min(a.y, b.y),
-			std::max(a.x, b.x), std::max(a.y, b.y)), c);
+		FillRect(
+			BRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)),
+			c);
 		return;
 	}
 	PixelBox clip = ClipPixels(*this);
 	if (clip.IsEmpty())
 		return;
 	int32 pen = std::max(1, ToPixel(fScale));
-	PixelLine(fBuffer, clip,
-		ToPixel((static_cast<double>(a.x) + fOrigin.x) * fScale),
+	PixelLine(fBuffer, clip, ToPixel((static_cast<double>(a.x) + fOrigin.x) * fScale),
 		ToPixel((static_cast<double>(a.y) + fOrigin.y) * fScale),
 		ToPixel((static_cast<double>(b.x) + fOrigin.x) * fScale),
 		ToPixel((static_cast<double>(b.y) + fOrigin.y) * fScale), pen, Pack(c));
@@ -319,8 +316,7 @@ void Painter::StrokeEllipse(BRect r, rgb_color c)
 	}
 }
 
-void Painter::DrawString(const char* utf8, BPoint baseline, rgb_color c, float size,
-	bool bold)
+void Painter::DrawString(const char* utf8, BPoint baseline, rgb_color c, float size, bool bold)
 {
 	if (utf8 == nullptr || utf8[0] == '\0' || !(size > 0))
 		return;
@@ -349,8 +345,7 @@ void Painter::DrawPixels(const PixelSource& pixels, BRect source, BRect destinat
 	int32 sourceHeight = bounds.IntegerHeight() + 1;
 	const uint8* bits = pixels.bits;
 	int32 bytesPerRow = pixels.bytesPerRow;
-	if (bits == nullptr || sourceWidth <= 0 || sourceHeight <= 0
-		|| bytesPerRow < sourceWidth * 4)
+	if (bits == nullptr || sourceWidth <= 0 || sourceHeight <= 0 || bytesPerRow < sourceWidth * 4)
 		return;
 
 	PixelBox whole = UnitsToPixels(destination, fOrigin, fScale);

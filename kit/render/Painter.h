@@ -15,10 +15,10 @@
 namespace kit {
 
 struct PixelBuffer {
-	uint32* pixels = nullptr;  // 0xAARRGGBB words (alpha written as 0xff)
-	int32 width = 0;           // in pixels
+	uint32* pixels = nullptr; // 0xAARRGGBB words (alpha written as 0xff)
+	int32 width = 0; // in pixels
 	int32 height = 0;
-	int32 stride = 0;          // in pixels (uint32 words) per row
+	int32 stride = 0; // in pixels (uint32 words) per row
 };
 
 // Pixels to paint from: 0xAARRGGBB words (B_RGB32 or B_RGBA32 rows), with
@@ -27,7 +27,7 @@ struct PixelSource {
 	const uint8* bits = nullptr;
 	int32 bytesPerRow = 0;
 	BRect bounds;
-	bool alpha = false;  // blended by its alpha (B_RGBA32), else copied
+	bool alpha = false; // blended by its alpha (B_RGBA32), else copied
 };
 
 struct FontHeight {
@@ -50,15 +50,14 @@ public:
 	BRect Clip() const { return fClip; }
 
 	void FillRect(BRect r, rgb_color c);
-	void StrokeRect(BRect r, rgb_color c);  // one unit wide, on the rect's edge pixels
-	void StrokeLine(BPoint a, BPoint b, rgb_color c);  // both end points drawn
+	void StrokeRect(BRect r, rgb_color c); // one unit wide, on the rect's edge pixels
+	void StrokeLine(BPoint a, BPoint b, rgb_color c); // both end points drawn
 	void FillEllipse(BRect r, rgb_color c);
 	void StrokeEllipse(BRect r, rgb_color c);
 
 	// Anti-aliased text, blended over what is there. baseline is the pen
 	// position of the first glyph's origin.
-	void DrawString(const char* utf8, BPoint baseline, rgb_color c, float size,
-		bool bold = false);
+	void DrawString(const char* utf8, BPoint baseline, rgb_color c, float size, bool bold = false);
 
 	// Paints the source rectangle (the pixels' coordinates, inclusive) scaled
 	// into the destination rectangle (inclusive), nearest neighbour.

@@ -49,8 +49,8 @@ inline int32 ExtentToPixels(float units, float scale)
 
 inline PixelRect ToPixels(BRect r, float scale)
 {
-	return {UnitToPixel(r.left, scale), UnitToPixel(r.top, scale),
-		ExtentToPixels(r.Width(), scale), ExtentToPixels(r.Height(), scale)};
+	return {UnitToPixel(r.left, scale), UnitToPixel(r.top, scale), ExtentToPixels(r.Width(), scale),
+		ExtentToPixels(r.Height(), scale)};
 }
 
 // The pixels of the units rectangle `r` (inclusive sides): unit column x

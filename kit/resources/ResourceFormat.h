@@ -44,9 +44,9 @@ inline constexpr uint32_t kBlockHeaderSize = 16;
 inline constexpr uint32_t kEntryHeaderSize = 16;
 inline constexpr uint32_t kAlignment = 4;
 
-inline constexpr uint32_t kStringType = 0x43535452;     // 'CSTR'
+inline constexpr uint32_t kStringType = 0x43535452; // 'CSTR'
 inline constexpr uint32_t kMimeStringType = 0x4D494D53; // 'MIMS'
-inline constexpr uint32_t kInt32Type = 0x4C4F4E47;      // 'LONG'
+inline constexpr uint32_t kInt32Type = 0x4C4F4E47; // 'LONG'
 
 } // namespace kit::resources
 

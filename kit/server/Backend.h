@@ -29,11 +29,11 @@ public:
 
 // One window as the screen shows it, for composing screenshots.
 struct SceneWindow {
-	BRect content;  // screen units
+	BRect content; // screen units
 	std::string title;
 	Decoration decoration = Decoration::kTitled;
 	bool active = false;
-	std::shared_ptr<const Frame> frame;  // null before the first Present
+	std::shared_ptr<const Frame> frame; // null before the first Present
 };
 
 class Backend {
@@ -56,7 +56,7 @@ public:
 	virtual bool Open(BackendHost* host, float scale, std::string* error) = 0;
 	virtual void Close() = 0;
 	virtual float Scale() const = 0;
-	virtual BRect ScreenFrame() const = 0;  // units
+	virtual BRect ScreenFrame() const = 0; // units
 	// The left-top, in units, of a window of that size (its frame's Width()
 	// and Height()) centred on the screen: on the part of it the user is at
 	// now where the host knows one (on X11 the monitor that holds the
@@ -93,8 +93,8 @@ public:
 	// Memory for the pixels of the window's next frame, width × height words,
 	// where the host can read them without another copy; null for a frame
 	// of its own. Any thread.
-	virtual std::shared_ptr<FrameStore> NewFrameStore(int32 /*id*/, int32 /*width*/,
-		int32 /*height*/)
+	virtual std::shared_ptr<FrameStore> NewFrameStore(
+		int32 /*id*/, int32 /*width*/, int32 /*height*/)
 	{
 		return nullptr;
 	}

@@ -87,11 +87,12 @@ std::vector<const BackendEntry*> CandidateBackends(std::string* error)
 	std::vector<const BackendEntry*> candidates;
 	for (const BackendEntry& entry : Backends()) {
 		if (asked.empty() ? entry.chosenByDefault != nullptr && entry.chosenByDefault()
-				: asked == entry.name)
+						  : asked == entry.name)
 			candidates.push_back(&entry);
 	}
 	if (candidates.empty()) {
-		*error = asked.empty() ? kNoDisplay
+		*error = asked.empty()
+			? kNoDisplay
 			: "KIT_BACKEND must be one of " + Listed() + "; not \"" + asked + "\"";
 	}
 	return candidates;

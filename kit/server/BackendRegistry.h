@@ -14,8 +14,8 @@
 namespace kit {
 
 struct BackendEntry {
-	const char* name;         // as KIT_BACKEND names it
-	const char* description;  // for messages that list the backends
+	const char* name; // as KIT_BACKEND names it
+	const char* description; // for messages that list the backends
 	// Whether it is chosen when KIT_BACKEND is unset and the environment
 	// offers what it needs (a display); null for one that only runs when asked.
 	bool (*chosenByDefault)();

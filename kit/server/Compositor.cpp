@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "server/Compositor.h"
 
-#include "render/Painter.h"
 #include "look/Look.h"
+#include "render/Painter.h"
 #include "render/Units.h"
 
 namespace kit {
@@ -26,16 +26,15 @@ void CopyContent(Frame& screen, const SceneWindow& window, float scale)
 			const int32 sx = r.x + x;
 			if (sx < 0 || sx >= screen.width)
 				continue;
-			row[sx] = frame != nullptr && frame->Contains(x, y)
-				? frame->At(x, y) | 0xff000000u : kUnpaintedContent;
+			row[sx] = frame != nullptr && frame->Contains(x, y) ? frame->At(x, y) | 0xff000000u
+																: kUnpaintedContent;
 		}
 	}
 }
 
 } // namespace
 
-Frame ComposeScreen(BRect screen, float scale, const std::vector<SceneWindow>& scene,
-	bool decorate)
+Frame ComposeScreen(BRect screen, float scale, const std::vector<SceneWindow>& scene, bool decorate)
 {
 	Frame result(ExtentToPixels(screen.Width(), scale), ExtentToPixels(screen.Height(), scale),
 		PackColor(look::DesktopColor()));
@@ -43,8 +42,8 @@ Frame ComposeScreen(BRect screen, float scale, const std::vector<SceneWindow>& s
 	for (const SceneWindow& window : scene) {
 		if (decorate) {
 			Painter painter(buffer, scale);
-			look::DrawWindowDecoration(painter, window.content, window.title.c_str(),
-				window.decoration, window.active);
+			look::DrawWindowDecoration(
+				painter, window.content, window.title.c_str(), window.decoration, window.active);
 		}
 		CopyContent(result, window, scale);
 	}

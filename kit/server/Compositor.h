@@ -8,8 +8,8 @@
 
 namespace kit {
 
-Frame ComposeScreen(BRect screen, float scale, const std::vector<SceneWindow>& scene,
-	bool decorate);
+Frame ComposeScreen(
+	BRect screen, float scale, const std::vector<SceneWindow>& scene, bool decorate);
 
 } // namespace kit
 

@@ -13,7 +13,7 @@ namespace kit {
 
 namespace {
 
-std::mutex sLifeMutex;  // Start against Shutdown
+std::mutex sLifeMutex; // Start against Shutdown
 std::atomic<DisplayServer*> sServer{nullptr};
 
 std::string Environment(const char* name)
@@ -31,10 +31,9 @@ bool ChooseScale(float* scale, std::string* error)
 		return true;
 	char* end = nullptr;
 	const float value = std::strtof(asked.c_str(), &end);
-	if (end == asked.c_str() || *end != '\0' || !std::isfinite(value) || value <= 0
-		|| value > 16) {
-		*error = "KIT_SCALE must be a number of pixels per unit between 0 and 16, not \""
-			+ asked + "\"";
+	if (end == asked.c_str() || *end != '\0' || !std::isfinite(value) || value <= 0 || value > 16) {
+		*error =
+			"KIT_SCALE must be a number of pixels per unit between 0 and 16, not \"" + asked + "\"";
 		return false;
 	}
 	*scale = value;
@@ -59,14 +58,14 @@ DisplayServer* DisplayServer::Start(std::string* error, const std::function<void
 		return nullptr;
 	std::unique_ptr<Impl> impl;
 	std::string failures;
-	bool ran = false;  // `meanwhile` runs once, beside the first backend that opens
+	bool ran = false; // `meanwhile` runs once, beside the first backend that opens
 	for (const BackendEntry* entry : candidates) {
 		std::string failure;
 		std::unique_ptr<Backend> backend = entry->make(&failure);
 		if (backend != nullptr) {
 			auto attempt = std::make_unique<Impl>(std::move(backend));
-			const bool started = attempt->Start(scale, &failure,
-				ran ? std::function<void()>() : meanwhile);
+			const bool started =
+				attempt->Start(scale, &failure, ran ? std::function<void()>() : meanwhile);
 			ran = ran || meanwhile != nullptr;
 			if (started) {
 				impl = std::move(attempt);
@@ -80,8 +79,8 @@ DisplayServer* DisplayServer::Start(std::string* error, const std::function<void
 			failures += (failures.empty() ? "" : "; ") + std::string(entry->name) + ": " + failure;
 	}
 	if (impl == nullptr) {
-		message = candidates.size() == 1 ? failures
-			: "no display backend opened (" + failures + ")";
+		message =
+			candidates.size() == 1 ? failures : "no display backend opened (" + failures + ")";
 		return nullptr;
 	}
 
@@ -173,8 +172,8 @@ void DisplayServer::ActivateWindow(int32 id)
 	fImpl->ActivateWindow(id);
 }
 
-void DisplayServer::Present(int32 id, const uint32* pixels, int32 width, int32 height,
-	int32 stride, PixelRect damage)
+void DisplayServer::Present(
+	int32 id, const uint32* pixels, int32 width, int32 height, int32 stride, PixelRect damage)
 {
 	fImpl->Present(id, pixels, width, height, stride, damage);
 }

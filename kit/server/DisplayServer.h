@@ -32,13 +32,13 @@ public:
 	// `meanwhile`, when given, runs on the calling thread while the backend
 	// opens on the server thread: start-up work that needs no display. It
 	// must not throw. A server that is running already is returned at once.
-	static DisplayServer* Start(std::string* error,
-		const std::function<void()>& meanwhile = nullptr);
-	static DisplayServer* Get();  // null before Start / after Shutdown
-	static void Shutdown();       // stops the adapters, ends the thread
+	static DisplayServer* Start(
+		std::string* error, const std::function<void()>& meanwhile = nullptr);
+	static DisplayServer* Get(); // null before Start / after Shutdown
+	static void Shutdown(); // stops the adapters, ends the thread
 
-	float Scale() const;      // pixels per unit (KIT_SCALE or the display's)
-	BRect ScreenFrame() const;  // in units, left-top at (0, 0)
+	float Scale() const; // pixels per unit (KIT_SCALE or the display's)
+	BRect ScreenFrame() const; // in units, left-top at (0, 0)
 	// Centres the window on the screen, on the monitor the user is at where
 	// the display has several, without waiting: the server thread moves it
 	// before the requests that follow (a show among them), as it is centred
@@ -50,12 +50,12 @@ public:
 	BRect SettledFrame(int32 id);
 
 	int32 AddWindow(const WindowSpec& spec, WindowClient* client);
-	void RemoveWindow(int32 id);  // after it returns, the client is never called again
+	void RemoveWindow(int32 id); // after it returns, the client is never called again
 	void ShowWindow(int32 id);
 	void HideWindow(int32 id);
 	void SetTitle(int32 id, const std::string& title);
 	void MoveWindow(int32 id, BPoint leftTop);
-	void ResizeWindow(int32 id, float width, float height);  // units, as BRect::Width()
+	void ResizeWindow(int32 id, float width, float height); // units, as BRect::Width()
 	void ActivateWindow(int32 id);
 
 	// A finished frame of the window's content at the scaled size; copied

@@ -41,10 +41,10 @@ inline PixelRect ClampedTo(const PixelRect& r, int32 width, int32 height)
 {
 	const int32 left = std::clamp(r.x, 0, std::max(width, 0));
 	const int32 top = std::clamp(r.y, 0, std::max(height, 0));
-	const int64 right = std::clamp(int64(r.x) + std::max(r.width, 0), int64(left),
-		int64(std::max(width, 0)));
-	const int64 bottom = std::clamp(int64(r.y) + std::max(r.height, 0), int64(top),
-		int64(std::max(height, 0)));
+	const int64 right =
+		std::clamp(int64(r.x) + std::max(r.width, 0), int64(left), int64(std::max(width, 0)));
+	const int64 bottom =
+		std::clamp(int64(r.y) + std::max(r.height, 0), int64(top), int64(std::max(height, 0)));
 	return {left, top, int32(right - left), int32(bottom - top)};
 }
 
@@ -54,13 +54,13 @@ inline PixelRect ClampedTo(const PixelRect& r, int32 width, int32 height)
 class FrameStore {
 public:
 	virtual ~FrameStore() = default;
-	virtual uint32* Pixels() = 0;  // width × height words, rows packed
+	virtual uint32* Pixels() = 0; // width × height words, rows packed
 };
 
 struct Frame {
 	int32 width = 0;
 	int32 height = 0;
-	std::vector<uint32> pixels;  // empty when `store` holds them
+	std::vector<uint32> pixels; // empty when `store` holds them
 	std::shared_ptr<FrameStore> store;
 	// The pixels that differ from the frame presented before this one: all
 	// of them unless the presenter said less.
@@ -68,12 +68,15 @@ struct Frame {
 
 	Frame() = default;
 	Frame(int32 w, int32 h, uint32 fill)
-		: width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
+		: width(w),
+		  height(h),
+		  pixels(size_t(w) * size_t(h), fill)
+	{
+	}
 
 	const uint32* Data() const { return store != nullptr ? store->Pixels() : pixels.data(); }
 	uint32 At(int32 x, int32 y) const { return Data()[size_t(y) * size_t(width) + size_t(x)]; }
-	bool Contains(int32 x, int32 y) const
-		{ return x >= 0 && y >= 0 && x < width && y < height; }
+	bool Contains(int32 x, int32 y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 	// The damage within the frame; empty (no width) when nothing changed.
 	PixelRect Damaged() const { return ClampedTo(damage, width, height); }
 };

@@ -16,20 +16,20 @@ struct InputEvent {
 		kMouseMoved,
 		kKeyDown,
 		kKeyUp,
-		kResized,         // width/height: new content size in units (as BRect::Width())
-		kMoved,           // position: new content left-top in screen units
-		kCloseRequested,  // the close box, the window manager's close, automation
-		kActivated,       // active
-		kExposed,         // the host lost the pixels: present again
-		kMessage          // automation: a plain message with code `what` for the window
+		kResized, // width/height: new content size in units (as BRect::Width())
+		kMoved, // position: new content left-top in screen units
+		kCloseRequested, // the close box, the window manager's close, automation
+		kActivated, // active
+		kExposed, // the host lost the pixels: present again
+		kMessage // automation: a plain message with code `what` for the window
 	};
 	Kind kind = kMouseMoved;
-	BPoint where;          // mouse: in window content units
-	uint32 buttons = 0;    // B_PRIMARY_MOUSE_BUTTON ...
+	BPoint where; // mouse: in window content units
+	uint32 buttons = 0; // B_PRIMARY_MOUSE_BUTTON ...
 	int32 clicks = 1;
-	uint32 modifiers = 0;  // B_SHIFT_KEY ...
-	std::string bytes;     // keys: the UTF-8 of the key (B_TAB, B_ENTER, B_SPACE, 'a' ...)
-	int32 key = 0;         // keys: the BeOS key code, 0 when unknown
+	uint32 modifiers = 0; // B_SHIFT_KEY ...
+	std::string bytes; // keys: the UTF-8 of the key (B_TAB, B_ENTER, B_SPACE, 'a' ...)
+	int32 key = 0; // keys: the BeOS key code, 0 when unknown
 	float width = 0;
 	float height = 0;
 	BPoint position;

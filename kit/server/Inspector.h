@@ -23,24 +23,24 @@ namespace kit {
 struct WindowInfo {
 	int32 id = 0;
 	std::string title;
-	BRect frame;  // content area, screen units
+	BRect frame; // content area, screen units
 	WindowPolicy policy;
-	int32 parent = 0;  // the window a dialog belongs to
-	int32 type = 0;    // as the program gave them, for reports
+	int32 parent = 0; // the window a dialog belongs to
+	int32 type = 0; // as the program gave them, for reports
 	uint32 flags = 0;
 	bool shown = false;
-	bool painted = false;  // shown with a frame: presented since shown, or just before
+	bool painted = false; // shown with a frame: presented since shown, or just before
 	bool busy = false;
-	bool idle = false;     // not busy, and back waiting since it was last sent input
-	                       // (mouse buttons, keys, close, resize, move)
+	bool idle = false; // not busy, and back waiting since it was last sent input
+		// (mouse buttons, keys, close, resize, move)
 	bool active = false;
-	uint32 buttons = 0;    // mouse buttons held, as its last mouse event said
+	uint32 buttons = 0; // mouse buttons held, as its last mouse event said
 };
 
 struct ServerInfo {
 	std::string backend;
 	float scale = 1;
-	BRect screen;  // units
+	BRect screen; // units
 };
 
 using WindowCondition = std::function<bool(const std::vector<WindowInfo>&)>;
@@ -61,8 +61,7 @@ public:
 
 	// Hands the events to the window's client in order, on the server
 	// thread, as host input; returns once they are handed over.
-	virtual bool Inject(int32 id, const std::vector<InputEvent>& events,
-		std::string* error) = 0;
+	virtual bool Inject(int32 id, const std::vector<InputEvent>& events, std::string* error) = 0;
 	// As the user would resize or move the window; the client hears of it
 	// as of any host change.
 	virtual bool UserResize(int32 id, float width, float height, std::string* error) = 0;
@@ -70,8 +69,8 @@ public:
 
 	// Blocks until the condition holds for the windows (checked whenever
 	// they change), the timeout passes or the server stops.
-	virtual bool WaitUntil(const WindowCondition& condition,
-		std::chrono::milliseconds timeout, std::string* error) = 0;
+	virtual bool WaitUntil(const WindowCondition& condition, std::chrono::milliseconds timeout,
+		std::string* error) = 0;
 
 	// The window's latest presented frame; null (and why) when there is none.
 	virtual std::shared_ptr<const Frame> WindowImage(int32 id, std::string* error) const = 0;

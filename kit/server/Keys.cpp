@@ -18,10 +18,10 @@ constexpr char kPageUpByte = 0x0b;
 constexpr char kPageDownByte = 0x0c;
 
 struct NamedKey {
-	const char* name;  // as automation names it; null for a second keysym of a key
+	const char* name; // as automation names it; null for a second keysym of a key
 	uint32 keysym;
 	char byte;
-	int32 code;        // BeOS key code
+	int32 code; // BeOS key code
 };
 
 const NamedKey kNamedKeys[] = {
@@ -149,7 +149,7 @@ uint32 KeysymNamed(const std::string& name)
 const char* KeyNames()
 {
 	return "Tab, Enter, Space, Escape, Backspace, Delete, Left, Right, Up, Down, Home, End, "
-		"Insert, PageUp, PageDown";
+		   "Insert, PageUp, PageDown";
 }
 
 } // namespace keys

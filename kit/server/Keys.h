@@ -37,8 +37,8 @@ enum : uint32 {
 	kXShiftMask = 1 << 0,
 	kXLockMask = 1 << 1,
 	kXControlMask = 1 << 2,
-	kXMod1Mask = 1 << 3,  // Alt
-	kXMod4Mask = 1 << 6   // Super
+	kXMod1Mask = 1 << 3, // Alt
+	kXMod4Mask = 1 << 6 // Super
 };
 
 // The bytes a key types: for a named key its BeOS byte, for a character

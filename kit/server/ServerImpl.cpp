@@ -75,8 +75,8 @@ DisplayServer::Impl::~Impl()
 	Shutdown();
 }
 
-bool DisplayServer::Impl::Start(float scale, std::string* error,
-	const std::function<void()>& meanwhile)
+bool DisplayServer::Impl::Start(
+	float scale, std::string* error, const std::function<void()>& meanwhile)
 {
 	OpeningEnvironment environment(fBackend->OpeningEnvironment());
 	std::promise<std::string> opened;
@@ -188,8 +188,7 @@ void DisplayServer::Impl::PostLocked(Request request)
 	fBackend->Wakeup();
 }
 
-bool
-DisplayServer::Impl::RunAndWaitLocked(std::unique_lock<std::mutex>& lock, Request request)
+bool DisplayServer::Impl::RunAndWaitLocked(std::unique_lock<std::mutex>& lock, Request request)
 {
 	struct Progress {
 		bool started = false;
@@ -214,8 +213,7 @@ DisplayServer::Impl::RunAndWaitLocked(std::unique_lock<std::mutex>& lock, Reques
 
 // Runs the request on the server thread and waits until it has run, so
 // that an automation reply describes the state after it.
-bool
-DisplayServer::Impl::RunOnServer(int32 id, Request request, std::string* error)
+bool DisplayServer::Impl::RunOnServer(int32 id, Request request, std::string* error)
 {
 	std::unique_lock<std::mutex> lock(fMutex);
 	if (FindLocked(id) == nullptr) {
@@ -312,8 +310,8 @@ void DisplayServer::Impl::RaiseLocked(int32 id)
 		const Window* window = FindLocked(each);
 		return window == nullptr ? WindowLevel::kNormal : window->spec.policy.level;
 	};
-	std::stable_sort(fOrder.begin(), fOrder.end(),
-		[&level](int32 a, int32 b) { return level(a) < level(b); });
+	std::stable_sort(
+		fOrder.begin(), fOrder.end(), [&level](int32 a, int32 b) { return level(a) < level(b); });
 }
 
 // --- The window threads' side
@@ -431,8 +429,8 @@ void DisplayServer::Impl::ActivateWindow(int32 id)
 	NotifyChanged();
 }
 
-void DisplayServer::Impl::Present(int32 id, const uint32* pixels, int32 width, int32 height,
-	int32 stride, PixelRect damage)
+void DisplayServer::Impl::Present(
+	int32 id, const uint32* pixels, int32 width, int32 height, int32 stride, PixelRect damage)
 {
 	if (pixels == nullptr || width <= 0 || height <= 0 || stride < width)
 		return;

@@ -55,8 +55,8 @@ public:
 	void MoveWindow(int32 id, BPoint leftTop);
 	void ResizeWindow(int32 id, float width, float height);
 	void ActivateWindow(int32 id);
-	void Present(int32 id, const uint32* pixels, int32 width, int32 height, int32 stride,
-		PixelRect damage);
+	void Present(
+		int32 id, const uint32* pixels, int32 width, int32 height, int32 stride, PixelRect damage);
 	void SetBackdrop(int32 id, uint32 colour);
 	void PublishTree(int32 id, const ViewNode& root);
 	void SetBusy(int32 id, bool busy);
@@ -72,21 +72,21 @@ public:
 	bool Inject(int32 id, const std::vector<InputEvent>& events, std::string* error) override;
 	bool UserResize(int32 id, float width, float height, std::string* error) override;
 	bool UserMove(int32 id, BPoint leftTop, std::string* error) override;
-	bool WaitUntil(const WindowCondition& condition,
-		std::chrono::milliseconds timeout, std::string* error) override;
+	bool WaitUntil(const WindowCondition& condition, std::chrono::milliseconds timeout,
+		std::string* error) override;
 	std::shared_ptr<const Frame> WindowImage(int32 id, std::string* error) const override;
 	Frame ScreenImage() const override;
 
 private:
 	struct Window {
-		WindowSpec spec;  // the frame as the server knows it now
+		WindowSpec spec; // the frame as the server knows it now
 		bool shown = false;
 		bool painted = false;
 		bool busy = false;
 		bool active = false;
 		uint32 buttons = 0;
-		uint64 deliveredSerial = 0;  // when it was last sent input to handle
-		uint64 idleSerial = 0;       // when its thread was last back waiting
+		uint64 deliveredSerial = 0; // when it was last sent input to handle
+		uint64 idleSerial = 0; // when its thread was last back waiting
 		bool presentQueued = false;
 		// Counts the program's moves; a centring asked for before the
 		// latest one is not done.
@@ -127,22 +127,22 @@ private:
 	float fScale = 1;
 	BRect fScreen;
 	std::thread fThread;
-	std::vector<std::unique_ptr<ServerAdapter>> fAdapters;  // under fAdapterMutex
+	std::vector<std::unique_ptr<ServerAdapter>> fAdapters; // under fAdapterMutex
 	std::mutex fAdapterMutex;
 	std::atomic<bool> fPublishTrees{false};
 
 	mutable std::mutex fMutex;
-	std::condition_variable fChanged;  // window records changed, a request ran
+	std::condition_variable fChanged; // window records changed, a request ran
 	std::atomic<uint64> fChanges{0};
 	std::map<int32, Window> fWindows;
-	std::vector<int32> fOrder;  // stacking, bottom first
+	std::vector<int32> fOrder; // stacking, bottom first
 	int32 fNextId = 1;
 	uint64 fSerial = 0;
 	std::deque<Request> fRequests;
 	bool fWakeupPending = false;
-	bool fRunning = false;   // the backend is open and takes requests
+	bool fRunning = false; // the backend is open and takes requests
 	bool fQuit = false;
-	bool fStopping = false;  // automation waits give up
+	bool fStopping = false; // automation waits give up
 
 	std::mutex fRegistryMutex;
 	std::map<int32, WindowClient*> fClients;

@@ -67,29 +67,32 @@ bool DisplayServer::Impl::Tree(int32 id, ViewNode* tree) const
 	return true;
 }
 
-bool DisplayServer::Impl::Inject(int32 id, const std::vector<InputEvent>& events,
-	std::string* error)
+bool DisplayServer::Impl::Inject(
+	int32 id, const std::vector<InputEvent>& events, std::string* error)
 {
-	return RunOnServer(id, [this, id, events] {
-		for (const InputEvent& event : events)
-			Dispatch(id, event);
-	}, error);
+	return RunOnServer(
+		id,
+		[this, id, events] {
+			for (const InputEvent& event : events)
+				Dispatch(id, event);
+		},
+		error);
 }
 
 bool DisplayServer::Impl::UserResize(int32 id, float width, float height, std::string* error)
 {
-	return RunOnServer(id, [this, id, width, height] {
-		fBackend->UserResize(id, width, height);
-	}, error);
+	return RunOnServer(
+		id, [this, id, width, height] { fBackend->UserResize(id, width, height); }, error);
 }
 
 bool DisplayServer::Impl::UserMove(int32 id, BPoint leftTop, std::string* error)
 {
-	return RunOnServer(id, [this, id, leftTop] { fBackend->UserMove(id, leftTop); }, error);
+	return RunOnServer(
+		id, [this, id, leftTop] { fBackend->UserMove(id, leftTop); }, error);
 }
 
-bool DisplayServer::Impl::WaitUntil(const WindowCondition& condition,
-	std::chrono::milliseconds timeout, std::string* error)
+bool DisplayServer::Impl::WaitUntil(
+	const WindowCondition& condition, std::chrono::milliseconds timeout, std::string* error)
 {
 	const auto deadline = std::chrono::steady_clock::now() + timeout;
 	std::unique_lock<std::mutex> lock(fMutex);

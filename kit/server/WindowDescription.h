@@ -15,18 +15,14 @@
 namespace kit {
 
 // Stacking, bottom first: a higher level stays above every window of a lower one.
-enum class WindowLevel : uint8 {
-	kNormal,
-	kFloating,
-	kModal
-};
+enum class WindowLevel : uint8 { kNormal, kFloating, kModal };
 
 struct WindowPolicy {
-	bool modal = false;        // a dialog: input for the windows it belongs to waits
-	bool closable = true;      // has a close box; a close asked for elsewhere is ignored
+	bool modal = false; // a dialog: input for the windows it belongs to waits
+	bool closable = true; // has a close box; a close asked for elsewhere is ignored
 	bool movable = true;
-	bool resizableH = true;    // the user may change the width
-	bool resizableV = true;    // ... and the height
+	bool resizableH = true; // the user may change the width
+	bool resizableV = true; // ... and the height
 	bool zoomable = true;
 	bool minimizable = true;
 	Decoration decoration = Decoration::kTitled;
@@ -37,9 +33,9 @@ struct WindowPolicy {
 
 struct WindowSpec {
 	std::string title;
-	BRect frame;      // content area in screen units
+	BRect frame; // content area in screen units
 	WindowPolicy policy;
-	int32 parent = 0;  // the server id of the window a dialog belongs to; 0 for none
+	int32 parent = 0; // the server id of the window a dialog belongs to; 0 for none
 	// As the program gave them, for reports only: nothing decides on these.
 	int32 type = 0;
 	uint32 flags = 0;

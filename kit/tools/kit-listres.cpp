@@ -35,7 +35,10 @@ struct Failure {
 // Bounds-checked little-endian reads from a byte range.
 class Bytes {
 public:
-	explicit Bytes(std::string_view data) : fData(data) {}
+	explicit Bytes(std::string_view data)
+		: fData(data)
+	{
+	}
 
 	size_t Size() const { return fData.size(); }
 
@@ -78,7 +81,11 @@ struct Section {
 // Finds a section by name in a 64-bit little-endian ELF file.
 class ElfFile {
 public:
-	explicit ElfFile(std::string_view data) : fBytes(data) { CheckHeader(); }
+	explicit ElfFile(std::string_view data)
+		: fBytes(data)
+	{
+		CheckHeader();
+	}
 
 	std::optional<Section> FindSection(std::string_view name) const
 	{
@@ -105,7 +112,8 @@ public:
 private:
 	void CheckHeader() const
 	{
-		if (!fBytes.Has(0, EI_NIDENT) || std::memcmp(fBytes.Slice(0, SELFMAG, "").data(), ELFMAG, SELFMAG) != 0)
+		if (!fBytes.Has(0, EI_NIDENT)
+			|| std::memcmp(fBytes.Slice(0, SELFMAG, "").data(), ELFMAG, SELFMAG) != 0)
 			throw Failure{"not an ELF file"};
 		if (fBytes.Read(EI_CLASS, 1, "") != ELFCLASS64)
 			throw Failure{"not a 64-bit ELF file"};
@@ -118,7 +126,10 @@ private:
 	}
 
 	uint64_t ShOff() const { return fBytes.Read(offsetof(Elf64_Ehdr, e_shoff), 8, "ELF header"); }
-	uint64_t ShEntSize() const { return fBytes.Read(offsetof(Elf64_Ehdr, e_shentsize), 2, "ELF header"); }
+	uint64_t ShEntSize() const
+	{
+		return fBytes.Read(offsetof(Elf64_Ehdr, e_shentsize), 2, "ELF header");
+	}
 
 	uint64_t HeaderOffset(uint64_t index) const
 	{
@@ -221,7 +232,8 @@ std::vector<Resource> ParseResources(std::string_view section)
 			uint32_t dataSize = block.U32(entry + 12, "");
 			uint64_t body = entry + format::kEntryHeaderSize;
 			if (!block.Has(body, uint64_t(nameSize) + dataSize))
-				throw Failure{"resource " + std::to_string(resources.size() + 1) + " is larger than its block"};
+				throw Failure{"resource " + std::to_string(resources.size() + 1)
+					+ " is larger than its block"};
 			resources.push_back(Resource{
 				block.U32(entry, ""),
 				static_cast<int32_t>(block.U32(entry + 4, "")),
@@ -318,14 +330,15 @@ int List(const char* path)
 	}
 	if (section->type == SHT_NOBITS)
 		throw Failure{"the resource section has no data"};
-	std::vector<Resource> resources = ParseResources(elf.Contents(*section, "the resource section"));
+	std::vector<Resource> resources =
+		ParseResources(elf.Contents(*section, "the resource section"));
 	if (resources.empty()) {
 		std::printf("no resources\n");
 		return 0;
 	}
 	for (const Resource& resource : resources) {
-		std::printf("%s  %s  %d  %s\n", Quote(resource.name).c_str(), TypeCode(resource.type).c_str(),
-			resource.id, DescribeData(resource).c_str());
+		std::printf("%s  %s  %d  %s\n", Quote(resource.name).c_str(),
+			TypeCode(resource.type).c_str(), resource.id, DescribeData(resource).c_str());
 	}
 	return 0;
 }

@@ -55,7 +55,7 @@ struct Options {
 	int pid = 0;
 	int timeoutMs = kDefaultTimeoutMs;
 	bool compact = false;
-	std::vector<std::string> words;  // the command and its arguments
+	std::vector<std::string> words; // the command and its arguments
 };
 
 [[noreturn]] void Usage(const std::string& problem)
@@ -117,12 +117,10 @@ Options Parse(int argc, char** argv)
 		else if (flag == "--help") {
 			fputs(kUsage, stdout);
 			exit(0);
-		}
-		else if (flag == "--version") {
+		} else if (flag == "--version") {
 			printf("kit-remote %s\n", TVK_VERSION);
 			exit(0);
-		}
-		else
+		} else
 			Usage("unknown option " + flag);
 	}
 	options.words.assign(argv + i, argv + argc);
@@ -255,8 +253,8 @@ int main(int argc, char** argv)
 	std::string path = options.socket;
 	std::string error;
 	if (path.empty()) {
-		path = kit::Remote::WaitForSocket(options.dir, options.program, options.timeoutMs,
-			options.pid, &error);
+		path = kit::Remote::WaitForSocket(
+			options.dir, options.program, options.timeoutMs, options.pid, &error);
 		if (path.empty()) {
 			fprintf(stderr, "kit-remote: %s\n", error.c_str());
 			return 2;

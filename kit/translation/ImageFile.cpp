@@ -17,8 +17,15 @@ constexpr size_t kReadChunk = 64 * 1024;
 // Closes the descriptor on every way out of ReadImageFile.
 class FileDescriptor {
 public:
-	explicit FileDescriptor(int fd) : fFd(fd) {}
-	~FileDescriptor() { if (fFd >= 0) close(fFd); }
+	explicit FileDescriptor(int fd)
+		: fFd(fd)
+	{
+	}
+	~FileDescriptor()
+	{
+		if (fFd >= 0)
+			close(fFd);
+	}
 	FileDescriptor(const FileDescriptor&) = delete;
 	FileDescriptor& operator=(const FileDescriptor&) = delete;
 	int Get() const { return fFd; }

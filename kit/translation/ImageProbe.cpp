@@ -13,19 +13,27 @@ namespace {
 // end of the data reads as absent instead of past the buffer.
 class Bytes {
 public:
-	Bytes(const uint8* data, size_t size) : fData(data), fSize(size) {}
+	Bytes(const uint8* data, size_t size)
+		: fData(data),
+		  fSize(size)
+	{
+	}
 
 	bool Has(size_t offset, size_t length) const
-		{ return offset <= fSize && length <= fSize - offset; }
+	{
+		return offset <= fSize && length <= fSize - offset;
+	}
 	uint8 U8(size_t offset) const { return fData[offset]; }
-	uint16 LE16(size_t offset) const
-		{ return uint16(fData[offset] | fData[offset + 1] << 8); }
+	uint16 LE16(size_t offset) const { return uint16(fData[offset] | fData[offset + 1] << 8); }
 	uint32 LE32(size_t offset) const
-		{ return uint32(LE16(offset)) | uint32(LE16(offset + 2)) << 16; }
-	uint16 BE16(size_t offset) const
-		{ return uint16(fData[offset] << 8 | fData[offset + 1]); }
+	{
+		return uint32(LE16(offset)) | uint32(LE16(offset + 2)) << 16;
+	}
+	uint16 BE16(size_t offset) const { return uint16(fData[offset] << 8 | fData[offset + 1]); }
 	uint32 BE32(size_t offset) const
-		{ return uint32(BE16(offset)) << 16 | uint32(BE16(offset + 2)); }
+	{
+		return uint32(BE16(offset)) << 16 | uint32(BE16(offset + 2));
+	}
 	bool Matches(size_t offset, const char* magic) const
 	{
 		size_t length = std::strlen(magic);
@@ -45,8 +53,8 @@ typedef const char* (*SizeReader)(const Bytes& bytes, ImageHeader* header);
 // image and shows what remains as if the file were whole, so a stream that
 // does any of that is damaged and refused here, as is one cut off before
 // its end-of-bitmap mark.
-const char* CheckBmpRunLengths(const Bytes& b, size_t offset, int64 width, int64 height,
-	uint16 depth)
+const char* CheckBmpRunLengths(
+	const Bytes& b, size_t offset, int64 width, int64 height, uint16 depth)
 {
 	const char* kOverrun = "BMP run-length data goes outside the image";
 	int64 x = 0;
@@ -112,18 +120,18 @@ const char* ReadBmpSize(const Bytes& b, ImageHeader* header)
 		if (!b.Has(18, 12))
 			return "BMP header truncated";
 		width = int32(b.LE32(18));
-		height = int32(b.LE32(22));  // negative: rows are stored top-down
+		height = int32(b.LE32(22)); // negative: rows are stored top-down
 		depth = b.LE16(28);
 	} else {
 		return "BMP info header of unknown size";
 	}
-	if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16
-			&& depth != 24 && depth != 32)
+	if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24
+		&& depth != 32)
 		return "BMP bit depth not supported";
 	header->width = width;
 	header->height = height < 0 ? -height : height;
 	if (!BitmapSizeAllowed(header->width, header->height))
-		return nullptr;  // refused by the caller, with the size
+		return nullptr; // refused by the caller, with the size
 
 	// Uncompressed rows have a known size, and the decoder allocates the
 	// whole image before it finds the file cut short, so a file far too small
@@ -186,8 +194,7 @@ const char* ReadGifSize(const Bytes& b, ImageHeader* header)
 bool IsJpegFrameMarker(uint8 marker)
 {
 	// SOF0..SOF15, except DHT (C4), JPG (C8) and DAC (CC).
-	return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
-		&& marker != 0xcc;
+	return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
 }
 
 // Walks the marker segments to the frame header, which holds the size.
@@ -198,13 +205,13 @@ const char* ReadJpegSize(const Bytes& b, ImageHeader* header)
 		if (!b.Has(offset, 2) || b.U8(offset) != 0xff)
 			return "JPEG holds no frame header";
 		while (b.Has(offset, 2) && b.U8(offset + 1) == 0xff)
-			offset++;  // fill bytes
+			offset++; // fill bytes
 		if (!b.Has(offset, 2))
 			return "JPEG holds no frame header";
 		uint8 marker = b.U8(offset + 1);
 		offset += 2;
 		if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8))
-			continue;  // markers without a segment
+			continue; // markers without a segment
 		if (marker == 0xd9 || marker == 0xda)
 			return "JPEG holds no frame header";
 		if (!b.Has(offset, 2))
@@ -228,7 +235,7 @@ const char* ReadTgaSize(const Bytes& b, ImageHeader* header)
 	header->width = b.LE16(12);
 	header->height = b.LE16(14);
 	if (!BitmapSizeAllowed(header->width, header->height))
-		return nullptr;  // refused by the caller, with the size
+		return nullptr; // refused by the caller, with the size
 
 	// The decoder shows a cut-off image as if it were whole, so uncompressed
 	// pixels must all be there. Run-length packets hold at most 128 pixels
@@ -238,8 +245,8 @@ const char* ReadTgaSize(const Bytes& b, ImageHeader* header)
 	size_t mapBytes = b.U8(1) == 1 ? size_t(b.LE16(5)) * ((b.U8(7) + 7) / 8) : 0;
 	size_t pixels = size_t(header->width) * size_t(header->height);
 	size_t pixelSize = (b.U8(16) + 7) / 8;
-	size_t pixelBytes = (b.U8(2) & 8) != 0 ? (pixels + 127) / 128 * (1 + pixelSize)
-		: pixels * pixelSize;
+	size_t pixelBytes =
+		(b.U8(2) & 8) != 0 ? (pixels + 127) / 128 * (1 + pixelSize) : pixels * pixelSize;
 	if (!b.Has(18 + size_t(b.U8(0)) + mapBytes, pixelBytes))
 		return "TGA pixels truncated";
 	return nullptr;
@@ -252,7 +259,7 @@ bool LooksLikeTga(const Bytes& b)
 	if (!b.Has(0, 18))
 		return false;
 	uint8 mapType = b.U8(1);
-	uint8 imageType = b.U8(2) & ~8;  // bit 3: run-length encoded
+	uint8 imageType = b.U8(2) & ~8; // bit 3: run-length encoded
 	uint8 mapDepth = b.U8(7);
 	uint8 depth = b.U8(16);
 	uint8 descriptor = b.U8(17);
@@ -321,12 +328,18 @@ bool ProbeImage(const uint8* data, size_t size, ImageHeader* header, std::string
 const char* FormatName(ImageFormat format)
 {
 	switch (format) {
-		case ImageFormat::BMP: return "BMP";
-		case ImageFormat::PNG: return "PNG";
-		case ImageFormat::JPEG: return "JPEG";
-		case ImageFormat::TGA: return "TGA";
-		case ImageFormat::GIF: return "GIF";
-		case ImageFormat::Unknown: break;
+		case ImageFormat::BMP:
+			return "BMP";
+		case ImageFormat::PNG:
+			return "PNG";
+		case ImageFormat::JPEG:
+			return "JPEG";
+		case ImageFormat::TGA:
+			return "TGA";
+		case ImageFormat::GIF:
+			return "GIF";
+		case ImageFormat::Unknown:
+			break;
 	}
 	return "unknown";
 }
@@ -334,7 +347,7 @@ const char* FormatName(ImageFormat format)
 ImageFormat FormatFromName(const char* name)
 {
 	for (ImageFormat format : {ImageFormat::BMP, ImageFormat::PNG, ImageFormat::JPEG,
-			ImageFormat::TGA, ImageFormat::GIF}) {
+			 ImageFormat::TGA, ImageFormat::GIF}) {
 		if (name != nullptr && std::strcmp(name, FormatName(format)) == 0)
 			return format;
 	}

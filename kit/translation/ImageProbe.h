@@ -12,18 +12,11 @@
 
 namespace kit {
 
-enum class ImageFormat {
-	Unknown,
-	BMP,
-	PNG,
-	JPEG,
-	TGA,
-	GIF
-};
+enum class ImageFormat { Unknown, BMP, PNG, JPEG, TGA, GIF };
 
 struct ImageHeader {
 	ImageFormat format = ImageFormat::Unknown;
-	int64 width = 0;   // as declared, in pixels
+	int64 width = 0; // as declared, in pixels
 	int64 height = 0;
 };
 

@@ -22,8 +22,7 @@ void ReportFailure(const char* path, const std::string& error)
 	const char* debug = std::getenv("KIT_DEBUG");
 	if (debug == nullptr || std::strcmp(debug, "1") != 0)
 		return;
-	std::fprintf(stderr, "GetBitmap(\"%s\"): %s\n", path != nullptr ? path : "",
-		error.c_str());
+	std::fprintf(stderr, "GetBitmap(\"%s\"): %s\n", path != nullptr ? path : "", error.c_str());
 }
 
 BBitmap* LoadBitmap(const char* path, std::string* error)

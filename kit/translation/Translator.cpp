@@ -43,9 +43,15 @@ constexpr size_t kMaxReceivedFds = 8;
 
 class Fd {
 public:
-	explicit Fd(int fd = -1) : fFd(fd) {}
+	explicit Fd(int fd = -1)
+		: fFd(fd)
+	{
+	}
 	~Fd() { Reset(); }
-	Fd(Fd&& other) noexcept : fFd(other.Release()) {}
+	Fd(Fd&& other) noexcept
+		: fFd(other.Release())
+	{
+	}
 	Fd& operator=(Fd&& other) noexcept
 	{
 		Reset(other.Release());
@@ -84,7 +90,7 @@ std::string TranslatorPath()
 	static const std::string beside = [] {
 		Dl_info info;
 		if (dladdr(reinterpret_cast<void*>(&TranslateImage), &info) == 0
-				|| info.dli_fname == nullptr)
+			|| info.dli_fname == nullptr)
 			return std::string(kTranslatorName);
 		std::string library = info.dli_fname;
 		size_t slash = library.rfind('/');
@@ -158,7 +164,7 @@ void End(Running* translator)
 // housekeeper starts the next spare.
 struct Launch {
 	std::string path;
-	bool debug = false;                 // its complaints go to the program's stderr
+	bool debug = false; // its complaints go to the program's stderr
 	std::vector<std::string> environment;
 };
 
@@ -273,7 +279,7 @@ struct Spares {
 	std::mutex lock;
 	std::condition_variable changed;
 	Running spare;
-	uint64 generation = 0;  // of the spare, which changes with every one
+	uint64 generation = 0; // of the spare, which changes with every one
 	bool wanted = false;
 	int housekeepers = 0;
 };
@@ -293,8 +299,8 @@ std::chrono::milliseconds SpareIdle()
 }
 
 // Every application object has one, from its start to its end.
-[[maybe_unused]] const bool sStartsWithApplications
-	= (AtApplicationStart(StartSpareTranslator), true);
+[[maybe_unused]] const bool sStartsWithApplications =
+	(AtApplicationStart(StartSpareTranslator), true);
 
 // The spare, when it is there and is the translator asked for.
 bool TakeSpare(const std::string& path, Running* translator)
@@ -406,12 +412,12 @@ std::string RefusalText(const TranslatorReply& reply)
 	return "the translator refused the image: " + text;
 }
 
-bool WaitReadable(int socket, std::chrono::steady_clock::time_point deadline,
-	std::string* error)
+bool WaitReadable(int socket, std::chrono::steady_clock::time_point deadline, std::string* error)
 {
 	for (;;) {
 		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-			deadline - std::chrono::steady_clock::now()).count();
+			deadline - std::chrono::steady_clock::now())
+						.count();
 		if (left <= 0) {
 			*error = "the translator did not answer in time";
 			return false;
@@ -439,7 +445,7 @@ BBitmap* BitmapFromMemfd(int fd, const TranslatorReply& reply, std::string* erro
 	}
 	uint64 rowPixels = uint64(reply.width) * kBitmapBytesPerPixel;
 	if (reply.bytesPerRow < rowPixels || reply.bytesPerRow - rowPixels >= kMaxRowPadding
-			|| reply.bytesPerRow % 4 != 0) {
+		|| reply.bytesPerRow % 4 != 0) {
 		*error = "the translator sent a bad row length";
 		return nullptr;
 	}
@@ -451,7 +457,7 @@ BBitmap* BitmapFromMemfd(int fd, const TranslatorReply& reply, std::string* erro
 	}
 	struct stat info;
 	if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0
-			|| uint64(info.st_size) < length) {
+		|| uint64(info.st_size) < length) {
 		*error = "the translator sent fewer pixels than it said";
 		return nullptr;
 	}
@@ -482,8 +488,8 @@ BBitmap* BitmapFromMemfd(int fd, const TranslatorReply& reply, std::string* erro
 
 } // namespace
 
-BBitmap* ReceiveBitmap(int socket, std::chrono::steady_clock::time_point deadline,
-	std::string* error)
+BBitmap* ReceiveBitmap(
+	int socket, std::chrono::steady_clock::time_point deadline, std::string* error)
 {
 	if (!WaitReadable(socket, deadline, error))
 		return nullptr;
@@ -508,9 +514,9 @@ BBitmap* ReceiveBitmap(int socket, std::chrono::steady_clock::time_point deadlin
 
 	std::vector<Fd> fds;
 	for (struct cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
-			header = CMSG_NXTHDR(&message, header)) {
+		 header = CMSG_NXTHDR(&message, header)) {
 		if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS
-				|| header->cmsg_len < CMSG_LEN(0))
+			|| header->cmsg_len < CMSG_LEN(0))
 			continue;
 		size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
 		for (size_t i = 0; i < count; i++) {
@@ -549,8 +555,7 @@ BBitmap* ReceiveBitmap(int socket, std::chrono::steady_clock::time_point deadlin
 	return BitmapFromMemfd(fds[0].Get(), reply, error);
 }
 
-BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format,
-	std::string* error)
+BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format, std::string* error)
 {
 	Fd image = ImageMemfd(bytes, error);
 	if (image.Get() < 0)
@@ -563,7 +568,8 @@ BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format,
 		End(&translator);
 		spare = false;
 	}
-	if (!spare && (!Start(launch, &translator, error)
+	if (!spare
+		&& (!Start(launch, &translator, error)
 			|| !SendRequest(translator.socket.Get(), image.Get(), format, error))) {
 		End(&translator);
 		return nullptr;

@@ -24,8 +24,7 @@ constexpr int kTranslatorTimeoutMs = 10000;
 // Decodes bytes, already probed as format, in a translator process. Returns
 // a new valid B_RGB32 bitmap, or nullptr saying why in error. Safe to call
 // from any thread.
-BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format,
-	std::string* error);
+BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format, std::string* error);
 
 // Keeps a translator started ahead from now on, and replaces it whenever
 // it was used (the replacement ends when no image comes for it for a
@@ -40,8 +39,8 @@ void StopSpareTranslator();
 // most, and makes the bitmap it describes; nullptr, saying why, for any
 // answer that is not exactly what a translator may send. Every descriptor
 // the answer carried is closed.
-BBitmap* ReceiveBitmap(int socket, std::chrono::steady_clock::time_point deadline,
-	std::string* error);
+BBitmap* ReceiveBitmap(
+	int socket, std::chrono::steady_clock::time_point deadline, std::string* error);
 
 } // namespace kit
 

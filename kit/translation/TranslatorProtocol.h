@@ -20,8 +20,8 @@
 namespace kit {
 
 constexpr int kTranslatorSocketFd = 3;
-constexpr uint32 kTranslatorRequestMagic = 0x4b545131;  // "KTQ1"
-constexpr uint32 kTranslatorReplyMagic = 0x4b545231;  // "KTR1"
+constexpr uint32 kTranslatorRequestMagic = 0x4b545131; // "KTQ1"
+constexpr uint32 kTranslatorReplyMagic = 0x4b545231; // "KTR1"
 // A row may be longer than its pixels by less than this, for alignment.
 constexpr uint64 kMaxRowPadding = 64;
 
@@ -32,7 +32,7 @@ enum TranslatorStatus : uint32 {
 
 struct TranslatorRequest {
 	uint32 magic;
-	char format[12];  // the format's name (FormatName), NUL-terminated
+	char format[12]; // the format's name (FormatName), NUL-terminated
 };
 
 struct TranslatorReply {
@@ -41,7 +41,7 @@ struct TranslatorReply {
 	uint32 width;
 	uint32 height;
 	uint64 bytesPerRow;
-	char message[112];  // why the image was refused, NUL-terminated
+	char message[112]; // why the image was refused, NUL-terminated
 };
 
 static_assert(sizeof(TranslatorReply) == 136, "the reply's layout is fixed");

@@ -15,14 +15,17 @@ using namespace tvk::atspi;
 
 namespace {
 
-json Geometry(const XWindow& w) { return json::array({w.left, w.top, w.width, w.height}); }
+json Geometry(const XWindow& w)
+{
+	return json::array({w.left, w.top, w.width, w.height});
+}
 
 // Where the pointer goes to press what the reader describes: its centre.
 ToolOutput ClickCentre(const XDisplay& display, const json& accessible)
 {
 	const json& e = accessible["screen"];
-	return display.Click(e[0].get<int>() + e[2].get<int>() / 2,
-		e[1].get<int>() + e[3].get<int>() / 2);
+	return display.Click(
+		e[0].get<int>() + e[2].get<int>() / 2, e[1].get<int>() + e[3].get<int>() / 2);
 }
 
 const json* Child(const json& node, const std::string& name)
@@ -69,7 +72,8 @@ TEST_P(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 		welcome = session.Read({"window", kProgram, kWelcomeTitle});
 		const auto onX = display.AwaitWindow(kProgram, kWelcomeTitle);
 		return onX && welcome["screen"] == Geometry(*onX);
-	})) << welcome.dump() << " on X: " << *welcomeOnX;
+	})) << welcome.dump()
+		<< " on X: " << *welcomeOnX;
 	EXPECT_EQ(welcome["role"], "alert");
 	const json* proceed = Child(welcome, "Continue");
 	ASSERT_NE(proceed, nullptr) << welcome.dump();
@@ -78,14 +82,15 @@ TEST_P(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 
 	const auto frameOnX = display.AwaitWindow(kProgram, kLauncherTitle);
 	ASSERT_TRUE(frameOnX);
-	launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
-		{"timeout_ms", 60000}});
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
 	json frame;
 	ASSERT_TRUE(WaitUntil([&] {
 		frame = session.Read({"window", kProgram, kLauncherTitle});
 		const auto onX = display.AwaitWindow(kProgram, kLauncherTitle);
 		return onX && frame["screen"] == Geometry(*onX);
-	})) << frame.dump() << " on X: " << *frameOnX;
+	})) << frame.dump()
+		<< " on X: " << *frameOnX;
 	const json* check = Child(frame, "CheckBFS");
 	ASSERT_NE(check, nullptr) << frame.dump();
 	ASSERT_TRUE(ClickCentre(display, *check).Ok());
@@ -93,14 +98,13 @@ TEST_P(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 	ASSERT_TRUE(checkOnX) << "the pointer missed CheckBFS";
 
 	// The reader's own click answers the alert, as the pointer would.
-	EXPECT_EQ(session.Read({"click", kProgram, kCheckTitle, "Ok check it"}),
-		json({{"done", true}}));
+	EXPECT_EQ(
+		session.Read({"click", kProgram, kCheckTitle, "Ok check it"}), json({{"done", true}}));
 	EXPECT_TRUE(display.AwaitGone(checkOnX->id));
-	launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
-		{"timeout_ms", 60000}});
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
 	launcher.Ask({{"cmd", "close"}, {"window", kLauncherTitle}});
-	EXPECT_EQ(session.Read({"click", kProgram, kGoodbyeTitle, "Bye, Bye"}),
-		json({{"done", true}}));
+	EXPECT_EQ(session.Read({"click", kProgram, kGoodbyeTitle, "Bye, Bye"}), json({{"done", true}}));
 	EXPECT_EQ(launcher.Proc().Wait(60000), 0) << launcher.Proc().Stderr();
 	EXPECT_EQ(session.Read({"gone", kProgram}), json({{"gone", true}}));
 }
@@ -116,8 +120,7 @@ struct Restart {
 	bool (*start)(Session& session);
 };
 
-void
-PrintTo(const Restart& restart, std::ostream* out)
+void PrintTo(const Restart& restart, std::ostream* out)
 {
 	*out << restart.name;
 }

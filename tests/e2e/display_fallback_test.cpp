@@ -18,7 +18,7 @@ namespace {
 const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 
 enum class Compositor {
-	kMissing,  // WAYLAND_DISPLAY names a socket that is not there
+	kMissing, // WAYLAND_DISPLAY names a socket that is not there
 	kRefusing, // ... one that is there, that nobody listens on
 };
 
@@ -101,22 +101,26 @@ TEST_P(DisplayFallback, StaleWaylandDisplayFallsBackToX11OrEndsWithOneLine)
 	env["XDG_RUNTIME_DIR"] = runtime.string();
 	env["WAYLAND_DISPLAY"] = "wayland-gone";
 	fs::copy(BinaryDir() / "volume", dir.Path() / "volume", fs::copy_options::recursive);
-	Process launcher({(SourceDir() / "system" / "boot-volume").string(),
-		(dir.Path() / "volume").string(), (BinaryDir() / "src" / "launchcheckbfs").string()},
+	Process launcher(
+		{(SourceDir() / "system" / "boot-volume").string(), (dir.Path() / "volume").string(),
+			(BinaryDir() / "src" / "launchcheckbfs").string()},
 		env, dir.Path());
 
 	if (c.x11 == X11::kRunning) {
-		const std::optional<XWindow> welcome = display->AwaitWindow("launchcheckbfs",
-			kWelcomeTitle);
+		const std::optional<XWindow> welcome =
+			display->AwaitWindow("launchcheckbfs", kWelcomeTitle);
 		ASSERT_TRUE(welcome.has_value()) << "status " << launcher.Wait(0) << ", stderr:\n"
-			<< launcher.Stderr();
+										 << launcher.Stderr();
 		// Drawn, not only mapped: the alert covers the black of the bare screen.
 		std::string error;
 		const Screenshot shot = display->Shoot(&error);
 		ASSERT_TRUE(error.empty()) << error;
 		EXPECT_GT(shot.Count(welcome->left, welcome->top, welcome->left + welcome->width - 1,
-			welcome->top + welcome->height - 1,
-			[](Rgb p) { return !(p == Rgb{0, 0, 0}); }), welcome->width * welcome->height / 2);
+					  welcome->top + welcome->height - 1,
+					  [](Rgb p) {
+						  return !(p == Rgb{0, 0, 0});
+					  }),
+			welcome->width * welcome->height / 2);
 		EXPECT_EQ(launcher.Stderr(), "");
 		return;
 	}

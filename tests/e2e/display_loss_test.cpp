@@ -11,8 +11,8 @@ namespace {
 
 struct LossCase {
 	const char* name;
-	const char* backend;  // KIT_BACKEND; "" for the kit's choice
-	bool oneLine;         // the message is one line, and the only one
+	const char* backend; // KIT_BACKEND; "" for the kit's choice
+	bool oneLine; // the message is one line, and the only one
 };
 
 const LossCase kLossCases[] = {
@@ -42,8 +42,9 @@ TEST_P(DisplayLoss, LauncherEndsWithAMessageWhenTheXServerDies)
 	fs::copy(BinaryDir() / "volume", dir.Path() / "volume", fs::copy_options::recursive);
 	std::map<std::string, std::string> env = display.Env();
 	env["KIT_BACKEND"] = GetParam().backend;
-	Process launcher({(SourceDir() / "system" / "boot-volume").string(),
-		(dir.Path() / "volume").string(), (BinaryDir() / "src" / "launchcheckbfs").string()},
+	Process launcher(
+		{(SourceDir() / "system" / "boot-volume").string(), (dir.Path() / "volume").string(),
+			(BinaryDir() / "src" / "launchcheckbfs").string()},
 		env, dir.Path());
 	ASSERT_TRUE(WaitUntil([&] { return !display.VisibleIds("launchcheckbfs").empty(); }))
 		<< launcher.Stderr();

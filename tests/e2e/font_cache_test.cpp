@@ -45,8 +45,8 @@ testing::Environment* const kBareX11 = testing::AddGlobalTestEnvironment(new Bar
 
 // One start of the launcher, in a copy of its home folder, with the font
 // configuration and cache folder given; what its welcome alert showed.
-Screenshot WelcomeAlert(const fs::path& fontsConf, const fs::path& cacheHome,
-	const fs::path& work, std::string* failure)
+Screenshot WelcomeAlert(const fs::path& fontsConf, const fs::path& cacheHome, const fs::path& work,
+	std::string* failure)
 {
 	const fs::path home = work / "home";
 	fs::remove_all(home);
@@ -74,17 +74,19 @@ Screenshot WelcomeAlert(const fs::path& fontsConf, const fs::path& cacheHome,
 	// Drawn once the alert shows its text and two shots in a row agree.
 	Screenshot last;
 	Screenshot shown;
-	WaitUntil([&] {
-		std::string error;
-		Screenshot now = gDisplay->Shoot(&error).Crop(alert->left, alert->top,
-			alert->left + alert->width - 1, alert->top + alert->height - 1);
-		const int ink = now.Count(0, 0, now.Width() - 1, now.Height() - 1,
-			[](Rgb c) { return c.r >= 0 && c.r < 80 && c.g < 80 && c.b < 80; });
-		if (ink > 100 && now == last)
-			shown = now;
-		last = now;
-		return !shown.Empty();
-	}, kPatienceMs, 40);
+	WaitUntil(
+		[&] {
+			std::string error;
+			Screenshot now = gDisplay->Shoot(&error).Crop(alert->left, alert->top,
+				alert->left + alert->width - 1, alert->top + alert->height - 1);
+			const int ink = now.Count(0, 0, now.Width() - 1, now.Height() - 1,
+				[](Rgb c) { return c.r >= 0 && c.r < 80 && c.g < 80 && c.b < 80; });
+			if (ink > 100 && now == last)
+				shown = now;
+			last = now;
+			return !shown.Empty();
+		},
+		kPatienceMs, 40);
 	if (shown.Empty())
 		*failure = "the welcome alert never settled with its text drawn";
 	end();
@@ -127,8 +129,9 @@ protected:
 		std::string conf = ReadFile(shared);
 		const size_t at = conf.find("<fontconfig>");
 		ASSERT_NE(at, std::string::npos) << conf;
-		conf.insert(at + 12, "\n\t<cachedir>" + (fDir.Path() / "fc-cache").string()
-			+ "</cachedir>\n\t<dir>" + FontFolder().string() + "</dir>");
+		conf.insert(at + 12,
+			"\n\t<cachedir>" + (fDir.Path() / "fc-cache").string() + "</cachedir>\n\t<dir>"
+				+ FontFolder().string() + "</dir>");
 		WriteFile(FontsConf(), conf);
 		fs::create_directories(CacheHome());
 		fs::permissions(CacheHome(), fs::perms::owner_all);
@@ -171,7 +174,8 @@ protected:
 		std::string text = ReadFile(entry);
 		const std::string regular = RegularLine(text);
 		ASSERT_NE(regular.find(kNimbusRegular), std::string::npos) << text;
-		text.replace(text.find(regular), regular.size(), std::string("regular 0 ") + kDejaVuRegular);
+		text.replace(
+			text.find(regular), regular.size(), std::string("regular 0 ") + kDejaVuRegular);
 		WriteFile(entry, text);
 		fEntry = entry;
 	}
@@ -255,60 +259,86 @@ void PrintTo(const DoubtCase& c, std::ostream* out)
 class DoubtfulEntry : public FontCache, public testing::WithParamInterface<DoubtCase> {};
 
 const DoubtCase kDoubts[] = {
-	{"ConfigurationChanged", [](FontCache& test, const fs::path&) {
-		std::string conf = ReadFile(test.FontsConf());
-		conf.insert(conf.find("<fontconfig>") + 12, "\n\t<!-- the user's own edit -->");
-		WriteFile(test.FontsConf(), conf);
-	}, true, false},
-	{"AFontAddedToAFolder", [](FontCache& test, const fs::path&) {
-		WriteFile(test.FontFolder() / "NewSans.ttf",
-			ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
-	}, true, false},
-	{"AFontFolderTouched", [](FontCache& test, const fs::path&) {
-		WriteFile(test.FontFolder() / "notes.txt", "not a font\n");
-		fs::remove(test.FontFolder() / "notes.txt");
-	}, true, false},
-	{"CutOffHalfway", [](FontCache&, const fs::path& entry) {
-		const std::string text = ReadFile(entry);
-		WriteFile(entry, text.substr(0, text.size() / 2));
-	}, true, false},
-	{"OnlyItsEndLost", [](FontCache&, const fs::path& entry) {
-		std::string text = ReadFile(entry);
-		WriteFile(entry, text.substr(0, text.rfind("end\n")));
-	}, true, false},
-	{"Garbage", [](FontCache&, const fs::path& entry) {
-		std::string bytes(4096, '\0');
-		for (size_t i = 0; i < bytes.size(); i++)
-			bytes[i] = char((i * 131 + 7) & 0xff);
-		WriteFile(entry, bytes);
-	}, true, false},
+	{"ConfigurationChanged",
+		[](FontCache& test, const fs::path&) {
+			std::string conf = ReadFile(test.FontsConf());
+			conf.insert(conf.find("<fontconfig>") + 12, "\n\t<!-- the user's own edit -->");
+			WriteFile(test.FontsConf(), conf);
+		},
+		true, false},
+	{"AFontAddedToAFolder",
+		[](FontCache& test, const fs::path&) {
+			WriteFile(test.FontFolder() / "NewSans.ttf",
+				ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+		},
+		true, false},
+	{"AFontFolderTouched",
+		[](FontCache& test, const fs::path&) {
+			WriteFile(test.FontFolder() / "notes.txt", "not a font\n");
+			fs::remove(test.FontFolder() / "notes.txt");
+		},
+		true, false},
+	{"CutOffHalfway",
+		[](FontCache&, const fs::path& entry) {
+			const std::string text = ReadFile(entry);
+			WriteFile(entry, text.substr(0, text.size() / 2));
+		},
+		true, false},
+	{"OnlyItsEndLost",
+		[](FontCache&, const fs::path& entry) {
+			std::string text = ReadFile(entry);
+			WriteFile(entry, text.substr(0, text.rfind("end\n")));
+		},
+		true, false},
+	{"Garbage",
+		[](FontCache&, const fs::path& entry) {
+			std::string bytes(4096, '\0');
+			for (size_t i = 0; i < bytes.size(); i++)
+				bytes[i] = char((i * 131 + 7) & 0xff);
+			WriteFile(entry, bytes);
+		},
+		true, false},
 	{"Empty", [](FontCache&, const fs::path& entry) { WriteFile(entry, ""); }, true, false},
-	{"ForAnotherConfiguration", [](FontCache&, const fs::path& entry) {
-		std::string text = ReadFile(entry);
-		const size_t at = text.find("key env FONTCONFIG_FILE=");
-		text.insert(text.find('\n', at), ".other");
-		WriteFile(entry, text);
-	}, true, false},
-	{"WritableByTheWorld", [](FontCache&, const fs::path& entry) {
-		fs::permissions(entry, fs::perms::others_write, fs::perm_options::add);
-	}, true, false},
-	{"WritableByTheGroup", [](FontCache&, const fs::path& entry) {
-		fs::permissions(entry, fs::perms::group_write, fs::perm_options::add);
-	}, true, false},
-	{"ALinkToAnEntryElsewhere", [](FontCache& test, const fs::path& entry) {
-		const fs::path elsewhere = test.Folder().parent_path() / "planted";
-		fs::rename(entry, elsewhere);
-		fs::create_symlink(elsewhere, entry);
-	}, true, false},
-	{"FolderWritableByTheWorld", [](FontCache& test, const fs::path&) {
-		fs::permissions(test.Folder(), fs::perms::others_all, fs::perm_options::add);
-	}, false, false},
-	{"OwnedByAnotherUser", [](FontCache&, const fs::path& entry) {
-		ASSERT_EQ(chown(entry.c_str(), 65534, 65534), 0) << strerror(errno);
-	}, true, true},
-	{"FolderOwnedByAnotherUser", [](FontCache& test, const fs::path&) {
-		ASSERT_EQ(chown(test.Folder().c_str(), 65534, 65534), 0) << strerror(errno);
-	}, false, true},
+	{"ForAnotherConfiguration",
+		[](FontCache&, const fs::path& entry) {
+			std::string text = ReadFile(entry);
+			const size_t at = text.find("key env FONTCONFIG_FILE=");
+			text.insert(text.find('\n', at), ".other");
+			WriteFile(entry, text);
+		},
+		true, false},
+	{"WritableByTheWorld",
+		[](FontCache&, const fs::path& entry) {
+			fs::permissions(entry, fs::perms::others_write, fs::perm_options::add);
+		},
+		true, false},
+	{"WritableByTheGroup",
+		[](FontCache&, const fs::path& entry) {
+			fs::permissions(entry, fs::perms::group_write, fs::perm_options::add);
+		},
+		true, false},
+	{"ALinkToAnEntryElsewhere",
+		[](FontCache& test, const fs::path& entry) {
+			const fs::path elsewhere = test.Folder().parent_path() / "planted";
+			fs::rename(entry, elsewhere);
+			fs::create_symlink(elsewhere, entry);
+		},
+		true, false},
+	{"FolderWritableByTheWorld",
+		[](FontCache& test, const fs::path&) {
+			fs::permissions(test.Folder(), fs::perms::others_all, fs::perm_options::add);
+		},
+		false, false},
+	{"OwnedByAnotherUser",
+		[](FontCache&, const fs::path& entry) {
+			ASSERT_EQ(chown(entry.c_str(), 65534, 65534), 0) << strerror(errno);
+		},
+		true, true},
+	{"FolderOwnedByAnotherUser",
+		[](FontCache& test, const fs::path&) {
+			ASSERT_EQ(chown(test.Folder().c_str(), 65534, 65534), 0) << strerror(errno);
+		},
+		false, true},
 };
 
 } // namespace
@@ -327,10 +357,12 @@ TEST_P(DoubtfulEntry, ChangesNothingOnTheScreen)
 	ASSERT_NO_FATAL_FAILURE(c.spoil(*this, fEntry));
 	EXPECT_EQ(Run(CacheHome()), uncached) << "the doubtful entry was used";
 	const std::string after = fs::is_regular_file(fs::symlink_status(Folder() / name))
-		? ReadFile(Folder() / name) : std::string();
+		? ReadFile(Folder() / name)
+		: std::string();
 	if (c.remade) {
 		EXPECT_NE(RegularLine(after).find(kNimbusRegular), std::string::npos)
-			<< "no good entry was written in its place:\n" << after;
+			<< "no good entry was written in its place:\n"
+			<< after;
 		struct stat st;
 		ASSERT_EQ(lstat((Folder() / name).c_str(), &st), 0);
 		EXPECT_EQ(st.st_uid, geteuid());

@@ -49,8 +49,7 @@ const char* kEchoClass = "key-echo";
 const char* kEchoTitle = "Key echo";
 
 // What the program has said it received, one character a line ("typed y").
-std::string
-Typed(const std::string& out)
+std::string Typed(const std::string& out)
 {
 	std::string typed;
 	std::stringstream lines(out);

@@ -37,8 +37,8 @@ std::vector<std::string> AsUser(std::vector<std::string> argv)
 {
 	if (!AsRoot())
 		return argv;
-	std::vector<std::string> command = {FindProgram("setpriv"), "--reuid=65534",
-		"--regid=65534", "--clear-groups"};
+	std::vector<std::string> command = {
+		FindProgram("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups"};
 	command.insert(command.end(), argv.begin(), argv.end());
 	return command;
 }
@@ -83,12 +83,16 @@ class LauncherOnSway : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		const std::string missing = MissingPrograms({"sway", "swaymsg", "Xvfb", "setpriv", "bwrap"});
+		const std::string missing =
+			MissingPrograms({"sway", "swaymsg", "Xvfb", "setpriv", "bwrap"});
 		if (!missing.empty())
 			GTEST_SKIP() << "needs " << missing << ", which are not installed";
 		const fs::path launcher = BinaryDir() / "src" / "launchcheckbfs";
 		if (RunTool(AsUser({"test", "-x", launcher.string(), "-a", "-r",
-				(BinaryDir() / "kit" / "libbe.so").string()}), {}).status != 0)
+						(BinaryDir() / "kit" / "libbe.so").string()}),
+				{})
+				.status
+			!= 0)
 			GTEST_SKIP() << "nobody cannot run " << launcher << ", which sway needs as root";
 		ASSERT_TRUE(fDisplay.Ok()) << fDisplay.Error();
 
@@ -100,34 +104,36 @@ protected:
 		fs::copy(BinaryDir() / "volume", fDir.Path() / "volume", fs::copy_options::recursive);
 		WriteFile(fDir.Path() / "config", "output * bg #203040 solid_color\n");
 		GiveToUser(fDir.Path());
-		fs::permissions(fDir.Path(), fs::perms::owner_all | fs::perms::group_read
-			| fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+		fs::permissions(fDir.Path(),
+			fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+				| fs::perms::others_read | fs::perms::others_exec,
 			fs::perm_options::replace);
 
-		fSway = std::make_unique<Process>(AsUser({FindProgram("sway"), "-c",
-				(fDir.Path() / "config").string()}),
+		fSway = std::make_unique<Process>(
+			AsUser({FindProgram("sway"), "-c", (fDir.Path() / "config").string()}),
 			std::map<std::string, std::string>{{"DISPLAY", fDisplay.Name()},
-				{"XDG_RUNTIME_DIR", (fDir.Path() / "run").string()},
-				{"HOME", fDir.Path().string()}, {"WLR_BACKENDS", "x11"},
-				{"WLR_RENDERER", "pixman"}, {"WLR_LIBINPUT_NO_DEVICES", "1"},
+				{"XDG_RUNTIME_DIR", (fDir.Path() / "run").string()}, {"HOME", fDir.Path().string()},
+				{"WLR_BACKENDS", "x11"}, {"WLR_RENDERER", "pixman"},
+				{"WLR_LIBINPUT_NO_DEVICES", "1"},
 				{"DBUS_SESSION_BUS_ADDRESS", fDisplay.NoSessionBus()}},
 			fDir.Path() / "logs" / "sway");
 		ASSERT_TRUE(WaitUntil([&] { return !Socket().empty() || !fSway->Running(); }))
-			<< "sway made no socket:\n" << fSway->Stderr();
+			<< "sway made no socket:\n"
+			<< fSway->Stderr();
 		ASSERT_FALSE(Socket().empty()) << "sway ended:\n" << fSway->Stderr();
 
-		fLauncher = std::make_unique<Process>(AsUser({
-				(SourceDir() / "system" / "boot-volume").string(),
-				(fDir.Path() / "volume").string(), launcher.string()}),
-			std::map<std::string, std::string>{{"WAYLAND_DISPLAY", Socket()},
-				{"XDG_RUNTIME_DIR", (fDir.Path() / "run").string()},
-				{"KIT_AUTOMATION", (fDir.Path() / "automation").string()},
-				// bubblewrap keeps the user itself inside the sandbox (unshare
-				// would map it to root, and root's folders to nobody), so the
-				// automation directory and the folders above it pass as safe.
-				{"TVK_BOOT_VOLUME_METHOD", "bwrap"},
-				{"DBUS_SESSION_BUS_ADDRESS", fDisplay.NoSessionBus()}},
-			fDir.Path() / "logs" / "launcher", fDir.Path());
+		fLauncher =
+			std::make_unique<Process>(AsUser({(SourceDir() / "system" / "boot-volume").string(),
+										  (fDir.Path() / "volume").string(), launcher.string()}),
+				std::map<std::string, std::string>{{"WAYLAND_DISPLAY", Socket()},
+					{"XDG_RUNTIME_DIR", (fDir.Path() / "run").string()},
+					{"KIT_AUTOMATION", (fDir.Path() / "automation").string()},
+					// bubblewrap keeps the user itself inside the sandbox (unshare
+					// would map it to root, and root's folders to nobody), so the
+					// automation directory and the folders above it pass as safe.
+					{"TVK_BOOT_VOLUME_METHOD", "bwrap"},
+					{"DBUS_SESSION_BUS_ADDRESS", fDisplay.NoSessionBus()}},
+				fDir.Path() / "logs" / "launcher", fDir.Path());
 	}
 
 	void TearDown() override
@@ -146,8 +152,8 @@ protected:
 	std::string Socket() const
 	{
 		std::error_code ignored;
-		for (const fs::directory_entry& entry
-				: fs::directory_iterator(fDir.Path() / "run", ignored)) {
+		for (const fs::directory_entry& entry :
+			fs::directory_iterator(fDir.Path() / "run", ignored)) {
 			const std::string name = entry.path().filename().string();
 			if (name.rfind("wayland-", 0) == 0 && entry.path().extension() != ".lock")
 				return name;
@@ -165,7 +171,8 @@ protected:
 		const ToolOutput done = RunTool(AsUser(argv), {}, kPatienceMs + 10000);
 		const json reply = json::parse(done.out, nullptr, false);
 		EXPECT_TRUE(!reply.is_discarded() && reply.value("ok", false))
-			<< done.out << done.err << "\nlauncher:\n" << fLauncher->Stderr();
+			<< done.out << done.err << "\nlauncher:\n"
+			<< fLauncher->Stderr();
 		return reply.is_discarded() ? json::object() : reply;
 	}
 
@@ -174,15 +181,15 @@ protected:
 	{
 		std::string ipc;
 		std::error_code ignored;
-		for (const fs::directory_entry& entry
-				: fs::directory_iterator(fDir.Path() / "run", ignored)) {
+		for (const fs::directory_entry& entry :
+			fs::directory_iterator(fDir.Path() / "run", ignored)) {
 			if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0)
 				ipc = entry.path().string();
 		}
 		if (ipc.empty())
 			return "(no sway-ipc socket)";
-		const ToolOutput done = RunTool(AsUser({FindProgram("swaymsg"), "-s", ipc, "-r", "-t",
-			"get_tree"}), {});
+		const ToolOutput done =
+			RunTool(AsUser({FindProgram("swaymsg"), "-s", ipc, "-r", "-t", "get_tree"}), {});
 		const json tree = json::parse(done.out, nullptr, false);
 		if (tree.is_discarded())
 			return "(swaymsg: " + done.err + ")";
@@ -192,7 +199,7 @@ protected:
 			nodes.pop_back();
 			if (node.value("name", json()).is_string() && node["name"] == title)
 				return node.value("app_id", json()).is_string() ? node["app_id"].get<std::string>()
-					: "(none)";
+																: "(none)";
 			for (const char* children : {"nodes", "floating_nodes"}) {
 				if (node.contains(children))
 					for (const json& child : node[children])
@@ -224,10 +231,13 @@ TEST_F(LauncherOnSway, CompositorDrawsTheTitleBarsTheAlertFloatsTheWindowTiles)
 	Ask({"wait", kWelcomeTitle, "shown"});
 	// Fixed in size, the alert floats: the output shows it at its own size.
 	Area alert;
-	EXPECT_TRUE(WaitUntil([&] {
-		alert = Find(Shoot(), kPanelGrey);
-		return alert.count > 10000;
-	}, kPatienceMs, 50)) << "no alert on the output";
+	EXPECT_TRUE(WaitUntil(
+		[&] {
+			alert = Find(Shoot(), kPanelGrey);
+			return alert.count > 10000;
+		},
+		kPatienceMs, 50))
+		<< "no alert on the output";
 	EXPECT_LT(alert.right - alert.left, 400);
 	EXPECT_LT(alert.bottom - alert.top, 200);
 
@@ -235,12 +245,14 @@ TEST_F(LauncherOnSway, CompositorDrawsTheTitleBarsTheAlertFloatsTheWindowTiles)
 	Ask({"wait", kLauncherTitle, "shown"});
 	Area fill;
 	Screenshot output;
-	EXPECT_TRUE(WaitUntil([&] {
-		output = Shoot();
-		fill = Find(output, kFill);
-		return fill.right > fDisplay.Width() - 12 && fill.bottom > fDisplay.Height() - 12;
-	}, kPatienceMs, 50)) << "the launcher's blue-grey reaches " << fill.right << ", "
-		<< fill.bottom;
+	EXPECT_TRUE(WaitUntil(
+		[&] {
+			output = Shoot();
+			fill = Find(output, kFill);
+			return fill.right > fDisplay.Width() - 12 && fill.bottom > fDisplay.Height() - 12;
+		},
+		kPatienceMs, 50))
+		<< "the launcher's blue-grey reaches " << fill.right << ", " << fill.bottom;
 	if (const char* folder = getenv("TVK_SAVE_SCREENSHOTS"); folder != nullptr && folder[0]) {
 		std::string error;
 		fs::create_directories(folder);

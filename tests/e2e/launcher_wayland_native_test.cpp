@@ -69,9 +69,9 @@ protected:
 		if (fKitScale > 0)
 			env["KIT_SCALE"] = std::to_string(fKitScale);
 		env.insert(fLauncherEnv.begin(), fLauncherEnv.end());
-		fLauncher = std::make_unique<Process>(std::vector<std::string>{
-				(SourceDir() / "system" / "boot-volume").string(), fVolume.string(),
-				(BinaryDir() / "src" / "launchcheckbfs").string()},
+		fLauncher = std::make_unique<Process>(
+			std::vector<std::string>{(SourceDir() / "system" / "boot-volume").string(),
+				fVolume.string(), (BinaryDir() / "src" / "launchcheckbfs").string()},
 			env, fDir.Path());
 		ASSERT_NO_FATAL_FAILURE(Connect(fRemote, "launchcheckbfs"));
 		EXPECT_EQ(Ask(fRemote.Info())["backend"], "wayland");
@@ -81,12 +81,14 @@ protected:
 	void Connect(kit::Remote& remote, const char* program)
 	{
 		std::string socket;
-		WaitUntil([&] {
-			socket = kit::Remote::WaitForSocket(fAutomation.string(), program, 0);
-			return !socket.empty() || !fLauncher->Running();
-		}, kPatienceMs, 20);
-		ASSERT_FALSE(socket.empty()) << program << " made no automation socket; launcher "
-			<< Seen();
+		WaitUntil(
+			[&] {
+				socket = kit::Remote::WaitForSocket(fAutomation.string(), program, 0);
+				return !socket.empty() || !fLauncher->Running();
+			},
+			kPatienceMs, 20);
+		ASSERT_FALSE(socket.empty())
+			<< program << " made no automation socket; launcher " << Seen();
 		std::string error;
 		ASSERT_TRUE(remote.Connect(socket, &error)) << error;
 	}
@@ -123,13 +125,16 @@ protected:
 	Box AwaitTab()
 	{
 		Box tab;
-		EXPECT_TRUE(WaitUntil([&] {
-			const Screenshot shot = Shoot();
-			tab = Find(shot, kTabYellow);
-			tab = Find(shot, kTabYellow, tab.top,
-				tab.top + int(Drawn() * kit::look::kTabHeight) - 3);
-			return tab.count > 500;
-		}, kPatienceMs, 50)) << "the output shows " << tab.count << " yellow pixels in a tab";
+		EXPECT_TRUE(WaitUntil(
+			[&] {
+				const Screenshot shot = Shoot();
+				tab = Find(shot, kTabYellow);
+				tab = Find(
+					shot, kTabYellow, tab.top, tab.top + int(Drawn() * kit::look::kTabHeight) - 3);
+				return tab.count > 500;
+			},
+			kPatienceMs, 50))
+			<< "the output shows " << tab.count << " yellow pixels in a tab";
 		return tab;
 	}
 
@@ -148,8 +153,8 @@ protected:
 	// output's corner, where both stop, then moved by the point's offset.
 	void PointerTo(int x, int y)
 	{
-		Pointer({"mousemove_relative", "--", "-4000", "-4000", "sleep", "0.1",
-			"mousemove_relative", "--", std::to_string(x), std::to_string(y), "sleep", "0.2"});
+		Pointer({"mousemove_relative", "--", "-4000", "-4000", "sleep", "0.1", "mousemove_relative",
+			"--", std::to_string(x), std::to_string(y), "sleep", "0.2"});
 	}
 
 	void Save(const Screenshot& shot, const char* name)
@@ -174,7 +179,7 @@ protected:
 	float Drawn() const { return fKitScale > 0 ? fKitScale : float(fOutputScale); }
 
 	int fOutputScale = 1;
-	float fKitScale = 0;  // KIT_SCALE, 0 for none
+	float fKitScale = 0; // KIT_SCALE, 0 for none
 	std::map<std::string, std::string> fWestonEnv;
 	std::map<std::string, std::string> fLauncherEnv;
 	TempDir fDir;
@@ -190,9 +195,12 @@ protected:
 TEST_F(LauncherOnWeston, WholeSessionRunsAndEndsWithStatusZeroAndNothingOnStderr)
 {
 	// The welcome alert is a dialog: the kit's border, no tab.
-	EXPECT_TRUE(WaitUntil([&] {
-		return Find(Shoot(), Rgb{216, 216, 216}).count > 10000;
-	}, kPatienceMs, 50)) << "no alert on the compositor's output";
+	EXPECT_TRUE(WaitUntil(
+		[&] {
+			return Find(Shoot(), Rgb{216, 216, 216}).count > 10000;
+		},
+		kPatienceMs, 50))
+		<< "no alert on the compositor's output";
 	EXPECT_EQ(Find(Shoot(), kTabYellow).count, 0) << "the welcome alert shows a tab";
 
 	// The windows are the Wayland backend's: nothing of X11 is mapped.
@@ -217,23 +225,28 @@ TEST_F(LauncherOnWeston, WholeSessionRunsAndEndsWithStatusZeroAndNothingOnStderr
 	EXPECT_LT(tab.right, fill.right);
 	// Its title: dark text on the yellow.
 	EXPECT_GT(output.Count(tab.left + 20, tab.top + 3, tab.right - 20, tab.bottom - 3,
-		[](Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }), 40);
+				  [](Rgb c) { return c.r < 80 && c.g < 80 && c.b < 80; }),
+		40);
 
 	Ask(fRemote.Click(kLauncherTitle, "CheckBFS"));
 	Ask(fRemote.Wait(kCheckTitle, "shown", kPatienceMs));
 	// The alert comes up over its window and takes the focus: the
 	// launcher's tab turns from yellow to grey.
-	EXPECT_TRUE(WaitUntil([&] {
-		const Screenshot shot = Shoot();
-		return Find(shot, kTabYellow, tab.top, tab.bottom).count == 0
-			&& Find(shot, Rgb{216, 216, 216}).count > 10000;
-	}, kPatienceMs, 50)) << "no alert over an inactive launcher on the output";
+	EXPECT_TRUE(WaitUntil(
+		[&] {
+			const Screenshot shot = Shoot();
+			return Find(shot, kTabYellow, tab.top, tab.bottom).count == 0
+				&& Find(shot, Rgb{216, 216, 216}).count > 10000;
+		},
+		kPatienceMs, 50))
+		<< "no alert over an inactive launcher on the output";
 	Ask(fRemote.Key(kCheckTitle, "Enter"));
 	Ask(fRemote.Wait(kCheckTitle, "gone", kPatienceMs));
 	const fs::path report = fVolume / "home" / "TVK_Report.txt";
 	EXPECT_TRUE(WaitUntil([&] {
 		return ReadFile(report).find("/boot: clean") != std::string::npos;
-	})) << ReadFile(report) << Seen();
+	})) << ReadFile(report)
+		<< Seen();
 
 	Ask(fRemote.Click(kLauncherTitle, "BootMan"));
 	Ask(fRemote.Wait(kBootManTitle, "shown", kPatienceMs));
@@ -269,15 +282,17 @@ TEST_F(LauncherOnWeston, DraggingTheTabMovesTheWindow)
 	const Box before = AwaitTab();
 	ASSERT_GT(before.count, 0);
 	ASSERT_NO_FATAL_FAILURE(PointerTo(before.left + 60, before.top + 8));
-	ASSERT_NO_FATAL_FAILURE(Pointer({"mousedown", "1", "sleep", "0.2",
-		"mousemove_relative", "100", "50", "sleep", "0.2",
-		"mousemove_relative", "100", "50", "sleep", "0.2", "mouseup", "1"}));
+	ASSERT_NO_FATAL_FAILURE(Pointer({"mousedown", "1", "sleep", "0.2", "mousemove_relative", "100",
+		"50", "sleep", "0.2", "mousemove_relative", "100", "50", "sleep", "0.2", "mouseup", "1"}));
 	Box after;
-	EXPECT_TRUE(WaitUntil([&] {
-		after = AwaitTab();
-		return after.left >= before.left + 150;
-	}, kPatienceMs, 50)) << "the tab is at " << after.left << ", " << after.top
-		<< "; it was at " << before.left << ", " << before.top;
+	EXPECT_TRUE(WaitUntil(
+		[&] {
+			after = AwaitTab();
+			return after.left >= before.left + 150;
+		},
+		kPatienceMs, 50))
+		<< "the tab is at " << after.left << ", " << after.top << "; it was at " << before.left
+		<< ", " << before.top;
 	EXPECT_NEAR(after.left - before.left, 200, 4);
 	EXPECT_NEAR(after.top - before.top, 100, 4);
 	EXPECT_EQ(Ask(fRemote.Pixel(kLauncherTitle, 160, 31))["rgb"], json::array({100, 100, 150}));
@@ -295,24 +310,27 @@ TEST_F(LauncherOnWeston, DraggingTheBorderCornerResizesTheWindow)
 	const Box fill = Find(Shoot(), kFill);
 	ASSERT_GT(fill.count, 0);
 	ASSERT_NO_FATAL_FAILURE(PointerTo(fill.right + 3, fill.bottom + 3));
-	ASSERT_NO_FATAL_FAILURE(Pointer({"mousedown", "1", "sleep", "0.2",
-		"mousemove_relative", "40", "30", "sleep", "0.2",
-		"mousemove_relative", "40", "30", "sleep", "0.2", "mouseup", "1"}));
+	ASSERT_NO_FATAL_FAILURE(Pointer({"mousedown", "1", "sleep", "0.2", "mousemove_relative", "40",
+		"30", "sleep", "0.2", "mousemove_relative", "40", "30", "sleep", "0.2", "mouseup", "1"}));
 	json frame;
 	auto width = [](const json& f) { return f[2].get<float>() - f[0].get<float>(); };
 	auto height = [](const json& f) { return f[3].get<float>() - f[1].get<float>(); };
 	EXPECT_TRUE(WaitUntil([&] {
 		frame = Ask(fRemote.Windows())["windows"][0]["frame"];
 		return width(frame) >= width(before) + 70;
-	})) << "the window is " << frame.dump() << ", it was " << before.dump();
+	})) << "the window is "
+		<< frame.dump() << ", it was " << before.dump();
 	EXPECT_NEAR(width(frame) - width(before), 80, 4);
 	EXPECT_NEAR(height(frame) - height(before), 60, 4);
 	// The launcher's blue-grey reaches the new edges on the output.
-	EXPECT_TRUE(WaitUntil([&] {
-		const Box now = Find(Shoot(), kFill);
-		return std::abs(now.right - fill.right - 80) <= 4
-			&& std::abs(now.bottom - fill.bottom - 60) <= 4;
-	}, kPatienceMs, 50)) << "the output does not show the new size";
+	EXPECT_TRUE(WaitUntil(
+		[&] {
+			const Box now = Find(Shoot(), kFill);
+			return std::abs(now.right - fill.right - 80) <= 4
+				&& std::abs(now.bottom - fill.bottom - 60) <= 4;
+		},
+		kPatienceMs, 50))
+		<< "the output does not show the new size";
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();
 }
@@ -331,13 +349,15 @@ TEST_F(LauncherOnWeston, ZoomBoxMaximisesAndRestores)
 	EXPECT_TRUE(WaitUntil([&] {
 		frame = Ask(fRemote.Windows())["windows"][0]["frame"];
 		return frame[2].get<float>() - frame[0].get<float>() > 900;
-	})) << "the window is " << frame.dump();
+	})) << "the window is "
+		<< frame.dump();
 	// On the output: the tab at its left edge, the border at its right one.
 	Box zoomed;
 	EXPECT_TRUE(WaitUntil([&] {
 		zoomed = AwaitTab();
 		return zoomed.left < 8;
-	})) << "the tab is at " << zoomed.left << ", " << zoomed.top;
+	})) << "the tab is at "
+		<< zoomed.left << ", " << zoomed.top;
 	EXPECT_GT(Find(Shoot(), kFill).right, 1000);
 
 	ASSERT_NO_FATAL_FAILURE(PointerTo(zoomed.right - 8, zoomed.top + 8));
@@ -346,7 +366,8 @@ TEST_F(LauncherOnWeston, ZoomBoxMaximisesAndRestores)
 		frame = Ask(fRemote.Windows())["windows"][0]["frame"];
 		return frame[2].get<float>() - frame[0].get<float>()
 			== before[2].get<float>() - before[0].get<float>();
-	})) << "the window is " << frame.dump() << ", it was " << before.dump();
+	})) << "the window is "
+		<< frame.dump() << ", it was " << before.dump();
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();
 }
@@ -364,7 +385,8 @@ TEST_F(LauncherOnWeston, KeysFromTheCompositorsKeyboardPressTheButtons)
 	const fs::path report = fVolume / "home" / "TVK_Report.txt";
 	EXPECT_TRUE(WaitUntil([&] {
 		return ReadFile(report).find("/boot: clean") != std::string::npos;
-	})) << ReadFile(report) << Seen();
+	})) << ReadFile(report)
+		<< Seen();
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();
 }
@@ -387,8 +409,8 @@ TEST_F(LauncherOnHiDpiWeston, DrawsAtTheOutputsScale)
 	EXPECT_EQ(Ask(fRemote.Pixel(kLauncherTitle, 160, 31))["rgb"], json::array({100, 100, 150}));
 	const Box fill = Find(Shoot(), kFill);
 	const json frame = Ask(fRemote.Windows())["windows"][0]["frame"];
-	EXPECT_NEAR(fill.right - fill.left + 1,
-		2 * (frame[2].get<float>() - frame[0].get<float>() + 1), 6);
+	EXPECT_NEAR(
+		fill.right - fill.left + 1, 2 * (frame[2].get<float>() - frame[0].get<float>() + 1), 6);
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();
 }
@@ -414,8 +436,8 @@ TEST_P(LauncherAtKitScaleOnWeston, DrawsAtTheKitsScalePixelForPixel)
 	Save(shot, ("weston-kit-scale-" + std::to_string(scale) + ".png").c_str());
 	const Box fill = Find(shot, kFill);
 	const json frame = Ask(fRemote.Windows())["windows"][0]["frame"];
-	EXPECT_NEAR(fill.right - fill.left + 1,
-		scale * (frame[2].get<float>() - frame[0].get<float>() + 1), 4);
+	EXPECT_NEAR(
+		fill.right - fill.left + 1, scale * (frame[2].get<float>() - frame[0].get<float>() + 1), 4);
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();
 }
@@ -459,20 +481,24 @@ TEST_F(LauncherOnWestonThatLogs, PingsAreAnsweredWhileTheLauncherWaitsForItsTool
 
 	// A point of the launcher's content that the boot manager leaves in view.
 	int x = -1, y = -1;
-	EXPECT_TRUE(WaitUntil([&] {
-		const Screenshot shot = Shoot();
-		for (int row = 4; row + 4 < shot.Height() && x < 0; row += 4) {
-			for (int column = 4; column + 4 < shot.Width(); column += 4) {
-				if (Near(shot.At(column, row), kFill, 4) && Near(shot.At(column - 4, row - 4), kFill, 4)
+	EXPECT_TRUE(WaitUntil(
+		[&] {
+			const Screenshot shot = Shoot();
+			for (int row = 4; row + 4 < shot.Height() && x < 0; row += 4) {
+				for (int column = 4; column + 4 < shot.Width(); column += 4) {
+					if (Near(shot.At(column, row), kFill, 4)
+						&& Near(shot.At(column - 4, row - 4), kFill, 4)
 						&& Near(shot.At(column + 4, row + 4), kFill, 4)) {
-					x = column;
-					y = row;
-					break;
+						x = column;
+						y = row;
+						break;
+					}
 				}
 			}
-		}
-		return x >= 0;
-	}, kPatienceMs, 100)) << "the boot manager hides the whole launcher";
+			return x >= 0;
+		},
+		kPatienceMs, 100))
+		<< "the boot manager hides the whole launcher";
 	// The pointer goes there from the output's corner, over weston's panel,
 	// which is no program's window: the pings that follow are the launcher's.
 	const size_t logged = fWeston->Log().size();
@@ -512,11 +538,11 @@ protected:
 
 // What the launcher's log says of its surfaces' frames from `from` on.
 struct FrameLog {
-	int attaches = 0;        // of a buffer, each a frame shown
-	int early = 0;           // attaches while the surface's last frame callback had not come
+	int attaches = 0; // of a buffer, each a frame shown
+	int early = 0; // attaches while the surface's last frame callback had not come
 	int damages = 0;
-	int wholeDamages = 0;    // damage of half the buffer or more
-	std::string firstEarly;  // the request, for the message
+	int wholeDamages = 0; // damage of half the buffer or more
+	std::string firstEarly; // the request, for the message
 	std::string firstWhole;
 };
 
@@ -557,10 +583,10 @@ std::vector<long> Numbers(const std::string& text, const std::string& prefix)
 
 FrameLog ReadFrames(const std::string& log, size_t from)
 {
-	std::map<long, long> bufferArea;   // by wl_buffer
-	std::map<long, long> surfaceArea;  // by wl_surface, of its buffer
-	std::map<long, long> waiting;      // wl_callback -> its wl_surface
-	std::set<long> pending;            // surfaces whose frame has not come
+	std::map<long, long> bufferArea; // by wl_buffer
+	std::map<long, long> surfaceArea; // by wl_surface, of its buffer
+	std::map<long, long> waiting; // wl_callback -> its wl_surface
+	std::set<long> pending; // surfaces whose frame has not come
 	FrameLog seen;
 	std::istringstream in(log);
 	size_t at = 0;
@@ -585,14 +611,15 @@ FrameLog ReadFrames(const std::string& log, size_t from)
 			} else if (rest.rfind(".attach(nil", 0) == 0) {
 				// Hidden: the frame callback it waited for is dropped with it.
 				pending.erase(surface);
-			} else if (const std::vector<long> d = Numbers(rest, ".damage_buffer("); d.size() == 4) {
+			} else if (const std::vector<long> d = Numbers(rest, ".damage_buffer(");
+					   d.size() == 4) {
 				if (counted) {
 					seen.damages++;
 					if (2 * d[2] * d[3] >= surfaceArea[surface] && seen.wholeDamages++ == 0)
 						seen.firstWhole = line;
 				}
 			} else if (const std::vector<long> f = Numbers(rest, ".frame(new id wl_callback@");
-					!f.empty()) {
+					   !f.empty()) {
 				waiting[f[0]] = surface;
 				pending.insert(surface);
 			}
@@ -627,12 +654,14 @@ TEST_F(LauncherThatLogsOnWeston, RedrawsDamageWhatChangedOnlyAndWaitForTheFrame)
 	// Until the log holds still: nothing more is drawn.
 	const auto settle = [&] {
 		size_t size = 0;
-		WaitUntil([&] {
-			const size_t now = fLauncher->Stderr().size();
-			const bool still = now == size;
-			size = now;
-			return still;
-		}, kPatienceMs, 300);
+		WaitUntil(
+			[&] {
+				const size_t now = fLauncher->Stderr().size();
+				const bool still = now == size;
+				size = now;
+				return still;
+			},
+			kPatienceMs, 300);
 		return size;
 	};
 	// The window's first frames are whole.
@@ -644,8 +673,8 @@ TEST_F(LauncherThatLogsOnWeston, RedrawsDamageWhatChangedOnlyAndWaitForTheFrame)
 	EXPECT_GE(frames.attaches, 1) << "nothing drawn for the focus moving";
 	EXPECT_EQ(frames.early, 0) << "a buffer before the last frame was shown: " << frames.firstEarly;
 	EXPECT_GE(frames.damages, frames.attaches);
-	EXPECT_EQ(frames.wholeDamages, 0) << "the focus moving damaged half the window or more: "
-		<< frames.firstWhole;
+	EXPECT_EQ(frames.wholeDamages, 0)
+		<< "the focus moving damaged half the window or more: " << frames.firstWhole;
 
 	Ask(fRemote.Close(kLauncherTitle));
 	Ask(fRemote.Wait(kGoodbyeTitle, "shown", kPatienceMs));

@@ -40,8 +40,7 @@ TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
 	fs::create_directories(automation);
 	std::map<std::string, std::string> env = {{"WAYLAND_DISPLAY", weston.Socket()},
 		{"XDG_RUNTIME_DIR", weston.RuntimeDir().string()}, {"KIT_BACKEND", "sdl"},
-		{"SDL_VIDEODRIVER", "wayland"},
-		{"KIT_AUTOMATION", automation.string()},
+		{"SDL_VIDEODRIVER", "wayland"}, {"KIT_AUTOMATION", automation.string()},
 		{"DBUS_SESSION_BUS_ADDRESS", weston.Output().NoSessionBus()}};
 #if defined(__SANITIZE_ADDRESS__)
 	// On Wayland SDL gives windows their surfaces through Mesa's GL driver,
@@ -52,19 +51,22 @@ TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
 	env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
 #endif
 	Process launcher({(SourceDir() / "system" / "boot-volume").string(), volume.string(),
-			(BinaryDir() / "src" / "launchcheckbfs").string()},
+						 (BinaryDir() / "src" / "launchcheckbfs").string()},
 		env, dir.Path());
 
 	std::string socket;
-	WaitUntil([&] {
-		socket = kit::Remote::WaitForSocket(automation.string(), "launchcheckbfs", 0);
-		return !socket.empty() || !launcher.Running();
-	}, kPatienceMs, 20);
-	if (socket.empty() && launcher.Stderr().find("cannot open the display through SDL")
-			!= std::string::npos)
+	WaitUntil(
+		[&] {
+			socket = kit::Remote::WaitForSocket(automation.string(), "launchcheckbfs", 0);
+			return !socket.empty() || !launcher.Running();
+		},
+		kPatienceMs, 20);
+	if (socket.empty()
+		&& launcher.Stderr().find("cannot open the display through SDL") != std::string::npos)
 		GTEST_SKIP() << "SDL cannot use Wayland here: " << launcher.Stderr();
-	ASSERT_FALSE(socket.empty()) << "status " << launcher.Wait(0) << "\n" << launcher.Stderr()
-		<< "\nweston:\n" << weston.Log();
+	ASSERT_FALSE(socket.empty()) << "status " << launcher.Wait(0) << "\n"
+								 << launcher.Stderr() << "\nweston:\n"
+								 << weston.Log();
 	kit::Remote remote;
 	std::string error;
 	ASSERT_TRUE(remote.Connect(socket, &error)) << error;
@@ -91,8 +93,8 @@ TEST(LauncherOnWayland, WelcomeThenWindowThenGoodbyeAndExitZero)
 	// What the compositor put on its output: the launcher's blue-grey.
 	auto fillPixels = [&](Screenshot* shot) {
 		*shot = weston.Output().Shoot(&error);
-		return shot->Count(0, 0, shot->Width() - 1, shot->Height() - 1,
-			[](Rgb c) { return Near(c, kFill); });
+		return shot->Count(
+			0, 0, shot->Width() - 1, shot->Height() - 1, [](Rgb c) { return Near(c, kFill); });
 	};
 	Screenshot output;
 	EXPECT_TRUE(WaitUntil([&] { return fillPixels(&output) > 10000; }, kPatienceMs, 50))

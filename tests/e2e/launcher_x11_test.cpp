@@ -40,8 +40,8 @@ const int kLauncherWidth = 321, kLauncherHeight = 66;
 
 const Rgb kFill{100, 100, 150};
 const Rgb kAlertGrey{216, 216, 216};
-const Rgb kLogoTopLeft{215, 45, 45}, kLogoTopRight{250, 195, 35},
-	kLogoBottomLeft{35, 160, 80}, kLogoBottomRight{30, 70, 190};
+const Rgb kLogoTopLeft{215, 45, 45}, kLogoTopRight{250, 195, 35}, kLogoBottomLeft{35, 160, 80},
+	kLogoBottomRight{30, 70, 190};
 
 struct Point {
 	int x, y;
@@ -111,24 +111,21 @@ public:
 	}
 };
 
-testing::Environment* const kX11Environment =
-	testing::AddGlobalTestEnvironment(new X11Environment);
+testing::Environment* const kX11Environment = testing::AddGlobalTestEnvironment(new X11Environment);
 
 // The real launcher on its BeOS volume (a copy, so that its report lands in
 // the test's folder), on the test display with the backend asked for.
 class ScreenLauncher {
 public:
 	ScreenLauncher(const XDisplay& display, const std::string& backend)
-		:
-		fDisplay(display)
+		: fDisplay(display)
 	{
 		fs::copy(BinaryDir() / "volume", Volume(), fs::copy_options::recursive);
 		fs::create_directories(fDir.Path() / "output");
-		fProcess = std::make_unique<Process>(std::vector<std::string>{
-				(SourceDir() / "system" / "boot-volume").string(), Volume().string(),
-				(BinaryDir() / "src" / "launchcheckbfs").string()},
-			Environment(display, backend),
-			fDir.Path() / "output");
+		fProcess = std::make_unique<Process>(
+			std::vector<std::string>{(SourceDir() / "system" / "boot-volume").string(),
+				Volume().string(), (BinaryDir() / "src" / "launchcheckbfs").string()},
+			Environment(display, backend), fDir.Path() / "output");
 	}
 
 	~ScreenLauncher()
@@ -136,10 +133,12 @@ public:
 		// The process group holds the sandbox, the launcher and any tool it
 		// started; their windows leave the screen with their connections.
 		fProcess.reset();
-		WaitUntil([&] {
-			return fDisplay.VisibleIds(kLauncherClass).empty()
-				&& fDisplay.VisibleIds(kBootManagerClass).empty();
-		}, 10000, 30);
+		WaitUntil(
+			[&] {
+				return fDisplay.VisibleIds(kLauncherClass).empty()
+					&& fDisplay.VisibleIds(kBootManagerClass).empty();
+			},
+			10000, 30);
 	}
 
 	fs::path Volume() const { return fDir.Path() / "volume"; }
@@ -147,8 +146,8 @@ public:
 	Process& Proc() { return *fProcess; }
 
 private:
-	static std::map<std::string, std::string> Environment(const XDisplay& display,
-		const std::string& backend)
+	static std::map<std::string, std::string> Environment(
+		const XDisplay& display, const std::string& backend)
 	{
 		std::map<std::string, std::string> env = display.Env();
 		env["KIT_BACKEND"] = backend;
@@ -197,8 +196,9 @@ protected:
 		ToolOutput named = Screen().Tool({"xdotool", "search", "--onlyvisible", "--name", "."});
 		seen << "\n  any visible: " << named.out;
 		seen << "\nlauncher " << (Launcher().Proc().Running() ? "running" : "ended")
-			<< ", stdout:\n" << Launcher().Proc().Stdout()
-			<< "\nstderr:\n" << Launcher().Proc().Stderr();
+			 << ", stdout:\n"
+			 << Launcher().Proc().Stdout() << "\nstderr:\n"
+			 << Launcher().Proc().Stderr();
 		return seen.str();
 	}
 
@@ -233,10 +233,12 @@ protected:
 	// Until the window shows `colour` at `p`: it has mapped before it drew.
 	bool AwaitPixel(const XWindow& w, Point p, Rgb colour)
 	{
-		return WaitUntil([&] {
-			std::string error;
-			return Near(Screen().Shoot(&error).At(w.ScreenX(p.x), w.ScreenY(p.y)), colour);
-		}, kPatienceMs, 50);
+		return WaitUntil(
+			[&] {
+				std::string error;
+				return Near(Screen().Shoot(&error).At(w.ScreenX(p.x), w.ScreenY(p.y)), colour);
+			},
+			kPatienceMs, 50);
 	}
 
 	// Clicks the point of the window, as the pointer would.
@@ -294,7 +296,7 @@ protected:
 		std::string out = Launcher().Proc().Stdout();
 		int lines = 0;
 		for (size_t at = out.find("Performing....:  "); at != std::string::npos;
-				at = out.find("Performing....:  ", at + 1))
+			 at = out.find("Performing....:  ", at + 1))
 			lines++;
 		return lines;
 	}
@@ -322,7 +324,8 @@ TEST_P(LauncherOnX11, WelcomeAlertIsTheOnlyWindowUntilContinueIsClicked)
 	EXPECT_NEAR(welcome.top + welcome.height / 2, Screen().Height() / 2, 30) << welcome;
 	ASSERT_TRUE(WaitUntil([&] {
 		return Near(Pixel(Shot(), welcome, {welcome.width / 2, 4}), kAlertGrey, 24);
-	})) << "the welcome alert never showed its grey" << Seen();
+	})) << "the welcome alert never showed its grey"
+		<< Seen();
 	SaveScreenshot("x11-welcome.png", {welcome});
 
 	ASSERT_NO_FATAL_FAILURE(ClickAt(welcome, LastButton(welcome)));
@@ -368,8 +371,8 @@ TEST_P(LauncherOnX11, LauncherWindowShowsBlueGreyWhiteLabelsAndTheLogo)
 	};
 	for (const Corner& corner : corners) {
 		Rgb seen = Pixel(shot, launcher, corner.at);
-		EXPECT_TRUE(Near(seen, corner.colour)) << "logo's " << corner.name << " is " << seen
-			<< ", not " << corner.colour;
+		EXPECT_TRUE(Near(seen, corner.colour))
+			<< "logo's " << corner.name << " is " << seen << ", not " << corner.colour;
 	}
 }
 
@@ -394,7 +397,8 @@ TEST_P(LauncherOnX11, ResizeByTheWindowManagerTakesTheLogoAlongButNotTheButtons)
 			return false;
 		launcher = *now;
 		return Near(Pixel(Shot(), launcher, topRight), kLogoTopRight);
-	})) << "the logo's top right never reached the new right edge" << Seen();
+	})) << "the logo's top right never reached the new right edge"
+		<< Seen();
 
 	Screenshot shot = Shot();
 	EXPECT_TRUE(buttons(shot, launcher) == before) << "the buttons moved or changed";
@@ -406,7 +410,6 @@ TEST_P(LauncherOnX11, ResizeByTheWindowManagerTakesTheLogoAlongButNotTheButtons)
 	// The content view grew with the window.
 	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, height - 3}), kFill));
 }
-
 
 // The window manager changing one side only: the sdl backend forwards it
 // like any other resize, and the launcher follows it on that side.
@@ -432,7 +435,8 @@ TEST_P(LauncherOnX11, ResizeOfOneSideByTheWindowManagerIsFollowed)
 				return false;
 			launcher = *now;
 			return Near(Pixel(Shot(), launcher, bottomRight), kLogoBottomRight);
-		})) << step.name << ": the logo's bottom right never reached the new corner" << Seen();
+		})) << step.name
+			<< ": the logo's bottom right never reached the new corner" << Seen();
 		Screenshot shot = Shot();
 		EXPECT_TRUE(Near(Pixel(shot, launcher, {step.width - 3, 1}), kLogoTopRight)) << step.name;
 		EXPECT_TRUE(Near(Pixel(shot, launcher, {kLogoLeft + 2, 1}), kLogoTopLeft)) << step.name;
@@ -445,14 +449,17 @@ namespace {
 
 struct ButtonCase {
 	const char* name;
-	std::optional<Point> click;     // in the launcher window
-	std::vector<std::string> keys;  // when not clicking
+	std::optional<Point> click; // in the launcher window
+	std::vector<std::string> keys; // when not clicking
 	const char* alert;
-	const char* message;            // as the launcher logs it
+	const char* message; // as the launcher logs it
 	const char* screenshot = nullptr;
 };
 
-void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ButtonCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const ButtonCase kButtonCases[] = {
 	{"ClickCheckBFS", kCheckBFSButton, {}, kCheckTitle, "BMessage('Lnch')", "x11-check-alert.png"},
@@ -462,7 +469,7 @@ const ButtonCase kButtonCases[] = {
 };
 
 class LauncherButtons : public LauncherScreenTest,
-	public testing::WithParamInterface<std::tuple<BackendCase, ButtonCase>> {
+						public testing::WithParamInterface<std::tuple<BackendCase, ButtonCase>> {
 protected:
 	const char* Backend() const override { return std::get<0>(GetParam()).variable; }
 };
@@ -485,7 +492,8 @@ TEST_P(LauncherButtons, OpenTheirAlertAndEnterRunsTheTool)
 	ASSERT_NO_FATAL_FAILURE(AwaitWindow(c.alert, &alert));
 	EXPECT_EQ(alert.width, kAlertWidth);
 	EXPECT_NE(Launcher().Proc().Stdout().find(std::string("Performing....:  ") + c.message),
-		std::string::npos) << Launcher().Proc().Stdout();
+		std::string::npos)
+		<< Launcher().Proc().Stdout();
 	if (c.screenshot != nullptr) {
 		ASSERT_TRUE(WaitUntil([&] {
 			return Near(Pixel(Shot(), alert, {alert.width / 2, 4}), kAlertGrey, 24);
@@ -499,7 +507,8 @@ TEST_P(LauncherButtons, OpenTheirAlertAndEnterRunsTheTool)
 		const fs::path report = Launcher().Home() / "TVK_Report.txt";
 		EXPECT_TRUE(WaitUntil([&] {
 			return ReadFile(report).find("/boot: clean") != std::string::npos;
-		})) << ReadFile(report) << Seen();
+		})) << ReadFile(report)
+			<< Seen();
 	} else {
 		XWindow manager;
 		EXPECT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
@@ -526,8 +535,8 @@ TEST_P(LauncherOnX11, LauncherWaitsWhileTheBootManagerIsOpen)
 	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
 
 	// Out of the way of the launcher's buttons, as a user would drag it.
-	ToolOutput moved = Screen().Tool({"xdotool", "windowmove", std::to_string(manager.id),
-		"600", "450"});
+	ToolOutput moved =
+		Screen().Tool({"xdotool", "windowmove", std::to_string(manager.id), "600", "450"});
 	ASSERT_TRUE(moved.Ok()) << moved.err;
 	ASSERT_TRUE(WaitUntil([&] {
 		auto now = Screen().Describe(manager.id);
@@ -540,10 +549,13 @@ TEST_P(LauncherOnX11, LauncherWaitsWhileTheBootManagerIsOpen)
 	const int performed = PerformingLines();
 	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, kCheckBFSButton));
 	// Nothing can show that a click is not handled but time: give it a while.
-	EXPECT_FALSE(WaitUntil([&] {
-		return Screen().AwaitWindow(kLauncherClass, kCheckTitle, 0).has_value()
-			|| PerformingLines() != performed;
-	}, 1000, 50)) << "the launcher answered while the boot manager was open" << Seen();
+	EXPECT_FALSE(WaitUntil(
+		[&] {
+			return Screen().AwaitWindow(kLauncherClass, kCheckTitle, 0).has_value()
+				|| PerformingLines() != performed;
+		},
+		1000, 50))
+		<< "the launcher answered while the boot manager was open" << Seen();
 
 	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
 	EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
@@ -560,19 +572,23 @@ namespace {
 
 struct CloseCase {
 	const char* name;
-	std::vector<std::string> close;  // a command, or keys when it starts with "keys"
-	bool answerWithEnter;            // else a click on "Bye, Bye"
+	std::vector<std::string> close; // a command, or keys when it starts with "keys"
+	bool answerWithEnter; // else a click on "Bye, Bye"
 };
 
-void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CloseCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const CloseCase kCloseCases[] = {
 	{"WmctrlThenClickBye", {"wmctrl", "-c", kLauncherTitle}, false},
 	{"AltF4ThenEnter", {"keys", "alt+F4"}, true},
 };
 
-class ClosingThroughTheWindowManager : public LauncherScreenTest,
-	public testing::WithParamInterface<std::tuple<BackendCase, CloseCase>> {
+class ClosingThroughTheWindowManager
+	: public LauncherScreenTest,
+	  public testing::WithParamInterface<std::tuple<BackendCase, CloseCase>> {
 protected:
 	const char* Backend() const override { return std::get<0>(GetParam()).variable; }
 };
@@ -585,8 +601,8 @@ TEST_P(ClosingThroughTheWindowManager, SaysGoodbyeOnceThenExitsWithStatusZero)
 	XWindow launcher;
 	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
 	if (c.close.front() == "keys") {
-		ASSERT_NO_FATAL_FAILURE(PressKeys(launcher,
-			std::vector<std::string>(c.close.begin() + 1, c.close.end())));
+		ASSERT_NO_FATAL_FAILURE(
+			PressKeys(launcher, std::vector<std::string>(c.close.begin() + 1, c.close.end())));
 	} else {
 		ToolOutput closed = Screen().Tool(c.close);
 		ASSERT_TRUE(closed.Ok()) << closed.err;
@@ -601,15 +617,17 @@ TEST_P(ClosingThroughTheWindowManager, SaysGoodbyeOnceThenExitsWithStatusZero)
 
 	// Until the process ends, no second goodbye may come up.
 	bool secondGoodbye = false;
-	ASSERT_TRUE(WaitUntil([&] {
-		for (const XWindow& w : Screen().VisibleWindows(kLauncherClass))
-			secondGoodbye |= w.title == kGoodbyeTitle && w.id != goodbye.id;
-		return !Launcher().Proc().Running();
-	}, kPatienceMs, 30)) << "the launcher did not end" << Seen();
+	ASSERT_TRUE(WaitUntil(
+		[&] {
+			for (const XWindow& w : Screen().VisibleWindows(kLauncherClass))
+				secondGoodbye |= w.title == kGoodbyeTitle && w.id != goodbye.id;
+			return !Launcher().Proc().Running();
+		},
+		kPatienceMs, 30))
+		<< "the launcher did not end" << Seen();
 	EXPECT_FALSE(secondGoodbye);
 	EXPECT_EQ(Launcher().Proc().Wait(0), 0) << Launcher().Proc().Stderr();
-	EXPECT_TRUE(WaitUntil([&] { return Screen().VisibleIds(kLauncherClass).empty(); }))
-		<< Seen();
+	EXPECT_TRUE(WaitUntil([&] { return Screen().VisibleIds(kLauncherClass).empty(); })) << Seen();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ClosingThroughTheWindowManager,
@@ -632,8 +650,8 @@ bool AnswersPing(const XDisplay& display, unsigned long window, int timeoutMs)
 	}
 	const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 	auto intern = [&](const char* name) {
-		xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection,
-			xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+		xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+			connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
 		const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 		free(reply);
 		return atom;
@@ -660,14 +678,14 @@ bool AnswersPing(const XDisplay& display, unsigned long window, int timeoutMs)
 	while (!answered && !xcb_connection_has_error(connection)) {
 		while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
 			const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
-			answered |= (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE
-				&& reply->window == root && reply->type == protocols
-				&& reply->data.data32[0] == ping && reply->data.data32[1] == stamp
-				&& reply->data.data32[2] == window;
+			answered |= (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && reply->window == root
+				&& reply->type == protocols && reply->data.data32[0] == ping
+				&& reply->data.data32[1] == stamp && reply->data.data32[2] == window;
 			free(event);
 		}
 		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-			deadline - std::chrono::steady_clock::now()).count();
+			deadline - std::chrono::steady_clock::now())
+							  .count();
 		if (answered || left <= 0)
 			break;
 		pollfd fd = {xcb_get_file_descriptor(connection), POLLIN, 0};
@@ -711,15 +729,14 @@ TEST_F(DesktopCitizen, WindowsNameTheirProgramHostAndProcess)
 	EXPECT_EQ(Screen().Property(welcome.id, "WM_CLIENT_MACHINE"),
 		std::string("WM_CLIENT_MACHINE = \"") + host + "\"");
 	const std::string protocols = Screen().Property(welcome.id, "WM_PROTOCOLS");
-	EXPECT_TRUE(Has(protocols, "WM_DELETE_WINDOW") && Has(protocols, "_NET_WM_PING"))
-		<< protocols;
+	EXPECT_TRUE(Has(protocols, "WM_DELETE_WINDOW") && Has(protocols, "_NET_WM_PING")) << protocols;
 
 	// The process the window names is the launcher itself.
 	const std::string pid = Screen().Property(welcome.id, "_NET_WM_PID");
 	ASSERT_TRUE(Has(pid, " = ")) << pid;
 	std::error_code error;
-	const fs::path program = fs::read_symlink(
-		"/proc/" + pid.substr(pid.find(" = ") + 3) + "/exe", error);
+	const fs::path program =
+		fs::read_symlink("/proc/" + pid.substr(pid.find(" = ") + 3) + "/exe", error);
 	EXPECT_EQ(program.filename(), "launchcheckbfs") << pid << ": " << error.message();
 	// Its windows are the kit's own X11 backend's: neither the SDL nor the
 	// Wayland backend's module is loaded, nor what they link; nor, before a
@@ -772,8 +789,8 @@ TEST_F(DesktopCitizen, AlertsAreFixedSizeModalDialogsOfTheirWindowAndNeverAboveA
 	ASSERT_TRUE(Screen().AwaitGone(welcome.id)) << Seen();
 	XWindow launcher;
 	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kLauncherTitle, &launcher));
-	EXPECT_TRUE(Has(Screen().Property(launcher.id, "_NET_WM_WINDOW_TYPE"),
-		"_NET_WM_WINDOW_TYPE_NORMAL"));
+	EXPECT_TRUE(
+		Has(Screen().Property(launcher.id, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_NORMAL"));
 	ASSERT_TRUE(AwaitPixel(launcher, kBetweenTheBoxes, kFill)) << Seen();
 	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, kCheckBFSButton));
 	XWindow checkAlert;
@@ -823,11 +840,12 @@ TEST_F(DesktopCitizen, GrownWindowShowsItsBlueGreyBeforeTheLauncherDraws)
 			return false;
 		launcher = *now;
 		return true;
-	})) << "the window manager never grew the window" << Seen();
+	})) << "the window manager never grew the window"
+		<< Seen();
 	Screenshot shot = Shot();
 	// Below the old bottom edge, and right of the old right edge.
 	for (Point p : {Point{3, height - 3}, Point{kLauncherWidth / 2, kLauncherHeight + 20},
-			Point{width - 3, height - 3}, Point{width - 3, kLauncherHeight / 2}})
+			 Point{width - 3, height - 3}, Point{width - 3, kLauncherHeight / 2}})
 		EXPECT_TRUE(Near(Pixel(shot, launcher, p), kFill)) << "at " << p.x << "," << p.y;
 }
 
@@ -901,11 +919,12 @@ TEST_F(LauncherWithoutSharedMemory, ShowsTheWindowWholeAtEverySize)
 		Screenshot shot = Shot();
 		return Near(Pixel(shot, launcher, {width - 3, 1}), kLogoTopRight)
 			&& Near(Pixel(shot, launcher, {width - 3, height - 3}), kFill);
-	})) << "the bottom of the resized window never came" << Seen();
+	})) << "the bottom of the resized window never came"
+		<< Seen();
 	Screenshot shot = Shot();
 	EXPECT_TRUE(Near(Pixel(shot, launcher, kBetweenTheBoxes), kFill));
-	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, height - 1 - kLogoBottomGap - 1}),
-		kLogoBottomRight));
+	EXPECT_TRUE(Near(
+		Pixel(shot, launcher, {width - 3, height - 1 - kLogoBottomGap - 1}), kLogoBottomRight));
 	EXPECT_EQ(Launcher().Proc().Stderr(), "");
 }
 
@@ -915,8 +934,7 @@ namespace {
 class XConnection {
 public:
 	explicit XConnection(const XDisplay& display)
-		:
-		fConnection(xcb_connect(display.Name().c_str(), nullptr))
+		: fConnection(xcb_connect(display.Name().c_str(), nullptr))
 	{
 	}
 	~XConnection() { xcb_disconnect(fConnection); }
@@ -928,8 +946,8 @@ public:
 
 	xcb_atom_t Atom(const char* name) const
 	{
-		xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(fConnection,
-			xcb_intern_atom(fConnection, 0, uint16_t(strlen(name)), name), nullptr);
+		xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+			fConnection, xcb_intern_atom(fConnection, 0, uint16_t(strlen(name)), name), nullptr);
 		const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 		free(reply);
 		return atom;
@@ -940,7 +958,8 @@ public:
 	{
 		xcb_get_property_reply_t* reply = xcb_get_property_reply(fConnection,
 			xcb_get_property(fConnection, 0, xcb_window_t(window), Atom(property),
-				XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr);
+				XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+			nullptr);
 		std::vector<uint32_t> words;
 		if (reply != nullptr && reply->format == 32) {
 			const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -953,20 +972,20 @@ public:
 	// The value of a sync counter; nullopt when the server knows no such one.
 	std::optional<int64_t> Counter(uint32_t counter) const
 	{
-		xcb_sync_query_counter_reply_t* reply = xcb_sync_query_counter_reply(fConnection,
-			xcb_sync_query_counter(fConnection, counter), nullptr);
+		xcb_sync_query_counter_reply_t* reply = xcb_sync_query_counter_reply(
+			fConnection, xcb_sync_query_counter(fConnection, counter), nullptr);
 		if (reply == nullptr)
 			return std::nullopt;
-		const int64_t value = int64_t(uint64_t(uint32_t(reply->counter_value.hi)) << 32
-			| reply->counter_value.lo);
+		const int64_t value =
+			int64_t(uint64_t(uint32_t(reply->counter_value.hi)) << 32 | reply->counter_value.lo);
 		free(reply);
 		return value;
 	}
 
 	// Sends `window` a window manager's message of WM_PROTOCOLS and waits
 	// until the server has passed it on.
-	void SendProtocol(unsigned long window, const char* protocol, uint32_t a, uint32_t b,
-		uint32_t c)
+	void SendProtocol(
+		unsigned long window, const char* protocol, uint32_t a, uint32_t b, uint32_t c)
 	{
 		xcb_client_message_event_t message = {};
 		message.response_type = XCB_CLIENT_MESSAGE;
@@ -990,13 +1009,13 @@ public:
 	// gets the size of the part inside the window's parent at that moment:
 	// the X server has no pixels for the rest, which reads as black. (While
 	// a drag resizes it, openbox may grow its frame only after the counter.)
-	template<typename Act>
+	template <typename Act>
 	std::vector<uint32_t> PixelsWhenCounterReaches(uint32_t counter, int64_t value,
 		unsigned long window, int width, int height, Act act, Point* shown = nullptr)
 	{
 		xcb_window_t parent = XCB_WINDOW_NONE;
-		if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(fConnection,
-				xcb_query_tree(fConnection, xcb_window_t(window)), nullptr)) {
+		if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+				fConnection, xcb_query_tree(fConnection, xcb_window_t(window)), nullptr)) {
 			parent = tree->parent;
 			free(tree);
 		}
@@ -1018,10 +1037,10 @@ public:
 		std::vector<uint32_t> pixels;
 		void* reply = nullptr;
 		xcb_generic_error_t* error = nullptr;
-		const auto deadline = std::chrono::steady_clock::now()
-			+ std::chrono::milliseconds(kPatienceMs);
+		const auto deadline =
+			std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
 		while (xcb_poll_for_reply(fConnection, cookie.sequence, &reply, &error) == 0
-				&& std::chrono::steady_clock::now() < deadline && Ok()) {
+			&& std::chrono::steady_clock::now() < deadline && Ok()) {
 			pollfd fd = {xcb_get_file_descriptor(fConnection), POLLIN, 0};
 			poll(&fd, 1, 50);
 		}
@@ -1074,7 +1093,7 @@ TEST_F(DesktopCitizen, ResizeCounterIsSetOnlyOnceTheNewSizeIsOnScreen)
 
 	struct Step {
 		int width, height;
-		int64_t number;  // above 32 bits, as a long session's numbers get
+		int64_t number; // above 32 bits, as a long session's numbers get
 	};
 	const Step steps[] = {{520, 210, (int64_t(1) << 32) + 7}, {430, 150, (int64_t(1) << 32) + 8}};
 	for (const Step& step : steps) {
@@ -1083,16 +1102,16 @@ TEST_F(DesktopCitizen, ResizeCounterIsSetOnlyOnceTheNewSizeIsOnScreen)
 			uint32_t(uint64_t(step.number)), uint32_t(uint64_t(step.number) >> 32));
 		EXPECT_NE(x.Counter(counter[0]), step.number) << "set before the resize came";
 		ToolOutput resized;
-		const std::vector<uint32_t> seen = x.PixelsWhenCounterReaches(counter[0], step.number,
-			launcher.id, step.width, step.height, [&] {
+		const std::vector<uint32_t> seen = x.PixelsWhenCounterReaches(
+			counter[0], step.number, launcher.id, step.width, step.height, [&] {
 				resized = Screen().Tool({"xdotool", "windowsize", std::to_string(launcher.id),
 					std::to_string(step.width), std::to_string(step.height)});
 			});
 		ASSERT_TRUE(resized.Ok()) << resized.err;
 		// (The counter is read on a connection of its own: this one still
 		// waits for it.)
-		ASSERT_FALSE(seen.empty()) << "the counter stayed at "
-			<< XConnection(Screen()).Counter(counter[0]).value_or(-1)
+		ASSERT_FALSE(seen.empty())
+			<< "the counter stayed at " << XConnection(Screen()).Counter(counter[0]).value_or(-1)
 			<< ", or the window at another size" << Seen();
 		auto at = [&](Point p) {
 			const uint32_t c = seen[size_t(p.y) * size_t(step.width) + size_t(p.x)];
@@ -1160,14 +1179,14 @@ TEST_F(DesktopCitizen, DragOfTheFramesCornerResizesAtTheWindowManagersPace)
 	ASSERT_NO_FATAL_FAILURE(pointer(moveTo({grip.x + 1, grip.y + 1})));
 
 	struct Step {
-		int dx, dy;  // from where the button went down
+		int dx, dy; // from where the button went down
 	};
 	// Larger, then smaller: openbox grows its frame around the window only
 	// after the counter, so a grown part may be read before the server has
 	// it; a smaller window is inside the frame throughout.
 	const Step steps[] = {{40, 30}, {110, 75}, {190, 140}, {150, 160}, {100, 90}, {60, 50}};
 	int64_t number = 0;
-	int wholeSteps = 0;  // steps at which every point was judged
+	int wholeSteps = 0; // steps at which every point was judged
 	int width = launcher.width, height = launcher.height;
 	for (const Step& step : steps) {
 		number++;
@@ -1178,14 +1197,16 @@ TEST_F(DesktopCitizen, DragOfTheFramesCornerResizesAtTheWindowManagersPace)
 		SCOPED_TRACE("step " + std::to_string(number) + " to " + std::to_string(width) + "x"
 			+ std::to_string(height));
 		Point shown{0, 0};
-		const std::vector<uint32_t> seen = x.PixelsWhenCounterReaches(counter[0], number,
-			launcher.id, width, height, [&] {
+		const std::vector<uint32_t> seen = x.PixelsWhenCounterReaches(
+			counter[0], number, launcher.id, width, height,
+			[&] {
 				pointer(moveTo({grip.x + step.dx, grip.y + step.dy}));
-			}, &shown);
+			},
+			&shown);
 		// (The counter is read on a connection of its own: this one still
 		// waits for it.)
-		ASSERT_FALSE(seen.empty()) << "the counter stayed at "
-			<< XConnection(Screen()).Counter(counter[0]).value_or(-1)
+		ASSERT_FALSE(seen.empty())
+			<< "the counter stayed at " << XConnection(Screen()).Counter(counter[0]).value_or(-1)
 			<< ", or the window at another size" << Seen();
 		auto at = [&](Point p) {
 			const uint32_t c = seen[size_t(p.y) * size_t(width) + size_t(p.x)];
@@ -1225,7 +1246,8 @@ TEST_F(DesktopCitizen, DragOfTheFramesCornerResizesAtTheWindowManagersPace)
 			return false;
 		launcher = *now;
 		return true;
-	})) << "the window is not " << width << "x" << height << " after the drag" << Seen();
+	})) << "the window is not "
+		<< width << "x" << height << " after the drag" << Seen();
 	EXPECT_EQ(x.Counter(counter[0]), number);
 	EXPECT_EQ(launcher.left, before.left) << launcher;
 	EXPECT_EQ(launcher.top, before.top) << launcher;
@@ -1252,15 +1274,15 @@ TEST_F(DesktopCitizen, ZoomAndMinimiseThroughTheWindowManager)
 	EXPECT_EQ(Screen().Property(launcher.id, "_MOTIF_WM_HINTS"), "");
 	const std::string allowed = Screen().Property(launcher.id, "_NET_WM_ALLOWED_ACTIONS");
 	for (const char* action : {"_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_RESIZE",
-			"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
-			"_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"})
+			 "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+			 "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"})
 		EXPECT_TRUE(Has(allowed, action)) << action << " is not in " << allowed;
 	XConnection x(Screen());
 	ASSERT_TRUE(x.Ok());
 
 	auto maximised = [&](const char* how) {
-		ToolOutput done = Screen().Tool({"wmctrl", "-i", "-r", id, "-b",
-			std::string(how) + ",maximized_vert,maximized_horz"});
+		ToolOutput done = Screen().Tool(
+			{"wmctrl", "-i", "-r", id, "-b", std::string(how) + ",maximized_vert,maximized_horz"});
 		ASSERT_TRUE(done.Ok()) << done.err;
 	};
 	ASSERT_NO_FATAL_FAILURE(maximised("add"));
@@ -1276,10 +1298,12 @@ TEST_F(DesktopCitizen, ZoomAndMinimiseThroughTheWindowManager)
 			return false;
 		launcher = *now;
 		return Near(Pixel(Shot(), launcher, {width - 3, 1}), kLogoTopRight);
-	})) << "the zoomed window never filled the screen with its logo at the right" << Seen();
+	})) << "the zoomed window never filled the screen with its logo at the right"
+		<< Seen();
 	const std::string state = Screen().Property(launcher.id, "_NET_WM_STATE");
-	EXPECT_TRUE(Has(state, "_NET_WM_STATE_MAXIMIZED_VERT")
-		&& Has(state, "_NET_WM_STATE_MAXIMIZED_HORZ")) << state;
+	EXPECT_TRUE(
+		Has(state, "_NET_WM_STATE_MAXIMIZED_VERT") && Has(state, "_NET_WM_STATE_MAXIMIZED_HORZ"))
+		<< state;
 	Screenshot shot = Shot();
 	const int bottom = height - 1 - kLogoBottomGap;
 	EXPECT_TRUE(Near(Pixel(shot, launcher, {width - 3, bottom - 1}), kLogoBottomRight));
@@ -1290,11 +1314,12 @@ TEST_F(DesktopCitizen, ZoomAndMinimiseThroughTheWindowManager)
 	ASSERT_TRUE(WaitUntil([&] {
 		auto now = Screen().Describe(launcher.id);
 		if (!now || now->width != before.width || now->height != before.height
-				|| now->left != before.left || now->top != before.top)
+			|| now->left != before.left || now->top != before.top)
 			return false;
 		launcher = *now;
 		return Near(Pixel(Shot(), launcher, {before.width - 3, 1}), kLogoTopRight);
-	})) << "unzoomed, the window is not back at " << before << Seen();
+	})) << "unzoomed, the window is not back at "
+		<< before << Seen();
 
 	ToolOutput minimised = Screen().Tool({"xdotool", "windowminimize", id});
 	ASSERT_TRUE(minimised.Ok()) << minimised.err;
@@ -1302,7 +1327,8 @@ TEST_F(DesktopCitizen, ZoomAndMinimiseThroughTheWindowManager)
 		auto now = Screen().Describe(launcher.id);
 		return now && !now->viewable
 			&& Has(Screen().Property(launcher.id, "_NET_WM_STATE"), "_NET_WM_STATE_HIDDEN");
-	})) << "the window stayed on screen" << Seen();
+	})) << "the window stayed on screen"
+		<< Seen();
 	EXPECT_TRUE(Launcher().Proc().Running()) << "minimising ended the launcher" << Seen();
 
 	ToolOutput restored = Screen().Tool({"wmctrl", "-i", "-a", id});
@@ -1315,7 +1341,8 @@ TEST_F(DesktopCitizen, ZoomAndMinimiseThroughTheWindowManager)
 		// The X server fills the window with the panel's colour the moment
 		// it is back; the logo is there only once the launcher's frame is.
 		return Near(Pixel(Shot(), launcher, {before.width - 3, 1}), kLogoTopRight);
-	})) << "the window never came back" << Seen();
+	})) << "the window never came back"
+		<< Seen();
 	shot = Shot();
 	EXPECT_EQ(launcher.width, before.width);
 	EXPECT_EQ(launcher.height, before.height);
@@ -1367,9 +1394,10 @@ TEST_F(DesktopCitizen, WelcomeAlertGoesBelowAnotherProgramRaisedOverIt)
 	Process other({(BinaryDir() / "tests" / "other-x11-program").string(), "Another program"},
 		Screen().Env(), dir.Path());
 	auto shown = Screen().AwaitWindow("otherprogram", "Another program");
-	ASSERT_TRUE(shown) << "the other program's window never came" << ReadFile(dir.Path() / "stderr.txt");
-	ToolOutput raised = Screen().Tool({"xdotool", "windowactivate", "--sync",
-		std::to_string(shown->id)});
+	ASSERT_TRUE(shown) << "the other program's window never came"
+					   << ReadFile(dir.Path() / "stderr.txt");
+	ToolOutput raised =
+		Screen().Tool({"xdotool", "windowactivate", "--sync", std::to_string(shown->id)});
 	ASSERT_TRUE(raised.Ok()) << raised.err;
 	const Rgb kOtherGreen{0x30, 0xa0, 0x70};
 	EXPECT_TRUE(WaitUntil([&] { return Near(Pixel(Shot(), welcome, middle), kOtherGreen); }))
@@ -1378,11 +1406,12 @@ TEST_F(DesktopCitizen, WelcomeAlertGoesBelowAnotherProgramRaisedOverIt)
 	auto still = Screen().Describe(welcome.id);
 	ASSERT_TRUE(still);
 	EXPECT_TRUE(still->viewable) << *still;
-	ToolOutput back = Screen().Tool({"xdotool", "windowactivate", "--sync",
-		std::to_string(welcome.id)});
+	ToolOutput back =
+		Screen().Tool({"xdotool", "windowactivate", "--sync", std::to_string(welcome.id)});
 	ASSERT_TRUE(back.Ok()) << back.err;
-	EXPECT_TRUE(WaitUntil([&] { return Near(Pixel(Shot(), welcome, {welcome.width / 2, 4}),
-		kAlertGrey, 24); })) << Seen();
+	EXPECT_TRUE(WaitUntil([&] {
+		return Near(Pixel(Shot(), welcome, {welcome.width / 2, 4}), kAlertGrey, 24);
+	})) << Seen();
 }
 
 namespace {
@@ -1407,8 +1436,8 @@ protected:
 			sDisplay = std::make_unique<XDisplay>(XDisplay::kOpenbox);
 			TempDir dir;
 			WriteFile(dir.Path() / "resources", "Xft.dpi:\t192\n");
-			ToolOutput loaded = sDisplay->Tool({"xrdb", "-nocpp", "-merge",
-				(dir.Path() / "resources").string()});
+			ToolOutput loaded =
+				sDisplay->Tool({"xrdb", "-nocpp", "-merge", (dir.Path() / "resources").string()});
 			EXPECT_TRUE(loaded.Ok()) << loaded.err;
 		}
 		return sDisplay.get();
@@ -1484,19 +1513,21 @@ TEST_F(LauncherWithoutSharedMemory, RedrawsOfOneButtonLeaveTheRestAsItWas)
 	};
 	const Screenshot before = Shot();
 	const Point button = kCheckBFSButton;
-	ToolOutput pressed = Screen().Tool({"xdotool", "mousemove", std::to_string(launcher.ScreenX(button.x)),
-		std::to_string(launcher.ScreenY(button.y)), "mousedown", "1"});
+	ToolOutput pressed =
+		Screen().Tool({"xdotool", "mousemove", std::to_string(launcher.ScreenX(button.x)),
+			std::to_string(launcher.ScreenY(button.y)), "mousedown", "1"});
 	ASSERT_TRUE(pressed.Ok()) << pressed.err;
 	Screenshot down;
 	ASSERT_TRUE(WaitUntil([&] {
 		down = Shot();
 		return !(window(down) == window(before));
-	})) << "the pressed button never showed" << Seen();
+	})) << "the pressed button never showed"
+		<< Seen();
 	EXPECT_TRUE(rest(down) == rest(before)) << "more than the button changed";
 
-	ToolOutput released = Screen().Tool({"xdotool", "mousemove",
-		std::to_string(launcher.ScreenX(kBetweenTheBoxes.x)),
-		std::to_string(launcher.ScreenY(kBetweenTheBoxes.y)), "mouseup", "1"});
+	ToolOutput released =
+		Screen().Tool({"xdotool", "mousemove", std::to_string(launcher.ScreenX(kBetweenTheBoxes.x)),
+			std::to_string(launcher.ScreenY(kBetweenTheBoxes.y)), "mouseup", "1"});
 	ASSERT_TRUE(released.Ok()) << released.err;
 	EXPECT_TRUE(WaitUntil([&] { return window(Shot()) == window(before); }))
 		<< "the window did not come back as it was" << Seen();
@@ -1522,15 +1553,15 @@ TEST_F(DesktopCitizen, UncoveredWindowShowsItsLatestFrameAfterRedrawsOfOneButton
 	};
 	const Screenshot before = window(Shot());
 	for (int round = 0; round < 3; round++) {
-		ToolOutput pressed = Screen().Tool({"xdotool", "mousemove",
-			std::to_string(launcher.ScreenX(kCheckBFSButton.x)),
-			std::to_string(launcher.ScreenY(kCheckBFSButton.y)), "mousedown", "1"});
+		ToolOutput pressed = Screen().Tool(
+			{"xdotool", "mousemove", std::to_string(launcher.ScreenX(kCheckBFSButton.x)),
+				std::to_string(launcher.ScreenY(kCheckBFSButton.y)), "mousedown", "1"});
 		ASSERT_TRUE(pressed.Ok()) << pressed.err;
 		ASSERT_TRUE(WaitUntil([&] { return !(window(Shot()) == before); }))
 			<< "the pressed button never showed in round " << round << Seen();
-		ToolOutput released = Screen().Tool({"xdotool", "mousemove",
-			std::to_string(launcher.ScreenX(kBetweenTheBoxes.x)),
-			std::to_string(launcher.ScreenY(kBetweenTheBoxes.y)), "mouseup", "1"});
+		ToolOutput released = Screen().Tool(
+			{"xdotool", "mousemove", std::to_string(launcher.ScreenX(kBetweenTheBoxes.x)),
+				std::to_string(launcher.ScreenY(kBetweenTheBoxes.y)), "mouseup", "1"});
 		ASSERT_TRUE(released.Ok()) << released.err;
 		ASSERT_TRUE(WaitUntil([&] { return window(Shot()) == before; }))
 			<< "the button did not come back up in round " << round << Seen();
@@ -1542,15 +1573,17 @@ TEST_F(DesktopCitizen, UncoveredWindowShowsItsLatestFrameAfterRedrawsOfOneButton
 	const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.Get())).data;
 	const xcb_window_t cover = xcb_generate_id(x.Get());
 	const uint32_t values[] = {0x000000u, 1};
-	xcb_create_window(x.Get(), XCB_COPY_FROM_PARENT, cover, screen->root,
-		int16_t(launcher.left), int16_t(launcher.top), uint16_t(launcher.width),
-		uint16_t(launcher.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+	xcb_create_window(x.Get(), XCB_COPY_FROM_PARENT, cover, screen->root, int16_t(launcher.left),
+		int16_t(launcher.top), uint16_t(launcher.width), uint16_t(launcher.height), 0,
+		XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
 		XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
 	xcb_map_window(x.Get(), cover);
 	xcb_flush(x.Get());
 	const Point middle{launcher.width / 2, launcher.height / 2};
-	ASSERT_TRUE(WaitUntil([&] { return Near(Pixel(Shot(), launcher, middle), Rgb{0, 0, 0}); }))
-		<< "the cover never showed" << Seen();
+	ASSERT_TRUE(WaitUntil([&] {
+		return Near(Pixel(Shot(), launcher, middle), Rgb{0, 0, 0});
+	})) << "the cover never showed"
+		<< Seen();
 	xcb_destroy_window(x.Get(), cover);
 	xcb_flush(x.Get());
 	EXPECT_TRUE(WaitUntil([&] { return window(Shot()) == before; }))

@@ -30,8 +30,7 @@ const MonitorCase kCases[] = {
 	{"PointerOnTheLeftHalf", {100, 600}, {256, 384}},
 };
 
-void
-PrintTo(const MonitorCase& c, std::ostream* out)
+void PrintTo(const MonitorCase& c, std::ostream* out)
 {
 	*out << c.name;
 }
@@ -50,18 +49,18 @@ protected:
 		// The left half takes over the screen's one output, whose monitor
 		// it replaces; the right half has none, as a second display on
 		// a card the server cannot see.
-		for (const std::vector<std::string>& argv : {
-				 std::vector<std::string>{
-					 "xrandr", "--setmonitor", "left", "512/135x768/203+0+0", "screen"},
-				 std::vector<std::string>{
-					 "xrandr", "--setmonitor", "right", "512/135x768/203+512+0", "none"}}) {
+		for (const std::vector<std::string>& argv :
+			{std::vector<std::string>{
+				 "xrandr", "--setmonitor", "left", "512/135x768/203+0+0", "screen"},
+				std::vector<std::string>{
+					"xrandr", "--setmonitor", "right", "512/135x768/203+512+0", "none"}}) {
 			ToolOutput set = Screen().Tool(argv);
 			ASSERT_TRUE(set.Ok()) << "xrandr failed: " << set.err;
 		}
 		ToolOutput listed = Screen().Tool({"xrandr", "--listmonitors"});
 		ASSERT_TRUE(listed.Ok()) << listed.err;
-		ASSERT_EQ(listed.out.rfind("Monitors: 2\n", 0), 0u)
-			<< "the screen was not split:\n" << listed.out;
+		ASSERT_EQ(listed.out.rfind("Monitors: 2\n", 0), 0u) << "the screen was not split:\n"
+															<< listed.out;
 	}
 
 	void TearDown() override
@@ -78,9 +77,9 @@ protected:
 		const fs::path volume = fDir.Path() / "volume";
 		fs::copy(BinaryDir() / "volume", volume, fs::copy_options::recursive);
 		fs::create_directories(fDir.Path() / "output");
-		fLauncher = std::make_unique<Process>(std::vector<std::string>{
-				(SourceDir() / "system" / "boot-volume").string(), volume.string(),
-				(BinaryDir() / "src" / "launchcheckbfs").string()},
+		fLauncher = std::make_unique<Process>(
+			std::vector<std::string>{(SourceDir() / "system" / "boot-volume").string(),
+				volume.string(), (BinaryDir() / "src" / "launchcheckbfs").string()},
 			Screen().Env(), fDir.Path() / "output");
 	}
 
@@ -99,8 +98,8 @@ protected:
 TEST_P(TwoMonitors, WelcomeAlertIsCentredOnTheMonitorThePointerIsOn)
 {
 	const MonitorCase& c = GetParam();
-	ToolOutput moved = Screen().Tool({"xdotool", "mousemove", std::to_string(c.pointer.x),
-		std::to_string(c.pointer.y)});
+	ToolOutput moved = Screen().Tool(
+		{"xdotool", "mousemove", std::to_string(c.pointer.x), std::to_string(c.pointer.y)});
 	ASSERT_TRUE(moved.Ok()) << moved.err;
 	StartLauncher();
 	auto welcome = Screen().AwaitWindow(kLauncherClass, kWelcomeTitle);

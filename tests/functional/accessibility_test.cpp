@@ -42,8 +42,8 @@ TEST(Accessibility, AScreenReaderReadsAndDrivesTheLauncherToItsEnd)
 		<< welcome["states"].dump();
 	std::vector<std::string> views;
 	Flatten(welcome, &views);
-	EXPECT_EQ(views, (std::vector<std::string>{"filler ", "label " + welcomeText,
-		"push button Continue"}));
+	EXPECT_EQ(views,
+		(std::vector<std::string>{"filler ", "label " + welcomeText, "push button Continue"}));
 	const json& text = welcome["children"][0]["children"][0];
 	EXPECT_EQ(text["text"], welcomeText);
 	EXPECT_EQ(text["characters"], welcomeText.size() - 1) << "characters, not bytes: ´ is two";
@@ -56,13 +56,13 @@ TEST(Accessibility, AScreenReaderReadsAndDrivesTheLauncherToItsEnd)
 	EXPECT_EQ(button["relations"], json::array());
 	EXPECT_EQ(button["actions"], json::array({"click"}));
 	EXPECT_TRUE(Has(button, "is default") && Has(button, "focusable") && Has(button, "enabled")
-		&& Has(button, "sensitive")) << button["states"].dump();
+		&& Has(button, "sensitive"))
+		<< button["states"].dump();
 
-	EXPECT_EQ(session.Read({"click", kProgram, kWelcomeTitle, "Continue"}),
-		json({{"done", true}}));
+	EXPECT_EQ(session.Read({"click", kProgram, kWelcomeTitle, "Continue"}), json({{"done", true}}));
 	launcher.WaitShown(kLauncherTitle);
-	launcher.Ask({{"cmd", "wait"}, {"title", kWelcomeTitle}, {"state", "gone"},
-		{"timeout_ms", 60000}});
+	launcher.Ask(
+		{{"cmd", "wait"}, {"title", kWelcomeTitle}, {"state", "gone"}, {"timeout_ms", 60000}});
 
 	// The launcher: its buttons, logo and labels in the order they stand.
 	const json frame = session.Read({"window", kProgram, kLauncherTitle});
@@ -71,9 +71,10 @@ TEST(Accessibility, AScreenReaderReadsAndDrivesTheLauncherToItsEnd)
 	EXPECT_TRUE(Has(frame, "active") && !Has(frame, "modal")) << frame["states"].dump();
 	views.clear();
 	Flatten(frame, &views);
-	EXPECT_EQ(views, (std::vector<std::string>{"filler ", "push button CheckBFS",
-		"push button BootMan", "image ", "panel ", "label Check Boot File System for errors",
-		"panel ", "label Manage your boot menu"}));
+	EXPECT_EQ(views,
+		(std::vector<std::string>{"filler ", "push button CheckBFS", "push button BootMan",
+			"image ", "panel ", "label Check Boot File System for errors", "panel ",
+			"label Manage your boot menu"}));
 	const json window = launcher.Window(kLauncherTitle);
 	EXPECT_EQ(frame["screen"], Extents(PixelsOf(window["frame"], 1)));
 	const json launcherTree = launcher.Ask({{"cmd", "tree"}, {"window", kLauncherTitle}})["tree"];
@@ -95,26 +96,26 @@ TEST(Accessibility, AScreenReaderReadsAndDrivesTheLauncherToItsEnd)
 		EXPECT_EQ(view["relations"], json::array()) << view["name"];
 	EXPECT_EQ(frame["relations"], json::array());
 
-	EXPECT_EQ(session.Read({"click", kProgram, kLauncherTitle, "CheckBFS"}),
-		json({{"done", true}}));
+	EXPECT_EQ(
+		session.Read({"click", kProgram, kLauncherTitle, "CheckBFS"}), json({{"done", true}}));
 	const json check = session.Read({"window", kProgram, kCheckTitle});
 	EXPECT_EQ(check["role"], "alert") << check.dump();
 	EXPECT_EQ(check["description"].get<std::string>().rfind("This will do a check-up", 0), 0u);
 	const json busy = session.Read({"window", kProgram, kLauncherTitle});
 	EXPECT_TRUE(Has(busy, "busy") && !Has(busy, "active")) << busy["states"].dump();
-	EXPECT_EQ(session.Read({"click", kProgram, kCheckTitle, "Ok check it"}),
-		json({{"done", true}}));
-	launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
-		{"timeout_ms", 60000}});
+	EXPECT_EQ(
+		session.Read({"click", kProgram, kCheckTitle, "Ok check it"}), json({{"done", true}}));
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
 
 	// Closing says goodbye; its button ends the program, which leaves the bus.
 	launcher.Ask({{"cmd", "close"}, {"window", kLauncherTitle}});
 	const json goodbye = session.Read({"window", kProgram, kGoodbyeTitle});
 	EXPECT_EQ(goodbye["role"], "alert") << goodbye.dump();
-	EXPECT_EQ(goodbye["description"].get<std::string>().rfind("Tks for trying this lame app", 0),
-		0u) << goodbye.dump();
-	EXPECT_EQ(session.Read({"click", kProgram, kGoodbyeTitle, "Bye, Bye"}),
-		json({{"done", true}}));
+	EXPECT_EQ(
+		goodbye["description"].get<std::string>().rfind("Tks for trying this lame app", 0), 0u)
+		<< goodbye.dump();
+	EXPECT_EQ(session.Read({"click", kProgram, kGoodbyeTitle, "Bye, Bye"}), json({{"done", true}}));
 	EXPECT_EQ(launcher.Proc().Wait(60000), 0) << launcher.Proc().Stderr();
 	EXPECT_EQ(session.Read({"gone", kProgram}), json({{"gone", true}}));
 	EXPECT_EQ(launcher.Proc().Stderr(), "");
@@ -135,8 +136,8 @@ TEST(Accessibility, ExtentsAreWhereThePixelsAreAtAnyScale)
 	ASSERT_FALSE(welcome.contains("error")) << welcome.dump();
 	const json window = launcher.Window(kWelcomeTitle);
 	EXPECT_EQ(welcome["screen"], Extents(PixelsOf(window["frame"], 2)));
-	EXPECT_EQ(welcome["window"][2], 2 * (window["frame"][2].get<int>()
-		- window["frame"][0].get<int>() + 1));
+	EXPECT_EQ(welcome["window"][2],
+		2 * (window["frame"][2].get<int>() - window["frame"][0].get<int>() + 1));
 	ExpectExtentsMatch(welcome, launcher.Ask({{"cmd", "tree"}, {"window", kWelcomeTitle}})["tree"],
 		window, 2, "welcome");
 }
@@ -152,9 +153,10 @@ TEST(Accessibility, BadCallsGetErrorsAndTheProgramGoesOn)
 	launcher.WaitShown(kWelcomeTitle);
 	ASSERT_FALSE(session.Read({"app", kProgram}).contains("error"));
 	// The program's name on the bus, as the registry lists it under the desktop.
-	const std::string listed = session.BusCall({"--dest=org.a11y.atspi.Registry",
-		"/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible.GetChildren"},
-		session.AccessibilityAddress());
+	const std::string listed =
+		session.BusCall({"--dest=org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+							"org.a11y.atspi.Accessible.GetChildren"},
+			session.AccessibilityAddress());
 	const size_t quote = listed.find("\":");
 	ASSERT_NE(quote, std::string::npos) << listed;
 	const std::string bus = listed.substr(quote + 1, listed.find('"', quote + 1) - quote - 1);
@@ -176,12 +178,13 @@ TEST(Accessibility, BadCallsGetErrorsAndTheProgramGoesOn)
 			"org.freedesktop.DBus.Error.UnknownObject"},
 		{"a path of no scheme", "/org/a11y/atspi/accessible", {"org.a11y.atspi.Accessible.GetRole"},
 			"org.freedesktop.DBus.Error.UnknownObject"},
-		{"a string for an index", window, {"org.a11y.atspi.Accessible.GetChildAtIndex",
-			"string:one"}, "org.freedesktop.DBus.Error.InvalidArgs"},
+		{"a string for an index", window,
+			{"org.a11y.atspi.Accessible.GetChildAtIndex", "string:one"},
+			"org.freedesktop.DBus.Error.InvalidArgs"},
 		{"no argument at all", window, {"org.a11y.atspi.Accessible.GetChildAtIndex"},
 			"org.freedesktop.DBus.Error.InvalidArgs"},
-		{"a coordinate type of none", button, {"org.a11y.atspi.Component.GetExtents",
-			"uint32:7"}, "org.freedesktop.DBus.Error.InvalidArgs"},
+		{"a coordinate type of none", button, {"org.a11y.atspi.Component.GetExtents", "uint32:7"},
+			"org.freedesktop.DBus.Error.InvalidArgs"},
 		{"an action a button has not", button, {"org.a11y.atspi.Action.DoAction", "int32:3"},
 			"org.freedesktop.DBus.Error.InvalidArgs"},
 		{"an action on a label", window + "/0/0", {"org.a11y.atspi.Action.DoAction", "int32:0"},
@@ -196,17 +199,21 @@ TEST(Accessibility, BadCallsGetErrorsAndTheProgramGoesOn)
 		EXPECT_NE(answer.find(c.error), std::string::npos) << c.what << ": " << answer;
 	}
 	// A child index out of range is the null object, as AT-SPI2 has it.
-	EXPECT_NE(session.BusCall({"--dest=" + bus, window,
-		"org.a11y.atspi.Accessible.GetChildAtIndex", "int32:-5"},
-		session.AccessibilityAddress()).find("/org/a11y/atspi/null"), std::string::npos);
+	EXPECT_NE(session
+				  .BusCall({"--dest=" + bus, window, "org.a11y.atspi.Accessible.GetChildAtIndex",
+							   "int32:-5"},
+					  session.AccessibilityAddress())
+				  .find("/org/a11y/atspi/null"),
+		std::string::npos);
 	// What is not offered from outside is refused, not failed: false comes back.
 	const struct {
 		std::string path;
 		std::vector<std::string> call;
 	} kRefused[] = {
 		{button, {"org.a11y.atspi.Component.GrabFocus"}},
-		{window, {"org.a11y.atspi.Component.SetExtents", "int32:0", "int32:0", "int32:10",
-			"int32:10", "uint32:0"}},
+		{window,
+			{"org.a11y.atspi.Component.SetExtents", "int32:0", "int32:0", "int32:10", "int32:10",
+				"uint32:0"}},
 		{window + "/0/0", {"org.a11y.atspi.Text.SetCaretOffset", "int32:3"}},
 	};
 	for (const auto& c : kRefused) {
@@ -243,8 +250,8 @@ TEST(Accessibility, ABusThatGoesLeavesTheProgramWorking)
 
 	launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
 	launcher.WaitShown(kLauncherTitle);
-	launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
-		{"timeout_ms", 60000}});
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
 	launcher.Ask({{"cmd", "close"}, {"window", kLauncherTitle}});
 	launcher.WaitShown(kGoodbyeTitle);
 	launcher.Ask({{"cmd", "click"}, {"window", kGoodbyeTitle}, {"view", "Bye, Bye"}});
@@ -262,8 +269,8 @@ TEST(Accessibility, AnIdleProgramWithAReaderAttachedDoesNotWake)
 	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
 	launcher.WaitShown(kWelcomeTitle);
 	ASSERT_FALSE(session.Read({"app", kProgram}).contains("error"));
-	launcher.Ask({{"cmd", "wait"}, {"window", kWelcomeTitle}, {"state", "idle"},
-		{"timeout_ms", 60000}});
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kWelcomeTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
 
 	const fs::path tasks = "/proc/" + std::to_string(launcher.Proc().Pid()) + "/task";
 	std::string watcher;
@@ -296,11 +303,14 @@ TEST(Accessibility, TheModuleIsLoadedOnlyWhenThereIsABus)
 		bool loaded;
 	} kCases[] = {
 		{"no bus", {{"DBUS_SESSION_BUS_ADDRESS", ""}, {"AT_SPI_BUS_ADDRESS", ""}}, false},
-		{"a session bus that is not there", {{"DBUS_SESSION_BUS_ADDRESS",
-			"unix:path=" + session.Dir("nothing").string() + "/bus"}}, false},
+		{"a session bus that is not there",
+			{{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + session.Dir("nothing").string() + "/bus"}},
+			false},
 		{"a session bus", {}, true},
-		{"the accessibility bus itself", {{"DBUS_SESSION_BUS_ADDRESS", ""},
-			{"AT_SPI_BUS_ADDRESS", session.AccessibilityAddress()}}, true},
+		{"the accessibility bus itself",
+			{{"DBUS_SESSION_BUS_ADDRESS", ""},
+				{"AT_SPI_BUS_ADDRESS", session.AccessibilityAddress()}},
+			true},
 		{"a bus, refused", {{"NO_AT_BRIDGE", "1"}}, false},
 	};
 	for (const auto& c : kCases) {
@@ -333,9 +343,9 @@ TEST(Accessibility, AScreenReaderHearsWindowsComeAndFocusMove)
 	// alert, shown before the program has joined the bus, comes to it too.
 	Process listener({"/usr/bin/python3", Reader().string(), "listen", kProgram, "8"},
 		session.Environment(), session.Dir("listener"));
-	ASSERT_TRUE(Eventually([&] {
-		return listener.Stderr().find("listening") != std::string::npos;
-	}, 30000)) << listener.Stderr();
+	ASSERT_TRUE(
+		Eventually([&] { return listener.Stderr().find("listening") != std::string::npos; }, 30000))
+		<< listener.Stderr();
 	Launcher launcher(session, session.Environment());
 	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
 	launcher.WaitShown(kWelcomeTitle);
@@ -343,8 +353,8 @@ TEST(Accessibility, AScreenReaderHearsWindowsComeAndFocusMove)
 
 	launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
 	launcher.WaitShown(kLauncherTitle);
-	launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
-		{"timeout_ms", 60000}});
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
 	for (int i = 0; i < 2; i++) {
 		launcher.Ask({{"cmd", "key"}, {"window", kLauncherTitle}, {"key", "Tab"}});
 		launcher.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
@@ -360,9 +370,10 @@ TEST(Accessibility, AScreenReaderHearsWindowsComeAndFocusMove)
 	for (const json& event : heard["events"]) {
 		const std::string type = event["type"];
 		const std::string source = event.value("source", json()).is_string()
-			? event["source"].get<std::string>() : std::string("(gone)");
-		if (type.rfind("window:", 0) == 0 || (type == "object:state-changed:focused"
-				&& event["detail1"] == 1))
+			? event["source"].get<std::string>()
+			: std::string("(gone)");
+		if (type.rfind("window:", 0) == 0
+			|| (type == "object:state-changed:focused" && event["detail1"] == 1))
 			spoken.push_back(type + " " + source);
 	}
 	auto at = [&](const std::string& what) {
@@ -373,15 +384,16 @@ TEST(Accessibility, AScreenReaderHearsWindowsComeAndFocusMove)
 	const std::string welcomeTitle = kWelcomeTitle;
 	EXPECT_LT(at("window:create " + welcomeTitle), at("window:activate " + welcomeTitle)) << all;
 	EXPECT_LT(at("window:activate " + welcomeTitle), at("window:create " + launcherTitle)) << all;
-	EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "window:create " + welcomeTitle), 1)
-		<< all;
+	EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "window:create " + welcomeTitle), 1) << all;
 	EXPECT_LT(at("window:create " + launcherTitle), long(spoken.size())) << all;
 	EXPECT_LT(at("window:activate " + launcherTitle), long(spoken.size())) << all;
 	// A reader that has met the alert may still know its name once it is gone.
 	EXPECT_LT(std::min(at("window:destroy (gone)"), at("window:destroy " + welcomeTitle)),
-		long(spoken.size())) << all;
-	EXPECT_LT(at("object:state-changed:focused CheckBFS"),
-		at("object:state-changed:focused BootMan")) << all;
+		long(spoken.size()))
+		<< all;
+	EXPECT_LT(
+		at("object:state-changed:focused CheckBFS"), at("object:state-changed:focused BootMan"))
+		<< all;
 	EXPECT_LT(at("object:state-changed:focused BootMan"), long(spoken.size())) << all;
 }
 

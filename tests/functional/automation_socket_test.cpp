@@ -7,13 +7,13 @@
 #include "support/Program.h"
 
 #include <grp.h>
-#include <pwd.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/mount.h>
-#include <sys/sysmacros.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 
 #include <algorithm>
@@ -41,12 +41,12 @@ public:
 		fs::create_directories(fDir.Path() / "volume" / "beos" / "bin");
 		WriteFile(fDir.Path() / "volume" / "home" / "logo.bmp",
 			MakeBmp(2, 2, {0xd72d2d, 0xfac323, 0x23a050, 0x1e46be}));
-		fProcess = std::make_unique<Process>(std::vector<std::string>{
-				(SourceDir() / "system" / "boot-volume").string(),
+		fProcess = std::make_unique<Process>(
+			std::vector<std::string>{(SourceDir() / "system" / "boot-volume").string(),
 				(fDir.Path() / "volume").string(),
 				(BinaryDir() / "src" / "launchcheckbfs").string()},
-			std::map<std::string, std::string>{{"KIT_BACKEND", "headless"},
-				{"KIT_AUTOMATION", Folder().string()}},
+			std::map<std::string, std::string>{
+				{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", Folder().string()}},
 			fDir.Path());
 		fSocket = kit::Remote::WaitForSocket(Folder().string(), "launchcheckbfs", 60000);
 		fConnected = !fSocket.empty() && fRemote.Connect(fSocket);
@@ -65,18 +65,20 @@ public:
 		Ask({{"cmd", "wait"}, {"title", kWelcomeTitle}, {"state", "gone"}, {"timeout_ms", 60000}});
 		Ask({{"cmd", "wait"}, {"title", kLauncherTitle}, {"timeout_ms", 60000}});
 		std::string last;
-		const bool settled = Eventually([&] {
-			Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
-				{"timeout_ms", 60000}});
-			json windows = fRemote.Request({{"cmd", "windows"}})["windows"];
-			for (json& w : windows)
-				w.erase("active");
-			const std::string now = windows.dump()
-				+ fRemote.Request({{"cmd", "tree"}, {"window", kLauncherTitle}}).dump();
-			const bool same = windows.size() == 1 && now == last;
-			last = now;
-			return same;
-		}, 60000);
+		const bool settled = Eventually(
+			[&] {
+				Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
+					{"timeout_ms", 60000}});
+				json windows = fRemote.Request({{"cmd", "windows"}})["windows"];
+				for (json& w : windows)
+					w.erase("active");
+				const std::string now = windows.dump()
+					+ fRemote.Request({{"cmd", "tree"}, {"window", kLauncherTitle}}).dump();
+				const bool same = windows.size() == 1 && now == last;
+				last = now;
+				return same;
+			},
+			60000);
 		EXPECT_TRUE(settled) << "the program did not settle: " << last;
 	}
 
@@ -278,13 +280,16 @@ TEST(AutomationSocket, AnotherUserIsRefusedEvenWhenThePermissionsLetItIn)
 struct MalformedCase {
 	const char* name;
 	std::string bytes;
-	size_t replies;          // lines the server answers
-	bool closes;             // whether it then closes the connection
-	const char* errorHas;    // in the last reply's error
-	const char* errorLacks = nullptr;  // what no reply may say
+	size_t replies; // lines the server answers
+	bool closes; // whether it then closes the connection
+	const char* errorHas; // in the last reply's error
+	const char* errorLacks = nullptr; // what no reply may say
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MalformedCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 std::string Garbage()
 {
@@ -305,28 +310,40 @@ const MalformedCase kMalformedCases[] = {
 	{"WrongTypes", "{\"cmd\":\"click\",\"window\":[1],\"view\":{}}\n", 1, false, "window"},
 	{"NegativeTimeout", "{\"cmd\":\"wait\",\"title\":\"x\",\"timeout_ms\":-5}\n", 1, false,
 		"timeout_ms"},
-	{"HugeNumbers", "{\"cmd\":\"pixel\",\"window\":1e308,\"x\":1e999,\"y\":-1e308}\n", 1, false, ""},
+	{"HugeNumbers", "{\"cmd\":\"pixel\",\"window\":1e308,\"x\":1e999,\"y\":-1e308}\n", 1, false,
+		""},
 	{"BinaryNuls", std::string("{\"cmd\":\"win\0dows\"}\n\0\0\0\n", 23), 2, false, ""},
 	{"PathNotAbsolute", "{\"cmd\":\"screenshot\",\"path\":\"x.png\"}\n", 1, false, "absolute"},
-	{"DeeplyNestedPath", "{\"cmd\":\"click\",\"window\":\"Tolvanek beta 0.1\",\"path\":"
-		+ std::string(32000, '[') + std::string(32000, ']') + "}\n", 1, false, "deep"},
-	{"DeeplyNestedObject", "{\"cmd\":\"info\",\"x\":" + [] {
-		std::string nested;
-		for (int i = 0; i < 9000; i++)
-			nested += "{\"a\":";
-		return nested + "1" + std::string(9000, '}');
-	}() + "}\n", 1, false, "deep"},
-	{"ValuesAreNotEchoed", "{\"cmd\":\"click\",\"window\":\"Tolvanek beta 0.1\","
-		"\"path\":[0,{\"m\":\"SECRET-MARK\"}]}\n", 1, false, "names no view", "SECRET-MARK"},
-	{"ModifierValuesAreNotEchoed", "{\"cmd\":\"key\",\"window\":\"Tolvanek beta 0.1\","
-		"\"key\":\"a\",\"modifiers\":[[\"SECRET-MARK\"]]}\n", 1, false, "unknown modifier",
-		"SECRET-MARK"},
-	{"ManyLinesAtOnce", [] {
-		std::string lines;
-		for (int i = 0; i < 2000; i++)
-			lines += "{\"cmd\":\"nothing\"}\n";
-		return lines;
-	}(), 2000, false, "unknown command"},
+	{"DeeplyNestedPath",
+		"{\"cmd\":\"click\",\"window\":\"Tolvanek beta 0.1\",\"path\":" + std::string(32000, '[')
+			+ std::string(32000, ']') + "}\n",
+		1, false, "deep"},
+	{"DeeplyNestedObject",
+		"{\"cmd\":\"info\",\"x\":" +
+			[] {
+				std::string nested;
+				for (int i = 0; i < 9000; i++)
+					nested += "{\"a\":";
+				return nested + "1" + std::string(9000, '}');
+			}()
+			+ "}\n",
+		1, false, "deep"},
+	{"ValuesAreNotEchoed",
+		"{\"cmd\":\"click\",\"window\":\"Tolvanek beta 0.1\","
+		"\"path\":[0,{\"m\":\"SECRET-MARK\"}]}\n",
+		1, false, "names no view", "SECRET-MARK"},
+	{"ModifierValuesAreNotEchoed",
+		"{\"cmd\":\"key\",\"window\":\"Tolvanek beta 0.1\","
+		"\"key\":\"a\",\"modifiers\":[[\"SECRET-MARK\"]]}\n",
+		1, false, "unknown modifier", "SECRET-MARK"},
+	{"ManyLinesAtOnce",
+		[] {
+			std::string lines;
+			for (int i = 0; i < 2000; i++)
+				lines += "{\"cmd\":\"nothing\"}\n";
+			return lines;
+		}(),
+		2000, false, "unknown command"},
 };
 
 class MalformedRequest : public testing::TestWithParam<MalformedCase> {};
@@ -386,7 +403,7 @@ TEST(AutomationSocket, ConnectionsBeyondTheCapAreRefusedAndTheRestAnswered)
 	Served served;
 	ASSERT_TRUE(served.Connected()) << served.Proc().Stderr();
 	std::string before = served.State();
-	const int kServed = 31;  // besides the fixture's own connection
+	const int kServed = 31; // besides the fixture's own connection
 	const int kClients = kServed + 8;
 	std::vector<std::unique_ptr<RawClient>> clients;
 	for (int i = 0; i < kClients; i++) {
@@ -433,15 +450,21 @@ TEST(AutomationSocket, ConnectionsBeyondTheCapAreRefusedAndTheRestAnswered)
 	EXPECT_TRUE(served.Proc().Running());
 }
 
-fs::path KitRemote() { return BinaryDir() / "kit" / "kit-remote"; }
-fs::path Launcher() { return BinaryDir() / "src" / "launchcheckbfs"; }
+fs::path KitRemote()
+{
+	return BinaryDir() / "kit" / "kit-remote";
+}
+fs::path Launcher()
+{
+	return BinaryDir() / "src" / "launchcheckbfs";
+}
 
 size_t OpenDescriptors(pid_t pid)
 {
 	std::error_code error;
 	size_t count = 0;
 	for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end;
-		!error && it != end; it.increment(error))
+		 !error && it != end; it.increment(error))
 		count++;
 	return count;
 }
@@ -567,7 +590,8 @@ uid_t UnusedUser(int* hold)
 bool ThreadNamed(pid_t pid, const std::string& name)
 {
 	std::error_code error;
-	for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+	for (const auto& task :
+		fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
 		if (ReadFile(task.path() / "comm") == name + "\n")
 			return true;
 	}
@@ -600,18 +624,22 @@ TEST(AutomationSocket, AConnectionWithoutAThreadIsAnsweredAndTheProgramGoesOn)
 	chmod(folder.c_str(), 0700);
 	ASSERT_EQ(chown(folder.c_str(), user, user), 0);
 	Process program({"/usr/bin/setpriv", "--reuid=" + std::to_string(user),
-			"--regid=" + std::to_string(user), "--clear-groups", Launcher().string()},
+						"--regid=" + std::to_string(user), "--clear-groups", Launcher().string()},
 		{{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", folder.string()}}, dir.Path());
-	const fs::path socketPath = folder / ("launchcheckbfs-" + std::to_string(program.Pid()) + ".sock");
+	const fs::path socketPath =
+		folder / ("launchcheckbfs-" + std::to_string(program.Pid()) + ".sock");
 	ASSERT_TRUE(Eventually([&] { return fs::exists(socketPath); }, 30000)) << program.Stderr();
 	// The socket is there before the thread that accepts on it, and the
 	// welcome alert's thread comes later still: the limit must meet a
 	// program that is all there, or it takes one of those instead.
-	ASSERT_TRUE(Eventually([&] {
-		RawClient client(socketPath.string());
-		const std::vector<json> replies = client.Replies(1);
-		return replies.size() == 1 && ThreadNamed(program.Pid(), "Welcome to Tolv");
-	}, 30000)) << program.Stderr();
+	ASSERT_TRUE(Eventually(
+		[&] {
+			RawClient client(socketPath.string());
+			const std::vector<json> replies = client.Replies(1);
+			return replies.size() == 1 && ThreadNamed(program.Pid(), "Welcome to Tolv");
+		},
+		30000))
+		<< program.Stderr();
 
 	ASSERT_TRUE(SetProcessLimit(program.Pid(), user, 1));
 	for (int i = 0; i < 3; i++) {
@@ -646,8 +674,8 @@ struct Ran {
 };
 
 // A program to its end (or killed after `timeoutMs`: status -1).
-Ran RunToEnd(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
-	int timeoutMs = 30000)
+Ran RunToEnd(const std::vector<std::string>& argv,
+	const std::map<std::string, std::string>& env = {}, int timeoutMs = 30000)
 {
 	TempDir io;
 	Process process(argv, env, io.Path());
@@ -655,14 +683,13 @@ Ran RunToEnd(const std::vector<std::string>& argv, const std::map<std::string, s
 	return {status, process.Stdout(), process.Stderr()};
 }
 
-
 // Every name under `root`, links not followed: what an attack must not change.
 std::string Listing(const fs::path& root)
 {
 	std::string listing;
 	std::error_code error;
 	for (fs::recursive_directory_iterator it(root, error), end; !error && it != end;
-		it.increment(error)) {
+		 it.increment(error)) {
 		struct stat info;
 		lstat(it->path().c_str(), &info);
 		listing += it->path().string() + " " + std::to_string(info.st_mode) + " "
@@ -673,14 +700,17 @@ std::string Listing(const fs::path& root)
 
 struct DirectoryCase {
 	const char* name;
-	bool asAttacker;  // needs root, to give things to nobody
+	bool asAttacker; // needs root, to give things to nobody
 	// Lays out `base` and says which KIT_AUTOMATION the program is given;
 	// `victim` is a folder of the program's user.
 	std::function<fs::path(const fs::path& base, const fs::path& victim)> plant;
 	const char* errorHas;
 };
 
-void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DirectoryCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 void GiveToNobody(const fs::path& path)
 {
@@ -688,44 +718,60 @@ void GiveToNobody(const fs::path& path)
 }
 
 const DirectoryCase kDirectoryCases[] = {
-	{"MadeFirstByAnotherUser", true, [](const fs::path& base, const fs::path&) {
-		fs::create_directory(base / "tvk");
-		GiveToNobody(base / "tvk");
-		return base / "tvk";
-	}, "must be this user's own"},
-	{"AnotherUsersLinkToOurFolder", true, [](const fs::path& base, const fs::path& victim) {
-		fs::create_directory_symlink(victim, base / "tvk");
-		GiveToNobody(base / "tvk");
-		return base / "tvk";
-	}, "symbolic link"},
-	{"AnotherUsersLinkedParent", true, [](const fs::path& base, const fs::path& victim) {
-		fs::create_directory_symlink(victim, base / "tvk");
-		GiveToNobody(base / "tvk");
-		return base / "tvk" / "nested";
-	}, "symbolic link of another user"},
-	{"InsideAnotherUsersFolder", true, [](const fs::path& base, const fs::path&) {
-		fs::create_directories(base / "theirs" / "mine");
-		GiveToNobody(base / "theirs");
-		return base / "theirs" / "mine";
-	}, "can be changed by another user"},
-	{"OurOwnLink", false, [](const fs::path& base, const fs::path& victim) {
-		fs::create_directory_symlink(victim, base / "tvk");
-		return base / "tvk";
-	}, "symbolic link"},
-	{"WritableByTheGroup", false, [](const fs::path& base, const fs::path&) {
-		fs::create_directory(base / "tvk");
-		chmod((base / "tvk").c_str(), 0770);
-		return base / "tvk";
-	}, "writable by no one else"},
-	{"StickyAndWritableByAll", false, [](const fs::path& base, const fs::path&) {
-		fs::create_directory(base / "tvk");
-		chmod((base / "tvk").c_str(), 01777);
-		return base / "tvk";
-	}, "writable by no one else"},
-	{"AFile", false, [](const fs::path& base, const fs::path&) {
-		WriteFile(base / "tvk", "");
-		return base / "tvk";
-	}, "not a directory"},
+	{"MadeFirstByAnotherUser", true,
+		[](const fs::path& base, const fs::path&) {
+			fs::create_directory(base / "tvk");
+			GiveToNobody(base / "tvk");
+			return base / "tvk";
+		},
+		"must be this user's own"},
+	{"AnotherUsersLinkToOurFolder", true,
+		[](const fs::path& base, const fs::path& victim) {
+			fs::create_directory_symlink(victim, base / "tvk");
+			GiveToNobody(base / "tvk");
+			return base / "tvk";
+		},
+		"symbolic link"},
+	{"AnotherUsersLinkedParent", true,
+		[](const fs::path& base, const fs::path& victim) {
+			fs::create_directory_symlink(victim, base / "tvk");
+			GiveToNobody(base / "tvk");
+			return base / "tvk" / "nested";
+		},
+		"symbolic link of another user"},
+	{"InsideAnotherUsersFolder", true,
+		[](const fs::path& base, const fs::path&) {
+			fs::create_directories(base / "theirs" / "mine");
+			GiveToNobody(base / "theirs");
+			return base / "theirs" / "mine";
+		},
+		"can be changed by another user"},
+	{"OurOwnLink", false,
+		[](const fs::path& base, const fs::path& victim) {
+			fs::create_directory_symlink(victim, base / "tvk");
+			return base / "tvk";
+		},
+		"symbolic link"},
+	{"WritableByTheGroup", false,
+		[](const fs::path& base, const fs::path&) {
+			fs::create_directory(base / "tvk");
+			chmod((base / "tvk").c_str(), 0770);
+			return base / "tvk";
+		},
+		"writable by no one else"},
+	{"StickyAndWritableByAll", false,
+		[](const fs::path& base, const fs::path&) {
+			fs::create_directory(base / "tvk");
+			chmod((base / "tvk").c_str(), 01777);
+			return base / "tvk";
+		},
+		"writable by no one else"},
+	{"AFile", false,
+		[](const fs::path& base, const fs::path&) {
+			WriteFile(base / "tvk", "");
+			return base / "tvk";
+		},
+		"not a directory"},
 };
 
 class UntrustedDirectory : public testing::TestWithParam<DirectoryCase> {};
@@ -744,13 +790,14 @@ TEST_P(UntrustedDirectory, IsRefusedByTheProgramAndTheClient)
 	const fs::path dir = c.plant(base.Path(), victim);
 	const std::string before = Listing(base.Path());
 
-	Ran program = RunToEnd({Launcher().string()},
-		{{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", dir.string()}});
+	Ran program = RunToEnd(
+		{Launcher().string()}, {{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", dir.string()}});
 	EXPECT_EQ(program.status, 1) << program.err;
 	EXPECT_NE(program.err.find(dir.string()), std::string::npos) << program.err;
 	EXPECT_NE(program.err.find(c.errorHas), std::string::npos) << program.err;
 
-	Ran client = RunToEnd({KitRemote().string(), "--dir", dir.string(), "--timeout", "200", "info"});
+	Ran client =
+		RunToEnd({KitRemote().string(), "--dir", dir.string(), "--timeout", "200", "info"});
 	EXPECT_EQ(client.status, 2) << client.err;
 	EXPECT_NE(client.err.find(c.errorHas), std::string::npos) << client.err;
 
@@ -849,46 +896,63 @@ struct ShotCase {
 	// `asAttacker`, another user's doing); returns the target.
 	std::function<fs::path(const fs::path& dir)> plant;
 	bool asAttacker;
-	bool written;           // whether a picture then stands at the target
-	const char* errorHas;   // when not written
+	bool written; // whether a picture then stands at the target
+	const char* errorHas; // when not written
 };
 
-void PrintTo(const ShotCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ShotCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const ShotCase kShotCases[] = {
 	{"Absent", [](const fs::path& dir) { return dir / "shot.png"; }, false, true, ""},
-	{"OldFileOfOurs", [](const fs::path& dir) {
-		WriteFile(dir / "shot.png", "old");
-		return dir / "shot.png";
-	}, false, true, ""},
-	{"LinkToAFileOfTheVictim", [](const fs::path& dir) {
-		fs::create_symlink(dir / "victim.txt", dir / "shot.png");
-		return dir / "shot.png";
-	}, true, false, "symbolic link"},
-	{"LinkToNowhere", [](const fs::path& dir) {
-		fs::create_symlink(dir / "made-through-the-link", dir / "shot.png");
-		return dir / "shot.png";
-	}, true, false, "symbolic link"},
-	{"PlantedFileWithASecondName", [](const fs::path& dir) {
-		WriteFile(dir / "shot.png", "planted");
-		fs::create_hard_link(dir / "shot.png", dir / "attackers-copy");
-		return dir / "shot.png";
-	}, true, true, ""},
-	{"Fifo", [](const fs::path& dir) {
-		mkfifo((dir / "shot.png").c_str(), 0666);
-		return dir / "shot.png";
-	}, true, false, "not a regular file"},
-	{"FullDevice", [](const fs::path& dir) {
-		// A node like /dev/full, made here so that the host's is never at stake.
-		if (mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
-			WriteFile(dir / "no-device", "");
-		return dir / "full";
-	}, false, false, "not a regular file"},
-	{"Directory", [](const fs::path& dir) {
-		fs::create_directory(dir / "shot.png");
-		WriteFile(dir / "shot.png" / "inside", "kept");
-		return dir / "shot.png";
-	}, false, false, "directory"},
+	{"OldFileOfOurs",
+		[](const fs::path& dir) {
+			WriteFile(dir / "shot.png", "old");
+			return dir / "shot.png";
+		},
+		false, true, ""},
+	{"LinkToAFileOfTheVictim",
+		[](const fs::path& dir) {
+			fs::create_symlink(dir / "victim.txt", dir / "shot.png");
+			return dir / "shot.png";
+		},
+		true, false, "symbolic link"},
+	{"LinkToNowhere",
+		[](const fs::path& dir) {
+			fs::create_symlink(dir / "made-through-the-link", dir / "shot.png");
+			return dir / "shot.png";
+		},
+		true, false, "symbolic link"},
+	{"PlantedFileWithASecondName",
+		[](const fs::path& dir) {
+			WriteFile(dir / "shot.png", "planted");
+			fs::create_hard_link(dir / "shot.png", dir / "attackers-copy");
+			return dir / "shot.png";
+		},
+		true, true, ""},
+	{"Fifo",
+		[](const fs::path& dir) {
+			mkfifo((dir / "shot.png").c_str(), 0666);
+			return dir / "shot.png";
+		},
+		true, false, "not a regular file"},
+	{"FullDevice",
+		[](const fs::path& dir) {
+			// A node like /dev/full, made here so that the host's is never at stake.
+			if (mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+				WriteFile(dir / "no-device", "");
+			return dir / "full";
+		},
+		false, false, "not a regular file"},
+	{"Directory",
+		[](const fs::path& dir) {
+			fs::create_directory(dir / "shot.png");
+			WriteFile(dir / "shot.png" / "inside", "kept");
+			return dir / "shot.png";
+		},
+		false, false, "directory"},
 };
 
 class HostileScreenshotTarget : public testing::TestWithParam<ShotCase> {};
@@ -919,9 +983,9 @@ TEST_P(HostileScreenshotTarget, GetsAWholeNewFileOrNothing)
 				GiveToNobody(entry.path());
 		}
 	}
-	const std::string attackersCopy = fs::exists(shared / "attackers-copy")
-		? ReadFile(shared / "attackers-copy") : "";
-	struct stat was{};
+	const std::string attackersCopy =
+		fs::exists(shared / "attackers-copy") ? ReadFile(shared / "attackers-copy") : "";
+	struct stat was {};
 	lstat(target.c_str(), &was);
 
 	// A FIFO must not hold the connection: the reply comes.
@@ -935,7 +999,7 @@ TEST_P(HostileScreenshotTarget, GetsAWholeNewFileOrNothing)
 		EXPECT_EQ(ReadFile(shared / "attackers-copy"), attackersCopy);
 	}
 	EXPECT_FALSE(fs::exists(shared / "made-through-the-link"));
-	struct stat now{};
+	struct stat now {};
 	lstat(target.c_str(), &now);
 	if (c.written) {
 		EXPECT_TRUE(reply.value("ok", false)) << reply.dump();
@@ -950,7 +1014,8 @@ TEST_P(HostileScreenshotTarget, GetsAWholeNewFileOrNothing)
 	}
 	// Nothing is left behind beside it.
 	for (const auto& entry : fs::directory_iterator(shared))
-		EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+		EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos)
+			<< entry.path();
 	EXPECT_TRUE(served.Proc().Running());
 }
 
@@ -1073,7 +1138,10 @@ struct SilentCase {
 	const char* errorHas;
 };
 
-void PrintTo(const SilentCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SilentCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const SilentCase kSilentCases[] = {
 	{"NeverAccepts", FakeServer::kNeverAccept, "info", "300", "does not answer"},
@@ -1091,8 +1159,8 @@ TEST_P(SilentProgram, KitRemoteGivesUpWithinItsTimeout)
 {
 	const SilentCase& c = GetParam();
 	FakeServer server(c.behaviour);
-	std::vector<std::string> argv = {KitRemote().string(), "--socket", server.Path(),
-		"--timeout", c.timeoutMs, c.command};
+	std::vector<std::string> argv = {
+		KitRemote().string(), "--socket", server.Path(), "--timeout", c.timeoutMs, c.command};
 	if (std::string(c.command) == "wait")
 		argv.push_back("Anything");
 	// Far longer than it needs: a hang shows as status -1.

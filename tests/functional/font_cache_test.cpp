@@ -29,8 +29,8 @@ protected:
 			{{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", (work / "automation").string()},
 				{"XDG_CACHE_HOME", cacheHome.string()}},
 			work, home);
-		const std::string socket = kit::Remote::WaitForSocket((work / "automation").string(),
-			"launchcheckbfs", 20000);
+		const std::string socket =
+			kit::Remote::WaitForSocket((work / "automation").string(), "launchcheckbfs", 20000);
 		kit::Remote remote;
 		if (socket.empty() || !remote.Connect(socket)) {
 			ADD_FAILURE() << "no automation socket; stderr:\n" << launcher.Stderr();

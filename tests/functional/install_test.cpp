@@ -113,7 +113,8 @@ class Installation : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
-		fLock = open((BinaryDir() / "install-test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+		fLock =
+			open((BinaryDir() / "install-test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
 		ASSERT_GE(fLock, 0);
 		ASSERT_EQ(flock(fLock, LOCK_EX), 0);
 	}
@@ -136,8 +137,9 @@ protected:
 	{
 		fs::path log = fDir.Path() / "install";
 		fs::create_directories(log);
-		Process install({CMakeCommand().string(), "--install", BinaryDir().string(),
-			"--prefix", prefix.string(), "--component", "Unspecified"}, {}, log);
+		Process install({CMakeCommand().string(), "--install", BinaryDir().string(), "--prefix",
+							prefix.string(), "--component", "Unspecified"},
+			{}, log);
 		ASSERT_EQ(install.Wait(60000), 0) << install.Stdout() << install.Stderr();
 	}
 
@@ -152,7 +154,8 @@ protected:
 	{
 		fs::path log = fDir.Path() / "uninstall";
 		fs::create_directories(log);
-		Process uninstall({(SourceDir() / "scripts" / "uninstall").string(), what.string()}, {}, log);
+		Process uninstall(
+			{(SourceDir() / "scripts" / "uninstall").string(), what.string()}, {}, log);
 		int status = uninstall.Wait(60000);
 		if (out != nullptr)
 			*out = uninstall.Stdout();
@@ -166,8 +169,9 @@ protected:
 	{
 		fs::path log = fDir.Path() / "install";
 		fs::create_directories(log);
-		Process install({CMakeCommand().string(), "--install", BinaryDir().string(),
-			"--prefix", prefix, "--component", "Unspecified"}, {}, log);
+		Process install({CMakeCommand().string(), "--install", BinaryDir().string(), "--prefix",
+							prefix, "--component", "Unspecified"},
+			{}, log);
 		int status = install.Wait(60000);
 		*out = install.Stdout() + install.Stderr();
 		return status;
@@ -181,16 +185,17 @@ protected:
 	// Runs the installed `tolvanek` of `prefix` on `dataHome` until it ends
 	// by itself (-1 when it is still running after a while: it started),
 	// through `wrapper` (e.g. setpriv) when one is given.
-	Outcome RunTolvanek(const fs::path& prefix, const fs::path& dataHome,
-		std::vector<std::string> wrapper = {})
+	Outcome RunTolvanek(
+		const fs::path& prefix, const fs::path& dataHome, std::vector<std::string> wrapper = {})
 	{
 		static int runs = 0;
 		fs::path work = fDir.Path() / ("run-" + std::to_string(runs++));
 		fs::create_directories(work / "automation");
 		wrapper.push_back((prefix / "bin" / "tolvanek").string());
-		Process tolvanek(wrapper, {{"KIT_BACKEND", "headless"},
-			{"KIT_AUTOMATION", (work / "automation").string()},
-			{"XDG_DATA_HOME", dataHome.string()}, {"HOME", (fDir.Path() / "home").string()}}, work);
+		Process tolvanek(wrapper,
+			{{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", (work / "automation").string()},
+				{"XDG_DATA_HOME", dataHome.string()}, {"HOME", (fDir.Path() / "home").string()}},
+			work);
 		int status = tolvanek.Wait(10000);
 		return {status, tolvanek.Stderr()};
 	}
@@ -203,9 +208,8 @@ private:
 };
 
 // The folders of a volume, from the data folder down.
-const char* kVolumeFolders[] = {
-	"tolvanek", "tolvanek/volume", "tolvanek/volume/beos", "tolvanek/volume/beos/bin",
-	"tolvanek/volume/home"};
+const char* kVolumeFolders[] = {"tolvanek", "tolvanek/volume", "tolvanek/volume/beos",
+	"tolvanek/volume/beos/bin", "tolvanek/volume/home"};
 
 void MakeVolume(const fs::path& dataHome)
 {
@@ -230,7 +234,10 @@ std::set<std::string> Names(const fs::path& folder)
 	return names;
 }
 
-fs::path VolumeOf(const fs::path& dataHome) { return dataHome / "tolvanek" / "volume"; }
+fs::path VolumeOf(const fs::path& dataHome)
+{
+	return dataHome / "tolvanek" / "volume";
+}
 
 // The libbe.so the dynamic loader picks for `program`, as ldd tells it.
 fs::path LoadedKit(const fs::path& program, const fs::path& log)
@@ -290,10 +297,13 @@ TEST_F(Installation, LauncherKeepsItsFileTypeResource)
 	fs::path prefix = Temp() / "prefix";
 	Install(prefix);
 	Process listres({(prefix / "bin" / "kit-listres").string(),
-		(prefix / "lib" / "tolvanek" / "launchcheckbfs").string()}, {}, Temp());
+						(prefix / "lib" / "tolvanek" / "launchcheckbfs").string()},
+		{}, Temp());
 	ASSERT_EQ(listres.Wait(), 0) << listres.Stderr();
-	EXPECT_NE(listres.Stdout().find("\"BEOS:TYPE\"  'MIMS'  1  \"application/x-vnd.Be-elfexecutable\""),
-		std::string::npos) << listres.Stdout();
+	EXPECT_NE(
+		listres.Stdout().find("\"BEOS:TYPE\"  'MIMS'  1  \"application/x-vnd.Be-elfexecutable\""),
+		std::string::npos)
+		<< listres.Stdout();
 }
 
 // The menu entry starts the installed command by its full path, quoted as
@@ -303,14 +313,15 @@ TEST_F(Installation, MenuEntryIsValidAndStartsTheInstalledCommand)
 	struct Case {
 		const char* prefixName;
 		bool quoted;
-		std::string exec;  // after the temporary folder
+		std::string exec; // after the temporary folder
 	};
 	const Case cases[] = {
 		{"prefix", false, "/prefix/bin/tolvanek"},
 		{"my 100% $apps", true, "/my 100%% \\\\$apps/bin/tolvanek"},
 	};
 	const fs::path validate = "/usr/bin/desktop-file-validate";
-	ASSERT_TRUE(fs::exists(validate)) << "desktop-file-utils is missing: scripts/install-deps installs it";
+	ASSERT_TRUE(fs::exists(validate))
+		<< "desktop-file-utils is missing: scripts/install-deps installs it";
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.prefixName);
 		fs::path prefix = Temp() / c.prefixName;
@@ -373,12 +384,13 @@ TEST_F(Installation, MenuEntryNamesTheWindowsOfTheInstalledLauncher)
 	EXPECT_TRUE(WaitUntil([&] {
 		const std::string log = weston.Log();
 		for (size_t at = log.find(request); at != std::string::npos;
-				at = log.find(request, at + 1)) {
+			 at = log.find(request, at + 1)) {
 			const size_t start = at + request.size();
 			appIds.insert(log.substr(start, log.find('"', start) - start));
 		}
 		return !appIds.empty();
-	})) << "weston got no app_id; the launcher said: " << onWayland.Stderr();
+	})) << "weston got no app_id; the launcher said: "
+		<< onWayland.Stderr();
 	EXPECT_EQ(appIds, std::set<std::string>{id});
 }
 
@@ -512,12 +524,12 @@ TEST_F(Installation, UninstallLeavesThePrefixAsItWas)
 {
 	struct Case {
 		const char* name;
-		std::vector<std::string> before;  // directories end in "/"
+		std::vector<std::string> before; // directories end in "/"
 		std::vector<std::string> addedAfter;
 	};
 	const Case cases[] = {
 		{"EmptyPrefix", {}, {}},
-		{"NewPrefix", {"-"}, {}},  // "-": the prefix itself does not exist
+		{"NewPrefix", {"-"}, {}}, // "-": the prefix itself does not exist
 		{"SharedPrefix", {"bin/", "share/", "share/foreign.txt", "lib/other/", "lib/other/libx.so"},
 			{"share/tolvanek/notes.txt"}},
 	};
@@ -627,18 +639,19 @@ TEST_F(Installation, UninstallRemovesOnlyPlainPathsUnderItsPrefix)
 	struct Forged {
 		const char* name;
 		std::string line;
-		fs::path target;  // what it would delete
+		fs::path target; // what it would delete
 	};
 	fs::create_directory_symlink(victim / "linked", prefix / "share" / "elsewhere");
 	const Forged forged[] = {
 		{"outside", (victim / "outside").string(), victim / "outside"},
 		{"dot-dot", (prefix / ".." / "victim" / "dotdot").string(), victim / "dotdot"},
 		{"dot", (prefix / "." / "share" / ".." / ".." / "victim" / "dot").string(), victim / "dot"},
-		{"linked folder", (prefix / "share" / "elsewhere" / "linked").string(), victim / "linked" / "linked"},
+		{"linked folder", (prefix / "share" / "elsewhere" / "linked").string(),
+			victim / "linked" / "linked"},
 	};
 	std::string manifest = ReadFile(Manifest());
 	if (!manifest.empty() && manifest.back() != '\n')
-		manifest += "\n";  // CMake ends the last line without one
+		manifest += "\n"; // CMake ends the last line without one
 	for (const Forged& f : forged) {
 		WriteFile(f.target, "the victim's\n");
 		manifest += f.line + "\n";
@@ -656,7 +669,7 @@ TEST_F(Installation, UninstallRemovesOnlyPlainPathsUnderItsPrefix)
 		SCOPED_TRACE(file);
 		EXPECT_FALSE(fs::exists(file));
 	}
-	EXPECT_TRUE(fs::exists(Manifest()));  // kept: something was left
+	EXPECT_TRUE(fs::exists(Manifest())); // kept: something was left
 
 	// Without the note of the prefix, nothing at all is removed.
 	fs::remove(Manifest());
@@ -680,41 +693,50 @@ TEST_F(Installation, RefusesAVolumeSomeoneElseControls)
 	struct Case {
 		const char* name;
 		std::function<void(const fs::path& dataHome)> plant;
-		std::string folder;  // under the data folder ("" for the data folder itself)
+		std::string folder; // under the data folder ("" for the data folder itself)
 		std::string message;
 		bool needsRoot;
 	};
 	const Case cases[] = {
-		{"volume is a link", [](const fs::path& data) {
-			 fs::create_directories(data / "tolvanek");
-			 fs::create_directories(data / "elsewhere" / "beos" / "bin");
-			 fs::create_directories(data / "elsewhere" / "home");
-			 fs::create_directory_symlink(data / "elsewhere", data / "tolvanek" / "volume");
-		 }, "tolvanek/volume", "is a symbolic link, not a folder", false},
-		{"beos/bin group-writable", [](const fs::path& data) {
-			 MakeVolume(data);
-			 fs::permissions(data / "tolvanek/volume/beos/bin", fs::perms(0775));
-		 }, "tolvanek/volume/beos/bin", "can be written by others (mode 775)", false},
-		{"home writable by all", [](const fs::path& data) {
-			 MakeVolume(data);
-			 fs::permissions(data / "tolvanek/volume/home", fs::perms(01777));
-		 }, "tolvanek/volume/home", "can be written by others (mode 1777)", false},
-		{"shared data folder", [](const fs::path& data) {
-			 fs::permissions(data, fs::perms(01777));
-		 }, "", "can be written by others (mode 1777)", false},
-		{"another user's volume", [](const fs::path& data) {
-			 MakeVolume(data);
-			 // The other user's CheckBFS and a report that leads to a file of yours.
-			 WriteFile(data / "tolvanek/volume/beos/bin/CheckBFS", "#!/bin/sh\ntouch /tmp/owned\n");
-			 fs::permissions(data / "tolvanek/volume/beos/bin/CheckBFS", fs::perms(0755));
-			 for (const char* folder : kVolumeFolders)
-				 EXPECT_EQ(chown((data / folder).c_str(), 65534, 65534), 0);
-		 }, "tolvanek", "belongs to user 65534, not to you", true},
+		{"volume is a link",
+			[](const fs::path& data) {
+				fs::create_directories(data / "tolvanek");
+				fs::create_directories(data / "elsewhere" / "beos" / "bin");
+				fs::create_directories(data / "elsewhere" / "home");
+				fs::create_directory_symlink(data / "elsewhere", data / "tolvanek" / "volume");
+			},
+			"tolvanek/volume", "is a symbolic link, not a folder", false},
+		{"beos/bin group-writable",
+			[](const fs::path& data) {
+				MakeVolume(data);
+				fs::permissions(data / "tolvanek/volume/beos/bin", fs::perms(0775));
+			},
+			"tolvanek/volume/beos/bin", "can be written by others (mode 775)", false},
+		{"home writable by all",
+			[](const fs::path& data) {
+				MakeVolume(data);
+				fs::permissions(data / "tolvanek/volume/home", fs::perms(01777));
+			},
+			"tolvanek/volume/home", "can be written by others (mode 1777)", false},
+		{"shared data folder",
+			[](const fs::path& data) { fs::permissions(data, fs::perms(01777)); }, "",
+			"can be written by others (mode 1777)", false},
+		{"another user's volume",
+			[](const fs::path& data) {
+				MakeVolume(data);
+				// The other user's CheckBFS and a report that leads to a file of yours.
+				WriteFile(
+					data / "tolvanek/volume/beos/bin/CheckBFS", "#!/bin/sh\ntouch /tmp/owned\n");
+				fs::permissions(data / "tolvanek/volume/beos/bin/CheckBFS", fs::perms(0755));
+				for (const char* folder : kVolumeFolders)
+					EXPECT_EQ(chown((data / folder).c_str(), 65534, 65534), 0);
+			},
+			"tolvanek", "belongs to user 65534, not to you", true},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		if (c.needsRoot && geteuid() != 0)
-			continue;  // only root can give a folder away
+			continue; // only root can give a folder away
 		fs::path dataHome = Temp() / c.name;
 		fs::create_directories(dataHome);
 		c.plant(dataHome);
@@ -724,7 +746,7 @@ TEST_F(Installation, RefusesAVolumeSomeoneElseControls)
 		fs::path folder = c.folder.empty() ? dataHome : dataHome / c.folder;
 		EXPECT_EQ(run.err.rfind("tolvanek: " + folder.string() + " ", 0), 0u) << run.err;
 		EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-		EXPECT_EQ(Tree(dataHome), before);  // nothing linked, copied or made
+		EXPECT_EQ(Tree(dataHome), before); // nothing linked, copied or made
 	}
 }
 
@@ -758,15 +780,17 @@ TEST_F(Installation, ConcurrentFirstRunsAllStart)
 		fs::path work = Temp() / ("run-" + std::to_string(i));
 		fs::create_directories(work / "automation");
 		automation.push_back(work / "automation");
-		runs.push_back(std::make_unique<Process>(std::vector<std::string>{(prefix / "bin" / "tolvanek").string()},
+		runs.push_back(std::make_unique<Process>(
+			std::vector<std::string>{(prefix / "bin" / "tolvanek").string()},
 			std::map<std::string, std::string>{{"KIT_BACKEND", "headless"},
-				{"KIT_AUTOMATION", (work / "automation").string()}, {"XDG_DATA_HOME", dataHome.string()},
-				{"HOME", Temp().string()}},
+				{"KIT_AUTOMATION", (work / "automation").string()},
+				{"XDG_DATA_HOME", dataHome.string()}, {"HOME", Temp().string()}},
 			work));
 	}
 	for (int i = 0; i < kRuns; i++) {
 		SCOPED_TRACE(i);
-		std::string socket = kit::Remote::WaitForSocket(automation[i].string(), "launchcheckbfs", 20000);
+		std::string socket =
+			kit::Remote::WaitForSocket(automation[i].string(), "launchcheckbfs", 20000);
 		EXPECT_FALSE(socket.empty()) << runs[i]->Stderr();
 		EXPECT_TRUE(runs[i]->Running()) << runs[i]->Stderr();
 		EXPECT_EQ(runs[i]->Stderr(), "");
@@ -808,8 +832,10 @@ TEST_F(Installation, FolderWhereAToolLinkBelongsIsMended)
 		session.Start();
 		session.RunBootMan();
 		EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
-		EXPECT_NE(session.Proc().Stderr().find(c.told), std::string::npos) << session.Proc().Stderr();
-		EXPECT_EQ(fs::canonical(bin / "bootman"), fs::canonical(prefix / "lib/tolvanek/beos/bin/bootman"));
+		EXPECT_NE(session.Proc().Stderr().find(c.told), std::string::npos)
+			<< session.Proc().Stderr();
+		EXPECT_EQ(fs::canonical(bin / "bootman"),
+			fs::canonical(prefix / "lib/tolvanek/beos/bin/bootman"));
 		std::set<std::string> names = Names(bin);
 		if (c.withContents) {
 			ASSERT_EQ(names.size(), 3u);
@@ -843,7 +869,8 @@ TEST_F(Installation, HomeTheUserCannotWriteIsToldBeforeStarting)
 	}
 	Outcome run = RunTolvanek(prefix, dataHome, asUser);
 	EXPECT_EQ(run.status, 1) << run.err;
-	EXPECT_EQ(run.err, "tolvanek: you cannot write in " + home.string() +
-		", where CheckBFS puts its report (chmod u+wx it)\n");
+	EXPECT_EQ(run.err,
+		"tolvanek: you cannot write in " + home.string()
+			+ ", where CheckBFS puts its report (chmod u+wx it)\n");
 	EXPECT_TRUE(fs::is_empty(home));
 }

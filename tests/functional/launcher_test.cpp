@@ -12,28 +12,34 @@ namespace {
 
 const char* kLauncherTitle = "Tolvanek beta 0.1";
 const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-const char* kWelcomeText = "This is a simple Tolvanik lame app that launches BeOS system apps "
+const char* kWelcomeText =
+	"This is a simple Tolvanik lame app that launches BeOS system apps "
 	"included in your System, it\xC2\xB4s still beta but no harm can be made to your system. "
 	"For advices, any sort of doubts or what so ever contact tolvanek @ irc.example.net or "
 	"e-mail me to tolvanek@example.org";
-const char* kCheckText = "This will do a check-up and correct erros in your BeOS File System "
+const char* kCheckText =
+	"This will do a check-up and correct erros in your BeOS File System "
 	"(/boot partition), You can check the report ( how many files were scaned, if errors were "
 	"found or not, etc... ) in /boot/home/TVK_Report.txt i\xC2\xB4m working on a better report! ";
-const char* kBootManText = "This installs or Uninstalls BeOS boot menu and with Bootman you can "
+const char* kBootManText =
+	"This installs or Uninstalls BeOS boot menu and with Bootman you can "
 	"manage your boot menu by choosing the pasrtitions you whant it to show, select the default "
 	"partition and time to boot from it, etc..";
-const char* kGoodbyeText = "Tks for trying this lame app, this is my first app and i\xC2\xB4ll try "
+const char* kGoodbyeText =
+	"Tks for trying this lame app, this is my first app and i\xC2\xB4ll try "
 	"to improve my skills so maybe one day i can bring you something really cool";
 
 // The fixture logo: one colour a quadrant.
 const uint32_t kTopLeft = 0xff0000, kTopRight = 0x00ff00, kBottomLeft = 0x0000ff,
-	kBottomRight = 0xffff00;
+			   kBottomRight = 0xffff00;
 
-json Rect(float l, float t, float r, float b) { return json::array({l, t, r, b}); }
+json Rect(float l, float t, float r, float b)
+{
+	return json::array({l, t, r, b});
+}
 
 // A shell script standing in for a tool on the volume.
-void
-WriteTool(const fs::path& path, const std::string& body)
+void WriteTool(const fs::path& path, const std::string& body)
 {
 	fs::create_directories(path.parent_path());
 	WriteFile(path, "#!/bin/sh\n" + body + "\n");
@@ -44,8 +50,8 @@ class Launcher {
 public:
 	enum Tools { kRealTools, kNoTools };
 
-	explicit Launcher(Tools tools = kRealTools, std::vector<std::string> args = {},
-		bool withLogo = true)
+	explicit Launcher(
+		Tools tools = kRealTools, std::vector<std::string> args = {}, bool withLogo = true)
 	{
 		fs::path volume = Volume();
 		fs::create_directories(volume / "home");
@@ -55,7 +61,8 @@ public:
 				MakeBmp(2, 2, {kTopLeft, kTopRight, kBottomLeft, kBottomRight}));
 		}
 		if (tools == kRealTools) {
-			fs::copy_file(BinaryDir() / "system" / "CheckBFS", volume / "beos" / "bin" / "CheckBFS");
+			fs::copy_file(
+				BinaryDir() / "system" / "CheckBFS", volume / "beos" / "bin" / "CheckBFS");
 			// The boot manager waits until the test lets it go.
 			WriteTool(volume / "beos" / "bin" / "bootman",
 				"touch /boot/home/bootman.started\n"
@@ -66,10 +73,11 @@ public:
 			volume.string(), (BinaryDir() / "src" / "launchcheckbfs").string()};
 		argv.insert(argv.end(), args.begin(), args.end());
 		fProcess = std::make_unique<Process>(argv,
-			std::map<std::string, std::string>{{"KIT_BACKEND", "headless"},
-				{"KIT_AUTOMATION", Automation().string()}},
+			std::map<std::string, std::string>{
+				{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", Automation().string()}},
 			fDir.Path());
-		std::string socket = kit::Remote::WaitForSocket(Automation().string(), "launchcheckbfs", 20000);
+		std::string socket =
+			kit::Remote::WaitForSocket(Automation().string(), "launchcheckbfs", 20000);
 		std::string error;
 		fConnected = !socket.empty() && fRemote.Connect(socket, &error);
 	}
@@ -126,7 +134,10 @@ public:
 		return shown;
 	}
 
-	json Tree(const std::string& window) { return Ask({{"cmd", "tree"}, {"window", window}})["tree"]; }
+	json Tree(const std::string& window)
+	{
+		return Ask({{"cmd", "tree"}, {"window", window}})["tree"];
+	}
 
 	std::vector<int> Pixel(const std::string& window, float x, float y)
 	{
@@ -312,7 +323,8 @@ TEST(LauncherWindow, ShowsBlueGreyPanelWhiteLabelsAndStretchedLogo)
 		// The etched border: neither line is the panel colour.
 		EXPECT_NE(launcher.Pixel(kLauncherTitle, 160, top), (std::vector<int>{100, 100, 150}));
 		EXPECT_NE(launcher.Pixel(kLauncherTitle, 160, top + 1), (std::vector<int>{100, 100, 150}));
-		EXPECT_NE(launcher.Pixel(kLauncherTitle, 160, top), launcher.Pixel(kLauncherTitle, 160, top + 1));
+		EXPECT_NE(
+			launcher.Pixel(kLauncherTitle, 160, top), launcher.Pixel(kLauncherTitle, 160, top + 1));
 	}
 	EXPECT_EQ(launcher.Close(), 0);
 }
@@ -363,10 +375,13 @@ TEST(LauncherWindow, ResizingMovesOnlyTheContentAndTheLogo)
 struct OneSideResize {
 	const char* name;
 	float width, height;
-	std::pair<int, int> fill;  // a point of the fill in the new area
+	std::pair<int, int> fill; // a point of the fill in the new area
 };
 
-void PrintTo(const OneSideResize& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OneSideResize& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const OneSideResize kOneSideResizes[] = {
 	{"WiderOnly", 420, 65, {380, 60}},
@@ -383,8 +398,8 @@ TEST_P(LauncherOneSideResize, ReachesTheContentAndTheLogo)
 	Launcher launcher;
 	launcher.Start();
 	launcher.WaitIdle(kLauncherTitle);
-	launcher.Ask({{"cmd", "resize"}, {"window", kLauncherTitle}, {"width", c.width},
-		{"height", c.height}});
+	launcher.Ask(
+		{{"cmd", "resize"}, {"window", kLauncherTitle}, {"width", c.width}, {"height", c.height}});
 	ASSERT_TRUE(Eventually([&] {
 		return launcher.Tree(kLauncherTitle)["children"][0]["frame"]
 			== Rect(0, 0, c.width, c.height);
@@ -499,12 +514,14 @@ TEST(LauncherMessages, ForeignMessageIsLoggedAndLeftToTheWindow)
 	launcher.Start();
 	launcher.Ask({{"cmd", "post"}, {"window", kLauncherTitle}, {"what", "abcd"}});
 	ASSERT_TRUE(Eventually([&] {
-		return launcher.Proc().Stdout().find("Performing....:  BMessage('abcd')") != std::string::npos;
+		return launcher.Proc().Stdout().find("Performing....:  BMessage('abcd')")
+			!= std::string::npos;
 	})) << launcher.Proc().Stdout();
 	launcher.WaitIdle(kLauncherTitle);
 	EXPECT_EQ(launcher.ShownWindows().size(), 1u);
 	EXPECT_EQ(launcher.Close(), 0);
-	EXPECT_EQ(launcher.Proc().Stdout().find("Performing....:  BMessage('_QRQ')"), std::string::npos);
+	EXPECT_EQ(
+		launcher.Proc().Stdout().find("Performing....:  BMessage('_QRQ')"), std::string::npos);
 }
 
 TEST(LauncherClose, GoodbyeOnceThenExitZeroWhateverTheArguments)
@@ -528,7 +545,8 @@ TEST(LauncherResources, ExecutableCarriesOnlyItsFileType)
 {
 	TempDir dir;
 	Process listres({(BinaryDir() / "kit" / "kit-listres").string(),
-		(BinaryDir() / "src" / "launchcheckbfs").string()}, {}, dir.Path());
+						(BinaryDir() / "src" / "launchcheckbfs").string()},
+		{}, dir.Path());
 	ASSERT_EQ(listres.Wait(), 0) << listres.Stderr();
 	std::string out = listres.Stdout();
 	EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;

@@ -32,7 +32,10 @@ struct ModuleCase {
 	bool driven;
 };
 
-void PrintTo(const ModuleCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ModuleCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 class AutomationModule : public testing::TestWithParam<ModuleCase> {};
 
@@ -42,16 +45,15 @@ TEST_P(AutomationModule, IsMappedOnlyByADrivenProgram)
 	std::map<std::string, std::string> env = {{"KIT_BACKEND", "headless"}};
 	if (GetParam().driven)
 		env["KIT_AUTOMATION"] = (dir.Path() / "automation").string();
-	Process launcher({(BinaryDir() / "src" / "launchcheckbfs").string()}, env, dir.Path(),
-		dir.Path());
+	Process launcher(
+		{(BinaryDir() / "src" / "launchcheckbfs").string()}, env, dir.Path(), dir.Path());
 	ASSERT_GT(launcher.Pid(), 0);
 	// Up with its welcome alert: the main thread waits in Go while the server's
 	// and the alert's threads run.
 	ASSERT_TRUE(Eventually([&] { return Threads(launcher.Pid()) >= 3; })) << launcher.Stderr();
 	const std::string maps = Maps(launcher.Pid());
 	EXPECT_NE(maps.find("/libbe.so"), std::string::npos);
-	EXPECT_EQ(maps.find("/libkit-automation.so") != std::string::npos, GetParam().driven)
-		<< maps;
+	EXPECT_EQ(maps.find("/libkit-automation.so") != std::string::npos, GetParam().driven) << maps;
 	EXPECT_EQ(launcher.Stderr(), "");
 }
 

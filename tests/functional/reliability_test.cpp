@@ -32,12 +32,18 @@ const Rgb kWhite = {255, 255, 255};
 // The good logo: one colour a quadrant, so each corner of the logo's view
 // shows which source pixel it came from.
 const uint32_t kTopLeft = 0xd72d2d, kTopRight = 0xfac323, kBottomLeft = 0x23a050,
-	kBottomRight = 0x1e46be;
+			   kBottomRight = 0x1e46be;
 const std::vector<uint32_t> kQuadrants = {kTopLeft, kTopRight, kBottomLeft, kBottomRight};
 
-Rgb ToRgb(uint32_t c) { return {int(c >> 16), int((c >> 8) & 0xff), int(c & 0xff)}; }
+Rgb ToRgb(uint32_t c)
+{
+	return {int(c >> 16), int((c >> 8) & 0xff), int(c & 0xff)};
+}
 
-std::string GoodBmp() { return MakeBmp(2, 2, kQuadrants); }
+std::string GoodBmp()
+{
+	return MakeBmp(2, 2, kQuadrants);
+}
 
 // The same picture as a PNG, top row first.
 std::string GoodPng()
@@ -76,8 +82,8 @@ void Put16(std::string& bytes, size_t at, uint16_t value)
 
 // An 8-bit BMP of width x height with the given palette size and pixel data
 // (compression 0, or 1 for RLE8), the data taken as it is.
-std::string IndexedBmp(int width, int height, int colours, uint32_t compression,
-	const std::string& data)
+std::string IndexedBmp(
+	int width, int height, int colours, uint32_t compression, const std::string& data)
 {
 	std::string out(54, '\0');
 	out[0] = 'B';
@@ -115,7 +121,7 @@ std::string WithField16(std::string bytes, size_t at, uint16_t value)
 std::string GifOf(const std::vector<uint32_t>& codes)
 {
 	std::string out = "GIF89a";
-	out += std::string("\x02\x00\x02\x00\xf1\x00\x00", 7);  // 2 x 2, 4 colours
+	out += std::string("\x02\x00\x02\x00\xf1\x00\x00", 7); // 2 x 2, 4 colours
 	for (uint32_t c : kQuadrants) {
 		for (int v : ToRgb(c))
 			out += char(v);
@@ -136,9 +142,15 @@ std::string GifOf(const std::vector<uint32_t>& codes)
 }
 
 const uint32_t kGifClear = 4, kGifEnd = 5;
-std::string GoodGif() { return GifOf({kGifClear, 0, 1, kGifClear, 2, 3, kGifEnd}); }
+std::string GoodGif()
+{
+	return GifOf({kGifClear, 0, 1, kGifClear, 2, 3, kGifEnd});
+}
 // Code 7 names a table entry not made yet: the LZW data is damaged.
-std::string DamagedGif() { return GifOf({kGifClear, 0, 7, 7, 7, 1, kGifEnd}); }
+std::string DamagedGif()
+{
+	return GifOf({kGifClear, 0, 7, 7, 7, 1, kGifEnd});
+}
 
 // A shell script standing in for a tool on the volume.
 void WriteTool(const fs::path& path, const std::string& body,
@@ -179,15 +191,15 @@ public:
 		if (makeLogo)
 			makeLogo(Home());
 		fs::create_directories(Automation());
-		std::vector<std::string> argv = {(SourceDir() / "system" / "boot-volume").string(),
-			Volume().string()};
+		std::vector<std::string> argv = {
+			(SourceDir() / "system" / "boot-volume").string(), Volume().string()};
 		argv.insert(argv.end(), prefix.begin(), prefix.end());
 		argv.push_back((BinaryDir() / "src" / "launchcheckbfs").string());
 		env["KIT_BACKEND"] = "headless";
 		env["KIT_AUTOMATION"] = Automation().string();
 		fProcess = std::make_unique<Process>(argv, env, fDir.Path());
-		fSocket = kit::Remote::WaitForSocket(Automation().string(), "launchcheckbfs",
-			kSocketWaitMs);
+		fSocket =
+			kit::Remote::WaitForSocket(Automation().string(), "launchcheckbfs", kSocketWaitMs);
 		std::string error;
 		fConnected = !fSocket.empty() && fRemote.Connect(fSocket, &error);
 	}
@@ -215,8 +227,8 @@ public:
 	json Ask(const json& request)
 	{
 		json reply = fRemote.Request(request);
-		EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump()
-			<< "\nstderr: " << fProcess->Stderr();
+		EXPECT_TRUE(reply.value("ok", false))
+			<< request.dump() << " -> " << reply.dump() << "\nstderr: " << fProcess->Stderr();
 		return reply;
 	}
 
@@ -324,7 +336,7 @@ struct LogoCase {
 	const char* name;
 	Shows shows;
 	std::function<void(const fs::path& logo)> make;
-	std::map<std::string, std::string> env = {};  // for the launcher
+	std::map<std::string, std::string> env = {}; // for the launcher
 };
 
 // The good logo, decoded by a translator that goes wrong as told.
@@ -335,9 +347,15 @@ LogoCase TranslatorCase(const char* name, const char* mode)
 			{"TVK_FAKE_TRANSLATOR", mode}, {"KIT_TRANSLATOR_TIMEOUT_MS", "500"}}};
 }
 
-void PrintTo(const LogoCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LogoCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
-std::string Truncated(size_t bytes) { return GoodBmp().substr(0, bytes); }
+std::string Truncated(size_t bytes)
+{
+	return GoodBmp().substr(0, bytes);
+}
 
 const LogoCase kLogoCases[] = {
 	{"Missing", Shows::kBackground, [](const fs::path&) {}},
@@ -353,24 +371,28 @@ const LogoCase kLogoCases[] = {
 		[](const fs::path& p) { WriteFile(p, WithField32(GoodBmp(), 22, 0)); }},
 	{"NegativeWidth", Shows::kBackground,
 		[](const fs::path& p) { WriteFile(p, WithField32(GoodBmp(), 18, uint32_t(-2))); }},
-	{"AbsurdSize", Shows::kBackground, [](const fs::path& p) {
-		WriteFile(p, WithField32(WithField32(GoodBmp(), 18, 100000), 22, 100000));
-	}},
+	{"AbsurdSize", Shows::kBackground,
+		[](const fs::path& p) {
+			WriteFile(p, WithField32(WithField32(GoodBmp(), 18, 100000), 22, 100000));
+		}},
 	{"BitDepthSeven", Shows::kBackground,
 		[](const fs::path& p) { WriteFile(p, WithField16(GoodBmp(), 28, 7)); }},
 	// A run of 200 pixels in rows 2 wide, then a delta far past the end.
-	{"RleOverrun", Shows::kBackground, [](const fs::path& p) {
-		WriteFile(p, IndexedBmp(2, 2, 2, 1,
-			std::string("\xc8\x01\x00\x02\x7f\x7f\x00\x01", 8)));
-	}},
+	{"RleOverrun", Shows::kBackground,
+		[](const fs::path& p) {
+			WriteFile(
+				p, IndexedBmp(2, 2, 2, 1, std::string("\xc8\x01\x00\x02\x7f\x7f\x00\x01", 8)));
+		}},
 	// Two colours in the palette, pixels that index the 201st.
-	{"PaletteIndexOutOfRange", Shows::kBackground, [](const fs::path& p) {
-		WriteFile(p, IndexedBmp(2, 2, 2, 0, std::string("\xc8\xc8\0\0\xc8\xc8\0\0", 8)));
-	}},
+	{"PaletteIndexOutOfRange", Shows::kBackground,
+		[](const fs::path& p) {
+			WriteFile(p, IndexedBmp(2, 2, 2, 0, std::string("\xc8\xc8\0\0\xc8\xc8\0\0", 8)));
+		}},
 	{"Directory", Shows::kBackground, [](const fs::path& p) { fs::create_directory(p); }},
 	// Opening a FIFO for reading would wait for a writer that never comes.
 	{"Fifo", Shows::kBackground, [](const fs::path& p) { mkfifo(p.c_str(), 0644); }},
-	{"SymlinkLoop", Shows::kBackground, [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
+	{"SymlinkLoop", Shows::kBackground,
+		[](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
 	{"SymlinkToDevZero", Shows::kBackground,
 		[](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
 	// Unreadable even for root (who may read a file of mode 000): reading a
@@ -378,11 +400,12 @@ const LogoCase kLogoCases[] = {
 	{"ReadFails", Shows::kBackground,
 		[](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); }},
 	{"PngNamedBmp", Shows::kPicture, [](const fs::path& p) { WriteFile(p, GoodPng()); }},
-	{"TopDownRows", Shows::kPicture, [](const fs::path& p) {
-		// Negative height: the same picture stored top row first.
-		std::string bmp = MakeBmp(2, 2, {kBottomLeft, kBottomRight, kTopLeft, kTopRight});
-		WriteFile(p, WithField32(bmp, 22, uint32_t(-2)));
-	}},
+	{"TopDownRows", Shows::kPicture,
+		[](const fs::path& p) {
+			// Negative height: the same picture stored top row first.
+			std::string bmp = MakeBmp(2, 2, {kBottomLeft, kBottomRight, kTopLeft, kTopRight});
+			WriteFile(p, WithField32(bmp, 22, uint32_t(-2)));
+		}},
 	{"GifNamedBmp", Shows::kPicture, [](const fs::path& p) { WriteFile(p, GoodGif()); }},
 	{"GifDamagedLzwData", Shows::kBackground,
 		[](const fs::path& p) { WriteFile(p, DamagedGif()); }},
@@ -431,13 +454,16 @@ const size_t kBigReport = 20u << 20;
 
 struct ToolCase {
 	const char* name;
-	const char* script;        // empty: no tool at all
+	const char* script; // empty: no tool at all
 	bool executable;
-	size_t reportBytes;        // what the report holds afterwards
-	const char* stderrHas;     // what the shell says, or ""
+	size_t reportBytes; // what the report holds afterwards
+	const char* stderrHas; // what the shell says, or ""
 };
 
-void PrintTo(const ToolCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ToolCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const ToolCase kToolCases[] = {
 	{"Missing", "", true, 0, "CheckBFS"},
@@ -456,8 +482,9 @@ TEST_P(FailingTool, LauncherWaitsThenGoesOnAndTheReportHoldsWhatItWrote)
 		WriteFile(home / "logo.bmp", GoodBmp());
 		fs::path bin = home.parent_path() / "beos" / "bin";
 		if (c.script[0] != '\0') {
-			WriteTool(bin / "CheckBFS", c.script, c.executable ? fs::perms::owner_all
-				: fs::perms::owner_read | fs::perms::owner_write);
+			WriteTool(bin / "CheckBFS", c.script,
+				c.executable ? fs::perms::owner_all
+							 : fs::perms::owner_read | fs::perms::owner_write);
 		}
 		WriteTool(bin / "bootman", "echo bootman > /boot/home/bootman.ran");
 	});
@@ -492,26 +519,28 @@ INSTANTIATE_TEST_SUITE_P(Tool, FailingTool, testing::ValuesIn(kToolCases),
 class HeldTool {
 public:
 	HeldTool(const fs::path& scratch, const fs::path& tool)
-		:
-		fFifo(scratch / "release.fifo"),
-		fLog(scratch / "tool.log")
+		: fFifo(scratch / "release.fifo"),
+		  fLog(scratch / "tool.log")
 	{
 		mkfifo(fFifo.c_str(), 0600);
-		WriteTool(tool, "echo start >> " + fLog.string() + "\nread line < " + fFifo.string()
-			+ "\necho end >> " + fLog.string());
+		WriteTool(tool,
+			"echo start >> " + fLog.string() + "\nread line < " + fFifo.string() + "\necho end >> "
+				+ fLog.string());
 	}
 
 	std::string Log() const { return ReadFile(fLog); }
 
 	bool WaitStarts(size_t count)
 	{
-		return Eventually([&] {
-			std::string log = Log();
-			size_t starts = 0;
-			for (size_t at = 0; (at = log.find("start", at)) != std::string::npos; at++)
-				starts++;
-			return starts >= count;
-		}, Session::kWaitMs);
+		return Eventually(
+			[&] {
+				std::string log = Log();
+				size_t starts = 0;
+				for (size_t at = 0; (at = log.find("start", at)) != std::string::npos; at++)
+					starts++;
+				return starts >= count;
+			},
+			Session::kWaitMs);
 	}
 
 	// Lets the one waiting run go on.
@@ -531,8 +560,8 @@ TEST(HeldTool, ClickWhileBusyRunsOnceAfterwardsNeverOverlapping)
 	std::unique_ptr<HeldTool> tool;
 	Session session([&](const fs::path& home) {
 		WriteFile(home / "logo.bmp", GoodBmp());
-		tool = std::make_unique<HeldTool>(home.parent_path().parent_path(),
-			home.parent_path() / "beos" / "bin" / "CheckBFS");
+		tool = std::make_unique<HeldTool>(
+			home.parent_path().parent_path(), home.parent_path() / "beos" / "bin" / "CheckBFS");
 	});
 	session.Start();
 	if (HasFatalFailure())
@@ -568,8 +597,8 @@ TEST(HeldTool, ClosingWhileItRunsSaysGoodbyeOnceAfterItEnds)
 	std::unique_ptr<HeldTool> tool;
 	Session session([&](const fs::path& home) {
 		WriteFile(home / "logo.bmp", GoodBmp());
-		tool = std::make_unique<HeldTool>(home.parent_path().parent_path(),
-			home.parent_path() / "beos" / "bin" / "bootman");
+		tool = std::make_unique<HeldTool>(
+			home.parent_path().parent_path(), home.parent_path() / "beos" / "bin" / "bootman");
 	});
 	session.Start();
 	if (HasFatalFailure())
@@ -619,11 +648,14 @@ struct DirectoryCase {
 	const char* name;
 	// Run inside the sandbox before the launcher, or empty.
 	std::vector<std::string> prefix;
-	std::function<void(Session&)> spoil;  // after the start
+	std::function<void(Session&)> spoil; // after the start
 	const char* stderrHas;
 };
 
-void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DirectoryCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 // Whatever the volume holds, as a sorted listing, to show nothing was added.
 std::string Listing(const fs::path& dir)
@@ -631,7 +663,7 @@ std::string Listing(const fs::path& dir)
 	std::vector<std::string> names;
 	std::error_code ignored;
 	for (auto it = fs::recursive_directory_iterator(dir, ignored);
-		it != fs::recursive_directory_iterator(); it.increment(ignored))
+		 it != fs::recursive_directory_iterator(); it.increment(ignored))
 		names.push_back(fs::relative(it->path(), dir).string());
 	std::sort(names.begin(), names.end());
 	std::string out;
@@ -643,12 +675,14 @@ std::string Listing(const fs::path& dir)
 const DirectoryCase kDirectoryCases[] = {
 	// Root may write anywhere, so the home is made a read-only mount (and
 	// entered again: the directory entered before is the one below it).
-	{"ReadOnly", {"sh", "-c", "mount --bind /boot/home /boot/home && "
-		"mount -o remount,bind,ro /boot/home && cd /boot/home && exec \"$0\""}, {},
-		"Read-only file system"},
+	{"ReadOnly",
+		{"sh", "-c",
+			"mount --bind /boot/home /boot/home && "
+			"mount -o remount,bind,ro /boot/home && cd /boot/home && exec \"$0\""},
+		{}, "Read-only file system"},
 	{"DeletedWhileRunning", {}, [](Session& s) { fs::remove_all(s.Home()); }, "TVK_Report.txt"},
-	{"ReportIsADirectory", {}, [](Session& s) { fs::create_directory(s.Home() / "TVK_Report.txt"); },
-		"Is a directory"},
+	{"ReportIsADirectory", {},
+		[](Session& s) { fs::create_directory(s.Home() / "TVK_Report.txt"); }, "Is a directory"},
 };
 
 class UnwritableHome : public testing::TestWithParam<DirectoryCase> {};
@@ -656,11 +690,13 @@ class UnwritableHome : public testing::TestWithParam<DirectoryCase> {};
 TEST_P(UnwritableHome, ShellComplainsLauncherGoesOnNothingIsWritten)
 {
 	const DirectoryCase& c = GetParam();
-	Session session([&](const fs::path& home) {
-		WriteFile(home / "logo.bmp", GoodBmp());
-		WriteTool(home.parent_path() / "beos" / "bin" / "CheckBFS", "echo report");
-		WriteTool(home.parent_path() / "beos" / "bin" / "bootman", "true");
-	}, c.prefix);
+	Session session(
+		[&](const fs::path& home) {
+			WriteFile(home / "logo.bmp", GoodBmp());
+			WriteTool(home.parent_path() / "beos" / "bin" / "CheckBFS", "echo report");
+			WriteTool(home.parent_path() / "beos" / "bin" / "bootman", "true");
+		},
+		c.prefix);
 	if (!session.Connected() && !c.prefix.empty())
 		GTEST_SKIP() << "cannot make a read-only mount here: " << session.Proc().Stderr();
 	session.Start();
@@ -698,11 +734,13 @@ TEST(Valgrind, WholeSessionLeaksNothingAndTouchesNoBadMemory)
 		"--errors-for-leak-kinds=definite,indirect", "--track-fds=no",
 		"--suppressions=" + (SourceDir() / "tests" / "sanitizers" / "valgrind.supp").string(),
 		"--log-file=" + log.string()};
-	Session session([](const fs::path& home) {
-		WriteFile(home / "logo.bmp", GoodBmp());
-		WriteTool(home.parent_path() / "beos" / "bin" / "CheckBFS", "echo checked");
-		WriteTool(home.parent_path() / "beos" / "bin" / "bootman", "true");
-	}, valgrind);
+	Session session(
+		[](const fs::path& home) {
+			WriteFile(home / "logo.bmp", GoodBmp());
+			WriteTool(home.parent_path() / "beos" / "bin" / "CheckBFS", "echo checked");
+			WriteTool(home.parent_path() / "beos" / "bin" / "bootman", "true");
+		},
+		valgrind);
 	session.Start();
 	if (HasFatalFailure())
 		return;
@@ -717,16 +755,14 @@ TEST(Valgrind, WholeSessionLeaksNothingAndTouchesNoBadMemory)
 	std::istringstream lines(report);
 	for (std::string line; std::getline(lines, line);) {
 		for (const char* figure : {"total heap usage", "definitely lost", "indirectly lost",
-				"possibly lost", "suppressed:", "ERROR SUMMARY"}) {
+				 "possibly lost", "suppressed:", "ERROR SUMMARY"}) {
 			if (line.find(figure) != std::string::npos)
 				std::printf("[ figures  ] %s\n", line.c_str());
 		}
 	}
 	EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
-	EXPECT_EQ(report.find("definitely lost: "), report.find("definitely lost: 0 bytes"))
-		<< report;
-	EXPECT_EQ(report.find("indirectly lost: "), report.find("indirectly lost: 0 bytes"))
-		<< report;
+	EXPECT_EQ(report.find("definitely lost: "), report.find("definitely lost: 0 bytes")) << report;
+	EXPECT_EQ(report.find("indirectly lost: "), report.find("indirectly lost: 0 bytes")) << report;
 }
 
 // --- no decoder in the launcher ----------------------------------------------
@@ -743,8 +779,8 @@ TEST(Translator, LauncherShowingItsLogoMapsNoDecoder)
 	ASSERT_EQ(session.Pixel(251, 0), ToRgb(kTopLeft));
 	std::string maps = ReadFile("/proc/" + std::to_string(session.LauncherPid()) + "/maps");
 	ASSERT_FALSE(maps.empty());
-	for (const char* library : {"libSDL2", "libjpeg", "libtiff", "libwebp", "libgif",
-			"libLerc", "libjbig", "libdeflate"})
+	for (const char* library :
+		{"libSDL2", "libjpeg", "libtiff", "libwebp", "libgif", "libLerc", "libjbig", "libdeflate"})
 		EXPECT_EQ(maps.find(library), std::string::npos) << library;
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
 }
@@ -786,8 +822,8 @@ TEST(Load, ManyCheckBFSRoundsKeepMemoryFlat)
 	// Growth that is not bounded shows over hundreds of rounds as many
 	// kilobytes a round; sanitizers keep freed memory, so only plain builds tell.
 	if (SanitizerOfThisBuild().empty()) {
-		EXPECT_LT(last - first, 4096) << "resident memory grew from " << first << " KiB to "
-			<< last << " KiB";
+		EXPECT_LT(last - first, 4096)
+			<< "resident memory grew from " << first << " KiB to " << last << " KiB";
 	}
 	EXPECT_EQ(session.Close(), 0);
 }
@@ -796,7 +832,8 @@ TEST(Load, ManyCheckBFSRoundsKeepMemoryFlat)
 // different, so that order shows in the log.
 std::string CodeFor(int n)
 {
-	static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+	static const char kAlphabet[] =
+		"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 	std::string code = "m";
 	for (int i = 0; i < 3; i++) {
 		code.push_back(kAlphabet[n % 62]);
@@ -812,8 +849,8 @@ TEST(Load, ForeignMessagesAreEachLoggedOnceInOrder)
 	session.Start();
 	if (HasFatalFailure())
 		return;
-	json probe = session.Remote().Request(
-		{{"cmd", "post"}, {"window", kLauncherTitle}, {"what", "zzzz"}});
+	json probe =
+		session.Remote().Request({{"cmd", "post"}, {"window", kLauncherTitle}, {"what", "zzzz"}});
 	ASSERT_TRUE(probe.value("ok", false)) << "automation refused a post: " << probe.dump();
 	long first = 0;
 	for (int i = 0; i < count && !HasFailure(); i++) {
@@ -822,10 +859,12 @@ TEST(Load, ForeignMessagesAreEachLoggedOnceInOrder)
 			first = session.ResidentKiB();
 	}
 	session.WaitIdle();
-	ASSERT_TRUE(Eventually([&] {
-		return session.Proc().Stdout().find("BMessage('" + CodeFor(count - 1) + "')")
-			!= std::string::npos;
-	}, Session::kWaitMs));
+	ASSERT_TRUE(Eventually(
+		[&] {
+			return session.Proc().Stdout().find("BMessage('" + CodeFor(count - 1) + "')")
+				!= std::string::npos;
+		},
+		Session::kWaitMs));
 	long last = session.ResidentKiB();
 
 	std::istringstream out(session.Proc().Stdout());
@@ -843,8 +882,8 @@ TEST(Load, ForeignMessagesAreEachLoggedOnceInOrder)
 			break;
 		}
 	}
-	std::printf("[ figures  ] %d messages: resident %ld KiB after %d, %ld KiB after all\n",
-		count, first, count / 10, last);
+	std::printf("[ figures  ] %d messages: resident %ld KiB after %d, %ld KiB after all\n", count,
+		first, count / 10, last);
 	if (SanitizerOfThisBuild().empty()) {
 		EXPECT_LT(last - first, 4096);
 	}

@@ -70,15 +70,17 @@ public:
 			throw std::runtime_error("mkdtemp failed");
 		fPath = pattern;
 		// Some cases run their command as nobody.
-		fs::permissions(fPath, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+		fs::permissions(fPath,
+			fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
 				| fs::perms::others_read | fs::perms::others_exec);
 	}
 	~TempDir()
 	{
 		std::error_code ignored;
 		// Cases make unreadable folders; open them up again to remove them.
-		for (auto it = fs::recursive_directory_iterator(fPath, fs::directory_options::skip_permission_denied, ignored);
-				it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+		for (auto it = fs::recursive_directory_iterator(
+				 fPath, fs::directory_options::skip_permission_denied, ignored);
+			 it != fs::recursive_directory_iterator(); it.increment(ignored)) {
 			if (it->is_directory(ignored) && !it->is_symlink(ignored))
 				fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
 		}
@@ -110,7 +112,8 @@ struct RunOptions {
 Result RunProgram(std::vector<std::string> argv, const RunOptions& options = {})
 {
 	if (options.asNobody) {
-		argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+		argv.insert(
+			argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
 	}
 	TempDir io;
 	fs::path in = io.Path() / "in", out = io.Path() / "out", err = io.Path() / "err";
@@ -161,7 +164,8 @@ Result RunProgram(std::vector<std::string> argv, const RunOptions& options = {})
 
 std::string Describe(const Result& result)
 {
-	return "exit " + std::to_string(result.status) + "\n--- stdout:\n" + result.out + "--- stderr:\n" + result.err;
+	return "exit " + std::to_string(result.status) + "\n--- stdout:\n" + result.out
+		+ "--- stderr:\n" + result.err;
 }
 
 bool HaveProgram(const std::string& name)
@@ -180,9 +184,9 @@ std::string Snapshot(const fs::path& root)
 			out << path.string() << " absent\n";
 			return;
 		}
-		out << path.string() << " mode " << std::oct << st.st_mode << std::dec << " size " << st.st_size
-			<< " mtime " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " ctime " << st.st_ctim.tv_sec
-			<< "." << st.st_ctim.tv_nsec;
+		out << path.string() << " mode " << std::oct << st.st_mode << std::dec << " size "
+			<< st.st_size << " mtime " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec
+			<< " ctime " << st.st_ctim.tv_sec << "." << st.st_ctim.tv_nsec;
 		if (S_ISLNK(st.st_mode))
 			out << " -> " << fs::read_symlink(path).string();
 		out << "\n";
@@ -243,7 +247,8 @@ bool HasLine(const std::string& text, const std::string& line)
 void MakeExecutable(const fs::path& path, const std::string& script)
 {
 	WriteFile(path, script);
-	fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+	fs::permissions(path,
+		fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
 			| fs::perms::others_read | fs::perms::others_exec);
 }
 
@@ -264,12 +269,15 @@ fs::path MakeTestVolume(const fs::path& at)
 
 struct SandboxCase {
 	const char* name;
-	const char* method;  // empty: let boot-volume choose
-	bool ownRoot;        // assemble a root of its own even though /boot may exist
-	bool asNobody;       // unprivileged, through a user namespace
+	const char* method; // empty: let boot-volume choose
+	bool ownRoot; // assemble a root of its own even though /boot may exist
+	bool asNobody; // unprivileged, through a user namespace
 };
 
-void PrintTo(const SandboxCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SandboxCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const SandboxCase kSandboxCases[] = {
 	{"Chosen", "", false, false},
@@ -296,7 +304,8 @@ protected:
 		if (sandbox.asNobody) {
 			Result probe = Sandboxed({"true"});
 			if (probe.status == kSandboxFailed)
-				GTEST_SKIP() << "this kernel gives unprivileged users no namespaces:\n" << probe.err;
+				GTEST_SKIP() << "this kernel gives unprivileged users no namespaces:\n"
+							 << probe.err;
 		}
 	}
 
@@ -338,7 +347,8 @@ TEST_P(BootVolume, CommandStartsInBootHomeAndSeesTheVolumeAtBoot)
 
 TEST_P(BootVolume, ExitStatusAndStandardStreamsPassThrough)
 {
-	Result result = Sandboxed({"sh", "-c", "read line; echo \"out:$line\"; echo err >&2; exit 42"}, "typed\n");
+	Result result =
+		Sandboxed({"sh", "-c", "read line; echo \"out:$line\"; echo err >&2; exit 42"}, "typed\n");
 	EXPECT_EQ(result.status, 42) << Describe(result);
 	EXPECT_EQ(result.out, "out:typed\n");
 	EXPECT_EQ(result.err, "err\n");
@@ -346,7 +356,8 @@ TEST_P(BootVolume, ExitStatusAndStandardStreamsPassThrough)
 
 TEST_P(BootVolume, ReportWrittenUnderBootHomeLandsInTheVolume)
 {
-	Result result = Sandboxed({"sh", "-c", "echo checked > /boot/home/x && echo 2 > TVK_Report.txt"});
+	Result result =
+		Sandboxed({"sh", "-c", "echo checked > /boot/home/x && echo 2 > TVK_Report.txt"});
 	EXPECT_EQ(result.status, 0) << Describe(result);
 	EXPECT_EQ(ReadFile(fVolume / "home" / "x"), "checked\n");
 	EXPECT_EQ(ReadFile(fVolume / "home" / "TVK_Report.txt"), "2\n");
@@ -364,7 +375,8 @@ TEST_P(BootVolume, HostFilesOutsideBootStayReachable)
 {
 	fs::path outside = fDir.Path() / "outside";
 	WriteFile(outside, "host file\n");
-	fs::permissions(outside, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+	fs::permissions(
+		outside, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 	Result result = Sandboxed({"cat", outside.string()});
 	EXPECT_EQ(result.status, 0) << Describe(result);
 	EXPECT_EQ(result.out, "host file\n");
@@ -426,7 +438,8 @@ TEST(BootVolumeSetup, RefusesAMissingVolumeOrCommand)
 	};
 	for (const auto& argv : cases) {
 		Result result = RunProgram(argv);
-		EXPECT_EQ(result.status, kSandboxFailed) << argv.size() << " arguments\n" << Describe(result);
+		EXPECT_EQ(result.status, kSandboxFailed) << argv.size() << " arguments\n"
+												 << Describe(result);
 		EXPECT_NE(result.err.find("boot-volume"), std::string::npos) << Describe(result);
 	}
 }
@@ -440,7 +453,8 @@ TEST(BootVolumeSetup, ItsInsideEntryIsRefusedOutsideANewNamespace)
 		GTEST_SKIP() << "needs root and unshare, for a namespace to try it in";
 	TempDir dir;
 	fs::path volume = MakeTestVolume(dir.Path());
-	if (RunProgram({"unshare", "--mount", "--propagation", "private", "--fork", "true"}).status != 0)
+	if (RunProgram({"unshare", "--mount", "--propagation", "private", "--fork", "true"}).status
+		!= 0)
 		GTEST_SKIP() << "cannot make a mount namespace here";
 	for (const char* entry : {"--inside", "--inside-bwrap"}) {
 		// As the script passes them: the namespace it was called in (one the
@@ -469,11 +483,13 @@ TEST(BootVolumeSetup, AwkwardVolumeNamesNameTheirOwnVolume)
 		fs::create_directories(dir.Path() / name / "home");
 		WriteFile(dir.Path() / name / "home" / "which", name == "vol" ? "plain" : name);
 	}
-	const std::string cd = "cd '" + dir.Path().string() + "' && exec '" + kBootVolume.string() + "' ";
+	const std::string cd =
+		"cd '" + dir.Path().string() + "' && exec '" + kBootVolume.string() + "' ";
 	Result dash = RunProgram({"sh", "-c", cd + "-v cat which"});
 	EXPECT_EQ(dash.status, 0) << Describe(dash);
 	EXPECT_EQ(dash.out, "-v");
-	Result newline = RunProgram({kBootVolume.string(), (dir.Path() / "vol\n").string(), "cat", "which"});
+	Result newline =
+		RunProgram({kBootVolume.string(), (dir.Path() / "vol\n").string(), "cat", "which"});
 	EXPECT_EQ(newline.status, 0) << Describe(newline);
 	EXPECT_EQ(newline.out, "vol\n");
 }
@@ -487,7 +503,8 @@ TEST(BootVolumeSetup, TellsHowToProceedWhenNoNamespaceCanBeMade)
 		MakeExecutable(bin / tool, "#!/bin/sh\necho \"$0: Operation not permitted\" >&2\nexit 1\n");
 	RunOptions options;
 	options.env["PATH"] = bin.string() + ":" + std::getenv("PATH");
-	Result result = RunProgram({kBootVolume.string(), MakeTestVolume(dir.Path()).string(), "touch", "ran"}, options);
+	Result result = RunProgram(
+		{kBootVolume.string(), MakeTestVolume(dir.Path()).string(), "touch", "ran"}, options);
 	EXPECT_EQ(result.status, kSandboxFailed) << Describe(result);
 	EXPECT_EQ(result.out, "");
 	EXPECT_NE(result.err.find("Operation not permitted"), std::string::npos) << result.err;
@@ -520,15 +537,17 @@ struct Tree {
 	std::string Shown(const std::string& name) const { return (root / name).string(); }
 };
 
-const std::string kChecksLine = "looking at every node: names (UTF-8, at most 255 bytes), paths (at most "
+const std::string kChecksLine =
+	"looking at every node: names (UTF-8, at most 255 bytes), paths (at most "
 	"1023 bytes), symbolic links, directories, files, attributes";
 
-std::string CountsLine(int files, int dirs, int links, int others, int attributes, const std::string& size)
+std::string CountsLine(
+	int files, int dirs, int links, int others, int attributes, const std::string& size)
 {
-	return "checked " + std::to_string(files + dirs + links + others) + " nodes: " + std::to_string(files)
-		+ " files, " + std::to_string(dirs) + " directories, " + std::to_string(links) + " symlinks, "
-		+ std::to_string(others) + " others; " + std::to_string(attributes) + " attributes; " + size
-		+ " in files";
+	return "checked " + std::to_string(files + dirs + links + others)
+		+ " nodes: " + std::to_string(files) + " files, " + std::to_string(dirs) + " directories, "
+		+ std::to_string(links) + " symlinks, " + std::to_string(others) + " others; "
+		+ std::to_string(attributes) + " attributes; " + size + " in files";
 }
 
 Result CheckTree(const Tree& tree, bool asNobody = false)
@@ -575,19 +594,25 @@ TEST(CheckBFS, EmptyVolumeIsClean)
 struct ProblemCase {
 	const char* name;
 	std::function<void(Tree&)> make;
-	std::vector<std::string> problems;  // lines after the root's path
-	bool asNobody = false;              // root would open anything
+	std::vector<std::string> problems; // lines after the root's path
+	bool asNobody = false; // root would open anything
 };
 
-void PrintTo(const ProblemCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ProblemCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const ProblemCase kProblemCases[] = {
 	{"DanglingSymlink", [](Tree& t) { t.Link("home/broken", "missing"); },
 		{"/home/broken: dangling symbolic link -> missing"}},
-	{"SymlinkThroughAFile", [](Tree& t) { t.File("f"); t.Link("bad", "f/under"); },
+	{"SymlinkThroughAFile",
+		[](Tree& t) {
+			t.File("f");
+			t.Link("bad", "f/under");
+		},
 		{"/bad: dangling symbolic link -> f/under"}},
-	{"SymlinkLoop", [](Tree& t) { t.Link("loop", "loop"); },
-		{"/loop: symbolic link loop -> loop"}},
+	{"SymlinkLoop", [](Tree& t) { t.Link("loop", "loop"); }, {"/loop: symbolic link loop -> loop"}},
 	{"InvalidByte", [](Tree& t) { t.File("bad\xff.txt"); },
 		{"/bad\\xff.txt: name is not valid UTF-8"}},
 	{"OverlongSlash", [](Tree& t) { t.File("over\xc0\xaflong"); },
@@ -604,7 +629,8 @@ const ProblemCase kProblemCases[] = {
 			t.File("a\xff");
 			t.Link("m/link", "/nonexistent/target");
 		},
-		{"/a\\xff: name is not valid UTF-8", "/m/link: dangling symbolic link -> /nonexistent/target",
+		{"/a\\xff: name is not valid UTF-8",
+			"/m/link: dangling symbolic link -> /nonexistent/target",
 			"/z-link: dangling symbolic link -> gone"}},
 	{"UnreadableDirectory",
 		[](Tree& t) {
@@ -612,8 +638,7 @@ const ProblemCase kProblemCases[] = {
 			fs::permissions(t.root / "locked", fs::perms::none);
 		},
 		{"/locked: cannot open directory: Permission denied"}, true},
-	{"UnreadableFile",
-		[](Tree& t) { fs::permissions(t.File("private", "x"), fs::perms::none); },
+	{"UnreadableFile", [](Tree& t) { fs::permissions(t.File("private", "x"), fs::perms::none); },
 		{"/private: cannot open file: Permission denied"}, true},
 };
 
@@ -626,7 +651,8 @@ TEST_P(CheckBFSProblems, AreReportedWithTheirPathAndExitOne)
 	if (asNobody && !HaveProgram("setpriv"))
 		GTEST_SKIP() << "needs setpriv to check as nobody";
 	Tree tree;
-	if (asNobody && RunProgram({"test", "-x", tree.root.string()}, RunOptions{"", {}, true}).status != 0)
+	if (asNobody
+		&& RunProgram({"test", "-x", tree.root.string()}, RunOptions{"", {}, true}).status != 0)
 		GTEST_SKIP() << "nobody cannot reach " << tree.root;
 	tree.File("home/fine.txt", "fine");
 	tree.File("home/caf\xc3\xa9 \xe2\x98\x95", "valid UTF-8 is fine");
@@ -641,8 +667,9 @@ TEST_P(CheckBFSProblems, AreReportedWithTheirPathAndExitOne)
 	for (size_t i = 0; i < problem.problems.size(); ++i)
 		EXPECT_EQ(lines[i + 2], "  " + tree.root.string() + problem.problems[i]);
 	size_t count = problem.problems.size();
-	EXPECT_EQ(lines.back(), tree.root.string() + ": " + std::to_string(count) + " problem"
-			+ (count == 1 ? "" : "s") + " found");
+	EXPECT_EQ(lines.back(),
+		tree.root.string() + ": " + std::to_string(count) + " problem" + (count == 1 ? "" : "s")
+			+ " found");
 	EXPECT_EQ(result.out.find('\xff'), std::string::npos) << "raw bytes in the report";
 	EXPECT_EQ(Snapshot(tree.dir.Path()), before) << "CheckBFS changed the tree";
 }
@@ -675,7 +702,8 @@ TEST(CheckBFS, PathsLongerThanTheLimitAreReported)
 // level at a time: its paths are far past what the system calls take.
 class DeepChain {
 public:
-	DeepChain(const fs::path& root, int depth) : fRoot(root)
+	DeepChain(const fs::path& root, int depth)
+		: fRoot(root)
 	{
 		int parent = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 		for (int i = 0; i < depth && parent >= 0; i++, fDepth++) {
@@ -726,10 +754,12 @@ TEST(CheckBFS, ATreeThirtyThousandLevelsDeepIsReportedNotFollowedDown)
 	while (deepest.size() + 2 <= 1023)
 		deepest += "/d";
 	deepest += "/d";
-	EXPECT_TRUE(HasLine(result.out, "  " + deepest + ": path is " + std::to_string(deepest.size())
-		+ " bytes long (limit 1023)")) << result.out.substr(0, 2000);
-	EXPECT_TRUE(HasLine(result.out, "  " + deepest
-		+ ": not looked into: every path inside is past the limit too"));
+	EXPECT_TRUE(HasLine(result.out,
+		"  " + deepest + ": path is " + std::to_string(deepest.size())
+			+ " bytes long (limit 1023)"))
+		<< result.out.substr(0, 2000);
+	EXPECT_TRUE(HasLine(
+		result.out, "  " + deepest + ": not looked into: every path inside is past the limit too"));
 	EXPECT_EQ(lines.back(), tree.root.string() + ": 1 problem found");
 	EXPECT_LT(result.out.size(), size_t(16) << 10);
 }
@@ -740,7 +770,8 @@ TEST(CheckBFS, NamesAreEscapedSoTheReportStaysOneLineAnEntry)
 	tree.Link("new\nline\\", "nowhere");
 	Result result = CheckTree(tree);
 	EXPECT_EQ(result.status, 1) << Describe(result);
-	EXPECT_TRUE(HasLine(result.out, "  " + tree.root.string() + "/new\\x0aline\\\\: dangling symbolic link -> nowhere"))
+	EXPECT_TRUE(HasLine(result.out,
+		"  " + tree.root.string() + "/new\\x0aline\\\\: dangling symbolic link -> nowhere"))
 		<< result.out;
 }
 
@@ -762,7 +793,8 @@ TEST(CheckBFS, ChecksBootWhenRunOnTheBootVolume)
 	fs::path volume = MakeTestVolume(dir.Path());
 	fs::copy_file(kCheckBFS, volume / "beos" / "bin" / "CheckBFS");
 	fs::create_symlink("/boot/beos/bin/marker", volume / "home" / "marker-link");
-	Result result = RunProgram({kBootVolume.string(), volume.string(), "sh", "-c", "/boot/beos/bin/CheckBFS > TVK_Report.txt"});
+	Result result = RunProgram({kBootVolume.string(), volume.string(), "sh", "-c",
+		"/boot/beos/bin/CheckBFS > TVK_Report.txt"});
 	EXPECT_EQ(result.status, 0) << Describe(result);
 	std::string report = ReadFile(volume / "home" / "TVK_Report.txt");
 	std::vector<std::string> lines = Lines(report);
@@ -770,9 +802,11 @@ TEST(CheckBFS, ChecksBootWhenRunOnTheBootVolume)
 	EXPECT_EQ(lines[0], "CheckBFS: checking /boot (read-only)");
 	// The report file itself is there, empty, while the check runs.
 	size_t bytes = fs::file_size(kCheckBFS) + ReadFile(volume / "beos" / "bin" / "marker").size();
-	EXPECT_EQ(lines[2].substr(0, lines[2].find(';')), "checked 8 nodes: 3 files, 4 directories, 1 symlinks, 0 others")
+	EXPECT_EQ(lines[2].substr(0, lines[2].find(';')),
+		"checked 8 nodes: 3 files, 4 directories, 1 symlinks, 0 others")
 		<< lines[2];
-	EXPECT_NE(lines[2].find("(" + std::to_string(bytes) + " bytes) in files"), std::string::npos) << lines[2];
+	EXPECT_NE(lines[2].find("(" + std::to_string(bytes) + " bytes) in files"), std::string::npos)
+		<< lines[2];
 	EXPECT_EQ(lines[3], "/boot: clean");
 }
 
@@ -794,13 +828,15 @@ TEST(MakeVolume, CopiesTheToolsAndTheLogoAndKeepsReports)
 	EXPECT_EQ(access(checkBFS.c_str(), X_OK), 0);
 	EXPECT_EQ(ReadFile(volume / "home" / "logo.bmp"), ReadFile(kLogo));
 	EXPECT_EQ(ReadFile(volume / "home" / "TVK_Report.txt"), "an old report\n");
-	EXPECT_EQ(ReadFile(volume / "beos" / "bin" / "bootman"), ReadFile(kBinary / "system" / "bootman"));
+	EXPECT_EQ(
+		ReadFile(volume / "beos" / "bin" / "bootman"), ReadFile(kBinary / "system" / "bootman"));
 }
 
 TEST(MakeVolume, RefusesABuildWithoutCheckBFS)
 {
 	TempDir dir;
-	Result result = RunProgram({kMakeVolume.string(), dir.Path().string(), (dir.Path() / "volume").string()});
+	Result result =
+		RunProgram({kMakeVolume.string(), dir.Path().string(), (dir.Path() / "volume").string()});
 	EXPECT_NE(result.status, 0);
 	EXPECT_NE(result.err.find("CheckBFS"), std::string::npos) << result.err;
 }
@@ -832,7 +868,8 @@ size_t BlockOffset(const std::string& bytes)
 	return bytes.find(std::string("BRSC\x01\0\0\0", 8));
 }
 
-const std::string kFileTypeLine = "\"BEOS:TYPE\"  'MIMS'  1  \"application/x-vnd.Be-elfexecutable\"\n";
+const std::string kFileTypeLine =
+	"\"BEOS:TYPE\"  'MIMS'  1  \"application/x-vnd.Be-elfexecutable\"\n";
 
 TEST(Listres, ShowsTheOneFileTypeResourceOfAnExecutable)
 {
@@ -884,35 +921,67 @@ struct GarbageCase {
 	const char* message;
 };
 
-void PrintTo(const GarbageCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const GarbageCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const GarbageCase kGarbageCases[] = {
 	{"Empty", [] { return std::string(); }, "not an ELF file"},
 	{"Text", [] { return std::string("#!/bin/sh\necho this is no program\n"); }, "not an ELF file"},
-	{"ElfMagicOnly", [] { return std::string("\x7f" "ELF", 4); }, "not an ELF file"},
-	{"ThirtyTwoBit", [] { return PatchedProbe([](std::string& b) { b[4] = 1; }); }, "not a 64-bit ELF file"},
-	{"BigEndian", [] { return PatchedProbe([](std::string& b) { b[5] = 2; }); }, "not a little-endian ELF file"},
-	{"CutInTheHeader", [] { return ReadFile(kProbe).substr(0, 40); }, "the ELF header is cut short"},
+	{"ElfMagicOnly",
+		[] {
+			return std::string("\x7f"
+							   "ELF",
+				4);
+		},
+		"not an ELF file"},
+	{"ThirtyTwoBit", [] { return PatchedProbe([](std::string& b) { b[4] = 1; }); },
+		"not a 64-bit ELF file"},
+	{"BigEndian", [] { return PatchedProbe([](std::string& b) { b[5] = 2; }); },
+		"not a little-endian ELF file"},
+	{"CutInTheHeader", [] { return ReadFile(kProbe).substr(0, 40); },
+		"the ELF header is cut short"},
 	{"CutBeforeTheSectionHeaders", [] { return ReadFile(kProbe).substr(0, 200); },
 		"the section header table lies outside the file"},
-	{"SectionHeadersFarAway", [] { return PatchedProbe([](std::string& b) { PutU64(b, 0x28, ~0ull - 8); }); },
+	{"SectionHeadersFarAway",
+		[] { return PatchedProbe([](std::string& b) { PutU64(b, 0x28, ~0ull - 8); }); },
 		"the section header table lies outside the file"},
-	{"TinySectionHeaders", [] { return PatchedProbe([](std::string& b) { b[0x3a] = 8; b[0x3b] = 0; }); },
+	{"TinySectionHeaders",
+		[] {
+			return PatchedProbe([](std::string& b) {
+				b[0x3a] = 8;
+				b[0x3b] = 0;
+			});
+		},
 		"section headers are smaller than an ELF64 section header"},
-	{"NameTableIndexOutOfRange", [] { return PatchedProbe([](std::string& b) { b[0x3e] = '\xfe'; b[0x3f] = 0x7f; }); },
+	{"NameTableIndexOutOfRange",
+		[] {
+			return PatchedProbe([](std::string& b) {
+				b[0x3e] = '\xfe';
+				b[0x3f] = 0x7f;
+			});
+		},
 		"the file has no section name table"},
 	{"BlockLargerThanItsSection",
-		[] { return PatchedProbe([](std::string& b) { PutU32(b, BlockOffset(b) + 12, 0xffffff00u); }); },
+		[] {
+			return PatchedProbe(
+				[](std::string& b) { PutU32(b, BlockOffset(b) + 12, 0xffffff00u); });
+		},
 		"a resource block is larger than its section"},
 	{"MoreEntriesThanTheBlockHolds",
 		[] { return PatchedProbe([](std::string& b) { PutU32(b, BlockOffset(b) + 8, 1000); }); },
 		"resource 2 is cut short"},
 	{"EntryLargerThanItsBlock",
-		[] { return PatchedProbe([](std::string& b) { PutU32(b, BlockOffset(b) + 16 + 12, 0xfffffff0u); }); },
+		[] {
+			return PatchedProbe(
+				[](std::string& b) { PutU32(b, BlockOffset(b) + 16 + 12, 0xfffffff0u); });
+		},
 		"resource 1 is larger than its block"},
 	{"BadMagic", [] { return PatchedProbe([](std::string& b) { b[BlockOffset(b)] = 'X'; }); },
 		"bad magic in a resource block at offset 0"},
-	{"UnknownVersion", [] { return PatchedProbe([](std::string& b) { b[BlockOffset(b) + 4] = 9; }); },
+	{"UnknownVersion",
+		[] { return PatchedProbe([](std::string& b) { b[BlockOffset(b) + 4] = 9; }); },
 		"resource block version 9 is unknown"},
 };
 
@@ -961,8 +1030,11 @@ struct Bmp {
 	uint32_t Pixel(int x, int y) const
 	{
 		size_t rowSize = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-		size_t at = U32(10) + static_cast<size_t>(height - 1 - y) * rowSize + static_cast<size_t>(x) * 3;
-		auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes.at(at + k))); };
+		size_t at =
+			U32(10) + static_cast<size_t>(height - 1 - y) * rowSize + static_cast<size_t>(x) * 3;
+		auto byte = [&](size_t k) {
+			return static_cast<uint32_t>(static_cast<unsigned char>(bytes.at(at + k)));
+		};
 		return byte(2) << 16 | byte(1) << 8 | byte(0);
 	}
 };
@@ -990,14 +1062,18 @@ TEST(Logo, HasADistinctColourNearEachCorner)
 	};
 	// The colours the generator documents.
 	const Corner corners[] = {
-		{0, 0, 0xD72D2D}, {10, 5, 0xD72D2D},
-		{139, 0, 0xFAC323}, {129, 5, 0xFAC323},
-		{0, 67, 0x23A050}, {10, 62, 0x23A050},
-		{139, 67, 0x1E46BE}, {129, 62, 0x1E46BE},
+		{0, 0, 0xD72D2D},
+		{10, 5, 0xD72D2D},
+		{139, 0, 0xFAC323},
+		{129, 5, 0xFAC323},
+		{0, 67, 0x23A050},
+		{10, 62, 0x23A050},
+		{139, 67, 0x1E46BE},
+		{129, 62, 0x1E46BE},
 	};
 	for (const Corner& corner : corners) {
-		EXPECT_EQ(bmp.Pixel(corner.x, corner.y), corner.colour) << std::hex << "at " << std::dec << corner.x
-			<< ", " << corner.y;
+		EXPECT_EQ(bmp.Pixel(corner.x, corner.y), corner.colour)
+			<< std::hex << "at " << std::dec << corner.x << ", " << corner.y;
 	}
 	EXPECT_EQ(bmp.Pixel(70, 15), 0xFFFFFFu) << "the T's crossbar";
 }
@@ -1010,7 +1086,8 @@ TEST(Logo, IsExactlyWhatItsGeneratorMakes)
 	fs::path made = dir.Path() / "logo.bmp";
 	Result result = RunProgram({"python3", kMakeLogo.string(), made.string()});
 	ASSERT_EQ(result.status, 0) << Describe(result);
-	EXPECT_TRUE(ReadFile(made) == ReadFile(kLogo)) << "data/logo.bmp is stale: run data/make-logo.py";
+	EXPECT_TRUE(ReadFile(made) == ReadFile(kLogo))
+		<< "data/logo.bmp is stale: run data/make-logo.py";
 }
 
 } // namespace

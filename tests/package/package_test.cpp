@@ -91,7 +91,8 @@ protected:
 	void SetUp() override
 	{
 		int status;
-		std::string arch = RunTool({"/usr/bin/dpkg", "--print-architecture"}, fDir.Path() / "arch", &status);
+		std::string arch =
+			RunTool({"/usr/bin/dpkg", "--print-architecture"}, fDir.Path() / "arch", &status);
 		arch.erase(std::remove(arch.begin(), arch.end(), '\n'), arch.end());
 		fDeb = BinaryDir() / ("tolvanek_" + kVersion + "_" + arch + ".deb");
 		ASSERT_TRUE(fs::is_regular_file(fDeb)) << fDeb << ": scripts/build-package makes it";
@@ -134,18 +135,18 @@ TEST_F(Package, HoldsExactlyItsFilesAndNoPathOfTheBuild)
 		ASSERT_EQ(lstat(entry.path().c_str(), &info), 0);
 		mode_t mode = info.st_mode & 07777;
 		switch (it->second) {
-		case kDirectory:
-			EXPECT_TRUE(S_ISDIR(info.st_mode));
-			EXPECT_EQ(mode, 0755u);
-			break;
-		case kFile:
-			EXPECT_TRUE(S_ISREG(info.st_mode));
-			EXPECT_EQ(mode, 0644u);
-			break;
-		case kProgram:
-			EXPECT_TRUE(S_ISREG(info.st_mode));
-			EXPECT_EQ(mode, 0755u);
-			break;
+			case kDirectory:
+				EXPECT_TRUE(S_ISDIR(info.st_mode));
+				EXPECT_EQ(mode, 0755u);
+				break;
+			case kFile:
+				EXPECT_TRUE(S_ISREG(info.st_mode));
+				EXPECT_EQ(mode, 0644u);
+				break;
+			case kProgram:
+				EXPECT_TRUE(S_ISREG(info.st_mode));
+				EXPECT_EQ(mode, 0755u);
+				break;
 		}
 		if (S_ISREG(info.st_mode)) {
 			std::string bytes = ReadFile(entry.path());
@@ -160,7 +161,8 @@ TEST_F(Package, HoldsExactlyItsFilesAndNoPathOfTheBuild)
 
 	// As dpkg will install them: root's, whoever built the package.
 	int status;
-	std::string contents = RunTool({"/usr/bin/dpkg-deb", "--contents", Deb().string()}, Temp() / "contents", &status);
+	std::string contents =
+		RunTool({"/usr/bin/dpkg-deb", "--contents", Deb().string()}, Temp() / "contents", &status);
 	ASSERT_EQ(status, 0) << contents;
 	std::istringstream lines(contents);
 	for (std::string line; std::getline(lines, line);)
@@ -179,8 +181,8 @@ TEST_F(Package, ProgramsFindTheKitBesideThemselves)
 		std::string path = fs::relative(entry.path(), Root()).string();
 		SCOPED_TRACE(path);
 		int status;
-		std::string dynamic = RunTool({"/usr/bin/readelf", "--dynamic", entry.path().string()},
-			Temp() / "readelf", &status);
+		std::string dynamic = RunTool(
+			{"/usr/bin/readelf", "--dynamic", entry.path().string()}, Temp() / "readelf", &status);
 		ASSERT_EQ(status, 0) << dynamic;
 		EXPECT_EQ(dynamic.find("(RPATH)"), std::string::npos) << dynamic;
 		std::istringstream lines(dynamic);
@@ -213,7 +215,8 @@ TEST_F(Package, UnpackedTolvanekRunsAWholeSession)
 	fs::path dataHome = Temp() / "data";
 	fs::path volume = dataHome / "tolvanek" / "volume";
 	fs::create_directories(Temp() / "work");
-	Session session(Root() / "usr" / "bin" / "tolvanek", Temp() / "work", dataHome.string(), Temp() / "home");
+	Session session(
+		Root() / "usr" / "bin" / "tolvanek", Temp() / "work", dataHome.string(), Temp() / "home");
 	session.Start();
 	EXPECT_EQ(fs::canonical(volume / "beos" / "bin" / "CheckBFS"),
 		fs::canonical(Root() / kPrivate / "beos" / "bin" / "CheckBFS"));
@@ -243,7 +246,8 @@ TEST_F(Package, OwnsNoFileAnotherPackageShips)
 	for (std::string line; std::getline(lines, line);) {
 		// "PACKAGE[, PACKAGE]: PATH" names an owner; tolvanek itself, when
 		// installed, owns them rightly.
-		if (line.find("no path found matching pattern") != std::string::npos || line.rfind("tolvanek: ", 0) == 0)
+		if (line.find("no path found matching pattern") != std::string::npos
+			|| line.rfind("tolvanek: ", 0) == 0)
 			continue;
 		ADD_FAILURE() << "owned by another package: " << line;
 	}
@@ -254,7 +258,7 @@ TEST_F(Package, CommandsTellTheProjectsVersionAndUsage)
 	struct Case {
 		const char* command;
 		const char* option;
-		std::string expected;  // the start of standard output
+		std::string expected; // the start of standard output
 	};
 	const Case cases[] = {
 		{"tolvanek", "--version", "tolvanek " + kVersion + "\n"},
@@ -285,16 +289,20 @@ TEST_F(Package, PassesDebiansChecks)
 		std::vector<std::string> argv;
 	};
 	std::vector<Check> checks = {
-		{"lintian", {"/usr/bin/lintian", "--info", "--pedantic", "--fail-on", "error,warning,info,pedantic",
-			Deb().string()}},
-		{"appstreamcli", {"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic",
-			(Root() / "usr/share/metainfo/org.example.tolvanek.metainfo.xml").string()}},
-		{"desktop-file-validate", {"/usr/bin/desktop-file-validate",
-			(Root() / "usr/share/applications/launchcheckbfs.desktop").string()}},
+		{"lintian",
+			{"/usr/bin/lintian", "--info", "--pedantic", "--fail-on", "error,warning,info,pedantic",
+				Deb().string()}},
+		{"appstreamcli",
+			{"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic",
+				(Root() / "usr/share/metainfo/org.example.tolvanek.metainfo.xml").string()}},
+		{"desktop-file-validate",
+			{"/usr/bin/desktop-file-validate",
+				(Root() / "usr/share/applications/launchcheckbfs.desktop").string()}},
 	};
 	for (const char* page : {"tolvanek", "kit-remote", "kit-listres"}) {
-		checks.push_back({std::string("man ") + page, {"/usr/bin/man", "--warnings", "--local-file",
-			(Root() / "usr/share/man/man1" / (std::string(page) + ".1.gz")).string()}});
+		checks.push_back({std::string("man ") + page,
+			{"/usr/bin/man", "--warnings", "--local-file",
+				(Root() / "usr/share/man/man1" / (std::string(page) + ".1.gz")).string()}});
 	}
 	for (const Check& check : checks) {
 		SCOPED_TRACE(check.name);

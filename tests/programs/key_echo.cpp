@@ -14,8 +14,7 @@ namespace {
 class EchoView : public BView {
 public:
 	EchoView(BRect frame)
-		:
-		BView(frame, "echo", B_FOLLOW_ALL, B_WILL_DRAW | B_NAVIGABLE)
+		: BView(frame, "echo", B_FOLLOW_ALL, B_WILL_DRAW | B_NAVIGABLE)
 	{
 		SetViewColor(255, 255, 255);
 	}
@@ -32,8 +31,7 @@ public:
 class EchoWindow : public BWindow {
 public:
 	EchoWindow()
-		:
-		BWindow(BRect(100, 100, 299, 199), "Key echo", B_TITLED_WINDOW, 0)
+		: BWindow(BRect(100, 100, 299, 199), "Key echo", B_TITLED_WINDOW, 0)
 	{
 		AddChild(new EchoView(Bounds()));
 	}
@@ -48,8 +46,7 @@ public:
 
 } // namespace
 
-int
-main()
+int main()
 {
 	BApplication app("application/x-vnd.tolvanek-key-echo");
 	(new EchoWindow())->Show();

@@ -16,13 +16,13 @@ namespace {
 
 const char* kDefaultTitle = "Another program";
 const char kClass[] = "otherprogram\0OtherProgram";
-const uint32_t kColour = 0x30a070;  // a green no window of the kit's shows
+const uint32_t kColour = 0x30a070; // a green no window of the kit's shows
 const uint16_t kWidth = 400, kHeight = 300;
 
 xcb_atom_t Intern(xcb_connection_t* connection, const char* name)
 {
-	xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection,
-		xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+	xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+		connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
 	const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 	free(reply);
 	return atom;
@@ -61,8 +61,8 @@ int main(int argc, char** argv)
 		XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
 	const xcb_atom_t protocols = Intern(connection, "WM_PROTOCOLS");
 	const xcb_atom_t deleteWindow = Intern(connection, "WM_DELETE_WINDOW");
-	xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32,
-		1, &deleteWindow);
+	xcb_change_property(
+		connection, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32, 1, &deleteWindow);
 	xcb_map_window(connection, window);
 	xcb_flush(connection);
 

@@ -48,22 +48,25 @@ public:
 		// A session bus of the test's own: its socket in the test's folder,
 		// and no services to start but those the test starts.
 		const fs::path config = Dir("session-bus") / "session.conf";
-		WriteFile(config, "<!DOCTYPE busconfig PUBLIC"
+		WriteFile(config,
+			"<!DOCTYPE busconfig PUBLIC"
 			" \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
 			" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
 			"<busconfig>\n"
 			"  <type>session</type>\n"
-			"  <listen>unix:dir=" + Dir("session-bus").string() + "</listen>\n"
-			"  <auth>EXTERNAL</auth>\n"
-			"  <policy context=\"default\">\n"
-			"    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-			"    <allow eavesdrop=\"true\"/>\n"
-			"    <allow own=\"*\"/>\n"
-			"  </policy>\n"
-			"</busconfig>\n");
-		fSessionBus = std::make_unique<Process>(std::vector<std::string>{
-				"/usr/bin/dbus-daemon", "--config-file=" + config.string(), "--nofork",
-				"--nopidfile", "--print-address=1"},
+			"  <listen>unix:dir="
+				+ Dir("session-bus").string()
+				+ "</listen>\n"
+				  "  <auth>EXTERNAL</auth>\n"
+				  "  <policy context=\"default\">\n"
+				  "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+				  "    <allow eavesdrop=\"true\"/>\n"
+				  "    <allow own=\"*\"/>\n"
+				  "  </policy>\n"
+				  "</busconfig>\n");
+		fSessionBus = std::make_unique<Process>(
+			std::vector<std::string>{"/usr/bin/dbus-daemon", "--config-file=" + config.string(),
+				"--nofork", "--nopidfile", "--print-address=1"},
 			BaseEnvironment(), Dir("session-bus"));
 		Eventually([&] {
 			std::string out = fSessionBus->Stdout();
@@ -159,8 +162,9 @@ public:
 		const int status = reader.Wait(timeoutMs);
 		json result = json::parse(reader.Stdout(), nullptr, false);
 		if (status != 0 || result.is_discarded() || !result.is_object()) {
-			return {{"error", "reader " + json(args).dump() + " exited "
-				+ std::to_string(status) + ": " + reader.Stdout() + reader.Stderr()}};
+			return {{"error",
+				"reader " + json(args).dump() + " exited " + std::to_string(status) + ": "
+					+ reader.Stdout() + reader.Stderr()}};
 		}
 		// libatspi warns of replies it cannot read: a fault of ours.
 		EXPECT_EQ(reader.Stderr(), "") << "reader " << json(args).dump();
@@ -191,9 +195,8 @@ private:
 	std::map<std::string, std::string> BaseEnvironment() const
 	{
 		return {{"XDG_RUNTIME_DIR", (fDir.Path() / "run").string()},
-			{"HOME", (fDir.Path() / "home").string()},
-			{"DBUS_SESSION_BUS_ADDRESS", ""}, {"AT_SPI_BUS_ADDRESS", ""},
-			{"NO_AT_BRIDGE", ""}, {"GSETTINGS_BACKEND", "memory"}};
+			{"HOME", (fDir.Path() / "home").string()}, {"DBUS_SESSION_BUS_ADDRESS", ""},
+			{"AT_SPI_BUS_ADDRESS", ""}, {"NO_AT_BRIDGE", ""}, {"GSETTINGS_BACKEND", "memory"}};
 	}
 
 	TempDir fDir;
@@ -216,18 +219,18 @@ public:
 		const fs::path volume = session.Dir("volume");
 		fs::create_directories(volume / "home");
 		fs::create_directories(volume / "beos" / "bin");
-		WriteFile(volume / "home" / "logo.bmp",
-			MakeBmp(2, 2, {0xd72d2d, 0xfac323, 0x23a050, 0x1e46be}));
+		WriteFile(
+			volume / "home" / "logo.bmp", MakeBmp(2, 2, {0xd72d2d, 0xfac323, 0x23a050, 0x1e46be}));
 		fs::copy_file(BinaryDir() / "system" / "CheckBFS", volume / "beos" / "bin" / "CheckBFS",
 			fs::copy_options::overwrite_existing);
 		env.emplace("KIT_BACKEND", "headless");
 		env["KIT_AUTOMATION"] = session.Dir("automation").string();
-		fProcess = std::make_unique<Process>(std::vector<std::string>{
-				(SourceDir() / "system" / "boot-volume").string(), volume.string(),
-				(BinaryDir() / "src" / kProgram).string()},
+		fProcess = std::make_unique<Process>(
+			std::vector<std::string>{(SourceDir() / "system" / "boot-volume").string(),
+				volume.string(), (BinaryDir() / "src" / kProgram).string()},
 			env, session.Dir("launcher"));
-		const std::string socket = kit::Remote::WaitForSocket(
-			session.Dir("automation").string(), kProgram, 60000);
+		const std::string socket =
+			kit::Remote::WaitForSocket(session.Dir("automation").string(), kProgram, 60000);
 		fConnected = !socket.empty() && fRemote.Connect(socket);
 	}
 
@@ -274,15 +277,17 @@ private:
 
 inline kit::PixelRect PixelsOf(const json& rect, float scale, float dx = 0, float dy = 0)
 {
-	BRect r(rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(),
-		rect[3].get<float>());
+	BRect r(rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(), rect[3].get<float>());
 	kit::PixelRect p = kit::ToPixels(r, scale);
 	p.x += kit::UnitToPixel(dx, scale);
 	p.y += kit::UnitToPixel(dy, scale);
 	return p;
 }
 
-inline json Extents(const kit::PixelRect& p) { return json::array({p.x, p.y, p.width, p.height}); }
+inline json Extents(const kit::PixelRect& p)
+{
+	return json::array({p.x, p.y, p.width, p.height});
+}
 
 inline bool Has(const json& node, const std::string& state)
 {
@@ -325,7 +330,7 @@ inline void ExpectExtentsMatch(const json& accessible, const json& view, const j
 
 #define SKIP_WITHOUT_ATSPI(session) \
 	if (!(session).Skip().empty()) \
-		GTEST_SKIP() << "at-spi2-core cannot start here: " << (session).Skip()
+	GTEST_SKIP() << "at-spi2-core cannot start here: " << (session).Skip()
 
 } // namespace atspi
 } // namespace tvk

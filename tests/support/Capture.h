@@ -12,9 +12,8 @@ namespace tvk {
 
 // Runs fn with `stream` (stdout or stderr) sent to a file, and returns what
 // it wrote.
-template<typename Fn>
-std::string
-Capture(FILE* stream, Fn fn)
+template <typename Fn>
+std::string Capture(FILE* stream, Fn fn)
 {
 	fflush(stream);
 	const int target = fileno(stream);

@@ -25,8 +25,7 @@
 namespace tvk {
 
 // The full path of `name` on PATH, or "" when it is not installed.
-inline std::string
-FindProgram(const std::string& name)
+inline std::string FindProgram(const std::string& name)
 {
 	const char* path = getenv("PATH");
 	std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
@@ -40,8 +39,7 @@ FindProgram(const std::string& name)
 }
 
 // Which of these programs are not installed, as a readable list ("" when all are).
-inline std::string
-MissingPrograms(const std::vector<std::string>& names)
+inline std::string MissingPrograms(const std::vector<std::string>& names)
 {
 	std::string missing;
 	for (const std::string& name : names) {
@@ -56,9 +54,8 @@ MissingPrograms(const std::vector<std::string>& names)
 const int kPatienceMs = 30000;
 
 // Checks `done` every `intervalMs` until it holds or `timeoutMs` has passed.
-template<typename Condition>
-bool
-WaitUntil(Condition done, int timeoutMs = kPatienceMs, int intervalMs = 20)
+template <typename Condition>
+bool WaitUntil(Condition done, int timeoutMs = kPatienceMs, int intervalMs = 20)
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (!done()) {
@@ -70,7 +67,7 @@ WaitUntil(Condition done, int timeoutMs = kPatienceMs, int intervalMs = 20)
 }
 
 struct ToolOutput {
-	int status = -1;  // -1: could not start, or killed at the time limit
+	int status = -1; // -1: could not start, or killed at the time limit
 	std::string out;
 	std::string err;
 	bool Ok() const { return status == 0; }
@@ -78,9 +75,8 @@ struct ToolOutput {
 
 // Runs a program found on PATH to its end, with `env` added to (and DISPLAY
 // and WAYLAND_DISPLAY taken out of) the test's environment.
-inline ToolOutput
-RunTool(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-	int timeoutMs = 20000)
+inline ToolOutput RunTool(const std::vector<std::string>& argv,
+	const std::map<std::string, std::string>& env, int timeoutMs = 20000)
 {
 	ToolOutput result;
 	const std::string program = FindProgram(argv.at(0));
@@ -116,8 +112,8 @@ RunTool(const std::vector<std::string>& argv, const std::map<std::string, std::s
 	posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
 	posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 	pid_t pid = -1;
-	const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(),
-		envp.data());
+	const int spawned =
+		posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), envp.data());
 	posix_spawn_file_actions_destroy(&actions);
 	close(outPipe[1]);
 	close(errPipe[1]);
@@ -135,7 +131,8 @@ RunTool(const std::vector<std::string>& argv, const std::map<std::string, std::s
 	bool timedOut = false;
 	while (open > 0) {
 		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-			deadline - std::chrono::steady_clock::now()).count();
+			deadline - std::chrono::steady_clock::now())
+						.count();
 		if (left <= 0) {
 			timedOut = true;
 			break;
@@ -167,7 +164,8 @@ RunTool(const std::vector<std::string>& argv, const std::map<std::string, std::s
 	int status = 0;
 	waitpid(pid, &status, 0);
 	if (timedOut) {
-		result.err += "\n" + argv[0] + " did not finish within " + std::to_string(timeoutMs) + " ms";
+		result.err +=
+			"\n" + argv[0] + " did not finish within " + std::to_string(timeoutMs) + " ms";
 		return result;
 	}
 	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -179,14 +177,12 @@ struct Rgb {
 	bool operator==(const Rgb&) const = default;
 };
 
-inline std::ostream&
-operator<<(std::ostream& out, const Rgb& c)
+inline std::ostream& operator<<(std::ostream& out, const Rgb& c)
 {
 	return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
-inline bool
-Near(const Rgb& a, const Rgb& b, int tolerance = 8)
+inline bool Near(const Rgb& a, const Rgb& b, int tolerance = 8)
 {
 	return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance
 		&& std::abs(a.b - b.b) <= tolerance;
@@ -202,7 +198,8 @@ public:
 		Screenshot shot;
 		const size_t kHeaderWords = 25;
 		if (dump.size() < kHeaderWords * 4) {
-			*error = "xwd dump too short for its header (" + std::to_string(dump.size()) + " bytes)";
+			*error =
+				"xwd dump too short for its header (" + std::to_string(dump.size()) + " bytes)";
 			return shot;
 		}
 		// The header is always big-endian.
@@ -211,12 +208,13 @@ public:
 			return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 		};
 		const uint32_t headerSize = word(0), format = word(2), width = word(4), height = word(5),
-			byteOrder = word(7), bitsPerPixel = word(11), bytesPerLine = word(12),
-			redMask = word(14), greenMask = word(15), blueMask = word(16), colours = word(19);
+					   byteOrder = word(7), bitsPerPixel = word(11), bytesPerLine = word(12),
+					   redMask = word(14), greenMask = word(15), blueMask = word(16),
+					   colours = word(19);
 		const uint32_t kZPixmap = 2;
 		if (format != kZPixmap || (bitsPerPixel != 24 && bitsPerPixel != 32)) {
-			*error = "xwd dump is not a 24/32-bit ZPixmap (format " + std::to_string(format)
-				+ ", " + std::to_string(bitsPerPixel) + " bits a pixel)";
+			*error = "xwd dump is not a 24/32-bit ZPixmap (format " + std::to_string(format) + ", "
+				+ std::to_string(bitsPerPixel) + " bits a pixel)";
 			return shot;
 		}
 		const size_t start = size_t(headerSize) + size_t(colours) * 12;
@@ -235,8 +233,8 @@ public:
 		const int bytes = int(bitsPerPixel / 8);
 		shot.fFrame = kit::Frame(int32(width), int32(height), 0xff000000u);
 		for (uint32_t y = 0; y < height; y++) {
-			const unsigned char* row = reinterpret_cast<const unsigned char*>(dump.data())
-				+ start + size_t(y) * bytesPerLine;
+			const unsigned char* row = reinterpret_cast<const unsigned char*>(dump.data()) + start
+				+ size_t(y) * bytesPerLine;
 			for (uint32_t x = 0; x < width; x++) {
 				const unsigned char* p = row + size_t(x) * bytes;
 				uint32_t pixel = 0;
@@ -266,7 +264,7 @@ public:
 	}
 
 	// How many pixels of the inclusive rectangle satisfy `test`.
-	template<typename Test>
+	template <typename Test>
 	int Count(int left, int top, int right, int bottom, Test test) const
 	{
 		int count = 0;
@@ -292,7 +290,8 @@ public:
 		part.fFrame = kit::Frame(right - left + 1, bottom - top + 1, 0);
 		for (int y = top; y <= bottom; y++) {
 			for (int x = left; x <= right; x++)
-				part.fFrame.pixels[size_t(y - top) * part.fFrame.width + (x - left)] = fFrame.At(x, y);
+				part.fFrame.pixels[size_t(y - top) * part.fFrame.width + (x - left)] =
+					fFrame.At(x, y);
 		}
 		return part;
 	}
@@ -324,11 +323,10 @@ struct XWindow {
 	int ScreenY(int y) const { return top + y; }
 };
 
-inline std::ostream&
-operator<<(std::ostream& out, const XWindow& w)
+inline std::ostream& operator<<(std::ostream& out, const XWindow& w)
 {
 	return out << w.id << " \"" << w.title << "\" " << w.width << "x" << w.height << "+" << w.left
-		<< "+" << w.top << (w.viewable ? "" : " (not viewable)");
+			   << "+" << w.top << (w.viewable ? "" : " (not viewable)");
 }
 
 class XDisplay {
@@ -338,10 +336,8 @@ public:
 	// Starts Xvfb on the first free display from :90 (with `serverOptions`
 	// added, as "-extension MIT-SHM") and, when asked, openbox on it; Ok()
 	// says whether both are up.
-	explicit XDisplay(WindowManager manager = kOpenbox,
-		std::vector<std::string> serverOptions = {})
-		:
-		fServerOptions(std::move(serverOptions))
+	explicit XDisplay(WindowManager manager = kOpenbox, std::vector<std::string> serverOptions = {})
+		: fServerOptions(std::move(serverOptions))
 	{
 		const std::string xvfb = FindProgram("Xvfb");
 		if (xvfb.empty()) {
@@ -411,7 +407,8 @@ public:
 	std::vector<unsigned long> VisibleIds(const std::string& wmClass) const
 	{
 		std::vector<unsigned long> ids;
-		ToolOutput found = Tool({"xdotool", "search", "--onlyvisible", "--class", "^" + wmClass + "$"});
+		ToolOutput found =
+			Tool({"xdotool", "search", "--onlyvisible", "--class", "^" + wmClass + "$"});
 		std::stringstream lines(found.out);
 		unsigned long id;
 		while (lines >> id)
@@ -462,28 +459,32 @@ public:
 	}
 
 	// The visible window of that class and title, once there is one.
-	std::optional<XWindow> AwaitWindow(const std::string& wmClass, const std::string& title,
-		int timeoutMs = kPatienceMs) const
+	std::optional<XWindow> AwaitWindow(
+		const std::string& wmClass, const std::string& title, int timeoutMs = kPatienceMs) const
 	{
 		std::optional<XWindow> shown;
-		WaitUntil([&] {
-			for (const XWindow& w : VisibleWindows(wmClass)) {
-				if (w.title == title) {
-					shown = w;
-					return true;
+		WaitUntil(
+			[&] {
+				for (const XWindow& w : VisibleWindows(wmClass)) {
+					if (w.title == title) {
+						shown = w;
+						return true;
+					}
 				}
-			}
-			return false;
-		}, timeoutMs, 30);
+				return false;
+			},
+			timeoutMs, 30);
 		return shown;
 	}
 
 	bool AwaitGone(unsigned long id, int timeoutMs = kPatienceMs) const
 	{
-		return WaitUntil([&] {
-			auto window = Describe(id);
-			return !window || !window->viewable;
-		}, timeoutMs, 30);
+		return WaitUntil(
+			[&] {
+				auto window = Describe(id);
+				return !window || !window->viewable;
+			},
+			timeoutMs, 30);
 	}
 
 	unsigned long ActiveWindow() const
@@ -508,7 +509,7 @@ public:
 			text.pop_back();
 		const std::string first = text.substr(0, text.find('\n'));
 		if (!shown.Ok() || first.find("not found") != std::string::npos
-				|| first.find("no such atom") != std::string::npos)
+			|| first.find("no such atom") != std::string::npos)
 			return std::string();
 		return text;
 	}
@@ -529,8 +530,7 @@ public:
 	// in order; "mousemove --sync" would hang when the pointer is there already.
 	ToolOutput Click(int x, int y) const
 	{
-		return Tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y),
-			"click", "1"});
+		return Tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 	}
 
 	// Key presses on whatever window has the keyboard focus ("Return", "Tab",
@@ -557,8 +557,7 @@ private:
 			std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
 			"-noreset"};
 		argv.insert(argv.end(), fServerOptions.begin(), fServerOptions.end());
-		auto server = std::make_unique<Process>(argv, std::map<std::string, std::string>{},
-			output);
+		auto server = std::make_unique<Process>(argv, std::map<std::string, std::string>{}, output);
 		close(ready[1]);
 		std::string reported;
 		pollfd fd = {ready[0], POLLIN, 0};
@@ -599,10 +598,12 @@ private:
 				{"XDG_CONFIG_HOME", (output / "config").string()},
 				{"XDG_CACHE_HOME", (output / "cache").string()}},
 			output);
-		const bool managing = WaitUntil([&] {
-			ToolOutput manager = Tool({"wmctrl", "-m"});
-			return manager.Ok() && manager.out.find("Openbox") != std::string::npos;
-		}, kPatienceMs, 30);
+		const bool managing = WaitUntil(
+			[&] {
+				ToolOutput manager = Tool({"wmctrl", "-m"});
+				return manager.Ok() && manager.out.find("Openbox") != std::string::npos;
+			},
+			kPatienceMs, 30);
 		if (!managing) {
 			fError = "openbox did not take over " + fName + ": " + fManager->Stderr();
 			return;
@@ -630,8 +631,8 @@ public:
 	{
 		xcb_connection_t* c = xcb_connect(fName.c_str(), nullptr);
 		auto atom = [c](const char* name) {
-			xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c,
-				xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+			xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+				c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
 			const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 			free(reply);
 			return found;
@@ -649,11 +650,12 @@ public:
 			message.format = 32;
 			message.window = probe;
 			message.type = atom("_NET_REQUEST_FRAME_EXTENTS");
-			const auto deadline = std::chrono::steady_clock::now()
-				+ std::chrono::milliseconds(kPatienceMs);
+			const auto deadline =
+				std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
 			while (!answered && xcb_connection_has_error(c) == 0) {
 				const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-					deadline - std::chrono::steady_clock::now()).count();
+					deadline - std::chrono::steady_clock::now())
+									  .count();
 				if (left <= 0)
 					break;
 				xcb_send_event(c, 0, root,
@@ -663,7 +665,8 @@ public:
 				pollfd fd = {xcb_get_file_descriptor(c), POLLIN, 0};
 				poll(&fd, 1, int(std::min<long long>(left, 250)));
 				while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-					const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+					const auto* change =
+						reinterpret_cast<const xcb_property_notify_event_t*>(event);
 					answered |= (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
 						&& change->window == probe && change->atom == extents;
 					free(event);

@@ -32,8 +32,7 @@ namespace tvk {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-inline std::string
-ReadFile(const fs::path& path)
+inline std::string ReadFile(const fs::path& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	std::stringstream text;
@@ -41,8 +40,7 @@ ReadFile(const fs::path& path)
 	return text.str();
 }
 
-inline void
-WriteFile(const fs::path& path, const std::string& bytes)
+inline void WriteFile(const fs::path& path, const std::string& bytes)
 {
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
 	out << bytes;
@@ -72,8 +70,7 @@ private:
 
 // This process's environment for a child, without a display of its own
 // (tests say which one a child gets), with `env` added or replacing.
-inline std::vector<std::string>
-ChildEnvironment(const std::map<std::string, std::string>& env)
+inline std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& env)
 {
 	std::vector<std::string> environment;
 	for (char** e = environ; *e != nullptr; e++) {
@@ -92,19 +89,18 @@ class Process {
 public:
 	Process(std::vector<std::string> argv, const std::map<std::string, std::string>& env,
 		const fs::path& outputDir, const fs::path& workDir = fs::path())
-		:
-		fStdout(outputDir / "stdout.txt"),
-		fStderr(outputDir / "stderr.txt")
+		: fStdout(outputDir / "stdout.txt"),
+		  fStderr(outputDir / "stderr.txt")
 	{
 		std::vector<std::string> environment = ChildEnvironment(env);
 
 		posix_spawn_file_actions_t actions;
 		posix_spawn_file_actions_init(&actions);
 		posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-		posix_spawn_file_actions_addopen(&actions, 1, fStdout.c_str(),
-			O_WRONLY | O_CREAT | O_TRUNC, 0644);
-		posix_spawn_file_actions_addopen(&actions, 2, fStderr.c_str(),
-			O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		posix_spawn_file_actions_addopen(
+			&actions, 1, fStdout.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		posix_spawn_file_actions_addopen(
+			&actions, 2, fStderr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		if (!workDir.empty())
 			posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 		std::vector<char*> args, envp;
@@ -169,13 +165,18 @@ private:
 	fs::path fStderr;
 };
 
-inline fs::path BinaryDir() { return TVK_BINARY_DIR; }
-inline fs::path SourceDir() { return TVK_SOURCE_DIR; }
+inline fs::path BinaryDir()
+{
+	return TVK_BINARY_DIR;
+}
+inline fs::path SourceDir()
+{
+	return TVK_SOURCE_DIR;
+}
 
 // Waits until `done` holds, checking every few milliseconds.
-template<typename Condition>
-bool
-Eventually(Condition done, int timeoutMs = 10000)
+template <typename Condition>
+bool Eventually(Condition done, int timeoutMs = 10000)
 {
 	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 	while (!done()) {
@@ -187,14 +188,19 @@ Eventually(Condition done, int timeoutMs = 10000)
 }
 
 // A 24-bit BMP, bottom-up, from rows of 0xRRGGBB given top row first.
-inline std::string
-MakeBmp(int width, int height, const std::vector<uint32_t>& pixelsTopDown)
+inline std::string MakeBmp(int width, int height, const std::vector<uint32_t>& pixelsTopDown)
 {
 	int rowBytes = (width * 3 + 3) & ~3;
 	int imageBytes = rowBytes * height;
 	std::string out;
-	auto put16 = [&](uint32_t v) { out.push_back(char(v & 0xff)); out.push_back(char(v >> 8)); };
-	auto put32 = [&](uint32_t v) { put16(v & 0xffff); put16(v >> 16); };
+	auto put16 = [&](uint32_t v) {
+		out.push_back(char(v & 0xff));
+		out.push_back(char(v >> 8));
+	};
+	auto put32 = [&](uint32_t v) {
+		put16(v & 0xffff);
+		put16(v >> 16);
+	};
 	out += "BM";
 	put32(54 + imageBytes);
 	put32(0);

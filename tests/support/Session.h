@@ -19,8 +19,7 @@ class Session {
 public:
 	Session(const fs::path& command, const fs::path& work, const std::string& dataHome,
 		const fs::path& home)
-		:
-		fAutomation(work / "automation")
+		: fAutomation(work / "automation")
 	{
 		fs::create_directories(fAutomation);
 		fProcess = std::make_unique<Process>(std::vector<std::string>{command.string()},
@@ -28,7 +27,8 @@ public:
 				{"KIT_AUTOMATION", fAutomation.string()}, {"XDG_DATA_HOME", dataHome},
 				{"HOME", home.string()}},
 			work);
-		std::string socket = kit::Remote::WaitForSocket(fAutomation.string(), "launchcheckbfs", 20000);
+		std::string socket =
+			kit::Remote::WaitForSocket(fAutomation.string(), "launchcheckbfs", 20000);
 		fConnected = !socket.empty() && fLauncher.Connect(socket);
 	}
 
@@ -50,7 +50,8 @@ public:
 
 	void WaitIdle()
 	{
-		Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 20000}});
+		Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"},
+			{"timeout_ms", 20000}});
 	}
 
 	void Click(const std::string& window, const std::string& label)
@@ -106,8 +107,8 @@ private:
 	json Ask(const json& request)
 	{
 		json reply = fLauncher.Request(request);
-		EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump()
-			<< "\n" << fProcess->Stderr();
+		EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump() << "\n"
+											  << fProcess->Stderr();
 		return reply;
 	}
 

@@ -29,18 +29,19 @@ public:
 		fs::create_directories(fDir.Path() / "weston");
 		fSocket = "tvk-e2e-" + std::to_string(getpid());
 		std::map<std::string, std::string> environment = env;
-		environment.insert({{"DISPLAY", fDisplay.Name()},
-			{"DBUS_SESSION_BUS_ADDRESS", fDisplay.NoSessionBus()},
-			{"XDG_RUNTIME_DIR", RuntimeDir().string()}});
-		fProcess = std::make_unique<Process>(std::vector<std::string>{FindProgram("weston"),
-				"--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0",
-				"--socket=" + fSocket, "--width=" + std::to_string(fDisplay.Width() / scale),
+		environment.insert(
+			{{"DISPLAY", fDisplay.Name()}, {"DBUS_SESSION_BUS_ADDRESS", fDisplay.NoSessionBus()},
+				{"XDG_RUNTIME_DIR", RuntimeDir().string()}});
+		fProcess = std::make_unique<Process>(
+			std::vector<std::string>{FindProgram("weston"), "--backend=x11-backend.so",
+				"--use-pixman", "--no-config", "--idle-time=0", "--socket=" + fSocket,
+				"--width=" + std::to_string(fDisplay.Width() / scale),
 				"--height=" + std::to_string(fDisplay.Height() / scale),
 				"--scale=" + std::to_string(scale)},
 			environment, fDir.Path() / "weston");
 		const fs::path socket = RuntimeDir() / fSocket;
 		if (!WaitUntil([&] { return fs::exists(socket) || !fProcess->Running(); }, kPatienceMs, 10)
-				|| !fs::exists(socket))
+			|| !fs::exists(socket))
 			fError = "weston made no socket " + socket.string() + ":\n" + fProcess->Stderr();
 	}
 

@@ -41,8 +41,8 @@ int PixelMemfd(size_t length, int seals)
 	return fd;
 }
 
-TranslatorReply Reply(uint32 width = kWidth, uint32 height = kHeight,
-	uint64 bytesPerRow = kWidth * 4)
+TranslatorReply Reply(
+	uint32 width = kWidth, uint32 height = kHeight, uint64 bytesPerRow = kWidth * 4)
 {
 	TranslatorReply reply = {};
 	reply.magic = kit::kTranslatorReplyMagic;
@@ -113,7 +113,7 @@ bool GotOnlyWhatItShould(int image)
 	int type = 0;
 	socklen_t size = sizeof(type);
 	if (getsockopt(kit::kTranslatorSocketFd, SOL_SOCKET, SO_TYPE, &type, &size) != 0
-			|| type != SOCK_SEQPACKET)
+		|| type != SOCK_SEQPACKET)
 		return false;
 	DIR* dir = opendir("/proc/self/fd");
 	if (dir == nullptr)

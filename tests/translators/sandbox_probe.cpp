@@ -29,8 +29,8 @@ int main(int argc, char** argv)
 	}
 	if (call == "none") {
 		// What a decode does: memory, a memfd, sealing it.
-		void* memory = mmap(nullptr, 1 << 20, PROT_READ | PROT_WRITE,
-			MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+		void* memory =
+			mmap(nullptr, 1 << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 		int fd = memfd_create("probe", MFD_ALLOW_SEALING);
 		bool good = memory != MAP_FAILED && fd >= 0 && ftruncate(fd, 4096) == 0
 			&& fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) == 0;

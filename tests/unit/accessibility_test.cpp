@@ -15,8 +15,8 @@ using namespace kit::accessibility;
 
 namespace {
 
-ViewNode View(const char* className, const char* text, BRect windowFrame,
-	std::vector<ViewNode> children = {})
+ViewNode View(
+	const char* className, const char* text, BRect windowFrame, std::vector<ViewNode> children = {})
 {
 	ViewNode node;
 	node.className = className;
@@ -39,15 +39,19 @@ ViewNode Button(const char* label, BRect frame, bool focused = false)
 // holding a label.
 ViewNode LauncherTree(int focus = -1)
 {
-	return View("BWindow", "", BRect(0, 0, 320, 65), {
-		View("BView", "", BRect(0, 0, 320, 65), {
-			Button("CheckBFS", BRect(0, 0, 70, 30), focus == 0),
-			Button("BootMan", BRect(0, 35, 70, 65), focus == 1),
-			View("BBox", "", BRect(70, 1, 250, 28), {
-				View("BStringView", "Check Boot File System for errors", BRect(75, 6, 245, 23)),
-			}),
-		}),
-	});
+	return View("BWindow", "", BRect(0, 0, 320, 65),
+		{
+			View("BView", "", BRect(0, 0, 320, 65),
+				{
+					Button("CheckBFS", BRect(0, 0, 70, 30), focus == 0),
+					Button("BootMan", BRect(0, 35, 70, 65), focus == 1),
+					View("BBox", "", BRect(70, 1, 250, 28),
+						{
+							View("BStringView", "Check Boot File System for errors",
+								BRect(75, 6, 245, 23)),
+						}),
+				}),
+		});
 }
 
 WindowInfo Window(int32 id, const char* title, bool active, bool modal = false)
@@ -82,8 +86,8 @@ std::vector<std::string> Said(const Snapshot& before, const Snapshot& after)
 			line += ":" + e.detail;
 		line += " " + std::to_string(e.detail1) + " " + e.path.substr(strlen(kPathPrefix));
 		if (!e.text.empty())
-			line += " " + (e.value == Event::kReferenceValue ? e.text.substr(strlen(kPathPrefix))
-				: e.text);
+			line += " "
+				+ (e.value == Event::kReferenceValue ? e.text.substr(strlen(kPathPrefix)) : e.text);
 		said.push_back(line);
 	}
 	return said;
@@ -143,11 +147,10 @@ TEST(AccessibleObjects, ExtentsAndHitsFollowTheScale)
 		EXPECT_EQ(onScreen.y, UnitToPixel(120, scale) + UnitToPixel(35, scale)) << scale;
 		// The deepest view under a point, found from the window down.
 		const Object window = Find(snapshot, "/org/a11y/atspi/accessible/3");
-		const Object hit = ObjectAt(snapshot, window, onScreen.x + 1, onScreen.y + 1,
-			kCoordScreen);
+		const Object hit = ObjectAt(snapshot, window, onScreen.x + 1, onScreen.y + 1, kCoordScreen);
 		EXPECT_EQ(PathOf(hit), PathOf(button)) << scale;
-		const Object label = ObjectAt(snapshot, window, UnitToPixel(100, scale),
-			UnitToPixel(10, scale), kCoordWindow);
+		const Object label = ObjectAt(
+			snapshot, window, UnitToPixel(100, scale), UnitToPixel(10, scale), kCoordWindow);
 		EXPECT_EQ(PathOf(label), "/org/a11y/atspi/accessible/3/0/2/0") << scale;
 		EXPECT_FALSE(ObjectAt(snapshot, window, -1, -1, kCoordWindow)) << scale;
 	}
@@ -155,7 +158,7 @@ TEST(AccessibleObjects, ExtentsAndHitsFollowTheScale)
 
 TEST(AccessibleObjects, TextCountsCharactersNotBytes)
 {
-	const std::string text = "it\xC2\xB4s \xE2\x82\xAC 5";  // it´s € 5
+	const std::string text = "it\xC2\xB4s \xE2\x82\xAC 5"; // it´s € 5
 	EXPECT_EQ(CharacterCount(text), 8);
 	EXPECT_EQ(Characters(text, 0, -1), text);
 	EXPECT_EQ(Characters(text, 2, 3), "\xC2\xB4");
@@ -173,12 +176,14 @@ TEST(AccessibleObjects, RolesAndStatesAreWhatTheWindowsShow)
 {
 	WindowInfo alert = Window(5, "Check BFS", true, true);
 	alert.policy.resizableH = alert.policy.resizableV = false;
-	ViewNode alertTree = View("BWindow", "", BRect(0, 0, 309, 119), {
-		View("kit::AlertBackground", "", BRect(0, 0, 309, 119), {
-			View("BTextView", "This will do a check-up", BRect(55, 10, 299, 69)),
-			Button("Ok check it", BRect(219, 80, 299, 109), true),
-		}),
-	});
+	ViewNode alertTree = View("BWindow", "", BRect(0, 0, 309, 119),
+		{
+			View("kit::AlertBackground", "", BRect(0, 0, 309, 119),
+				{
+					View("BTextView", "This will do a check-up", BRect(55, 10, 299, 69)),
+					Button("Ok check it", BRect(219, 80, 299, 109), true),
+				}),
+		});
 	alertTree.children[0].children[1].isDefault = true;
 	WindowInfo launcher = Window(3, "L", false);
 	launcher.busy = true;
@@ -306,8 +311,8 @@ TEST(AccessibleObjects, EachChangeIsToldOnce)
 			{"Object:ChildrenChanged:add 0 /root /3", "Window:Create 0 /3",
 				"Object:StateChanged:active 1 /3", "Window:Activate 0 /3",
 				"Object:StateChanged:focused 1 /3/0/0"}},
-		{"a window goes", Shot({{Window(4, "A", false), ViewNode()},
-				{Window(3, "L", false), LauncherTree()}}),
+		{"a window goes",
+			Shot({{Window(4, "A", false), ViewNode()}, {Window(3, "L", false), LauncherTree()}}),
 			Shot({{Window(3, "L", false), LauncherTree()}}),
 			{"Window:Destroy 0 /4", "Object:ChildrenChanged:remove 0 /root /4"}},
 		{"Tab moves the focus", Shot({{launcher, LauncherTree(0)}}),

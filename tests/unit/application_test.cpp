@@ -50,7 +50,9 @@ struct WindowProbe {
 // Registers with the application the way a window does.
 class TestWindow : public BLooper {
 public:
-	explicit TestWindow(WindowProbe* probe) : BLooper("test window"), fProbe(probe)
+	explicit TestWindow(WindowProbe* probe)
+		: BLooper("test window"),
+		  fProbe(probe)
 	{
 		be_app->RegisterWindow(this);
 	}
@@ -89,7 +91,10 @@ private:
 
 class TestApp : public BApplication {
 public:
-	TestApp() : BApplication(kSignature) {}
+	TestApp()
+		: BApplication(kSignature)
+	{
+	}
 
 	void ReadyToRun() override
 	{
@@ -112,14 +117,14 @@ public:
 		return BApplication::QuitRequested();
 	}
 
-	std::vector<uint32> log;  // application thread only, read after Run
+	std::vector<uint32> log; // application thread only, read after Run
 	bool launchingInReadyToRun = false;
 	std::function<void(BMessage*)> onMessage;
 	Event* asking = nullptr;
 };
 
 // Runs fn with standard error going to a temporary file and returns it.
-template<typename Fn>
+template <typename Fn>
 std::string CaptureStderr(Fn fn)
 {
 	return tvk::Capture(stderr, fn);
@@ -158,7 +163,7 @@ TEST(ApplicationRun, BeAppIsClearedWithTheObject)
 		EXPECT_EQ(be_app, &app);
 	}
 	EXPECT_EQ(be_app, nullptr);
-	BApplication again(kSignature);  // a later one is fine once the first is gone
+	BApplication again(kSignature); // a later one is fine once the first is gone
 	EXPECT_EQ(be_app, &again);
 }
 
@@ -179,8 +184,8 @@ TEST(ApplicationQuit, AWindowThatRefusesKeepsRunGoing)
 
 	app.Run();
 
-	EXPECT_EQ(app.log, (std::vector<uint32>{B_READY_TO_RUN, B_QUIT_REQUESTED, 'flip',
-		B_QUIT_REQUESTED}));
+	EXPECT_EQ(
+		app.log, (std::vector<uint32>{B_READY_TO_RUN, B_QUIT_REQUESTED, 'flip', B_QUIT_REQUESTED}));
 	EXPECT_EQ(probe.quitRequests, 2);
 	EXPECT_EQ(probe.destructions, 1);
 	EXPECT_EQ(app.CountWindows(), 0);
@@ -190,7 +195,7 @@ TEST(ApplicationQuit, AWindowThatNeverRanIsAskedAndDeleted)
 {
 	TestApp app;
 	WindowProbe probe;
-	new TestWindow(&probe);  // never shown: still locked by this thread
+	new TestWindow(&probe); // never shown: still locked by this thread
 	EXPECT_EQ(app.CountWindows(), 1);
 	app.PostMessage(B_QUIT_REQUESTED);
 	app.Run();
@@ -232,13 +237,12 @@ TEST(ApplicationQuit, TheApplicationOutlivesWindowsThatUnregisterEarly)
 // handles that request and goes through the windows still open. The window
 // must be asked exactly once and never be touched once it is gone.
 enum class CloseRace {
-	kWindowCloses,          // only the window's own close starts it
-	kAppAsksWhileClosing,   // the app starts asking while the window answers
-	kBothAtOnce             // the app is told to quit as the window closes
+	kWindowCloses, // only the window's own close starts it
+	kAppAsksWhileClosing, // the app starts asking while the window answers
+	kBothAtOnce // the app is told to quit as the window closes
 };
 
-const char*
-CloseRaceName(CloseRace race)
+const char* CloseRaceName(CloseRace race)
 {
 	switch (race) {
 		case CloseRace::kWindowCloses:
@@ -251,7 +255,10 @@ CloseRaceName(CloseRace race)
 	return "?";
 }
 
-void PrintTo(CloseRace race, std::ostream* out) { *out << CloseRaceName(race); }
+void PrintTo(CloseRace race, std::ostream* out)
+{
+	*out << CloseRaceName(race);
+}
 
 class ApplicationCloseRace : public testing::TestWithParam<CloseRace> {};
 
@@ -271,7 +278,7 @@ TEST_P(ApplicationCloseRace, WindowIsAskedOnceAndDeletedOnce)
 			}
 			TestWindow* window = new TestWindow(&probe);
 			window->Run();
-			window->PostMessage(B_QUIT_REQUESTED);  // the close box
+			window->PostMessage(B_QUIT_REQUESTED); // the close box
 			if (GetParam() == CloseRace::kBothAtOnce)
 				app.PostMessage(B_QUIT_REQUESTED);
 			app.Run();
@@ -282,8 +289,8 @@ TEST_P(ApplicationCloseRace, WindowIsAskedOnceAndDeletedOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, ApplicationCloseRace,
-	testing::Values(CloseRace::kWindowCloses, CloseRace::kAppAsksWhileClosing,
-		CloseRace::kBothAtOnce),
+	testing::Values(
+		CloseRace::kWindowCloses, CloseRace::kAppAsksWhileClosing, CloseRace::kBothAtOnce),
 	[](const testing::TestParamInfo<CloseRace>& info) { return CloseRaceName(info.param); });
 
 // --- Signatures and the one application ---
@@ -291,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, ApplicationCloseRace,
 struct SignatureCase {
 	const char* name;
 	const char* signature;
-	const char* shown;  // how the message quotes it
+	const char* shown; // how the message quotes it
 };
 
 // The signature with C escapes for bytes outside printable ASCII.
@@ -362,9 +369,7 @@ TEST(Signature, TooLongIsRefusedTheLongestIsAccepted)
 	const std::string longest = "application/" + std::string(255 - 12, 'a');
 	const std::string tooLong = longest + "a";
 	status_t error = B_ERROR;
-	std::string said = CaptureStderr([&] {
-		BApplication app(tooLong.c_str(), &error);
-	});
+	std::string said = CaptureStderr([&] { BApplication app(tooLong.c_str(), &error); });
 	EXPECT_EQ(error, B_BAD_VALUE);
 	EXPECT_EQ(said, InvalidSignatureMessage(tooLong.c_str()));
 

@@ -41,8 +41,8 @@ struct Environment : ::testing::Environment {
 	std::string fSocket;
 };
 
-Environment* gEnvironment = static_cast<Environment*>(
-	::testing::AddGlobalTestEnvironment(new Environment));
+Environment* gEnvironment =
+	static_cast<Environment*>(::testing::AddGlobalTestEnvironment(new Environment));
 
 // A remote control of this very process, as a test driver would have.
 class Driver {
@@ -51,7 +51,8 @@ public:
 	{
 		std::string socket = gEnvironment->fSocket;
 		if (socket.empty())
-			socket = kit::Remote::WaitForSocket(gEnvironment->fDir.Path().string(), "", 5000, getpid());
+			socket =
+				kit::Remote::WaitForSocket(gEnvironment->fDir.Path().string(), "", 5000, getpid());
 		EXPECT_TRUE(fRemote.Connect(socket)) << socket;
 	}
 
@@ -80,8 +81,15 @@ private:
 class CountedView : public BView {
 public:
 	CountedView(BRect frame, uint32 mode, std::atomic<int>* deleted)
-		: BView(frame, NULL, mode, 0), fDeleted(deleted) {}
-	~CountedView() override { if (fDeleted) (*fDeleted)++; }
+		: BView(frame, NULL, mode, 0),
+		  fDeleted(deleted)
+	{
+	}
+	~CountedView() override
+	{
+		if (fDeleted)
+			(*fDeleted)++;
+	}
 
 private:
 	std::atomic<int>* fDeleted;
@@ -91,12 +99,13 @@ private:
 class ProbeWindow : public BWindow {
 public:
 	ProbeWindow(const char* title, std::atomic<int>* deleted = nullptr)
-		: BWindow(BRect(100, 100, 299, 149), title, B_TITLED_WINDOW, 0), fDeleted(deleted)
+		: BWindow(BRect(100, 100, 299, 149), title, B_TITLED_WINDOW, 0),
+		  fDeleted(deleted)
 	{
 		BView* panel = new BView(Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
 		AddChild(panel);
-		BButton* button = new BButton(BRect(10, 10, 80, 40), NULL, "Press",
-			new BMessage('prss'), B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
+		BButton* button = new BButton(BRect(10, 10, 80, 40), NULL, "Press", new BMessage('prss'),
+			B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
 		button->SetTarget(this);
 		panel->AddChild(button);
 	}
@@ -130,7 +139,7 @@ public:
 		return allowQuit;
 	}
 
-	template<typename Condition>
+	template <typename Condition>
 	bool WaitFor(Condition condition)
 	{
 		std::unique_lock<std::mutex> guard(lock);
@@ -180,7 +189,10 @@ struct ResizeCase {
 	BRect expected;
 };
 
-void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ResizeCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 class ResizingMode : public ::testing::TestWithParam<ResizeCase> {};
 
@@ -197,21 +209,22 @@ TEST_P(ResizingMode, EdgesKeepTheirDistanceToTheNamedParentEdge)
 	window->Quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ResizingMode, ::testing::Values(
-	ResizeCase{"none grows", B_FOLLOW_NONE, 50, 30, BRect(20, 10, 59, 39)},
-	ResizeCase{"none shrinks", B_FOLLOW_NONE, -50, -30, BRect(20, 10, 59, 39)},
-	ResizeCase{"left top", B_FOLLOW_LEFT | B_FOLLOW_TOP, 50, 30, BRect(20, 10, 59, 39)},
-	ResizeCase{"all sides grows", B_FOLLOW_ALL_SIDES, 50, 30, BRect(20, 10, 109, 69)},
-	ResizeCase{"all sides shrinks", B_FOLLOW_ALL_SIDES, -10, -5, BRect(20, 10, 49, 34)},
-	ResizeCase{"right", B_FOLLOW_RIGHT, 50, 30, BRect(70, 10, 109, 39)},
-	ResizeCase{"bottom", B_FOLLOW_BOTTOM, 50, 30, BRect(20, 40, 59, 69)},
-	ResizeCase{"left right", B_FOLLOW_LEFT_RIGHT, 50, 30, BRect(20, 10, 109, 39)},
-	ResizeCase{"top bottom", B_FOLLOW_TOP_BOTTOM, 50, 30, BRect(20, 10, 59, 69)},
-	ResizeCase{"right bottom", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, -10, -10, BRect(10, 0, 49, 29)},
-	ResizeCase{"only the right edge", 0x0004, 50, 30, BRect(20, 10, 109, 39)},
-	ResizeCase{"only the bottom edge", 0x0030, 50, 30, BRect(20, 10, 59, 69)},
-	ResizeCase{"only the left edge to the right", 0x0400, 10, 0, BRect(30, 10, 59, 39)},
-	ResizeCase{"only the top edge to the bottom", 0x3000, 0, 10, BRect(20, 20, 59, 39)}),
+INSTANTIATE_TEST_SUITE_P(Table, ResizingMode,
+	::testing::Values(ResizeCase{"none grows", B_FOLLOW_NONE, 50, 30, BRect(20, 10, 59, 39)},
+		ResizeCase{"none shrinks", B_FOLLOW_NONE, -50, -30, BRect(20, 10, 59, 39)},
+		ResizeCase{"left top", B_FOLLOW_LEFT | B_FOLLOW_TOP, 50, 30, BRect(20, 10, 59, 39)},
+		ResizeCase{"all sides grows", B_FOLLOW_ALL_SIDES, 50, 30, BRect(20, 10, 109, 69)},
+		ResizeCase{"all sides shrinks", B_FOLLOW_ALL_SIDES, -10, -5, BRect(20, 10, 49, 34)},
+		ResizeCase{"right", B_FOLLOW_RIGHT, 50, 30, BRect(70, 10, 109, 39)},
+		ResizeCase{"bottom", B_FOLLOW_BOTTOM, 50, 30, BRect(20, 40, 59, 69)},
+		ResizeCase{"left right", B_FOLLOW_LEFT_RIGHT, 50, 30, BRect(20, 10, 109, 39)},
+		ResizeCase{"top bottom", B_FOLLOW_TOP_BOTTOM, 50, 30, BRect(20, 10, 59, 69)},
+		ResizeCase{
+			"right bottom", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, -10, -10, BRect(10, 0, 49, 29)},
+		ResizeCase{"only the right edge", 0x0004, 50, 30, BRect(20, 10, 109, 39)},
+		ResizeCase{"only the bottom edge", 0x0030, 50, 30, BRect(20, 10, 59, 69)},
+		ResizeCase{"only the left edge to the right", 0x0400, 10, 0, BRect(30, 10, 59, 39)},
+		ResizeCase{"only the top edge to the bottom", 0x3000, 0, 10, BRect(20, 20, 59, 39)}),
 	[](const ::testing::TestParamInfo<ResizeCase>& info) {
 		std::string name = info.param.name;
 		for (char& c : name)
@@ -338,7 +351,8 @@ TEST(Alert, GoBlocksUntilAButtonIsPressedAndReturnsItsIndex)
 		const char* labels[] = {"One", "Two", "Three"};
 		// Made and run on one thread, as a program does.
 		std::future<int32> result = std::async(std::launch::async, [&] {
-			BAlert* alert = new BAlert("choose", "Pick one of three.", labels[0], labels[1], labels[2]);
+			BAlert* alert =
+				new BAlert("choose", "Pick one of three.", labels[0], labels[1], labels[2]);
 			EXPECT_EQ(alert->Type(), B_MODAL_WINDOW);
 			return alert->Go();
 		});
@@ -373,9 +387,8 @@ TEST(Window, MadeOnOneThreadShownFromAnother)
 
 TEST(Alert, ClosingItDoesNotDismissIt)
 {
-	std::future<int32> result = std::async(std::launch::async, [] {
-		return (new BAlert("stay", "Only the button ends me.", "Done"))->Go();
-	});
+	std::future<int32> result = std::async(std::launch::async,
+		[] { return (new BAlert("stay", "Only the button ends me.", "Done"))->Go(); });
 	Driver driver;
 	driver.WaitShown("stay");
 	driver.Ask({{"cmd", "post"}, {"window", "stay"}, {"what", B_QUIT_REQUESTED}});
@@ -428,8 +441,9 @@ TEST(Window, CentringIsSeenAtOnceAndWhatTheProgramDoesNextWins)
 			if (each["title"] == c.title)
 				frame = each["frame"];
 		}
-		EXPECT_EQ(frame, json::array({expected.left, expected.top, expected.right,
-			expected.bottom})) << listed.dump();
+		EXPECT_EQ(
+			frame, json::array({expected.left, expected.top, expected.right, expected.bottom}))
+			<< listed.dump();
 		EXPECT_EQ(window->Frame(), expected);
 		driver.Ask({{"cmd", "close"}, {"window", c.title}});
 		driver.WaitGone(c.title);

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "render/Painter.h"
 #include "look/Look.h"
+#include "render/Painter.h"
 
 using kit::Painter;
 using kit::PixelBuffer;
@@ -53,12 +53,11 @@ bool Grey(uint32 word)
 class Canvas {
 public:
 	Canvas(int32 widthUnits, int32 heightUnits, rgb_color fill, float scale = 1)
-		:
-		fScale(int32(scale)),
-		fWidth(widthUnits * fScale),
-		fHeight(heightUnits * fScale),
-		fPixels(size_t(fWidth) * fHeight, Word(fill)),
-		fPainter(PixelBuffer{fPixels.data(), fWidth, fHeight, fWidth}, scale)
+		: fScale(int32(scale)),
+		  fWidth(widthUnits * fScale),
+		  fHeight(heightUnits * fScale),
+		  fPixels(size_t(fWidth) * fHeight, Word(fill)),
+		  fPainter(PixelBuffer{fPixels.data(), fWidth, fHeight, fWidth}, scale)
 	{
 	}
 
@@ -154,9 +153,10 @@ TEST(LookColors, TintColorLightensAndDarkensInProportion)
 	};
 	for (const Case& c : cases) {
 		rgb_color got = tint_color(c.color, c.tint);
-		EXPECT_EQ(got, c.expected) << "tint " << c.tint << " of " << int(c.color.red) << ","
-			<< int(c.color.green) << "," << int(c.color.blue) << " gave " << int(got.red)
-			<< "," << int(got.green) << "," << int(got.blue) << "," << int(got.alpha);
+		EXPECT_EQ(got, c.expected)
+			<< "tint " << c.tint << " of " << int(c.color.red) << "," << int(c.color.green) << ","
+			<< int(c.color.blue) << " gave " << int(got.red) << "," << int(got.green) << ","
+			<< int(got.blue) << "," << int(got.alpha);
 	}
 }
 
@@ -195,9 +195,8 @@ Canvas ButtonCanvas(uint32 state, const char* label = "CheckBFS", float scale = 
 // Units in the label's area markedly darker or lighter than `face`.
 int32 LabelUnits(const Canvas& canvas, BRect area, uint32 face)
 {
-	return canvas.Count(area, [face](uint32 p) {
-		return std::abs(Luminance(p) - Luminance(face)) > 90;
-	});
+	return canvas.Count(
+		area, [face](uint32 p) { return std::abs(Luminance(p) - Luminance(face)) > 90; });
 }
 
 } // namespace
@@ -313,7 +312,10 @@ struct BorderCase {
 	float scale;
 };
 
-void PrintTo(const BorderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BorderCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 class FancyBorder : public testing::TestWithParam<BorderCase> {};
 
@@ -351,9 +353,9 @@ TEST_P(FancyBorder, IsAGrooveOfAShadowAndAHighlightLine)
 	EXPECT_EQ(canvas.Count(BRect(0, 28, 189, 34), [view](uint32 p) { return p != view; }), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Look, FancyBorder, testing::Values(
-	BorderCase{"OnBlue", kLauncherBlue, 1}, BorderCase{"OnGrey", kPanelGrey, 1},
-	BorderCase{"OnBlueAtScale2", kLauncherBlue, 2}),
+INSTANTIATE_TEST_SUITE_P(Look, FancyBorder,
+	testing::Values(BorderCase{"OnBlue", kLauncherBlue, 1}, BorderCase{"OnGrey", kPanelGrey, 1},
+		BorderCase{"OnBlueAtScale2", kLauncherBlue, 2}),
 	[](const testing::TestParamInfo<BorderCase>& info) { return std::string(info.param.name); });
 
 TEST(LookBox, PlainBorderIsOneDarkerLineAndNoBorderIsNothing)
@@ -414,8 +416,8 @@ TEST(LookAlert, EachTypeHasItsOwnIconAndEmptyHasNone)
 				bool differs = canvas.At(x, y) != empty.At(x, y);
 				changed += differs ? 1 : 0;
 				if (differs) {
-					EXPECT_TRUE(kIconArea.Contains(BPoint(x, y))) << "type " << type << " at "
-						<< x << "," << y;
+					EXPECT_TRUE(kIconArea.Contains(BPoint(x, y)))
+						<< "type " << type << " at " << x << "," << y;
 				}
 			}
 		}
@@ -428,10 +430,12 @@ TEST(LookAlert, EachTypeHasItsOwnIconAndEmptyHasNone)
 	// The info icon: a white bubble with a blue letter.
 	const Canvas& info = icons[0];
 	EXPECT_GT(info.Count(kIconArea, [](uint32 p) { return p == 0xffffffffu; }), 150);
-	EXPECT_GT(info.Count(kIconArea, [](uint32 p) {
-		rgb_color c = Color(p);
-		return c.blue > 150 && c.red < 80;
-	}), 30);
+	EXPECT_GT(info.Count(kIconArea,
+				  [](uint32 p) {
+					  rgb_color c = Color(p);
+					  return c.blue > 150 && c.red < 80;
+				  }),
+		30);
 }
 
 // ---- window decorations ---------------------------------------------------
@@ -460,8 +464,7 @@ BRect DecorationBounds(Decoration type)
 	return frame;
 }
 
-Canvas DecorationCanvas(Decoration type, bool active, float scale = 1,
-	const char* title = kTitle)
+Canvas DecorationCanvas(Decoration type, bool active, float scale = 1, const char* title = kTitle)
 {
 	Canvas canvas(450, 220, look::DesktopColor(), scale);
 	look::DrawWindowDecoration(canvas.P(), kContent, title, type, active);
@@ -500,8 +503,8 @@ TEST(LookWindow, TitledWindowsHaveAYellowTabAboveTheBorder)
 			EXPECT_NE(canvas.At(int32(kContent.left - border), 150), Word(look::DesktopColor()));
 			EXPECT_NE(canvas.At(int32(kContent.right + border), 150), Word(look::DesktopColor()));
 			EXPECT_NE(canvas.At(200, int32(kContent.bottom + border)), Word(look::DesktopColor()));
-			EXPECT_EQ(canvas.At(200, int32(kContent.bottom + border + 1)),
-				Word(look::DesktopColor()));
+			EXPECT_EQ(
+				canvas.At(200, int32(kContent.bottom + border + 1)), Word(look::DesktopColor()));
 		}
 	}
 }
@@ -529,9 +532,9 @@ TEST(LookWindow, ModalWindowHasABorderButNoTab)
 	EXPECT_EQ(frame, kContent.InsetByCopy(-look::kWindowBorder, -look::kWindowBorder));
 	EXPECT_EQ(canvas.Count(BRect(0, 0, 449, 219), TabYellow), 0);
 	uint32 desktop = Word(look::DesktopColor());
-	EXPECT_EQ(canvas.Count(BRect(0, 0, 449, frame.top - 1), [desktop](uint32 p) {
-		return p != desktop;
-	}), 0);
+	EXPECT_EQ(
+		canvas.Count(BRect(0, 0, 449, frame.top - 1), [desktop](uint32 p) { return p != desktop; }),
+		0);
 	EXPECT_NE(canvas.At(int32(frame.left), 150), desktop);
 }
 
@@ -541,10 +544,12 @@ TEST(LookWindow, InactiveTabIsPalerAndLongerTitlesWidenTheTab)
 	BRect frame = DecorationBounds(kTitled);
 	BRect tabRows(frame.left, frame.top, frame.right, kContent.top - look::kWindowBorder - 1);
 	EXPECT_EQ(inactive.Count(tabRows, TabYellow), 0);
-	EXPECT_GT(inactive.Count(tabRows, [](uint32 p) {
-		rgb_color c = Color(p);
-		return Grey(p) && c.red > 200;
-	}), 200);
+	EXPECT_GT(inactive.Count(tabRows,
+				  [](uint32 p) {
+					  rgb_color c = Color(p);
+					  return Grey(p) && c.red > 200;
+				  }),
+		200);
 
 	auto tabRight = [](const char* title) {
 		Canvas canvas = DecorationCanvas(kTitled, true, 1, title);

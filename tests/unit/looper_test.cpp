@@ -39,7 +39,9 @@ struct Probe {
 class TestLooper : public BLooper {
 public:
 	explicit TestLooper(Probe* probe, std::function<void(BMessage*)> onMessage = nullptr)
-		: BLooper("test looper"), fProbe(probe), fOnMessage(std::move(onMessage))
+		: BLooper("test looper"),
+		  fProbe(probe),
+		  fOnMessage(std::move(onMessage))
 	{
 	}
 
@@ -69,7 +71,10 @@ private:
 
 class CountingHandler : public BHandler {
 public:
-	CountingHandler() : BHandler("counter") {}
+	CountingHandler()
+		: BHandler("counter")
+	{
+	}
 
 	void MessageReceived(BMessage* message) override
 	{
@@ -98,7 +103,7 @@ TEST(LooperPosting, KeepsEachPostersOrderAndLosesNothing)
 {
 	const int kPosters = 8;
 	const int kPerPoster = 500;
-	std::map<int32, std::vector<int32>> seen;  // touched on the looper thread only
+	std::map<int32, std::vector<int32>> seen; // touched on the looper thread only
 	Event allSeen;
 	Probe probe;
 	TestLooper* looper = new TestLooper(&probe, [&](BMessage* message) {
@@ -141,7 +146,7 @@ TEST(LooperPosting, ReturnsAtOnceWhileTheLooperIsBusyOrLocked)
 {
 	Event entered;
 	Event release;
-	std::vector<uint32> order;  // looper thread only until the end
+	std::vector<uint32> order; // looper thread only until the end
 	Event pinged;
 	Probe probe;
 	TestLooper* looper = new TestLooper(&probe, [&](BMessage* message) {
@@ -182,7 +187,7 @@ TEST(LooperPosting, ThePosterKeepsItsMessage)
 
 	BMessage message(kPing);
 	message.AddInt32("n", 1);
-	ASSERT_TRUE(looper->Lock());  // hold the dispatch back until we changed it
+	ASSERT_TRUE(looper->Lock()); // hold the dispatch back until we changed it
 	looper->PostMessage(&message);
 	message.ReplaceInt32("n", 2);
 	looper->Unlock();
@@ -202,7 +207,7 @@ TEST(LooperHandlers, MessageGoesToTheHandlerOnTheLooperThreadLocked)
 	CountingHandler handler;
 	looper->AddHandler(&handler);
 	EXPECT_EQ(handler.Looper(), looper);
-	EXPECT_EQ(looper->CountHandlers(), 2);  // the looper is its own first handler
+	EXPECT_EQ(looper->CountHandlers(), 2); // the looper is its own first handler
 	EXPECT_EQ(looper->HandlerAt(0), looper);
 	looper->Run();
 
@@ -226,7 +231,7 @@ TEST(LooperHandlers, HandlerOfAnotherLooperIsRefused)
 	CountingHandler stray;
 	BMessage message(kPing);
 	EXPECT_EQ(looper->PostMessage(&message, &stray), B_MISMATCHED_VALUES);
-	looper->Quit();  // never run: deleted right here
+	looper->Quit(); // never run: deleted right here
 	EXPECT_EQ(probe.destructions, 1);
 }
 
@@ -242,7 +247,7 @@ TEST(LooperHandlers, MessageForAHandlerDeletedMeanwhileIsDropped)
 	ASSERT_TRUE(looper->Lock());
 	BMessage message(kPing);
 	looper->PostMessage(&message, handler);
-	delete handler;  // takes itself out of the looper
+	delete handler; // takes itself out of the looper
 	looper->Unlock();
 	looper->PostMessage(kPing);
 	pinged.Wait();
@@ -285,12 +290,12 @@ TEST(LooperLock, IsRecursiveAndOwnedByOneThread)
 	std::atomic<bool> acquiredTooEarly{false};
 	std::thread other([&] {
 		EXPECT_FALSE(looper->IsLocked());
-		looper->Unlock();  // not the owner: ignored
+		looper->Unlock(); // not the owner: ignored
 		ASSERT_TRUE(looper->Lock());
 		acquiredTooEarly = !released;
 		looper->Unlock();
 	});
-	snooze(2000);  // gives the other thread time to queue up on the lock
+	snooze(2000); // gives the other thread time to queue up on the lock
 	looper->Unlock();
 	EXPECT_EQ(looper->CountLocks(), 1);
 	snooze(2000);
@@ -311,7 +316,7 @@ TEST(LooperLock, KeepsThreadsOutOfEachOthersWay)
 	looper->Run();
 	std::atomic<bool> inside{false};
 	std::atomic<int> overlaps{0};
-	long counter = 0;  // guarded only by the looper's lock
+	long counter = 0; // guarded only by the looper's lock
 
 	std::vector<std::thread> threads;
 	for (int t = 0; t < kThreads; t++) {
@@ -373,8 +378,8 @@ TEST(LooperQuit, FromAnotherThreadReturnsOnceTheLooperIsGone)
 
 	EXPECT_EQ(probe.destructions, 1);
 	EXPECT_EQ(probe.destroyedOn, thread);
-	EXPECT_EQ(pings, 0);  // what was still queued is not handled
-	EXPECT_EQ(probe.quitRequests, 0);  // Quit() does not ask
+	EXPECT_EQ(pings, 0); // what was still queued is not handled
+	EXPECT_EQ(probe.quitRequests, 0); // Quit() does not ask
 }
 
 TEST(LooperQuit, FromItsOwnThreadFinishesTheDispatchFirst)
@@ -483,7 +488,7 @@ TEST(Invoker, PostsACopyToTheHandlerInItsLooper)
 	handler.handled.Wait();
 
 	EXPECT_EQ(handler.lastWhat, (uint32)'invk');
-	EXPECT_EQ(invoker.Message()->what, (uint32)'invk');  // the invoker keeps its own
+	EXPECT_EQ(invoker.Message()->what, (uint32)'invk'); // the invoker keeps its own
 	ASSERT_TRUE(looper->Lock());
 	looper->RemoveHandler(&handler);
 	looper->Quit();
@@ -502,7 +507,7 @@ TEST(Invoker, LooperTargetGetsTheMessageItself)
 
 	BInvoker invoker;
 	invoker.SetMessage(new BMessage('frst'));
-	invoker.SetMessage(new BMessage('scnd'));  // the first one is deleted
+	invoker.SetMessage(new BMessage('scnd')); // the first one is deleted
 	invoker.SetTarget(nullptr, looper);
 	BMessage explicitMessage('expl');
 	ASSERT_EQ(invoker.Invoke(&explicitMessage), B_OK);
@@ -517,7 +522,7 @@ TEST(Invoker, WithoutMessageOrTargetItSaysWhy)
 {
 	struct Case {
 		bool withMessage;
-		bool withHandler;  // a handler that belongs to no looper
+		bool withHandler; // a handler that belongs to no looper
 		status_t status;
 	};
 	const Case cases[] = {
@@ -527,8 +532,8 @@ TEST(Invoker, WithoutMessageOrTargetItSaysWhy)
 	};
 	for (const Case& c : cases) {
 		CountingHandler loose;
-		BInvoker invoker(c.withMessage ? new BMessage(kPing) : nullptr,
-			c.withHandler ? &loose : nullptr);
+		BInvoker invoker(
+			c.withMessage ? new BMessage(kPing) : nullptr, c.withHandler ? &loose : nullptr);
 		EXPECT_EQ(invoker.Invoke(), c.status);
 	}
 }

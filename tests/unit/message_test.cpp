@@ -18,7 +18,7 @@
 namespace {
 
 const char* const kName = "v";
-const uint32 kCode = 1;  // prints as BMessage(0x00000001)
+const uint32 kCode = 1; // prints as BMessage(0x00000001)
 
 // --- One traits struct a field type, so every type runs the same cases. ---
 
@@ -141,7 +141,10 @@ struct PointerField {
 	static Value Second() { return nullptr; }
 	static status_t Add(BMessage& m, Value v) { return m.AddPointer(kName, v); }
 	static status_t Find(const BMessage& m, Value* v) { return m.FindPointer(kName, v); }
-	static status_t Find(const BMessage& m, int32 i, Value* v) { return m.FindPointer(kName, i, v); }
+	static status_t Find(const BMessage& m, int32 i, Value* v)
+	{
+		return m.FindPointer(kName, i, v);
+	}
 	static status_t Replace(BMessage& m, int32 i, Value v) { return m.ReplacePointer(kName, i, v); }
 	static bool Has(const BMessage& m, int32 i) { return m.HasPointer(kName, i); }
 	static bool Equal(Value a, Value b) { return a == b; }
@@ -189,9 +192,14 @@ struct MessageField {
 	static Value Second() { return BMessage('empt'); }
 	static status_t Add(BMessage& m, const Value& v) { return m.AddMessage(kName, &v); }
 	static status_t Find(const BMessage& m, Value* v) { return m.FindMessage(kName, v); }
-	static status_t Find(const BMessage& m, int32 i, Value* v) { return m.FindMessage(kName, i, v); }
+	static status_t Find(const BMessage& m, int32 i, Value* v)
+	{
+		return m.FindMessage(kName, i, v);
+	}
 	static status_t Replace(BMessage& m, int32 i, const Value& v)
-		{ return m.ReplaceMessage(kName, i, &v); }
+	{
+		return m.ReplaceMessage(kName, i, &v);
+	}
 	static bool Has(const BMessage& m, int32 i) { return m.HasMessage(kName, i); }
 	static bool Equal(const Value& a, const Value& b)
 	{
@@ -203,15 +211,15 @@ struct MessageField {
 	static std::string Printed()
 	{
 		return "BMessage('subm') 0x7375626d {\n"
-			"        x = int32(1)\n"
-			"        label = string(\"OK\")\n"
-			"    }";
+			   "        x = int32(1)\n"
+			   "        label = string(\"OK\")\n"
+			   "    }";
 	}
 };
 
 // Runs fn with standard output going to a temporary file and returns what it
 // wrote.
-template<typename Fn>
+template <typename Fn>
 std::string CaptureStdout(Fn fn)
 {
 	return tvk::Capture(stdout, fn);
@@ -224,7 +232,7 @@ std::vector<char> Flat(const BMessage& message)
 	return flat;
 }
 
-template<typename Field>
+template <typename Field>
 class MessageFieldTest : public testing::Test {
 protected:
 	using Value = typename Field::Value;
@@ -398,7 +406,7 @@ TEST(MessageDump, EmptyMessageIsOneLine)
 	const Case cases[] = {
 		{'_QRQ', "BMessage('_QRQ') 0x5f515251 { }\n"},
 		{0, "BMessage(0x00000000) { }\n"},
-		{0x41424300, "BMessage(0x41424300) { }\n"},  // last byte not printable
+		{0x41424300, "BMessage(0x41424300) { }\n"}, // last byte not printable
 		{0x7f414243, "BMessage(0x7f414243) { }\n"},
 	};
 	for (const Case& c : cases) {
@@ -694,8 +702,7 @@ TEST(MessageUnflatten, GarbageIsRefused)
 	for (const std::vector<char>& input : inputs) {
 		BMessage message('keep');
 		message.AddInt32("kept", 42);
-		EXPECT_NE(message.Unflatten(input.data(), input.size()), B_OK)
-			<< input.size() << " bytes";
+		EXPECT_NE(message.Unflatten(input.data(), input.size()), B_OK) << input.size() << " bytes";
 		ExpectUnchanged(message);
 	}
 	BMessage message;

@@ -26,7 +26,7 @@ namespace {
 
 constexpr uint32 kPaper = 0xffffffff;
 constexpr uint32 kGuard = 0x12345678;
-constexpr int32 kGuardPixels = 8;  // beyond the buffer's right and bottom edges
+constexpr int32 kGuardPixels = 8; // beyond the buffer's right and bottom edges
 
 const rgb_color kRed = {255, 0, 0, 255};
 const rgb_color kBlue = {0, 0, 255, 255};
@@ -54,11 +54,10 @@ struct Box {
 class Canvas {
 public:
 	Canvas(int32 width, int32 height)
-		:
-		fWidth(width),
-		fHeight(height),
-		fStride(width + kGuardPixels),
-		fPixels(static_cast<size_t>(fStride) * (height + kGuardPixels), kGuard)
+		: fWidth(width),
+		  fHeight(height),
+		  fStride(width + kGuardPixels),
+		  fPixels(static_cast<size_t>(fStride) * (height + kGuardPixels), kGuard)
 	{
 		for (int32 y = 0; y < height; y++)
 			std::fill_n(&fPixels[static_cast<size_t>(y) * fStride], width, kPaper);
@@ -97,8 +96,14 @@ public:
 		return box;
 	}
 
-	Box Painted() const { return Find([](uint32 p) { return p != kPaper; }); }
-	Box Exactly(uint32 word) const { return Find([word](uint32 p) { return p == word; }); }
+	Box Painted() const
+	{
+		return Find([](uint32 p) { return p != kPaper; });
+	}
+	Box Exactly(uint32 word) const
+	{
+		return Find([word](uint32 p) { return p == word; });
+	}
 
 private:
 	int32 fWidth;
@@ -108,8 +113,8 @@ private:
 };
 
 // A bitmap whose pixels are given row by row as 0xAARRGGBB words.
-std::unique_ptr<BBitmap> MakeBitmap(int32 width, int32 height, color_space space,
-	const std::vector<uint32>& words)
+std::unique_ptr<BBitmap> MakeBitmap(
+	int32 width, int32 height, color_space space, const std::vector<uint32>& words)
 {
 	auto bitmap = std::make_unique<BBitmap>(BRect(0, 0, width - 1, height - 1), space);
 	EXPECT_TRUE(bitmap->IsValid());
@@ -127,10 +132,13 @@ struct FillCase {
 	const char* name;
 	float scale;
 	BRect rect;
-	int32 left, top, width, height;  // expected pixels
+	int32 left, top, width, height; // expected pixels
 };
 
-void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FillCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 class FillRectEdges : public testing::TestWithParam<FillCase> {};
 
@@ -150,12 +158,12 @@ TEST_P(FillRectEdges, CoversBothEdgesInclusively)
 	EXPECT_TRUE(canvas.GuardIntact());
 }
 
-INSTANTIATE_TEST_SUITE_P(Painter, FillRectEdges, testing::Values(
-	FillCase{"Box", 1, BRect(0, 0, 70, 30), 0, 0, 71, 31},
-	FillCase{"BoxAtScale2", 2, BRect(0, 0, 70, 30), 0, 0, 142, 62},
-	FillCase{"OnePixel", 1, BRect(5, 7, 5, 7), 5, 7, 1, 1},
-	FillCase{"OnePixelAtScale2", 2, BRect(5, 7, 5, 7), 10, 14, 2, 2},
-	FillCase{"BoxAtScale1_5", 1.5f, BRect(0, 0, 9, 9), 0, 0, 15, 15}),
+INSTANTIATE_TEST_SUITE_P(Painter, FillRectEdges,
+	testing::Values(FillCase{"Box", 1, BRect(0, 0, 70, 30), 0, 0, 71, 31},
+		FillCase{"BoxAtScale2", 2, BRect(0, 0, 70, 30), 0, 0, 142, 62},
+		FillCase{"OnePixel", 1, BRect(5, 7, 5, 7), 5, 7, 1, 1},
+		FillCase{"OnePixelAtScale2", 2, BRect(5, 7, 5, 7), 10, 14, 2, 2},
+		FillCase{"BoxAtScale1_5", 1.5f, BRect(0, 0, 9, 9), 0, 0, 15, 15}),
 	[](const testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST(Painter, InvalidRectPaintsNothing)
@@ -173,7 +181,7 @@ TEST(Painter, OriginShiftsAndClipLimitsEveryWrite)
 	Painter painter(canvas.Buffer(), 2);
 	painter.SetOrigin(BPoint(10, 5));
 	painter.SetClip(BRect(12, 6, 20, 20));
-	painter.FillRect(BRect(0, 0, 30, 30), kRed);  // buffer units 10..40
+	painter.FillRect(BRect(0, 0, 30, 30), kRed); // buffer units 10..40
 
 	Box box = canvas.Painted();
 	EXPECT_EQ(box.left, 24);
@@ -194,8 +202,7 @@ TEST(Painter, ClipIsIntersectedWithTheBuffer)
 	painter.FillEllipse(BRect(-50, -50, 200, 200), kBlue);
 	painter.StrokeLine(BPoint(-500, -300), BPoint(900, 700), kBlack);
 	painter.StrokeEllipse(BRect(0, 0, 90, 90), kBlack);
-	painter.DrawString("Wide text that runs far beyond the right edge", BPoint(10, 40),
-		kBlack, 30);
+	painter.DrawString("Wide text that runs far beyond the right edge", BPoint(10, 40), kBlack, 30);
 	EXPECT_EQ(canvas.Painted().count, 40 * 30);
 	EXPECT_TRUE(canvas.GuardIntact());
 }
@@ -231,7 +238,10 @@ struct LineCase {
 	BPoint b;
 };
 
-void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LineCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 class StrokeLineEnds : public testing::TestWithParam<LineCase> {};
 
@@ -263,15 +273,15 @@ TEST_P(StrokeLineEnds, DrawsBothEndsAndStaysInItsBox)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Painter, StrokeLineEnds, testing::Values(
-	LineCase{"Horizontal", BPoint(5, 10), BPoint(40, 10)},
-	LineCase{"HorizontalBackwards", BPoint(40, 10), BPoint(5, 10)},
-	LineCase{"Vertical", BPoint(7, 50), BPoint(7, 3)},
-	LineCase{"Diagonal", BPoint(2, 2), BPoint(30, 30)},
-	LineCase{"AntiDiagonal", BPoint(30, 2), BPoint(2, 30)},
-	LineCase{"Shallow", BPoint(1, 20), BPoint(50, 27)},
-	LineCase{"Steep", BPoint(40, 50), BPoint(33, 1)},
-	LineCase{"Point", BPoint(9, 9), BPoint(9, 9)}),
+INSTANTIATE_TEST_SUITE_P(Painter, StrokeLineEnds,
+	testing::Values(LineCase{"Horizontal", BPoint(5, 10), BPoint(40, 10)},
+		LineCase{"HorizontalBackwards", BPoint(40, 10), BPoint(5, 10)},
+		LineCase{"Vertical", BPoint(7, 50), BPoint(7, 3)},
+		LineCase{"Diagonal", BPoint(2, 2), BPoint(30, 30)},
+		LineCase{"AntiDiagonal", BPoint(30, 2), BPoint(2, 30)},
+		LineCase{"Shallow", BPoint(1, 20), BPoint(50, 27)},
+		LineCase{"Steep", BPoint(40, 50), BPoint(33, 1)},
+		LineCase{"Point", BPoint(9, 9), BPoint(9, 9)}),
 	[](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 // ---- ellipses -------------------------------------------------------------
@@ -394,8 +404,9 @@ TEST(PainterText, AcuteAccentRendersAboveTheLetters)
 
 TEST(PainterText, MalformedUtf8DrawsTheRestAndReadsNoFurther)
 {
-	const char* cases[] = {
-		"a\xFF" "b", "\xC3", "x\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80", "\xC0\xAF", "\x80\x80"};
+	const char* cases[] = {"a\xFF"
+						   "b",
+		"\xC3", "x\xE2\x82", "\xF0\x9F\x98", "\xED\xA0\x80", "\xC0\xAF", "\x80\x80"};
 	for (const char* text : cases) {
 		SCOPED_TRACE(text);
 		Canvas canvas(100, 40);
@@ -407,7 +418,10 @@ TEST(PainterText, MalformedUtf8DrawsTheRestAndReadsNoFurther)
 		EXPECT_TRUE(canvas.GuardIntact());
 	}
 	Canvas canvas(100, 40);
-	Painter(canvas.Buffer(), 1).DrawString("a\xFF" "b", BPoint(10, 25), kBlack, 12);
+	Painter(canvas.Buffer(), 1)
+		.DrawString("a\xFF"
+					"b",
+			BPoint(10, 25), kBlack, 12);
 	EXPECT_GT(canvas.Painted().Width(), 10) << "letters around the bad byte still draw";
 }
 
@@ -558,7 +572,8 @@ TEST(PainterBitmap, HugeDestinationDrawsOnlyTheVisiblePart)
 	painter.DrawPixels(kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(0, 0, 99999, 99999));
 	EXPECT_EQ(canvas.Exactly(kQuadrant[0]).count, 100 * 80);
 
-	painter.DrawPixels(kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(-99950, -99960, 50, 40));
+	painter.DrawPixels(
+		kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(-99950, -99960, 50, 40));
 	EXPECT_EQ(canvas.At(50, 40), kQuadrant[3]);
 	EXPECT_EQ(canvas.At(49, 39), kQuadrant[3]);
 	EXPECT_EQ(canvas.At(51, 41), kQuadrant[0]);
@@ -618,7 +633,7 @@ TEST(PainterBitmap, AlphaIsBlendedAndRgb32IsCopied)
 	struct Case {
 		color_space space;
 		uint32 pixel;
-		uint32 expected;  // over white
+		uint32 expected; // over white
 	};
 	const Case cases[] = {
 		{B_RGBA32, 0x00000000, kPaper},
@@ -631,7 +646,8 @@ TEST(PainterBitmap, AlphaIsBlendedAndRgb32IsCopied)
 		SCOPED_TRACE(testing::Message() << std::hex << c.pixel);
 		auto bitmap = MakeBitmap(1, 1, c.space, {c.pixel});
 		Canvas canvas(10, 10);
-		Painter(canvas.Buffer(), 1).DrawPixels(kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(2, 2, 4, 4));
+		Painter(canvas.Buffer(), 1)
+			.DrawPixels(kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(2, 2, 4, 4));
 		EXPECT_EQ(canvas.At(3, 3), c.expected);
 		EXPECT_EQ(canvas.At(1, 1), kPaper);
 	}

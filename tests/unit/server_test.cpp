@@ -20,9 +20,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/prctl.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,9 +156,10 @@ public:
 	}
 	~TempDir()
 	{
-		nftw(fPath.c_str(), [](const char* path, const struct stat*, int, FTW*) {
-			return remove(path);
-		}, 16, FTW_DEPTH | FTW_PHYS);
+		nftw(
+			fPath.c_str(),
+			[](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
+			FTW_DEPTH | FTW_PHYS);
 	}
 	const std::string& Path() const { return fPath; }
 
@@ -189,8 +190,8 @@ public:
 	}
 
 	// Waits for `count` events that `match`; returns them (fewer on timeout).
-	std::vector<InputEvent> WaitFor(const std::function<bool(const InputEvent&)>& match,
-		size_t count = 1)
+	std::vector<InputEvent> WaitFor(
+		const std::function<bool(const InputEvent&)>& match, size_t count = 1)
 	{
 		std::vector<InputEvent> found;
 		std::unique_lock<std::mutex> lock(fMutex);
@@ -249,8 +250,7 @@ ViewNode SampleTree()
 	button.isDefault = true;
 	button.focused = true;
 	ViewNode box = View("BBox", nullptr, "", BRect(10, 50, 189, 139));
-	ViewNode label = View("BStringView", nullptr, "Checks the boot volume",
-		BRect(20, 60, 179, 79));
+	ViewNode label = View("BStringView", nullptr, "Checks the boot volume", BRect(20, 60, 179, 79));
 	label.frame = BRect(10, 10, 169, 29);
 	label.highColor = make_color(0, 0, 0, 255);
 	box.children.push_back(label);
@@ -402,7 +402,7 @@ protected:
 	{
 		SetEnv("KIT_BACKEND", "headless");
 		SetEnv("KIT_SCALE", ScaleSetting());
-		fSocketDir = fTemp.Path() + "/automation";  // the server creates it
+		fSocketDir = fTemp.Path() + "/automation"; // the server creates it
 		SetEnv("KIT_AUTOMATION", fSocketDir.c_str());
 		std::string error;
 		fServer = kit::StartServer(&error);
@@ -491,7 +491,8 @@ TEST_F(HeadlessServer, ScreenShowsContentAtItsFrameOnTheDesktop)
 	EXPECT_EQ(screen.At(10, 10), desktop);
 	EXPECT_EQ(screen.At(550, 450), desktop) << "a hidden window is not on the screen";
 
-	const BRect decoration = frame.InsetByCopy(-kit::look::kWindowBorder, -kit::look::kWindowBorder);
+	const BRect decoration =
+		frame.InsetByCopy(-kit::look::kWindowBorder, -kit::look::kWindowBorder);
 	EXPECT_EQ(screen.At(int(decoration.right) + 1, 120), desktop);
 	EXPECT_EQ(screen.At(150, int(decoration.bottom) + 1), desktop);
 	EXPECT_NE(screen.At(99, 120), desktop) << "the border left of the content";
@@ -537,8 +538,8 @@ TEST_F(HeadlessServer, WindowScreenshotIsItsLatestFrame)
 TEST_F(HeadlessServer, WindowsListsEachWindowsState)
 {
 	RecordingClient& client = NewClient();
-	const int32 main = ShowPainted(client, "Main", BRect(10, 20, 309, 219), kRed,
-		kDocumentWindow, kNotResizable);
+	const int32 main =
+		ShowPainted(client, "Main", BRect(10, 20, 309, 219), kRed, kDocumentWindow, kNotResizable);
 	AddWindow(NewClient(), "Later", BRect(0, 0, 9, 9));
 	fServer->SetBusy(main, true);
 
@@ -595,7 +596,7 @@ TEST_F(HeadlessServer, ClickPressesAndReleasesAtTheTarget)
 	fServer->PublishTree(id, SampleTree());
 	struct Case {
 		const char* what;
-		json target;  // the request's view, path or point field
+		json target; // the request's view, path or point field
 		BPoint where;
 	};
 	const Case cases[] = {
@@ -611,9 +612,11 @@ TEST_F(HeadlessServer, ClickPressesAndReleasesAtTheTarget)
 		request.update(c.target);
 		const json reply = fRemote.Request(request);
 		ASSERT_EQ(reply["ok"], true) << reply.dump();
-		const auto mouse = client.WaitFor([](const InputEvent& e) {
-			return e.kind == InputEvent::kMouseDown || e.kind == InputEvent::kMouseUp;
-		}, 2);
+		const auto mouse = client.WaitFor(
+			[](const InputEvent& e) {
+				return e.kind == InputEvent::kMouseDown || e.kind == InputEvent::kMouseUp;
+			},
+			2);
 		ASSERT_EQ(mouse.size(), 2u);
 		EXPECT_EQ(mouse[0].kind, InputEvent::kMouseDown);
 		EXPECT_EQ(mouse[0].buttons, uint32(B_PRIMARY_MOUSE_BUTTON));
@@ -634,9 +637,8 @@ TEST_F(HeadlessServer, MouseActionsCarryTheHeldButton)
 	client.Clear();
 	for (const char* action : {"down", "moved", "up", "moved"})
 		ASSERT_EQ(fRemote.Mouse("Drag", action, 10, 20)["ok"], true) << action;
-	const auto events = client.WaitFor([](const InputEvent& e) {
-		return e.kind <= InputEvent::kMouseMoved;
-	}, 4);
+	const auto events =
+		client.WaitFor([](const InputEvent& e) { return e.kind <= InputEvent::kMouseMoved; }, 4);
 	ASSERT_EQ(events.size(), 4u);
 	EXPECT_EQ(events[1].kind, InputEvent::kMouseMoved);
 	EXPECT_EQ(events[1].buttons, uint32(B_PRIMARY_MOUSE_BUTTON)) << "dragging";
@@ -671,9 +673,11 @@ TEST_F(HeadlessServer, KeysArriveAsKeyDownThenKeyUp)
 		client.Clear();
 		const json reply = fRemote.Key("Keys", c.key, c.modifiers);
 		ASSERT_EQ(reply["ok"], true) << reply.dump();
-		const auto keys = client.WaitFor([](const InputEvent& e) {
-			return e.kind == InputEvent::kKeyDown || e.kind == InputEvent::kKeyUp;
-		}, 2);
+		const auto keys = client.WaitFor(
+			[](const InputEvent& e) {
+				return e.kind == InputEvent::kKeyDown || e.kind == InputEvent::kKeyUp;
+			},
+			2);
 		ASSERT_EQ(keys.size(), 2u);
 		EXPECT_EQ(keys[0].kind, InputEvent::kKeyDown);
 		EXPECT_EQ(keys[1].kind, InputEvent::kKeyUp);
@@ -705,8 +709,8 @@ TEST_F(HeadlessServer, CloseIsTheCloseBox)
 	RecordingClient& client = NewClient();
 	ShowPainted(client, "Closable", BRect(0, 0, 99, 99), kRed);
 	RecordingClient& alertClient = NewClient();
-	ShowPainted(alertClient, "No close box", BRect(200, 0, 299, 99), kRed, kModalWindow,
-		kNotClosable);
+	ShowPainted(
+		alertClient, "No close box", BRect(200, 0, 299, 99), kRed, kModalWindow, kNotClosable);
 
 	ASSERT_EQ(fRemote.Close("Closable")["ok"], true);
 	EXPECT_EQ(client.WaitForKind(InputEvent::kCloseRequested).size(), 1u);
@@ -721,8 +725,8 @@ TEST_F(HeadlessServer, PostHandsTheWindowAPlainMessage)
 {
 	RecordingClient& client = NewClient();
 	ShowPainted(client, "Mailbox", BRect(0, 0, 99, 99), kRed);
-	ASSERT_EQ(fRemote.Request({{"cmd", "post"}, {"window", "Mailbox"}, {"what", "Lnch"}})["ok"],
-		true);
+	ASSERT_EQ(
+		fRemote.Request({{"cmd", "post"}, {"window", "Mailbox"}, {"what", "Lnch"}})["ok"], true);
 	ASSERT_EQ(fRemote.Request({{"cmd", "post"}, {"window", "Mailbox"}, {"what", 42}})["ok"], true);
 	const auto messages = client.WaitForKind(InputEvent::kMessage, 2);
 	ASSERT_EQ(messages.size(), 2u);
@@ -751,8 +755,8 @@ TEST_F(HeadlessServer, ResizeAndMoveAreReportedAsTheUsersChanges)
 	EXPECT_EQ(screen.At(41, 51), ToRgb(kRed)) << "the old frame at the new place";
 	EXPECT_EQ(screen.At(339, 249), Rgb({255, 255, 255})) << "not yet drawn at the new size";
 
-	ShowPainted(NewClient(), "Fixed", BRect(400, 400, 499, 499), kRed, kTitledWindow,
-		kNotResizable);
+	ShowPainted(
+		NewClient(), "Fixed", BRect(400, 400, 499, 499), kRed, kTitledWindow, kNotResizable);
 	EXPECT_EQ(fRemote.Resize("Fixed", 300, 200)["ok"], false);
 }
 
@@ -933,7 +937,8 @@ TEST_F(HeadlessServer, SocketIsTheOwnersOnlyAndGoesAwayAtShutdown)
 TEST_F(HeadlessServer, RemovedWindowsClientIsNeverCalledAgain)
 {
 	auto* client = new RecordingClient;
-	const int32 id = fServer->AddWindow(Spec("Going", BRect(0, 0, 99, 99), kTitledWindow, 0), client);
+	const int32 id =
+		fServer->AddWindow(Spec("Going", BRect(0, 0, 99, 99), kTitledWindow, 0), client);
 	fServer->ShowWindow(id);
 	std::atomic<bool> stop{false};
 	std::thread injector([&] {
@@ -945,7 +950,7 @@ TEST_F(HeadlessServer, RemovedWindowsClientIsNeverCalledAgain)
 	});
 	ASSERT_FALSE(client->WaitForKind(InputEvent::kMouseMoved, 3).empty());
 	fServer->RemoveWindow(id);
-	delete client;  // ASan reports any later call
+	delete client; // ASan reports any later call
 	stop = true;
 	injector.join();
 	EXPECT_EQ(fRemote.Mouse(id, "moved", 1, 1)["ok"], false);
@@ -956,7 +961,7 @@ TEST_F(HeadlessServer, IdleServerThreadsDoNotWakeUp)
 	ShowPainted(NewClient(), "Idle", BRect(0, 0, 99, 99), kRed);
 	kit::Remote second;
 	ASSERT_TRUE(second.Connect(fSocket));
-	ASSERT_EQ(second.Move("Idle", 5, 5)["ok"], true);  // a round trip through the server thread
+	ASSERT_EQ(second.Move("Idle", 5, 5)["ok"], true); // a round trip through the server thread
 	std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
 	const auto wakeups = WakeupsWhileIdle({"display-server", "kit-automation"});
@@ -1011,12 +1016,15 @@ TEST(DisplayServerStart, RefusesWhatItCannotServeWithAReadableError)
 		const char* display;
 		const char* scale;
 		const char* automation;
-		const char* error;  // a part of the message
+		const char* error; // a part of the message
 	};
 	const Case cases[] = {
 		{nullptr, nullptr, nullptr, nullptr,
-			"no display: set DISPLAY or WAYLAND_DISPLAY, or KIT_BACKEND=headless for the virtual screen"},
-		{"vulkan", nullptr, nullptr, nullptr, "KIT_BACKEND must be one of wayland (the kit's own Wayland windows), x11 (real windows"},
+			"no display: set DISPLAY or WAYLAND_DISPLAY, or KIT_BACKEND=headless for the virtual "
+			"screen"},
+		{"vulkan", nullptr, nullptr, nullptr,
+			"KIT_BACKEND must be one of wayland (the kit's own Wayland windows), x11 (real "
+			"windows"},
 		{"headless", nullptr, "zero", nullptr, "KIT_SCALE"},
 		{"headless", nullptr, "-2", nullptr, "KIT_SCALE"},
 		{"headless", nullptr, nullptr, notADirectory.c_str(), "not a directory"},
@@ -1114,7 +1122,8 @@ uint32_t BigEndian(const std::string& data, size_t offset)
 Image ReadXwd(const std::string& path)
 {
 	std::ifstream file(path, std::ios::binary);
-	const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	const std::string data(
+		(std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 	Image image;
 	if (data.size() < 100) {
 		ADD_FAILURE() << "no xwd dump in " << path;
@@ -1124,8 +1133,8 @@ Image ReadXwd(const std::string& path)
 	const uint32_t byteOrder = BigEndian(data, 7 * 4);
 	const uint32_t bitsPerPixel = BigEndian(data, 11 * 4);
 	const uint32_t bytesPerLine = BigEndian(data, 12 * 4);
-	const uint32_t masks[3] = {BigEndian(data, 14 * 4), BigEndian(data, 15 * 4),
-		BigEndian(data, 16 * 4)};
+	const uint32_t masks[3] = {
+		BigEndian(data, 14 * 4), BigEndian(data, 15 * 4), BigEndian(data, 16 * 4)};
 	const uint32_t colours = BigEndian(data, 19 * 4);
 	image.width = int(BigEndian(data, 4 * 4));
 	image.height = int(BigEndian(data, 5 * 4));
@@ -1143,7 +1152,7 @@ Image ReadXwd(const std::string& path)
 				data.data() + start + size_t(y) * bytesPerLine + size_t(x) * bytesPerPixel);
 			uint32_t pixel = 0;
 			for (size_t i = 0; i < bytesPerPixel; i++) {
-				const size_t byte = byteOrder == 0 ? bytesPerPixel - 1 - i : i;  // 0: LSB first
+				const size_t byte = byteOrder == 0 ? bytesPerPixel - 1 - i : i; // 0: LSB first
 				pixel = (pixel << 8) | p[byte];
 			}
 			for (int i = 0; i < 3; i++) {
@@ -1222,7 +1231,8 @@ TEST_F(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 		ASSERT_TRUE(ShowBlue(server, &client, frame, &id)) << "mapped and painted";
 
 		const std::string dump = fTemp.Path() + "/screen.xwd";
-		ASSERT_EQ(RunProgram({"xwd", "-root", "-silent", "-display", fX.Display(), "-out", dump}), 0);
+		ASSERT_EQ(
+			RunProgram({"xwd", "-root", "-silent", "-display", fX.Display(), "-out", dump}), 0);
 		const Image screen = ReadXwd(dump);
 		ASSERT_EQ(screen.width, 1024);
 		EXPECT_EQ(screen.At(150, 135), ToRgb(kBlue));
@@ -1231,9 +1241,11 @@ TEST_F(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 		EXPECT_NE(screen.At(250, 210), ToRgb(kBlue));
 
 		ASSERT_EQ(RunProgram({"xdotool", "mousemove", "60", "75", "click", "1"}), 0);
-		const auto clicks = client.WaitFor([](const InputEvent& e) {
-			return e.kind == InputEvent::kMouseDown || e.kind == InputEvent::kMouseUp;
-		}, 2);
+		const auto clicks = client.WaitFor(
+			[](const InputEvent& e) {
+				return e.kind == InputEvent::kMouseDown || e.kind == InputEvent::kMouseUp;
+			},
+			2);
 		ASSERT_EQ(clicks.size(), 2u);
 		EXPECT_EQ(clicks[0].kind, InputEvent::kMouseDown);
 		EXPECT_EQ(clicks[0].where, BPoint(10, 15));
@@ -1266,8 +1278,7 @@ TEST_F(SdlBackend, ShowsFramesOnTheXScreenAndTakesItsInput)
 // links no X library, just as the kit does not.
 struct LoadedXlib {
 	explicit LoadedXlib(void* library)
-		:
-		library(library)
+		: library(library)
 	{
 		Find(openDisplay, "XOpenDisplay");
 		Find(closeDisplay, "XCloseDisplay");
@@ -1282,7 +1293,7 @@ struct LoadedXlib {
 		Find(translateCoordinates, "XTranslateCoordinates");
 	}
 
-	template<typename Function>
+	template <typename Function>
 	void Find(Function*& function, const char* name)
 	{
 		function = reinterpret_cast<Function*>(dlsym(library, name));
@@ -1326,40 +1337,45 @@ TEST_F(SdlBackend, QuestionsAboutAWindowThatIsGoneEndNothing)
 	// whichever connection the error comes on.
 	::Display* display = x.openDisplay(fX.Display().c_str());
 	ASSERT_NE(display, nullptr);
-	const ::Window gone = x.createSimpleWindow(display, x.defaultRoot(display), 0, 0, 10, 10,
-		0, 0, 0);
+	const ::Window gone =
+		x.createSimpleWindow(display, x.defaultRoot(display), 0, 0, 10, 10, 0, 0, 0);
 	x.destroyWindow(display, gone);
 	x.sync(display, False);
 
 	const std::pair<const char*, std::function<void()>> questions[] = {
-		{"a wakeup sent to it", [&] {
-			XEvent wakeup = {};
-			wakeup.xclient.type = ClientMessage;
-			wakeup.xclient.window = gone;
-			wakeup.xclient.format = 32;
-			x.sendEvent(display, gone, False, NoEventMask, &wakeup);
-		}},
-		{"its attributes", [&] {
-			XWindowAttributes attributes;
-			x.getWindowAttributes(display, gone, &attributes);
-		}},
-		{"its geometry", [&] {
-			::Window root;
-			int left, top;
-			unsigned width, height, border, depth;
-			x.getGeometry(display, gone, &root, &left, &top, &width, &height, &border, &depth);
-		}},
-		{"its parent", [&] {
-			::Window root, parent, *children = nullptr;
-			unsigned count;
-			x.queryTree(display, gone, &root, &parent, &children, &count);
-		}},
-		{"where a point of it is", [&] {
-			::Window child;
-			int left, top;
-			x.translateCoordinates(display, gone, x.defaultRoot(display), 0, 0, &left, &top,
-				&child);
-		}},
+		{"a wakeup sent to it",
+			[&] {
+				XEvent wakeup = {};
+				wakeup.xclient.type = ClientMessage;
+				wakeup.xclient.window = gone;
+				wakeup.xclient.format = 32;
+				x.sendEvent(display, gone, False, NoEventMask, &wakeup);
+			}},
+		{"its attributes",
+			[&] {
+				XWindowAttributes attributes;
+				x.getWindowAttributes(display, gone, &attributes);
+			}},
+		{"its geometry",
+			[&] {
+				::Window root;
+				int left, top;
+				unsigned width, height, border, depth;
+				x.getGeometry(display, gone, &root, &left, &top, &width, &height, &border, &depth);
+			}},
+		{"its parent",
+			[&] {
+				::Window root, parent, *children = nullptr;
+				unsigned count;
+				x.queryTree(display, gone, &root, &parent, &children, &count);
+			}},
+		{"where a point of it is",
+			[&] {
+				::Window child;
+				int left, top;
+				x.translateCoordinates(
+					display, gone, x.defaultRoot(display), 0, 0, &left, &top, &child);
+			}},
 	};
 	for (const auto& [question, ask] : questions) {
 		SCOPED_TRACE(question);

@@ -45,8 +45,14 @@ constexpr int kHeight = 5;
 
 // Channels that differ from each other, so a swapped channel shows.
 const Rgb kColours[8] = {
-	{0x00, 0x00, 0x00}, {0xff, 0xff, 0xff}, {0xff, 0x00, 0x00}, {0x00, 0xff, 0x00},
-	{0x00, 0x00, 0xff}, {0x12, 0x34, 0x56}, {0xfe, 0x80, 0x01}, {0x7f, 0x00, 0xc3},
+	{0x00, 0x00, 0x00},
+	{0xff, 0xff, 0xff},
+	{0xff, 0x00, 0x00},
+	{0x00, 0xff, 0x00},
+	{0x00, 0x00, 0xff},
+	{0x12, 0x34, 0x56},
+	{0xfe, 0x80, 0x01},
+	{0x7f, 0x00, 0xc3},
 };
 
 int IndexAt(int x, int y, int colours)
@@ -78,7 +84,7 @@ enum { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2 };
 // The fields of a BMP file; pixels is the stored pixel data as is.
 struct Bmp {
 	int32 width = kWidth;
-	int32 height = kHeight;  // negative: top-down
+	int32 height = kHeight; // negative: top-down
 	uint16 depth = 24;
 	uint32 compression = kBiRgb;
 	std::vector<Rgb> palette;
@@ -128,7 +134,9 @@ Bytes PackedRows(int width, int height, uint16 depth, bool topDown, int colours 
 		for (int x = 0; x < width; x++) {
 			Rgb c = ColourAt(x, y);
 			switch (depth) {
-				case 1: case 4: case 8:
+				case 1:
+				case 4:
+				case 8:
 					bits = bits << depth | uint32(IndexAt(x, y, colours));
 					used += depth;
 					if (used == 8) {
@@ -222,7 +230,7 @@ Bytes BmpRle(uint32 compression, int colours)
 	bmp.compression = compression;
 	bmp.palette = Palette(colours);
 	bmp.pixels = compression == kBiRle8 ? Rle8Rows(kWidth, kHeight, colours)
-		: Rle4Rows(kWidth, kHeight, colours);
+										: Rle4Rows(kWidth, kHeight, colours);
 	return BmpBytes(bmp);
 }
 
@@ -232,9 +240,7 @@ void PngAppend(png_structp png, png_bytep data, png_size_t length)
 	out->insert(out->end(), data, data + length);
 }
 
-void PngFlush(png_structp)
-{
-}
+void PngFlush(png_structp) {}
 
 // An 8-bit RGB or RGBA PNG of ColourAt; the alpha channel, when there is
 // one, makes every other pixel fully transparent.
@@ -305,7 +311,7 @@ Bytes Gif()
 	Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
 	PutLE16(out, kWidth);
 	PutLE16(out, kHeight);
-	out.insert(out.end(), {0xf2, 0, 0});  // global table of 2^(2+1) colours
+	out.insert(out.end(), {0xf2, 0, 0}); // global table of 2^(2+1) colours
 	for (const Rgb& c : kColours)
 		out.insert(out.end(), {c.r, c.g, c.b});
 	out.push_back(0x2c);
@@ -329,7 +335,7 @@ Bytes Gif()
 	codes.Put(end, 4);
 	Bytes data = codes.Finish();
 
-	out.push_back(3);  // minimum code size
+	out.push_back(3); // minimum code size
 	for (size_t i = 0; i < data.size(); i += 255) {
 		size_t n = std::min<size_t>(255, data.size() - i);
 		out.push_back(uint8(n));
@@ -363,7 +369,10 @@ Bytes Tga(bool topDown, int width = kWidth, int height = kHeight)
 // with SDL2_image (nor is the kit), so its encoder is loaded and looked up.
 constexpr int kJpegSide = 16;
 const Rgb kJpegQuadrants[4] = {
-	{0xff, 0x00, 0x00}, {0x00, 0xff, 0x00}, {0x00, 0x00, 0xff}, {0xff, 0xff, 0xff},
+	{0xff, 0x00, 0x00},
+	{0x00, 0xff, 0x00},
+	{0x00, 0x00, 0xff},
+	{0xff, 0xff, 0xff},
 };
 
 Rgb JpegColourAt(int x, int y)
@@ -379,8 +388,8 @@ Bytes Jpeg(const fs::path& dir)
 	void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW);
 	if (library == nullptr)
 		return Bytes();
-	auto create = reinterpret_cast<CreateSurfaceFrom>(
-		dlsym(library, "SDL_CreateRGBSurfaceWithFormatFrom"));
+	auto create =
+		reinterpret_cast<CreateSurfaceFrom>(dlsym(library, "SDL_CreateRGBSurfaceWithFormatFrom"));
 	auto save = reinterpret_cast<SaveJpg>(dlsym(library, "IMG_SaveJPG"));
 	auto release = reinterpret_cast<FreeSurface>(dlsym(library, "SDL_FreeSurface"));
 	Bytes out;
@@ -392,9 +401,8 @@ Bytes Jpeg(const fs::path& dir)
 				pixels[size_t(y * kJpegSide + x)] = 0xff000000u | c.r << 16 | c.g << 8 | c.b;
 			}
 		}
-		const uint32 argb8888 = 0x16362004;  // SDL_PIXELFORMAT_ARGB8888
-		void* surface = create(pixels.data(), kJpegSide, kJpegSide, 32, kJpegSide * 4,
-			argb8888);
+		const uint32 argb8888 = 0x16362004; // SDL_PIXELFORMAT_ARGB8888
+		void* surface = create(pixels.data(), kJpegSide, kJpegSide, 32, kJpegSide * 4, argb8888);
 		fs::path file = dir / "encoded.jpg";
 		if (surface != nullptr && save(surface, file.c_str(), 100) == 0) {
 			std::ifstream in(file, std::ios::binary);
@@ -492,8 +500,8 @@ struct Spot {
 	if (!bitmap->IsValid() || bitmap->ColorSpace() != B_RGB32)
 		return ::testing::AssertionFailure() << "not a valid B_RGB32 bitmap";
 	if (bitmap->Bounds() != BRect(0, 0, width - 1, height - 1))
-		return ::testing::AssertionFailure() << "bounds " << bitmap->Bounds().right << " x "
-			<< bitmap->Bounds().bottom;
+		return ::testing::AssertionFailure()
+			<< "bounds " << bitmap->Bounds().right << " x " << bitmap->Bounds().bottom;
 	std::vector<Spot> checked = spots;
 	if (checked.empty()) {
 		for (int y = 0; y < height; y++) {
@@ -505,8 +513,8 @@ struct Spot {
 		uint32 want = Word(picture(spot.x, spot.y));
 		uint32 got = PixelAt(bitmap, spot.x, spot.y);
 		if (!Near(got, want, tolerance))
-			return ::testing::AssertionFailure() << "pixel (" << spot.x << ", " << spot.y
-				<< ") is " << Hex(got) << ", not " << Hex(want);
+			return ::testing::AssertionFailure() << "pixel (" << spot.x << ", " << spot.y << ") is "
+												 << Hex(got) << ", not " << Hex(want);
 	}
 	return ::testing::AssertionSuccess();
 }
@@ -520,7 +528,10 @@ struct BitmapSize {
 	int32 height;
 };
 
-void PrintTo(const BitmapSize& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BitmapSize& c, std::ostream* os)
+{
+	*os << c.name;
+}
 
 class BitmapGeometry : public ::testing::TestWithParam<BitmapSize> {};
 
@@ -544,17 +555,17 @@ TEST_P(BitmapGeometry, CoversInclusiveBoundsWithZeroedRows)
 
 TEST(Bitmap, TakesExactlyTheMemoryLimit)
 {
-	BBitmap bitmap(BRect(0, 0, 8191, 8191), B_RGB32);  // 256 MiB
+	BBitmap bitmap(BRect(0, 0, 8191, 8191), B_RGB32); // 256 MiB
 	EXPECT_TRUE(bitmap.IsValid());
 	EXPECT_EQ(bitmap.BitsLength(), 256 << 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapGeometry, ::testing::Values(
-	BitmapSize{"Logo", BRect(0, 0, 69, 33), 70, 34},
-	BitmapSize{"OnePixel", BRect(0, 0, 0, 0), 1, 1},
-	BitmapSize{"OffsetOrigin", BRect(10, 20, 14, 22), 5, 3},
-	BitmapSize{"WidestRow", BRect(0, 0, 16383, 0), 16384, 1},
-	BitmapSize{"TallestColumn", BRect(0, 0, 0, 16383), 1, 16384}),
+INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapGeometry,
+	::testing::Values(BitmapSize{"Logo", BRect(0, 0, 69, 33), 70, 34},
+		BitmapSize{"OnePixel", BRect(0, 0, 0, 0), 1, 1},
+		BitmapSize{"OffsetOrigin", BRect(10, 20, 14, 22), 5, 3},
+		BitmapSize{"WidestRow", BRect(0, 0, 16383, 0), 16384, 1},
+		BitmapSize{"TallestColumn", BRect(0, 0, 0, 16383), 1, 16384}),
 	[](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedBitmap {
@@ -563,7 +574,10 @@ struct RefusedBitmap {
 	color_space space;
 };
 
-void PrintTo(const RefusedBitmap& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusedBitmap& c, std::ostream* os)
+{
+	*os << c.name;
+}
 
 class BitmapRefused : public ::testing::TestWithParam<RefusedBitmap> {};
 
@@ -577,19 +591,19 @@ TEST_P(BitmapRefused, IsInvalidWithoutPixels)
 	EXPECT_EQ(bitmap.BitsLength(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapRefused, ::testing::Values(
-	RefusedBitmap{"DefaultRect", BRect(), B_RGB32},
-	RefusedBitmap{"RightLeftOfLeft", BRect(10, 0, 9, 5), B_RGB32},
-	RefusedBitmap{"BottomAboveTop", BRect(0, 10, 5, 9), B_RGBA32},
-	RefusedBitmap{"NotANumber", BRect(0, 0, NAN, 5), B_RGB32},
-	RefusedBitmap{"Infinite", BRect(0, 0, 5, INFINITY), B_RGB32},
-	RefusedBitmap{"WiderThanLimit", BRect(0, 0, 16384, 0), B_RGB32},
-	RefusedBitmap{"TallerThanLimit", BRect(0, 0, 0, 16384), B_RGB32},
-	RefusedBitmap{"MorePixelMemoryThanLimit", BRect(0, 0, 8191, 8192), B_RGB32},
-	RefusedBitmap{"LargestSidesBoth", BRect(0, 0, 16383, 16383), B_RGBA32},
-	RefusedBitmap{"HugeFloat", BRect(0, 0, 1e30f, 1e30f), B_RGB32},
-	RefusedBitmap{"NoColourSpace", BRect(0, 0, 9, 9), B_NO_COLOR_SPACE},
-	RefusedBitmap{"UnknownColourSpace", BRect(0, 0, 9, 9), color_space(0x0004)}),
+INSTANTIATE_TEST_SUITE_P(Bitmap, BitmapRefused,
+	::testing::Values(RefusedBitmap{"DefaultRect", BRect(), B_RGB32},
+		RefusedBitmap{"RightLeftOfLeft", BRect(10, 0, 9, 5), B_RGB32},
+		RefusedBitmap{"BottomAboveTop", BRect(0, 10, 5, 9), B_RGBA32},
+		RefusedBitmap{"NotANumber", BRect(0, 0, NAN, 5), B_RGB32},
+		RefusedBitmap{"Infinite", BRect(0, 0, 5, INFINITY), B_RGB32},
+		RefusedBitmap{"WiderThanLimit", BRect(0, 0, 16384, 0), B_RGB32},
+		RefusedBitmap{"TallerThanLimit", BRect(0, 0, 0, 16384), B_RGB32},
+		RefusedBitmap{"MorePixelMemoryThanLimit", BRect(0, 0, 8191, 8192), B_RGB32},
+		RefusedBitmap{"LargestSidesBoth", BRect(0, 0, 16383, 16383), B_RGBA32},
+		RefusedBitmap{"HugeFloat", BRect(0, 0, 1e30f, 1e30f), B_RGB32},
+		RefusedBitmap{"NoColourSpace", BRect(0, 0, 9, 9), B_NO_COLOR_SPACE},
+		RefusedBitmap{"UnknownColourSpace", BRect(0, 0, 9, 9), color_space(0x0004)}),
 	[](const auto& info) { return std::string(info.param.name); });
 
 // -- GetBitmap on good files -----------------------------------------------------
@@ -602,7 +616,7 @@ struct GoodImage {
 	int height;
 	std::function<Rgb(int, int)> picture;
 	int tolerance;
-	std::vector<Spot> spots = {};  // none: every pixel
+	std::vector<Spot> spots = {}; // none: every pixel
 };
 
 // What a palette image of the first colours of kColours shows.
@@ -625,44 +639,39 @@ std::function<Bytes(const fs::path&)> Fixed(F make)
 std::vector<GoodImage> GoodImages()
 {
 	return {
-		{"Bmp1BitPalette", "a.bmp", Fixed([] { return BmpPalette(1, 2); }),
-			kWidth, kHeight, PalettePicture(2), 0},
-		{"Bmp4BitPalette", "a.bmp", Fixed([] { return BmpPalette(4, 7); }),
-			kWidth, kHeight, PalettePicture(7), 0},
-		{"Bmp8BitPalette", "a.bmp", Fixed([] { return BmpPalette(8, 8); }),
-			kWidth, kHeight, PalettePicture(8), 0},
-		{"Bmp8BitTopDown", "a.bmp", Fixed([] { return BmpPalette(8, 8, true); }),
-			kWidth, kHeight, PalettePicture(8), 0},
-		{"Bmp16Bit555", "a.bmp", Fixed([] { return BmpTrueColour(16); }),
-			kWidth, kHeight, kPicture555, 0},
-		{"Bmp24BitBottomUp", "a.bmp", Fixed([] { return BmpTrueColour(24); }),
-			kWidth, kHeight, kPicture, 0},
-		{"Bmp24BitTopDown", "a.bmp", Fixed([] { return BmpTrueColour(24, true); }),
-			kWidth, kHeight, kPicture, 0},
-		{"Bmp32BitAlphaZero", "a.bmp", Fixed([] { return BmpTrueColour(32); }),
-			kWidth, kHeight, kPicture, 0},
-		{"BmpRle8", "a.bmp", Fixed([] { return BmpRle(kBiRle8, 8); }),
-			kWidth, kHeight, PalettePicture(8), 0},
-		{"BmpRle4", "a.bmp", Fixed([] { return BmpRle(kBiRle4, 5); }),
-			kWidth, kHeight, PalettePicture(5), 0},
+		{"Bmp1BitPalette", "a.bmp", Fixed([] { return BmpPalette(1, 2); }), kWidth, kHeight,
+			PalettePicture(2), 0},
+		{"Bmp4BitPalette", "a.bmp", Fixed([] { return BmpPalette(4, 7); }), kWidth, kHeight,
+			PalettePicture(7), 0},
+		{"Bmp8BitPalette", "a.bmp", Fixed([] { return BmpPalette(8, 8); }), kWidth, kHeight,
+			PalettePicture(8), 0},
+		{"Bmp8BitTopDown", "a.bmp", Fixed([] { return BmpPalette(8, 8, true); }), kWidth, kHeight,
+			PalettePicture(8), 0},
+		{"Bmp16Bit555", "a.bmp", Fixed([] { return BmpTrueColour(16); }), kWidth, kHeight,
+			kPicture555, 0},
+		{"Bmp24BitBottomUp", "a.bmp", Fixed([] { return BmpTrueColour(24); }), kWidth, kHeight,
+			kPicture, 0},
+		{"Bmp24BitTopDown", "a.bmp", Fixed([] { return BmpTrueColour(24, true); }), kWidth, kHeight,
+			kPicture, 0},
+		{"Bmp32BitAlphaZero", "a.bmp", Fixed([] { return BmpTrueColour(32); }), kWidth, kHeight,
+			kPicture, 0},
+		{"BmpRle8", "a.bmp", Fixed([] { return BmpRle(kBiRle8, 8); }), kWidth, kHeight,
+			PalettePicture(8), 0},
+		{"BmpRle4", "a.bmp", Fixed([] { return BmpRle(kBiRle4, 5); }), kWidth, kHeight,
+			PalettePicture(5), 0},
 		{"BmpWidestAllowed", "a.bmp", Fixed([] { return BmpTrueColour(24, false, 16384, 1); }),
 			16384, 1, kPicture, 0},
-		{"PngRgb", "a.png", Fixed([] { return Png(false); }),
-			kWidth, kHeight, kPicture, 0},
-		{"PngAlphaDroppedColourKept", "a.png", Fixed([] { return Png(true); }),
-			kWidth, kHeight, kPicture, 0},
-		{"PngNamedBmp", "logo.bmp", Fixed([] { return Png(false); }),
-			kWidth, kHeight, kPicture, 0},
-		{"BmpNamedPng", "logo.png", Fixed([] { return BmpTrueColour(24); }),
-			kWidth, kHeight, kPicture, 0},
-		{"GifFirstFrame", "a.gif", Fixed([] { return Gif(); }),
-			kWidth, kHeight, kPicture, 0},
-		{"TgaBottomUp", "a.tga", Fixed([] { return Tga(false); }),
-			kWidth, kHeight, kPicture, 0},
-		{"TgaTopDown", "a.tga", Fixed([] { return Tga(true); }),
-			kWidth, kHeight, kPicture, 0},
-		{"TgaWithoutExtension", "picture", Fixed([] { return Tga(false); }),
-			kWidth, kHeight, kPicture, 0},
+		{"PngRgb", "a.png", Fixed([] { return Png(false); }), kWidth, kHeight, kPicture, 0},
+		{"PngAlphaDroppedColourKept", "a.png", Fixed([] { return Png(true); }), kWidth, kHeight,
+			kPicture, 0},
+		{"PngNamedBmp", "logo.bmp", Fixed([] { return Png(false); }), kWidth, kHeight, kPicture, 0},
+		{"BmpNamedPng", "logo.png", Fixed([] { return BmpTrueColour(24); }), kWidth, kHeight,
+			kPicture, 0},
+		{"GifFirstFrame", "a.gif", Fixed([] { return Gif(); }), kWidth, kHeight, kPicture, 0},
+		{"TgaBottomUp", "a.tga", Fixed([] { return Tga(false); }), kWidth, kHeight, kPicture, 0},
+		{"TgaTopDown", "a.tga", Fixed([] { return Tga(true); }), kWidth, kHeight, kPicture, 0},
+		{"TgaWithoutExtension", "picture", Fixed([] { return Tga(false); }), kWidth, kHeight,
+			kPicture, 0},
 		// Lossy: corners and the middle of each quadrant, away from the
 		// edges where the colours bleed into each other.
 		{"JpegNearColours", "a.jpg", Jpeg, kJpegSide, kJpegSide, JpegColourAt, 24,
@@ -670,7 +679,10 @@ std::vector<GoodImage> GoodImages()
 	};
 }
 
-void PrintTo(const GoodImage& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoodImage& c, std::ostream* os)
+{
+	*os << c.name;
+}
 
 class DecodesImage : public ::testing::TestWithParam<GoodImage> {};
 
@@ -684,8 +696,8 @@ TEST_P(DecodesImage, ToItsPixels)
 	WriteFile(path, bytes);
 
 	BBitmap* bitmap = BTranslationUtils::GetBitmap(path.c_str());
-	EXPECT_TRUE(HasPicture(bitmap, image.width, image.height, image.picture,
-		image.tolerance, image.spots));
+	EXPECT_TRUE(
+		HasPicture(bitmap, image.width, image.height, image.picture, image.tolerance, image.spots));
 	delete bitmap;
 }
 
@@ -748,7 +760,7 @@ Bytes PngWithSize(uint32 width, uint32 height)
 	Bytes bytes = Png(false);
 	PutBE32(bytes, 16, width);
 	PutBE32(bytes, 20, height);
-	PutBE32(bytes, 29, Crc32(bytes.data() + 12, 17));  // over type and data of IHDR
+	PutBE32(bytes, 29, Crc32(bytes.data() + 12, 17)); // over type and data of IHDR
 	return bytes;
 }
 
@@ -757,8 +769,8 @@ Bytes JpegWithSize(Bytes bytes, uint16 width, uint16 height)
 {
 	for (size_t i = 2; i + 9 < bytes.size(); i++) {
 		if (bytes[i] == 0xff && bytes[i + 1] >= 0xc0 && bytes[i + 1] <= 0xc2)
-			return Patched(bytes, i + 5, {uint8(height >> 8), uint8(height),
-				uint8(width >> 8), uint8(width)});
+			return Patched(
+				bytes, i + 5, {uint8(height >> 8), uint8(height), uint8(width >> 8), uint8(width)});
 	}
 	return Bytes();
 }
@@ -809,8 +821,12 @@ std::vector<BadImage> BadImages()
 		{"TruncatedBmpHeader", File([] { return Truncated(BmpTrueColour(24), 20); })},
 		{"TruncatedBmpPixels", File([] { return Truncated(BmpTrueColour(24), 54 + 60); })},
 		{"TruncatedPng", File([] { return Truncated(Png(false), 40); })},
-		{"WrongMagic", File([] { return Patched(BmpTrueColour(24), 0, {'X', 'X'}); })},
-		{"TextFile", File([] { return Bytes{'h', 'e', 'l', 'l', 'o', '\n'}; })},
+		{"WrongMagic", File([] {
+			 return Patched(BmpTrueColour(24), 0, {'X', 'X'});
+		 })},
+		{"TextFile", File([] {
+			 return Bytes{'h', 'e', 'l', 'l', 'o', '\n'};
+		 })},
 		{"BmpWidthZero", File([] { return BmpWithSize(0, kHeight); })},
 		{"BmpRle8LiteralRunPastRightEdge",
 			File([] { return BmpRleLiteralRun(kBiRle8, kWidth + 1); })},
@@ -828,63 +844,76 @@ std::vector<BadImage> BadImages()
 		{"PngWidthZero", File([] { return PngWithSize(0, kHeight); })},
 		{"PngOneOverWidestAllowed", File([] { return Png(false, 16385, 1); })},
 		// Damaged LZW data of the kind that crashes SDL_image's GIF decoder.
-		{"GifDamagedLzwData", File([] { return Patched(Gif(), 0x3b, {0x00, 0x21, 0x36}); })},
+		{"GifDamagedLzwData", File([] {
+			 return Patched(Gif(), 0x3b, {0x00, 0x21, 0x36});
+		 })},
 		{"TgaOneOverWidestAllowed", File([] { return Tga(false, 16385, 1); })},
 		{"TgaRunLength65535Square", File([] {
-			return Patched(Truncated(Tga(false), 18), 2, {10, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-				0xff, 0xff, 0xff, 0xff});
-		})},
+			 return Patched(Truncated(Tga(false), 18), 2,
+				 {10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff});
+		 })},
 		{"TruncatedTga", File([] { return Truncated(Tga(false), 40); })},
-		{"JpegHuge", [](TempDir& dir) {
-			fs::path path = dir.Path() / "image.jpg";
-			WriteFile(path, JpegWithSize(Jpeg(dir.Path()), 65500, 65500));
-			return path;
-		}},
+		{"JpegHuge",
+			[](TempDir& dir) {
+				fs::path path = dir.Path() / "image.jpg";
+				WriteFile(path, JpegWithSize(Jpeg(dir.Path()), 65500, 65500));
+				return path;
+			}},
 		{"Directory", [](TempDir& dir) { return dir.Path(); }},
-		{"Fifo", [](TempDir& dir) {
-			fs::path path = dir.Path() / "fifo.bmp";
-			mkfifo(path.c_str(), 0600);
-			return path;
-		}},
+		{"Fifo",
+			[](TempDir& dir) {
+				fs::path path = dir.Path() / "fifo.bmp";
+				mkfifo(path.c_str(), 0600);
+				return path;
+			}},
 		// Holds a whole BMP and reads as if it were one, so only refusing
 		// what is not a regular file keeps it out.
-		{"FifoHoldingAnImage", [](TempDir& dir) {
-			fs::path path = dir.Path() / "fifo.bmp";
-			mkfifo(path.c_str(), 0600);
-			dir.Hold(open(path.c_str(), O_RDONLY | O_NONBLOCK));
-			int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-			Bytes bytes = BmpTrueColour(24);
-			EXPECT_EQ(write(writer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-			close(writer);  // the reader then sees the end after the image
-			return path;
-		}},
-		{"SymlinkToDevZero", [](TempDir& dir) {
-			fs::path path = dir.Path() / "zero.bmp";
-			fs::create_symlink("/dev/zero", path);
-			return path;
-		}},
-		{"SymlinkToFifo", [](TempDir& dir) {
-			mkfifo((dir.Path() / "fifo").c_str(), 0600);
-			fs::create_symlink(dir.Path() / "fifo", dir.Path() / "link.bmp");
-			return dir.Path() / "link.bmp";
-		}},
-		{"SymlinkLoop", [](TempDir& dir) {
-			fs::create_symlink(dir.Path() / "b.bmp", dir.Path() / "a.bmp");
-			fs::create_symlink(dir.Path() / "a.bmp", dir.Path() / "b.bmp");
-			return dir.Path() / "a.bmp";
-		}},
-		{"DanglingSymlink", [](TempDir& dir) {
-			fs::create_symlink(dir.Path() / "gone.bmp", dir.Path() / "a.bmp");
-			return dir.Path() / "a.bmp";
-		}},
-		{"FileBelowAFile", [](TempDir& dir) {
-			WriteFile(dir.Path() / "plain", BmpTrueColour(24));
-			return dir.Path() / "plain" / "image.bmp";
-		}},
+		{"FifoHoldingAnImage",
+			[](TempDir& dir) {
+				fs::path path = dir.Path() / "fifo.bmp";
+				mkfifo(path.c_str(), 0600);
+				dir.Hold(open(path.c_str(), O_RDONLY | O_NONBLOCK));
+				int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+				Bytes bytes = BmpTrueColour(24);
+				EXPECT_EQ(write(writer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+				close(writer); // the reader then sees the end after the image
+				return path;
+			}},
+		{"SymlinkToDevZero",
+			[](TempDir& dir) {
+				fs::path path = dir.Path() / "zero.bmp";
+				fs::create_symlink("/dev/zero", path);
+				return path;
+			}},
+		{"SymlinkToFifo",
+			[](TempDir& dir) {
+				mkfifo((dir.Path() / "fifo").c_str(), 0600);
+				fs::create_symlink(dir.Path() / "fifo", dir.Path() / "link.bmp");
+				return dir.Path() / "link.bmp";
+			}},
+		{"SymlinkLoop",
+			[](TempDir& dir) {
+				fs::create_symlink(dir.Path() / "b.bmp", dir.Path() / "a.bmp");
+				fs::create_symlink(dir.Path() / "a.bmp", dir.Path() / "b.bmp");
+				return dir.Path() / "a.bmp";
+			}},
+		{"DanglingSymlink",
+			[](TempDir& dir) {
+				fs::create_symlink(dir.Path() / "gone.bmp", dir.Path() / "a.bmp");
+				return dir.Path() / "a.bmp";
+			}},
+		{"FileBelowAFile",
+			[](TempDir& dir) {
+				WriteFile(dir.Path() / "plain", BmpTrueColour(24));
+				return dir.Path() / "plain" / "image.bmp";
+			}},
 	};
 }
 
-void PrintTo(const BadImage& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadImage& c, std::ostream* os)
+{
+	*os << c.name;
+}
 
 class RefusesImage : public ::testing::TestWithParam<BadImage> {};
 
@@ -944,38 +973,55 @@ std::vector<MalformedImage> MalformedImages()
 	return {
 		{"BmpRle8Overrun", [] { return BmpRleStream(kBiRle8, RleOverrun()); }},
 		{"BmpRle4Overrun", [] { return BmpRleStream(kBiRle4, RleOverrun()); }},
-		{"BmpRle8DeltaPastEnd", [] { return BmpRleStream(kBiRle8, {0, 2, 255, 255, 1, 3, 0, 1}); }},
-		{"BmpRle8WithoutEnd", [] { return BmpRleStream(kBiRle8, {4, 1, 4, 2}); }},
+		{"BmpRle8DeltaPastEnd",
+			[] {
+				return BmpRleStream(kBiRle8, {0, 2, 255, 255, 1, 3, 0, 1});
+			}},
+		{"BmpRle8WithoutEnd",
+			[] {
+				return BmpRleStream(kBiRle8, {4, 1, 4, 2});
+			}},
 		{"BmpRle8Empty", [] { return BmpRleStream(kBiRle8, {}); }},
-		{"BmpRle8AbsoluteRunPastData", [] { return BmpRleStream(kBiRle8, {0, 200, 1, 2}); }},
+		{"BmpRle8AbsoluteRunPastData",
+			[] {
+				return BmpRleStream(kBiRle8, {0, 200, 1, 2});
+			}},
 		{"Bmp8BitIndexOutOfPalette", [] { return BmpIndexOutOfPalette(8); }},
 		{"Bmp4BitIndexOutOfPalette", [] { return BmpIndexOutOfPalette(4); }},
-		{"BmpPaletteCountHuge", [] {
-			return Patched(BmpPalette(8, 8), 46, {0xff, 0xff, 0xff, 0xff});
-		}},
-		{"BmpPixelOffsetPastEnd", [] {
-			return Patched(BmpTrueColour(24), 10, {0xff, 0xff, 0xff, 0x7f});
-		}},
-		{"BmpInfoHeaderSizeHuge", [] {
-			return Patched(BmpTrueColour(24), 14, {0xff, 0xff, 0xff, 0x7f});
-		}},
-		{"PngCorruptData", [] {
-			Bytes bytes = Png(false);
-			for (size_t i = 45; i < bytes.size() - 20; i++)
-				bytes[i] ^= 0x5a;
-			return bytes;
-		}},
-		{"JpegCorruptData", [] {
-			TempDir dir;
-			Bytes bytes = Jpeg(dir.Path());
-			for (size_t i = bytes.size() / 2; i + 2 < bytes.size(); i++)
-				bytes[i] = uint8(i * 7);
-			return bytes;
-		}},
+		{"BmpPaletteCountHuge",
+			[] {
+				return Patched(BmpPalette(8, 8), 46, {0xff, 0xff, 0xff, 0xff});
+			}},
+		{"BmpPixelOffsetPastEnd",
+			[] {
+				return Patched(BmpTrueColour(24), 10, {0xff, 0xff, 0xff, 0x7f});
+			}},
+		{"BmpInfoHeaderSizeHuge",
+			[] {
+				return Patched(BmpTrueColour(24), 14, {0xff, 0xff, 0xff, 0x7f});
+			}},
+		{"PngCorruptData",
+			[] {
+				Bytes bytes = Png(false);
+				for (size_t i = 45; i < bytes.size() - 20; i++)
+					bytes[i] ^= 0x5a;
+				return bytes;
+			}},
+		{"JpegCorruptData",
+			[] {
+				TempDir dir;
+				Bytes bytes = Jpeg(dir.Path());
+				for (size_t i = bytes.size() / 2; i + 2 < bytes.size(); i++)
+					bytes[i] = uint8(i * 7);
+				return bytes;
+			}},
 	};
 }
 
-void PrintTo(const MalformedImage& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MalformedImage& c, std::ostream* os)
+{
+	*os << c.name;
+}
 
 class SurvivesMalformedImage : public ::testing::TestWithParam<MalformedImage> {};
 
@@ -990,17 +1036,15 @@ TEST_P(SurvivesMalformedImage, WithNullOrWholeBitmap)
 	if (bitmap != nullptr) {
 		EXPECT_TRUE(bitmap->IsValid());
 		EXPECT_EQ(bitmap->ColorSpace(), B_RGB32);
-		EXPECT_EQ(bitmap->BitsLength(), bitmap->BytesPerRow()
-			* int32(bitmap->Bounds().bottom + 1));
+		EXPECT_EQ(bitmap->BitsLength(), bitmap->BytesPerRow() * int32(bitmap->Bounds().bottom + 1));
 		int right = int(bitmap->Bounds().right);
 		int bottom = int(bitmap->Bounds().bottom);
-		EXPECT_EQ(PixelAt(bitmap, right, bottom) >> 24, 0xffu);  // written, and opaque
+		EXPECT_EQ(PixelAt(bitmap, right, bottom) >> 24, 0xffu); // written, and opaque
 	}
 	delete bitmap;
 }
 
-INSTANTIATE_TEST_SUITE_P(GetBitmap, SurvivesMalformedImage,
-	::testing::ValuesIn(MalformedImages()),
+INSTANTIATE_TEST_SUITE_P(GetBitmap, SurvivesMalformedImage, ::testing::ValuesIn(MalformedImages()),
 	[](const auto& info) { return std::string(info.param.name); });
 
 TEST(GetBitmap, NullPathGivesNull)

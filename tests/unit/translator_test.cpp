@@ -24,8 +24,14 @@ using namespace tvk;
 
 namespace {
 
-fs::path FakeTranslator() { return BinaryDir() / "tests" / "fake-translator"; }
-fs::path SandboxProbe() { return BinaryDir() / "tests" / "sandbox-probe"; }
+fs::path FakeTranslator()
+{
+	return BinaryDir() / "tests" / "fake-translator";
+}
+fs::path SandboxProbe()
+{
+	return BinaryDir() / "tests" / "sandbox-probe";
+}
 
 // Sets environment variables for one test and puts them back afterwards.
 class ScopedEnv {
@@ -72,11 +78,14 @@ uint32 PixelAt(const BBitmap* bitmap, int x, int y)
 
 struct FaultCase {
 	const char* name;
-	std::map<std::string, std::string> env;  // besides a short timeout
-	bool decodes;  // the one control case: a good answer from the fake
+	std::map<std::string, std::string> env; // besides a short timeout
+	bool decodes; // the one control case: a good answer from the fake
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 std::map<std::string, std::string> Fake(const char* mode)
 {
@@ -136,8 +145,8 @@ TEST_P(TranslatorFault, GivesNullInTimeSilentlyAndLeavesNoChild)
 	std::string out = Capture(stdout, [&] {
 		err = Capture(stderr, [&] { bitmap = BTranslationUtils::GetBitmap(fImage.c_str()); });
 	});
-	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-		.count();
+	double seconds =
+		std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	close(stray);
 
 	if (c.decodes) {
@@ -201,8 +210,8 @@ TEST(SpareTranslator, StartsWithTheApplicationServesOneImageAndEndsWithIt)
 	TempDir dir;
 	fs::path image = dir.Path() / "logo.bmp";
 	WriteFile(image, MakeBmp(2, 2, {1, 2, 3, 4}));
-	ScopedEnv scoped({{"KIT_TRANSLATOR", FakeTranslator().string()},
-		{"TVK_FAKE_TRANSLATOR", "good"}});
+	ScopedEnv scoped(
+		{{"KIT_TRANSLATOR", FakeTranslator().string()}, {"TVK_FAKE_TRANSLATOR", "good"}});
 	{
 		BApplication app("application/x-vnd.tvk-translator-test");
 		ASSERT_TRUE(HasChildren()) << "no translator was started ahead";
@@ -251,7 +260,10 @@ struct SandboxCase {
 	bool allowed;
 };
 
-void PrintTo(const SandboxCase& c, std::ostream* out) { *out << c.call; }
+void PrintTo(const SandboxCase& c, std::ostream* out)
+{
+	*out << c.call;
+}
 
 const SandboxCase kSandboxCases[] = {
 	{"none", true},
@@ -291,12 +303,15 @@ INSTANTIATE_TEST_SUITE_P(Translator, Sandbox, testing::ValuesIn(kSandboxCases),
 
 struct MagickCase {
 	const char* name;
-	const char* options;  // for convert, before the output
-	const char* output;   // its format prefix and file name
-	int tolerance;        // per channel
+	const char* options; // for convert, before the output
+	const char* output; // its format prefix and file name
+	int tolerance; // per channel
 };
 
-void PrintTo(const MagickCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MagickCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const MagickCase kMagickCases[] = {
 	{"Bmp1Bit", "-type Bilevel", "BMP3:image.bmp", 0},
@@ -325,8 +340,8 @@ constexpr int kSourceHeight = 23;
 // Smooth ramps and hard edges, every channel different.
 std::string SourcePpm()
 {
-	std::string out = "P6 " + std::to_string(kSourceWidth) + " "
-		+ std::to_string(kSourceHeight) + " 255\n";
+	std::string out =
+		"P6 " + std::to_string(kSourceWidth) + " " + std::to_string(kSourceHeight) + " 255\n";
 	for (int y = 0; y < kSourceHeight; y++) {
 		for (int x = 0; x < kSourceWidth; x++) {
 			bool block = (x / 6 + y / 6) % 2 == 0;
@@ -344,15 +359,15 @@ std::string SourcePpm()
 bool MagickPixels(const fs::path& file, int* width, int* height, std::string* rgb)
 {
 	fs::path out = file.parent_path() / "magick.ppm";
-	std::string command = "convert '" + file.string() + "[0]' -auto-orient -depth 8 -alpha off 'PPM:"
-		+ out.string() + "' 2>/dev/null";
+	std::string command = "convert '" + file.string()
+		+ "[0]' -auto-orient -depth 8 -alpha off 'PPM:" + out.string() + "' 2>/dev/null";
 	if (std::system(command.c_str()) != 0)
 		return false;
 	std::string ppm = ReadFile(out);
 	int maxValue = 0;
 	int consumed = 0;
 	if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", width, height, &maxValue, &consumed) != 3
-			|| maxValue != 255)
+		|| maxValue != 255)
 		return false;
 	*rgb = ppm.substr(size_t(consumed) + 1);
 	return rgb->size() == size_t(*width) * size_t(*height) * 3;
@@ -369,8 +384,8 @@ TEST_P(MagickImage, DecodesToWhatImageMagickReads)
 	WriteFile(dir.Path() / "source.ppm", SourcePpm());
 	std::string output = c.output;
 	fs::path file = dir.Path() / output.substr(output.find(':') + 1);
-	std::string command = "cd '" + dir.Path().string() + "' && convert source.ppm "
-		+ c.options + " '" + output + "' 2>/dev/null";
+	std::string command = "cd '" + dir.Path().string() + "' && convert source.ppm " + c.options
+		+ " '" + output + "' 2>/dev/null";
 	ASSERT_EQ(std::system(command.c_str()), 0) << command;
 	int width = 0;
 	int height = 0;
@@ -386,8 +401,8 @@ TEST_P(MagickImage, DecodesToWhatImageMagickReads)
 		for (int x = 0; x < width && x <= bitmap->Bounds().IntegerWidth(); x++) {
 			uint32 pixel = PixelAt(bitmap, x, y);
 			EXPECT_EQ(pixel >> 24, 0xffu);
-			const uint8* expected = reinterpret_cast<const uint8*>(rgb.data())
-				+ (size_t(y) * width + x) * 3;
+			const uint8* expected =
+				reinterpret_cast<const uint8*>(rgb.data()) + (size_t(y) * width + x) * 3;
 			int got[3] = {int(pixel >> 16 & 0xff), int(pixel >> 8 & 0xff), int(pixel & 0xff)};
 			int difference = 0;
 			for (int i = 0; i < 3; i++)

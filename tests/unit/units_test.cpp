@@ -29,7 +29,10 @@ struct RoundCase {
 	int32 pixel;
 };
 
-void PrintTo(const RoundCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RoundCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 class UnitToPixel : public testing::TestWithParam<RoundCase> {};
 
@@ -41,13 +44,13 @@ TEST_P(UnitToPixel, RoundsHalfUpWhateverTheSign)
 	EXPECT_EQ(kit::UnitToPixel(c.units, c.scale), c.pixel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, UnitToPixel, testing::Values(
-	RoundCase{"WholeUnit", 3, 1, 3},
-	RoundCase{"HalfPixelAtOneAndAHalf", 1, 1.5f, 2},        // 1.5 → 2
-	RoundCase{"NegativeHalfPixel", -1, 1.5f, -1},           // -1.5 → -1, not -2
-	RoundCase{"NegativeWindowEdge", -3, 1.5f, -4},          // -4.5 → -4
-	RoundCase{"NegativeBelowHalf", -2, 1.5f, -3},           // -3.0 → -3
-	RoundCase{"FarOutsideIsClamped", -1e30f, 2, -(1 << 30)}),
+INSTANTIATE_TEST_SUITE_P(Units, UnitToPixel,
+	testing::Values(RoundCase{"WholeUnit", 3, 1, 3},
+		RoundCase{"HalfPixelAtOneAndAHalf", 1, 1.5f, 2}, // 1.5 → 2
+		RoundCase{"NegativeHalfPixel", -1, 1.5f, -1}, // -1.5 → -1, not -2
+		RoundCase{"NegativeWindowEdge", -3, 1.5f, -4}, // -4.5 → -4
+		RoundCase{"NegativeBelowHalf", -2, 1.5f, -3}, // -3.0 → -3
+		RoundCase{"FarOutsideIsClamped", -1e30f, 2, -(1 << 30)}),
 	[](const testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
 
 // A window's pixel size counts both edges of its frame: (0, 0, 320, 65) is
@@ -56,7 +59,7 @@ TEST(Units, WindowPixelSizeCountsBothEdges)
 {
 	EXPECT_EQ(kit::ExtentToPixels(320, 1), 321);
 	EXPECT_EQ(kit::ExtentToPixels(65, 1), 66);
-	EXPECT_EQ(kit::ExtentToPixels(320, 1.5f), 482);  // 481.5
+	EXPECT_EQ(kit::ExtentToPixels(320, 1.5f), 482); // 481.5
 	EXPECT_EQ(kit::ExtentToPixels(65, 2), 132);
 	EXPECT_EQ(kit::ExtentToPixels(0, 0.25f), 1);
 	// And back: the inclusive width in units a pixel extent stands for.
@@ -75,13 +78,13 @@ TEST(Units, PainterFillsExactlyThePixelsTheUnitsModuleNames)
 	kit::PixelBuffer buffer{pixels.data(), 60, 60, 60};
 	kit::Painter painter(buffer, scale);
 	painter.SetOrigin(BPoint(20, 20));
-	const BRect rect(-7, -5, 3, 4);  // in units, around the origin
+	const BRect rect(-7, -5, 3, 4); // in units, around the origin
 	painter.FillRect(rect, make_color(255, 0, 0));
 
 	const BRect placed = rect.OffsetByCopy(20, 20);
 	const int32 left = kit::UnitToPixel(placed.left, scale);
 	const int32 top = kit::UnitToPixel(placed.top, scale);
-	const int32 right = kit::UnitToPixel(placed.right + 1, scale);   // exclusive
+	const int32 right = kit::UnitToPixel(placed.right + 1, scale); // exclusive
 	const int32 bottom = kit::UnitToPixel(placed.bottom + 1, scale);
 	for (int32 y = 0; y < 60; y++) {
 		for (int32 x = 0; x < 60; x++) {
@@ -93,12 +96,15 @@ TEST(Units, PainterFillsExactlyThePixelsTheUnitsModuleNames)
 
 struct CoverCase {
 	const char* name;
-	BRect clip;  // units, in a window of 40 × 30 units
+	BRect clip; // units, in a window of 40 × 30 units
 	float scale;
 	kit::PixelRect pixels;
 };
 
-void PrintTo(const CoverCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CoverCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const CoverCase kCoverCases[] = {
 	{"WholeUnits", BRect(10, 20, 29, 24), 1, {10, 20, 20, 5}},
@@ -121,8 +127,8 @@ TEST_P(DamagedPixels, AreExactlyThePixelsThePainterMayWrite)
 	const CoverCase& c = GetParam();
 	const int32 width = kit::ExtentToPixels(39, c.scale);
 	const int32 height = kit::ExtentToPixels(29, c.scale);
-	const kit::PixelRect damage = kit::ClampedTo(kit::CoveredPixels(c.clip, c.scale), width,
-		height);
+	const kit::PixelRect damage =
+		kit::ClampedTo(kit::CoveredPixels(c.clip, c.scale), width, height);
 	EXPECT_EQ(damage.x, c.pixels.x);
 	EXPECT_EQ(damage.y, c.pixels.y);
 	EXPECT_EQ(damage.width, c.pixels.width);
@@ -180,7 +186,10 @@ struct PolicyCase {
 	WindowLevel level;
 };
 
-void PrintTo(const PolicyCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PolicyCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 class Policy : public testing::TestWithParam<PolicyCase> {};
 
@@ -200,26 +209,26 @@ TEST_P(Policy, FollowsTheWindowsTypeAndFlags)
 
 const uint32 kAlertFlags = B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE;
 
-INSTANTIATE_TEST_SUITE_P(Windows, Policy, testing::Values(
-	PolicyCase{"Document", B_DOCUMENT_WINDOW, 0, false, true, true, true, true, true,
-		Decoration::kDocument, WindowLevel::kNormal},
-	PolicyCase{"Titled", B_TITLED_WINDOW, 0, false, true, true, true, true, true,
-		Decoration::kTitled, WindowLevel::kNormal},
-	// A modal window keeps its size whatever its flags say.
-	PolicyCase{"ModalAlert", B_MODAL_WINDOW, kAlertFlags, true, false, true, false, false,
-		false, Decoration::kModal, WindowLevel::kModal},
-	PolicyCase{"ModalWithoutFlags", B_MODAL_WINDOW, 0, true, true, true, false, false, true,
-		Decoration::kModal, WindowLevel::kModal},
-	PolicyCase{"OnlyWidthFixed", B_TITLED_WINDOW, B_NOT_H_RESIZABLE, false, true, true, false,
-		true, true, Decoration::kTitled, WindowLevel::kNormal},
-	PolicyCase{"OnlyHeightFixed", B_TITLED_WINDOW, B_NOT_V_RESIZABLE, false, true, true, true,
-		false, true, Decoration::kTitled, WindowLevel::kNormal},
-	PolicyCase{"Fixed", B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_MOVABLE, false, true, false,
-		false, false, true, Decoration::kTitled, WindowLevel::kNormal},
-	PolicyCase{"Bordered", B_BORDERED_WINDOW, B_NOT_CLOSABLE, false, false, true, true, true,
-		true, Decoration::kBordered, WindowLevel::kNormal},
-	PolicyCase{"Floating", B_FLOATING_WINDOW, B_NOT_ZOOMABLE, false, true, true, true, true,
-		false, Decoration::kTitled, WindowLevel::kFloating}),
+INSTANTIATE_TEST_SUITE_P(Windows, Policy,
+	testing::Values(PolicyCase{"Document", B_DOCUMENT_WINDOW, 0, false, true, true, true, true,
+						true, Decoration::kDocument, WindowLevel::kNormal},
+		PolicyCase{"Titled", B_TITLED_WINDOW, 0, false, true, true, true, true, true,
+			Decoration::kTitled, WindowLevel::kNormal},
+		// A modal window keeps its size whatever its flags say.
+		PolicyCase{"ModalAlert", B_MODAL_WINDOW, kAlertFlags, true, false, true, false, false,
+			false, Decoration::kModal, WindowLevel::kModal},
+		PolicyCase{"ModalWithoutFlags", B_MODAL_WINDOW, 0, true, true, true, false, false, true,
+			Decoration::kModal, WindowLevel::kModal},
+		PolicyCase{"OnlyWidthFixed", B_TITLED_WINDOW, B_NOT_H_RESIZABLE, false, true, true, false,
+			true, true, Decoration::kTitled, WindowLevel::kNormal},
+		PolicyCase{"OnlyHeightFixed", B_TITLED_WINDOW, B_NOT_V_RESIZABLE, false, true, true, true,
+			false, true, Decoration::kTitled, WindowLevel::kNormal},
+		PolicyCase{"Fixed", B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_MOVABLE, false, true, false,
+			false, false, true, Decoration::kTitled, WindowLevel::kNormal},
+		PolicyCase{"Bordered", B_BORDERED_WINDOW, B_NOT_CLOSABLE, false, false, true, true, true,
+			true, Decoration::kBordered, WindowLevel::kNormal},
+		PolicyCase{"Floating", B_FLOATING_WINDOW, B_NOT_ZOOMABLE, false, true, true, true, true,
+			false, Decoration::kTitled, WindowLevel::kFloating}),
 	[](const testing::TestParamInfo<PolicyCase>& info) { return std::string(info.param.name); });
 
 // ---- keys ------------------------------------------------------------------
@@ -231,7 +240,10 @@ struct KeyCase {
 	int32 code;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 class Keys : public testing::TestWithParam<KeyCase> {};
 
@@ -242,19 +254,17 @@ TEST_P(Keys, KeysymGivesTheBytesAndKeyCodeBeOSPrograms)
 	EXPECT_EQ(kit::keys::KeyCodeFor(c.keysym), c.code);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keysyms, Keys, testing::Values(
-	KeyCase{"Tab", kit::keys::kXkTab, std::string(1, B_TAB), 0x26},
-	KeyCase{"Return", kit::keys::kXkReturn, std::string(1, B_ENTER), 0x47},
-	KeyCase{"KeypadEnter", kit::keys::kXkKeypadEnter, std::string(1, B_ENTER), 0x5b},
-	KeyCase{"Space", ' ', " ", 0x5e},
-	KeyCase{"Escape", kit::keys::kXkEscape, std::string(1, B_ESCAPE), 0x01},
-	KeyCase{"Left", kit::keys::kXkLeft, std::string(1, B_LEFT_ARROW), 0x61},
-	KeyCase{"PageDown", kit::keys::kXkPageDown, "\x0c", 0x36},
-	KeyCase{"LetterA", 'a', "a", 0x3c},
-	KeyCase{"ShiftedA", 'A', "A", 0x3c},
-	KeyCase{"ExclamationIsOnKeyOne", '!', "!", 0x12},
-	KeyCase{"Backslash", '\\', "\\", 0x33},
-	KeyCase{"ShiftAloneTypesNothing", 0xffe1, "", 0}),
+INSTANTIATE_TEST_SUITE_P(Keysyms, Keys,
+	testing::Values(KeyCase{"Tab", kit::keys::kXkTab, std::string(1, B_TAB), 0x26},
+		KeyCase{"Return", kit::keys::kXkReturn, std::string(1, B_ENTER), 0x47},
+		KeyCase{"KeypadEnter", kit::keys::kXkKeypadEnter, std::string(1, B_ENTER), 0x5b},
+		KeyCase{"Space", ' ', " ", 0x5e},
+		KeyCase{"Escape", kit::keys::kXkEscape, std::string(1, B_ESCAPE), 0x01},
+		KeyCase{"Left", kit::keys::kXkLeft, std::string(1, B_LEFT_ARROW), 0x61},
+		KeyCase{"PageDown", kit::keys::kXkPageDown, "\x0c", 0x36},
+		KeyCase{"LetterA", 'a', "a", 0x3c}, KeyCase{"ShiftedA", 'A', "A", 0x3c},
+		KeyCase{"ExclamationIsOnKeyOne", '!', "!", 0x12}, KeyCase{"Backslash", '\\', "\\", 0x33},
+		KeyCase{"ShiftAloneTypesNothing", 0xffe1, "", 0}),
 	[](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(Keys, ModifiersAndShiftFollowAUsKeyboard)

@@ -21,18 +21,24 @@ namespace wl = kit::wayland;
 namespace {
 
 const std::string kTitle = "Tolvanek beta 0.1";
-constexpr float kWidth = 320;   // as BRect::Width()
+constexpr float kWidth = 320; // as BRect::Width()
 constexpr float kHeight = 65;
 
 const char* Name(DecorationPart part)
 {
 	switch (part) {
-		case DecorationPart::kOutside: return "outside";
-		case DecorationPart::kContent: return "content";
-		case DecorationPart::kTab: return "tab";
-		case DecorationPart::kCloseBox: return "close box";
-		case DecorationPart::kZoomBox: return "zoom box";
-		case DecorationPart::kBorder: return "border";
+		case DecorationPart::kOutside:
+			return "outside";
+		case DecorationPart::kContent:
+			return "content";
+		case DecorationPart::kTab:
+			return "tab";
+		case DecorationPart::kCloseBox:
+			return "close box";
+		case DecorationPart::kZoomBox:
+			return "zoom box";
+		case DecorationPart::kBorder:
+			return "border";
 	}
 	return "?";
 }
@@ -60,7 +66,7 @@ TEST(WaylandDecorationLayout, SurfaceHoldsTabBorderAndContentFromTheOrigin)
 struct HitCase {
 	const char* name;
 	Decoration decoration;
-	BPoint where;  // in the surface's units
+	BPoint where; // in the surface's units
 	bool resizableH;
 	bool resizableV;
 	DecorationPart part;
@@ -110,8 +116,7 @@ const HitCase kHitCases[] = {
 		DecorationPart::kBorder, 0},
 	{"DialogHasNoTab", Decoration::kModal, {9, 2}, false, false, DecorationPart::kBorder, 0},
 	{"DialogContent", Decoration::kModal, {5, 5}, false, false, DecorationPart::kContent, 0},
-	{"BareWindowIsAllContent", Decoration::kNone, {0, 0}, true, true, DecorationPart::kContent,
-		0},
+	{"BareWindowIsAllContent", Decoration::kNone, {0, 0}, true, true, DecorationPart::kContent, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Points, WaylandDecorationHit, testing::ValuesIn(kHitCases),
@@ -123,18 +128,18 @@ TEST(WaylandDecorationLayout, PartsCoverExactlyWhatTheLookDraws)
 {
 	const uint32 kClear = 0;
 	const uint32 kYellow = kit::PackColor(make_color(255, 203, 0));
-	for (Decoration decoration : {Decoration::kTitled, Decoration::kDocument,
-			Decoration::kModal, Decoration::kBordered}) {
+	for (Decoration decoration :
+		{Decoration::kTitled, Decoration::kDocument, Decoration::kModal, Decoration::kBordered}) {
 		for (float scale : {1.0f, 2.0f}) {
-			SCOPED_TRACE(testing::Message() << "decoration " << int(decoration) << " scale "
-				<< scale);
+			SCOPED_TRACE(
+				testing::Message() << "decoration " << int(decoration) << " scale " << scale);
 			const DecorationLayout layout(kWidth, kHeight, decoration, kTitle);
 			const int32 width = kit::ExtentToPixels(layout.Surface().Width(), scale);
 			const int32 height = kit::ExtentToPixels(layout.Surface().Height(), scale);
 			std::vector<uint32> pixels(size_t(width) * size_t(height), kClear);
 			kit::Painter painter(kit::PixelBuffer{pixels.data(), width, height, width}, scale);
-			kit::look::DrawWindowDecoration(painter, layout.Content(), kTitle.c_str(),
-				decoration, true);
+			kit::look::DrawWindowDecoration(
+				painter, layout.Content(), kTitle.c_str(), decoration, true);
 			int32 wrong = 0;
 			int32 yellow = 0;
 			for (int32 y = 0; y < height; y++) {
@@ -147,14 +152,14 @@ TEST(WaylandDecorationLayout, PartsCoverExactlyWhatTheLookDraws)
 					if (part == DecorationPart::kContent)
 						continue;
 					if ((part == DecorationPart::kOutside) != (pixel == kClear)
-							|| (pixel == kYellow && !onTab))
+						|| (pixel == kYellow && !onTab))
 						wrong++;
 					yellow += pixel == kYellow;
 				}
 			}
 			EXPECT_EQ(wrong, 0);
-			const bool tabbed = decoration == Decoration::kTitled
-				|| decoration == Decoration::kDocument;
+			const bool tabbed =
+				decoration == Decoration::kTitled || decoration == Decoration::kDocument;
 			EXPECT_EQ(yellow > 0, tabbed);
 		}
 	}

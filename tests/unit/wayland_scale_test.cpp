@@ -31,7 +31,7 @@ TEST(WaylandSurfaceScale, SizesTheBufferAndTheSurfaceForTheDrawnPixels)
 	struct Case {
 		uint32 scale;
 		bool viewporter;
-		int32 pixels;  // drawn
+		int32 pixels; // drawn
 		int32 surface;
 		int32 buffer;
 		int32 bufferScale;
@@ -60,8 +60,9 @@ TEST(WaylandSurfaceScale, SizesTheBufferAndTheSurfaceForTheDrawnPixels)
 		{k1_5, true, 0, 0, 0, 1, true},
 	};
 	for (const Case& c : cases) {
-		SCOPED_TRACE(testing::Message() << "scale " << c.scale << "/120"
-			<< (c.viewporter ? "" : " without a viewporter") << ", " << c.pixels << " pixels");
+		SCOPED_TRACE(testing::Message()
+			<< "scale " << c.scale << "/120" << (c.viewporter ? "" : " without a viewporter")
+			<< ", " << c.pixels << " pixels");
 		const SurfaceScale scale(c.scale, c.viewporter);
 		EXPECT_EQ(scale.ToSurface(c.pixels), c.surface);
 		EXPECT_EQ(scale.BufferExtent(c.pixels), c.buffer);
@@ -107,8 +108,7 @@ TEST(WaylandSurfaceScale, SurfaceIsTheLeastThatHoldsThePixels)
 namespace {
 
 // A white canvas with a line of black text drawn into it.
-std::vector<uint32> DrawText(int32 width, int32 height, float scale, BPoint baseline,
-	float size)
+std::vector<uint32> DrawText(int32 width, int32 height, float scale, BPoint baseline, float size)
 {
 	std::vector<uint32> pixels(size_t(width) * size_t(height), 0xffffffffu);
 	kit::Painter painter(kit::PixelBuffer{pixels.data(), width, height, width}, scale);
@@ -154,8 +154,8 @@ TEST(WaylandSurfaceScale, TextIsRasterisedAtTheRealPixelSize)
 		// Unit column 4 starts at pixel 4 x factor; the baseline, the bottom
 		// of unit row 19, at pixel row 20 x factor - 1.
 		const std::vector<uint32> scaled = DrawText(kWidth, kHeight, factor, BPoint(4, 19), 12);
-		const std::vector<uint32> real = DrawText(kWidth, kHeight, 1,
-			BPoint(4 * factor, 20 * factor - 1), c.pixelSize);
+		const std::vector<uint32> real =
+			DrawText(kWidth, kHeight, 1, BPoint(4 * factor, 20 * factor - 1), c.pixelSize);
 		EXPECT_TRUE(scaled == real);
 		EXPECT_NEAR(double(InkRows(scaled, kWidth)) / whole, factor, 0.15);
 	}
@@ -169,8 +169,13 @@ TEST(WaylandSurfaceScale, PointerCoordinatesFallOnTheBufferPixelUnderThem)
 		int32 pixel;
 	};
 	const Case cases[] = {
-		{k1_0, 10.7, 10}, {k1_5, 10.0, 15}, {k1_5, 10.6, 15}, {k1_5, 10.7, 16},
-		{k1_25, 3.99, 4}, {k2_0, 0.5, 1}, {k2_0, 0.49, 0},
+		{k1_0, 10.7, 10},
+		{k1_5, 10.0, 15},
+		{k1_5, 10.6, 15},
+		{k1_5, 10.7, 16},
+		{k1_25, 3.99, 4},
+		{k2_0, 0.5, 1},
+		{k2_0, 0.49, 0},
 	};
 	for (const Case& c : cases) {
 		EXPECT_EQ(SurfaceScale(c.scale, true).ToPixel(c.surface), c.pixel)
@@ -202,8 +207,8 @@ TEST(WaylandSurfaceScale, PreferredScaleComesFromTheOutput)
 		{1, 800, 1024, true, k1_0},
 	};
 	for (const Case& c : cases) {
-		EXPECT_EQ(PreferredScale(c.outputScale, c.modeWidth, c.logicalWidth,
-			c.fractionalOffered), c.scale)
+		EXPECT_EQ(PreferredScale(c.outputScale, c.modeWidth, c.logicalWidth, c.fractionalOffered),
+			c.scale)
 			<< "scale " << c.outputScale << ", " << c.modeWidth << " pixels shown as "
 			<< c.logicalWidth << (c.fractionalOffered ? ", fractions offered" : "");
 	}

@@ -30,7 +30,7 @@ struct BandCase {
 	const char* name;
 	int32 width, top, height;
 	uint64 maximumBytes;
-	int32 rowsPerBand;  // all but the last
+	int32 rowsPerBand; // all but the last
 	int32 maximumRows = 0;
 };
 
@@ -62,8 +62,8 @@ class BandSplitting : public testing::TestWithParam<BandCase> {};
 TEST_P(BandSplitting, CoversEveryRowOnceWithinTheLimit)
 {
 	const BandCase& c = GetParam();
-	const std::vector<Band> bands = SplitIntoBands(c.width, c.top, c.height, c.maximumBytes,
-		c.maximumRows);
+	const std::vector<Band> bands =
+		SplitIntoBands(c.width, c.top, c.height, c.maximumBytes, c.maximumRows);
 	ASSERT_FALSE(bands.empty());
 	int32 next = c.top;
 	for (size_t i = 0; i < bands.size(); i++) {
@@ -169,8 +169,8 @@ TEST_P(NormalHints, PlaceTheContentAndFixWhatCannotBeResized)
 	const SizeHints hints = NormalHintsFor(PixelRect{50, 120, 310, 120}, policy);
 	const uint32 flags = hints[SizeHints::kFlags];
 	for (uint32 flag : {uint32(SizeHints::kUserPosition), uint32(SizeHints::kProgramPosition),
-			uint32(SizeHints::kMinimumSize), uint32(SizeHints::kMaximumSize),
-			uint32(SizeHints::kWindowGravity)})
+			 uint32(SizeHints::kMinimumSize), uint32(SizeHints::kMaximumSize),
+			 uint32(SizeHints::kWindowGravity)})
 		EXPECT_NE(flags & flag, 0u) << "flag " << flag;
 	EXPECT_EQ(hints[SizeHints::kGravity], SizeHints::kStaticGravity);
 	EXPECT_EQ(hints[SizeHints::kX], 50u);
@@ -181,7 +181,7 @@ TEST_P(NormalHints, PlaceTheContentAndFixWhatCannotBeResized)
 	EXPECT_EQ(hints[SizeHints::kMaximumHeight], c.maximumHeight);
 	// No increments, aspects or base size: the window manager is free there.
 	for (auto word : {SizeHints::kWidthIncrement, SizeHints::kHeightIncrement,
-			SizeHints::kMinimumAspectX, SizeHints::kMaximumAspectY, SizeHints::kBaseWidth})
+			 SizeHints::kMinimumAspectX, SizeHints::kMaximumAspectY, SizeHints::kBaseWidth})
 		EXPECT_EQ(hints[word], 0u);
 }
 
@@ -191,18 +191,21 @@ INSTANTIATE_TEST_SUITE_P(Policies, NormalHints, testing::ValuesIn(kHintsCases),
 namespace {
 
 const uint32 kResize = MotifHints::kResize, kMove = MotifHints::kMove,
-	kMinimize = MotifHints::kMinimize, kMaximize = MotifHints::kMaximize,
-	kClose = MotifHints::kClose;
+			 kMinimize = MotifHints::kMinimize, kMaximize = MotifHints::kMaximize,
+			 kClose = MotifHints::kClose;
 
 struct FunctionsCase {
 	const char* name;
 	window_type type;
 	uint32 flags;
-	bool given;          // false: the window manager's defaults, every function
-	uint32 functions;    // when given
+	bool given; // false: the window manager's defaults, every function
+	uint32 functions; // when given
 };
 
-void PrintTo(const FunctionsCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FunctionsCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
 
 const FunctionsCase kFunctionsCases[] = {
 	{"DocumentWindowKeepsEveryFunction", B_DOCUMENT_WINDOW, 0, false, 0},
@@ -210,14 +213,11 @@ const FunctionsCase kFunctionsCases[] = {
 	{"AlertMovesOnly", B_MODAL_WINDOW,
 		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE, true, kMove},
 	{"ModalWindowKeepsItsSize", B_MODAL_WINDOW, 0, true, kMove | kMinimize | kClose},
-	{"NotClosable", B_TITLED_WINDOW, B_NOT_CLOSABLE, true,
-		kResize | kMove | kMinimize | kMaximize},
-	{"NotMovable", B_TITLED_WINDOW, B_NOT_MOVABLE, true,
-		kResize | kMinimize | kMaximize | kClose},
+	{"NotClosable", B_TITLED_WINDOW, B_NOT_CLOSABLE, true, kResize | kMove | kMinimize | kMaximize},
+	{"NotMovable", B_TITLED_WINDOW, B_NOT_MOVABLE, true, kResize | kMinimize | kMaximize | kClose},
 	{"NotMinimizable", B_DOCUMENT_WINDOW, B_NOT_MINIMIZABLE, true,
 		kResize | kMove | kMaximize | kClose},
-	{"NotZoomable", B_DOCUMENT_WINDOW, B_NOT_ZOOMABLE, true,
-		kResize | kMove | kMinimize | kClose},
+	{"NotZoomable", B_DOCUMENT_WINDOW, B_NOT_ZOOMABLE, true, kResize | kMove | kMinimize | kClose},
 	{"FixedSizeIsNeitherResizedNorMaximised", B_TITLED_WINDOW, B_NOT_RESIZABLE, true,
 		kMove | kMinimize | kClose},
 	{"OneAxisStillResizesAndMaximises", B_TITLED_WINDOW, B_NOT_H_RESIZABLE, false, 0},
@@ -273,7 +273,7 @@ const uint16 kShift = 1 << 0, kLock = 1 << 1, kSecondGroup = 1 << 13;
 
 struct KeyCase {
 	const char* name;
-	std::vector<uint32> keysyms;  // the key's columns in the server's mapping
+	std::vector<uint32> keysyms; // the key's columns in the server's mapping
 	uint16 state;
 	uint32 typed;
 };
@@ -427,8 +427,7 @@ const MonitorCase kMonitorCases[] = {
 
 class MonitorChoice : public testing::TestWithParam<MonitorCase> {};
 
-void
-PrintTo(const MonitorCase& c, std::ostream* out)
+void PrintTo(const MonitorCase& c, std::ostream* out)
 {
 	*out << c.name;
 }
@@ -484,8 +483,8 @@ const CentringCase kCentringCases[] = {
 		BPoint(357, 334)},
 	{"PointerOutsideAllTheNearest", {{{0, 0, 1024, 600}, false}, {{1024, 0, 1024, 400}, false}},
 		kWide, {1500, 700, true}, 1, kAlertW, kAlertH, BPoint(1381, 150)},
-	{"PointerOnAnotherScreenThePrimary", {kLeft, kRightPrimary}, kWide, {10, 10, false}, 1,
-		kAlertW, kAlertH, BPoint(1381, 334)},
+	{"PointerOnAnotherScreenThePrimary", {kLeft, kRightPrimary}, kWide, {10, 10, false}, 1, kAlertW,
+		kAlertH, BPoint(1381, 334)},
 	// The screen's origin is (0, 0): a monitor reaching left of it or
 	// above it is centred on its part on the screen.
 	{"MonitorWithANegativeOrigin", {{{-512, -100, 1024, 868}, false}, {{512, 0, 512, 768}, false}},
@@ -495,16 +494,15 @@ const CentringCase kCentringCases[] = {
 		kAlertW, kAlertH, BPoint(357, 334)},
 	// Too large for its monitor, a window reaches past it on both sides,
 	// to the left of the screen's origin on the first.
-	{"LargerThanItsMonitor", {{{0, 0, 256, 768}, false}, {{256, 0, 768, 768}, false}},
-		kOneScreen, {10, 10, true}, 1, 310, kAlertH, BPoint(-28, 334)},
+	{"LargerThanItsMonitor", {{{0, 0, 256, 768}, false}, {{256, 0, 768, 768}, false}}, kOneScreen,
+		{10, 10, true}, 1, 310, kAlertH, BPoint(-28, 334)},
 	{"DoubleScaleInUnits", {kLeft, kRight}, kWide, {1500, 300, true}, 2, kAlertW, kAlertH,
 		BPoint(613, 142)},
 };
 
 class CentredAlert : public testing::TestWithParam<CentringCase> {};
 
-void
-PrintTo(const CentringCase& c, std::ostream* out)
+void PrintTo(const CentringCase& c, std::ostream* out)
 {
 	*out << c.name;
 }

@@ -31,8 +31,8 @@ int MsLeft(const Clock::time_point* deadline)
 {
 	if (deadline == nullptr)
 		return -1;
-	const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-		*deadline - Clock::now()).count();
+	const auto left =
+		std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
 	return int(std::max<decltype(left)>(left, 0));
 }
 
@@ -95,8 +95,8 @@ Remote::~Remote()
 	Disconnect();
 }
 
-std::string Remote::WaitForSocket(const std::string& dir, const std::string& program,
-	int timeoutMs, int pid, std::string* error)
+std::string Remote::WaitForSocket(
+	const std::string& dir, const std::string& program, int timeoutMs, int pid, std::string* error)
 {
 	const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
 	// Watched before it is looked into, so that no socket slips in between.
@@ -119,8 +119,8 @@ std::string Remote::WaitForSocket(const std::string& dir, const std::string& pro
 	std::string found;
 	for (;;) {
 		found = FindSocket(dir, program, pid);
-		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-			deadline - Clock::now()).count();
+		const auto left =
+			std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
 		if (!found.empty() || left <= 0 || watch < 0)
 			break;
 		pollfd waiting = {watch, POLLIN, 0};
@@ -133,8 +133,8 @@ std::string Remote::WaitForSocket(const std::string& dir, const std::string& pro
 	if (watch >= 0)
 		close(watch);
 	if (found.empty() && error != nullptr) {
-		*error = "no socket of " + (program.empty() ? std::string("any program") : program)
-			+ " in " + dir + " after " + std::to_string(timeoutMs) + " ms";
+		*error = "no socket of " + (program.empty() ? std::string("any program") : program) + " in "
+			+ dir + " after " + std::to_string(timeoutMs) + " ms";
 	}
 	return found;
 }
@@ -300,8 +300,8 @@ json Remote::Mouse(const json& window, const std::string& action, float x, float
 	return Request({{"cmd", "mouse"}, {"window", window}, {"action", action}, {"point", {x, y}}});
 }
 
-json Remote::Key(const json& window, const std::string& key,
-	const std::vector<std::string>& modifiers)
+json Remote::Key(
+	const json& window, const std::string& key, const std::vector<std::string>& modifiers)
 {
 	return Request({{"cmd", "key"}, {"window", window}, {"key", key}, {"modifiers", modifiers}});
 }
@@ -313,14 +313,14 @@ json Remote::Type(const json& window, const std::string& text)
 
 json Remote::Wait(const std::string& title, const std::string& state, int timeoutMs)
 {
-	return Request({{"cmd", "wait"}, {"title", title}, {"state", state},
-		{"timeout_ms", timeoutMs}});
+	return Request(
+		{{"cmd", "wait"}, {"title", title}, {"state", state}, {"timeout_ms", timeoutMs}});
 }
 
 json Remote::WaitIdle(const json& window, int timeoutMs)
 {
-	return Request({{"cmd", "wait"}, {"window", window}, {"state", "idle"},
-		{"timeout_ms", timeoutMs}});
+	return Request(
+		{{"cmd", "wait"}, {"window", window}, {"state", "idle"}, {"timeout_ms", timeoutMs}});
 }
 
 json Remote::Screenshot(const json& window, const std::string& path)

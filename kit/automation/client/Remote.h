@@ -65,8 +65,8 @@ private:
 
 	int fSocket = -1;
 	int fTimeoutMs = 0;
-	std::string fPending;  // received beyond the last reply
-	size_t fScanned = 0;   // of fPending, known to hold no newline
+	std::string fPending; // received beyond the last reply
+	size_t fScanned = 0; // of fPending, known to hold no newline
 };
 
 } // namespace kit

@@ -95,10 +95,10 @@ inline bool MakeTrustedDirectory(const std::string& path, std::string* error)
 		close(parent);
 		parent = next;
 		if (!TrustedLevel(status, last)) {
-			trusted = refuse(last
-				? reached + " must be this user's own and writable by no one else"
-					" (chmod go-w, or use another directory)"
-				: reached + " can be changed by another user");
+			trusted = refuse(last ? reached
+						+ " must be this user's own and writable by no one else"
+						  " (chmod go-w, or use another directory)"
+								  : reached + " can be changed by another user");
 		}
 	}
 	close(parent);

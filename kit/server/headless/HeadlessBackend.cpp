@@ -134,7 +134,7 @@ private:
 
 	BackendHost* fHost = nullptr;
 	float fScale = 1;
-	std::vector<int32> fShown;  // focus order, the focused window last
+	std::vector<int32> fShown; // focus order, the focused window last
 	int32 fFocused = 0;
 
 	std::mutex fMutex;

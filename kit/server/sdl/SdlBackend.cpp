@@ -2,9 +2,9 @@
 // Real windows through SDL2, one SDL window per kit window, each painted by
 // copying its latest frame into the window's software surface. SDL is used
 // from the server thread only; other threads wake it with a user event.
+#include "render/Units.h"
 #include "server/Backend.h"
 #include "server/Compositor.h"
-#include "render/Units.h"
 #include "server/Keys.h"
 #include "server/ProgramName.h"
 #include "server/sdl/GoneWindows.h"
@@ -31,22 +31,38 @@ const int kLargestWindow = 16384;
 uint32 Keysym(const SDL_Keysym& key)
 {
 	switch (key.sym) {
-		case SDLK_TAB: return keys::kXkTab;
-		case SDLK_RETURN: return keys::kXkReturn;
-		case SDLK_KP_ENTER: return keys::kXkKeypadEnter;
-		case SDLK_ESCAPE: return keys::kXkEscape;
-		case SDLK_BACKSPACE: return keys::kXkBackSpace;
-		case SDLK_DELETE: return keys::kXkDelete;
-		case SDLK_LEFT: return keys::kXkLeft;
-		case SDLK_RIGHT: return keys::kXkRight;
-		case SDLK_UP: return keys::kXkUp;
-		case SDLK_DOWN: return keys::kXkDown;
-		case SDLK_HOME: return keys::kXkHome;
-		case SDLK_END: return keys::kXkEnd;
-		case SDLK_INSERT: return keys::kXkInsert;
-		case SDLK_PAGEUP: return keys::kXkPageUp;
-		case SDLK_PAGEDOWN: return keys::kXkPageDown;
-		default: break;
+		case SDLK_TAB:
+			return keys::kXkTab;
+		case SDLK_RETURN:
+			return keys::kXkReturn;
+		case SDLK_KP_ENTER:
+			return keys::kXkKeypadEnter;
+		case SDLK_ESCAPE:
+			return keys::kXkEscape;
+		case SDLK_BACKSPACE:
+			return keys::kXkBackSpace;
+		case SDLK_DELETE:
+			return keys::kXkDelete;
+		case SDLK_LEFT:
+			return keys::kXkLeft;
+		case SDLK_RIGHT:
+			return keys::kXkRight;
+		case SDLK_UP:
+			return keys::kXkUp;
+		case SDLK_DOWN:
+			return keys::kXkDown;
+		case SDLK_HOME:
+			return keys::kXkHome;
+		case SDLK_END:
+			return keys::kXkEnd;
+		case SDLK_INSERT:
+			return keys::kXkInsert;
+		case SDLK_PAGEUP:
+			return keys::kXkPageUp;
+		case SDLK_PAGEDOWN:
+			return keys::kXkPageDown;
+		default:
+			break;
 	}
 	if (key.sym < 0x20 || key.sym > 0x7e)
 		return 0;
@@ -76,10 +92,14 @@ uint32 Modifiers(Uint16 mod)
 uint32 ButtonOf(Uint8 button)
 {
 	switch (button) {
-		case SDL_BUTTON_LEFT: return B_PRIMARY_MOUSE_BUTTON;
-		case SDL_BUTTON_RIGHT: return B_SECONDARY_MOUSE_BUTTON;
-		case SDL_BUTTON_MIDDLE: return B_TERTIARY_MOUSE_BUTTON;
-		default: return 0;
+		case SDL_BUTTON_LEFT:
+			return B_PRIMARY_MOUSE_BUTTON;
+		case SDL_BUTTON_RIGHT:
+			return B_SECONDARY_MOUSE_BUTTON;
+		case SDL_BUTTON_MIDDLE:
+			return B_TERTIARY_MOUSE_BUTTON;
+		default:
+			return 0;
 	}
 }
 
@@ -97,8 +117,7 @@ uint32 Buttons(Uint32 state)
 
 // Whether SDL will open its video on X11: the first driver SDL_VIDEODRIVER
 // names, else X11 wherever DISPLAY is set, as SDL 2 picks.
-bool
-OpensOnX11()
+bool OpensOnX11()
 {
 	const char* driver = std::getenv("SDL_VIDEODRIVER");
 	if (driver != nullptr && driver[0] != '\0')
@@ -173,7 +192,7 @@ private:
 	// this one, never shown, makes sure one does.
 	SDL_Window* fAnchor = nullptr;
 	std::map<int32, Window> fWindows;
-	std::map<Uint32, int32> fIds;  // SDL window id → kit window id
+	std::map<Uint32, int32> fIds; // SDL window id → kit window id
 	uint32 fButtons = 0;
 };
 
@@ -207,7 +226,8 @@ bool SdlBackend::Open(BackendHost* host, float scale, std::string* error)
 	const std::string name = driver != nullptr ? driver : "none";
 	if (name != "x11" && name != "wayland" && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
 		*error = "cannot open the display through SDL: neither X11 nor Wayland answered"
-			" (SDL would use \"" + name + "\")";
+				 " (SDL would use \""
+			+ name + "\")";
 		SDL_Quit();
 		return false;
 	}
@@ -232,7 +252,8 @@ bool SdlBackend::Open(BackendHost* host, float scale, std::string* error)
 	float dpi = 0;
 	if (fScale <= 0)
 		fScale = SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0
-			? std::max(1.0f, std::round(dpi / 96.0f)) : 1.0f;
+			? std::max(1.0f, std::round(dpi / 96.0f))
+			: 1.0f;
 	SDL_Rect bounds = {0, 0, 1024, 768};
 	SDL_GetDisplayBounds(0, &bounds);
 	fScreen = BRect(0, 0, PixelsToExtent(bounds.w, fScale), PixelsToExtent(bounds.h, fScale));
@@ -371,16 +392,16 @@ void SdlBackend::SetFrame(int32 id, BRect frame)
 void SdlBackend::UserResize(int32 id, float width, float height)
 {
 	if (Window* window = Find(id)) {
-		SDL_SetWindowSize(window->window, ExtentToPixels(width, fScale),
-			ExtentToPixels(height, fScale));
+		SDL_SetWindowSize(
+			window->window, ExtentToPixels(width, fScale), ExtentToPixels(height, fScale));
 	}
 }
 
 void SdlBackend::UserMove(int32 id, BPoint leftTop)
 {
 	if (Window* window = Find(id)) {
-		SDL_SetWindowPosition(window->window, UnitToPixel(leftTop.x, fScale),
-			UnitToPixel(leftTop.y, fScale));
+		SDL_SetWindowPosition(
+			window->window, UnitToPixel(leftTop.x, fScale), UnitToPixel(leftTop.y, fScale));
 	}
 }
 
@@ -405,9 +426,8 @@ void SdlBackend::Blit(Window& window)
 		return;
 	}
 	const Frame& frame = *window.frame;
-	SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-		const_cast<uint32*>(frame.Data()), frame.width, frame.height, 32,
-		frame.width * 4, SDL_PIXELFORMAT_RGB888);
+	SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32*>(frame.Data()),
+		frame.width, frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_RGB888);
 	if (source == nullptr) {
 		Complain("wrapping a frame");
 		return;
@@ -435,14 +455,15 @@ void SdlBackend::Handle(const SDL_Event& event)
 		case SDL_MOUSEBUTTONUP:
 			HandleButton(event.button);
 			break;
-		case SDL_MOUSEMOTION: {
+		case SDL_MOUSEMOTION:
+		{
 			const int32 id = IdOf(event.motion.windowID);
 			if (id == 0)
 				break;
 			InputEvent input;
 			input.kind = InputEvent::kMouseMoved;
-			input.where = BPoint(PixelToUnit(event.motion.x, fScale),
-				PixelToUnit(event.motion.y, fScale));
+			input.where =
+				BPoint(PixelToUnit(event.motion.x, fScale), PixelToUnit(event.motion.y, fScale));
 			input.buttons = Buttons(event.motion.state);
 			input.modifiers = Modifiers(SDL_GetModState());
 			Send(id, input);
@@ -473,8 +494,8 @@ void SdlBackend::HandleWindowEvent(int32 id, const SDL_WindowEvent& event)
 			break;
 		case SDL_WINDOWEVENT_MOVED:
 			input.kind = InputEvent::kMoved;
-			input.position = BPoint(PixelToUnit(event.data1, fScale),
-				PixelToUnit(event.data2, fScale));
+			input.position =
+				BPoint(PixelToUnit(event.data1, fScale), PixelToUnit(event.data2, fScale));
 			break;
 		case SDL_WINDOWEVENT_EXPOSED:
 			Blit(*window);

@@ -20,8 +20,8 @@ bool Inside(BRect r, BPoint p)
 
 } // namespace
 
-DecorationLayout::DecorationLayout(float width, float height, Decoration decoration,
-	const std::string& title)
+DecorationLayout::DecorationLayout(
+	float width, float height, Decoration decoration, const std::string& title)
 {
 	const BRect content(0, 0, width, height);
 	BRect frame = look::WindowBorderFrame(content, decoration);
@@ -50,7 +50,8 @@ DecorationHit DecorationLayout::Hit(BPoint where, bool resizableH, bool resizabl
 	}
 	if (Inside(fTab, where)) {
 		hit.part = Inside(fCloseBox, where) ? DecorationPart::kCloseBox
-			: Inside(fZoomBox, where) ? DecorationPart::kZoomBox : DecorationPart::kTab;
+			: Inside(fZoomBox, where)		? DecorationPart::kZoomBox
+											: DecorationPart::kTab;
 		return hit;
 	}
 	if (!Inside(fFrame, where))

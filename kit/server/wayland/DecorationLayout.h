@@ -15,21 +15,16 @@ namespace kit {
 namespace wayland {
 
 enum class DecorationPart : uint8 {
-	kOutside,   // on the surface but on nothing: beside the tab
+	kOutside, // on the surface but on nothing: beside the tab
 	kContent,
-	kTab,       // moves the window
+	kTab, // moves the window
 	kCloseBox,
 	kZoomBox,
-	kBorder     // resizes by `edges`; moves the window where it cannot resize
+	kBorder // resizes by `edges`; moves the window where it cannot resize
 };
 
 // The sides a border press resizes, as xdg_toplevel's resize edges.
-enum : uint32 {
-	kEdgeTop = 1,
-	kEdgeBottom = 2,
-	kEdgeLeft = 4,
-	kEdgeRight = 8
-};
+enum : uint32 { kEdgeTop = 1, kEdgeBottom = 2, kEdgeLeft = 4, kEdgeRight = 8 };
 
 struct DecorationHit {
 	DecorationPart part = DecorationPart::kOutside;
@@ -43,8 +38,8 @@ public:
 
 	BRect Surface() const { return fSurface; }
 	BRect Content() const { return fContent; }
-	BRect Frame() const { return fFrame; }  // the border's outer edge
-	BRect Tab() const { return fTab; }  // invalid for a window without one
+	BRect Frame() const { return fFrame; } // the border's outer edge
+	BRect Tab() const { return fTab; } // invalid for a window without one
 
 	DecorationHit Hit(BPoint where, bool resizableH, bool resizableV) const;
 

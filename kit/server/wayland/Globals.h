@@ -27,12 +27,12 @@ struct Globals {
 	wl_shm* shm = nullptr;
 	wl_seat* seat = nullptr;
 	xdg_wm_base* wmBase = nullptr;
-	zxdg_decoration_manager_v1* decorations = nullptr;  // null where none is offered
-	wp_viewporter* viewporter = nullptr;                // null where none is offered
-	wp_fractional_scale_manager_v1* fractional = nullptr;  // likewise
+	zxdg_decoration_manager_v1* decorations = nullptr; // null where none is offered
+	wp_viewporter* viewporter = nullptr; // null where none is offered
+	wp_fractional_scale_manager_v1* fractional = nullptr; // likewise
 	BackendHost* host = nullptr;
-	float scale = 1;        // pixels a unit
-	SurfaceScale surface;   // pixels a surface coordinate on the output, a window's first guess
+	float scale = 1; // pixels a unit
+	SurfaceScale surface; // pixels a surface coordinate on the output, a window's first guess
 };
 
 } // namespace wayland

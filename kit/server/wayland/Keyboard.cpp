@@ -41,14 +41,14 @@ void Keyboard::SetKeymap(int fd, uint32 size)
 	fTextSize = size;
 }
 
-bool
-Keyboard::Ready() const
+bool Keyboard::Ready() const
 {
 	if (fText == nullptr)
 		return fState != nullptr;
 	if (fContext == nullptr)
 		fContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-	xkb_keymap* keymap = fContext == nullptr ? nullptr
+	xkb_keymap* keymap = fContext == nullptr
+		? nullptr
 		: xkb_keymap_new_from_string(fContext, static_cast<const char*>(fText),
 			XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
 	munmap(fText, fTextSize);
@@ -62,8 +62,7 @@ Keyboard::Ready() const
 	xkb_keymap_unref(fKeymap);
 	fKeymap = keymap;
 	fState = state;
-	xkb_state_update_mask(fState, fModifiers[0], fModifiers[1], fModifiers[2], 0, 0,
-		fModifiers[3]);
+	xkb_state_update_mask(fState, fModifiers[0], fModifiers[1], fModifiers[2], 0, 0, fModifiers[3]);
 	return true;
 }
 

@@ -27,7 +27,11 @@ public:
 	// From wl_keyboard.keymap; takes the descriptor.
 	void SetKeymap(int fd, uint32 size);
 	void SetModifiers(uint32 depressed, uint32 latched, uint32 locked, uint32 group);
-	void SetRepeat(int32 rate, int32 delay) { fRate = rate; fDelay = delay; }
+	void SetRepeat(int32 rate, int32 delay)
+	{
+		fRate = rate;
+		fDelay = delay;
+	}
 
 	// The keysym of an evdev key code in the current state; 0 without a keymap.
 	uint32 Keysym(uint32 key) const;
@@ -35,16 +39,16 @@ public:
 	// Shift, Lock, Control, Mod1 (Alt), Mod4 (Super) as X state bits.
 	uint32 XState() const;
 
-	int32 RepeatRate() const { return fRate; }   // keys a second; 0 for none
+	int32 RepeatRate() const { return fRate; } // keys a second; 0 for none
 	int32 RepeatDelay() const { return fDelay; } // milliseconds
 
 private:
 	// The keymap, compiled from the text the compositor sent if not yet.
 	bool Ready() const;
 
-	mutable void* fText = nullptr;  // the keymap's text, not compiled yet
+	mutable void* fText = nullptr; // the keymap's text, not compiled yet
 	uint32 fTextSize = 0;
-	uint32 fModifiers[4] = {};  // depressed, latched, locked, group
+	uint32 fModifiers[4] = {}; // depressed, latched, locked, group
 	mutable xkb_context* fContext = nullptr;
 	mutable xkb_keymap* fKeymap = nullptr;
 	mutable xkb_state* fState = nullptr;

@@ -9,7 +9,6 @@
 namespace kit {
 namespace wayland {
 
-
 bool ShmBuffer::Make(wl_shm* shm, int32 width, int32 height)
 {
 	Release();

@@ -7,9 +7,8 @@
 namespace kit {
 namespace wayland {
 
-uint32
-PreferredScale(int32 outputScale, int32 modeWidth, int32 logicalWidth,
-	bool fractionalOffered)
+uint32 PreferredScale(
+	int32 outputScale, int32 modeWidth, int32 logicalWidth, bool fractionalOffered)
 {
 	const uint32 whole = uint32(std::max(1, outputScale)) * kScaleDenominator;
 	if (!fractionalOffered || modeWidth <= 0 || logicalWidth <= 0)
@@ -25,14 +24,12 @@ SurfaceScale::SurfaceScale(uint32 scale, bool viewporter)
 		fScale -= fScale % kScaleDenominator;
 }
 
-int32
-SurfaceScale::CursorScale() const
+int32 SurfaceScale::CursorScale() const
 {
 	return int32((fScale + kScaleDenominator - 1) / kScaleDenominator);
 }
 
-int32
-SurfaceScale::ToSurface(int32 pixels) const
+int32 SurfaceScale::ToSurface(int32 pixels) const
 {
 	if (pixels <= 0)
 		return 0;
@@ -41,16 +38,14 @@ SurfaceScale::ToSurface(int32 pixels) const
 	return int32((needed + fScale - 1) / fScale);
 }
 
-int32
-SurfaceScale::ToPixels(int32 surface) const
+int32 SurfaceScale::ToPixels(int32 surface) const
 {
 	if (surface <= 0)
 		return 0;
 	return int32((int64(surface) * fScale + kScaleDenominator / 2) / kScaleDenominator);
 }
 
-int32
-SurfaceScale::ToPixel(double surface) const
+int32 SurfaceScale::ToPixel(double surface) const
 {
 	return int32(std::floor(surface * fScale / kScaleDenominator));
 }

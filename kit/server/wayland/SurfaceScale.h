@@ -22,8 +22,8 @@ constexpr uint32 kScaleDenominator = 120;
 // output's whole scale or, where it offers fractional scales, the ratio of
 // the output's pixels to its logical size (xdg-output), which is known
 // before any window is. `logicalWidth` 0 when unknown.
-uint32 PreferredScale(int32 outputScale, int32 modeWidth, int32 logicalWidth,
-	bool fractionalOffered);
+uint32 PreferredScale(
+	int32 outputScale, int32 modeWidth, int32 logicalWidth, bool fractionalOffered);
 
 class SurfaceScale {
 public:

@@ -4,23 +4,23 @@
 // Everything Wayland runs on the server thread: it blocks in poll() on the
 // compositor's socket, a wake-up eventfd and the key-repeat timer, so a
 // compositor's ping is answered however busy a window's own thread is.
+#include "render/Units.h"
 #include "server/Backend.h"
 #include "server/Compositor.h"
 #include "server/Keys.h"
-#include "render/Units.h"
 #include "server/wayland/Globals.h"
 #include "server/wayland/Keyboard.h"
 #include "server/wayland/Window.h"
 
 #include <InterfaceDefs.h>
 
-#include <wayland-client.h>
-#include <wayland-cursor.h>
 #include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
+#include <wayland-client.h>
+#include <wayland-cursor.h>
 
 #include <dlfcn.h>
 #include <linux/input-event-codes.h>
@@ -62,8 +62,8 @@ const CursorLibrary* Cursors()
 		static CursorLibrary cursors;
 		bool found = true;
 		const auto bind = [&](auto& function, const char* name) {
-			function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-				dlsym(library, name));
+			function =
+				reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
 			found = found && function != nullptr;
 		};
 		bind(cursors.load, "wl_cursor_theme_load");
@@ -91,10 +91,14 @@ const BRect kDefaultScreen(0, 0, 1023, 767);
 uint32 ButtonOf(uint32 button)
 {
 	switch (button) {
-		case BTN_LEFT: return B_PRIMARY_MOUSE_BUTTON;
-		case BTN_RIGHT: return B_SECONDARY_MOUSE_BUTTON;
-		case BTN_MIDDLE: return B_TERTIARY_MOUSE_BUTTON;
-		default: return 0;
+		case BTN_LEFT:
+			return B_PRIMARY_MOUSE_BUTTON;
+		case BTN_RIGHT:
+			return B_SECONDARY_MOUSE_BUTTON;
+		case BTN_MIDDLE:
+			return B_TERTIARY_MOUSE_BUTTON;
+		default:
+			return 0;
 	}
 }
 
@@ -103,15 +107,24 @@ const char* CursorFor(const DecorationHit& hit)
 	if (hit.part != DecorationPart::kBorder)
 		return "left_ptr";
 	switch (hit.edges) {
-		case wayland::kEdgeTop: return "top_side";
-		case wayland::kEdgeBottom: return "bottom_side";
-		case wayland::kEdgeLeft: return "left_side";
-		case wayland::kEdgeRight: return "right_side";
-		case wayland::kEdgeTop | wayland::kEdgeLeft: return "top_left_corner";
-		case wayland::kEdgeTop | wayland::kEdgeRight: return "top_right_corner";
-		case wayland::kEdgeBottom | wayland::kEdgeLeft: return "bottom_left_corner";
-		case wayland::kEdgeBottom | wayland::kEdgeRight: return "bottom_right_corner";
-		default: return "left_ptr";
+		case wayland::kEdgeTop:
+			return "top_side";
+		case wayland::kEdgeBottom:
+			return "bottom_side";
+		case wayland::kEdgeLeft:
+			return "left_side";
+		case wayland::kEdgeRight:
+			return "right_side";
+		case wayland::kEdgeTop | wayland::kEdgeLeft:
+			return "top_left_corner";
+		case wayland::kEdgeTop | wayland::kEdgeRight:
+			return "top_right_corner";
+		case wayland::kEdgeBottom | wayland::kEdgeLeft:
+			return "bottom_left_corner";
+		case wayland::kEdgeBottom | wayland::kEdgeRight:
+			return "bottom_right_corner";
+		default:
+			return "left_ptr";
 	}
 }
 
@@ -159,16 +172,18 @@ private:
 	void Repeat();
 	void ArmRepeat(bool on);
 
-	static void Global(void* data, wl_registry* registry, uint32 name, const char* interface,
-		uint32 version);
+	static void Global(
+		void* data, wl_registry* registry, uint32 name, const char* interface, uint32 version);
 	static void GlobalRemoved(void*, wl_registry*, uint32) {}
 	static void Ping(void* data, xdg_wm_base* base, uint32 serial);
 	static void SeatCapabilities(void* data, wl_seat* seat, uint32 capabilities);
 	static void SeatName(void*, wl_seat*, const char*) {}
-	static void OutputGeometry(void*, wl_output*, int32, int32, int32, int32, int32,
-		const char*, const char*, int32) {}
-	static void OutputMode(void* data, wl_output* output, uint32 flags, int32 width,
-		int32 height, int32 refresh);
+	static void OutputGeometry(
+		void*, wl_output*, int32, int32, int32, int32, int32, const char*, const char*, int32)
+	{
+	}
+	static void OutputMode(
+		void* data, wl_output* output, uint32 flags, int32 width, int32 height, int32 refresh);
 	static void OutputDone(void*, wl_output*) {}
 	static void OutputScale(void* data, wl_output* output, int32 factor);
 	static void LogicalPosition(void*, zxdg_output_v1*, int32, int32) {}
@@ -177,25 +192,24 @@ private:
 	static void LogicalName(void*, zxdg_output_v1*, const char*) {}
 	static void LogicalDescription(void*, zxdg_output_v1*, const char*) {}
 
-	static void PointerEnter(void* data, wl_pointer* pointer, uint32 serial,
-		wl_surface* surface, wl_fixed_t x, wl_fixed_t y);
-	static void PointerLeave(void* data, wl_pointer* pointer, uint32 serial,
-		wl_surface* surface);
-	static void PointerMotion(void* data, wl_pointer* pointer, uint32 time, wl_fixed_t x,
-		wl_fixed_t y);
-	static void PointerButtonEvent(void* data, wl_pointer* pointer, uint32 serial, uint32 time,
-		uint32 button, uint32 state);
+	static void PointerEnter(void* data, wl_pointer* pointer, uint32 serial, wl_surface* surface,
+		wl_fixed_t x, wl_fixed_t y);
+	static void PointerLeave(void* data, wl_pointer* pointer, uint32 serial, wl_surface* surface);
+	static void PointerMotion(
+		void* data, wl_pointer* pointer, uint32 time, wl_fixed_t x, wl_fixed_t y);
+	static void PointerButtonEvent(
+		void* data, wl_pointer* pointer, uint32 serial, uint32 time, uint32 button, uint32 state);
 	// The kit has no wheel messages yet.
 	static void PointerAxis(void*, wl_pointer*, uint32, uint32, wl_fixed_t) {}
 
-	static void KeyboardKeymap(void* data, wl_keyboard* keyboard, uint32 format, int32 fd,
-		uint32 size);
-	static void KeyboardEnter(void* data, wl_keyboard* keyboard, uint32 serial,
-		wl_surface* surface, wl_array* keys);
-	static void KeyboardLeave(void* data, wl_keyboard* keyboard, uint32 serial,
-		wl_surface* surface);
-	static void KeyboardKey(void* data, wl_keyboard* keyboard, uint32 serial, uint32 time,
-		uint32 key, uint32 state);
+	static void KeyboardKeymap(
+		void* data, wl_keyboard* keyboard, uint32 format, int32 fd, uint32 size);
+	static void KeyboardEnter(
+		void* data, wl_keyboard* keyboard, uint32 serial, wl_surface* surface, wl_array* keys);
+	static void KeyboardLeave(
+		void* data, wl_keyboard* keyboard, uint32 serial, wl_surface* surface);
+	static void KeyboardKey(
+		void* data, wl_keyboard* keyboard, uint32 serial, uint32 time, uint32 key, uint32 state);
 	static void KeyboardModifiers(void* data, wl_keyboard* keyboard, uint32 serial,
 		uint32 depressed, uint32 latched, uint32 locked, uint32 group);
 	static void KeyboardRepeat(void* data, wl_keyboard* keyboard, int32 rate, int32 delay);
@@ -207,23 +221,23 @@ private:
 	wl_output* fOutput = nullptr;
 	zxdg_output_manager_v1* fOutputManager = nullptr;
 	int32 fOutputScale = 1;
-	int32 fOutputWidth = 0;   // pixels
+	int32 fOutputWidth = 0; // pixels
 	int32 fOutputHeight = 0;
-	int32 fLogicalWidth = 0;  // surface coordinates, 0 when not told
+	int32 fLogicalWidth = 0; // surface coordinates, 0 when not told
 	int fWakeup = -1;
 	int fRepeatTimer = -1;
 	std::map<int32, std::unique_ptr<wayland::Window>> fWindows;
 
 	wl_pointer* fPointer = nullptr;
-	std::string fCursorThemeName;  // XCURSOR_THEME, read while opening
+	std::string fCursorThemeName; // XCURSOR_THEME, read while opening
 	wl_cursor_theme* fCursorTheme = nullptr;
 	wl_surface* fCursorSurface = nullptr;
 	const char* fCursor = nullptr;
 	uint32 fEnterSerial = 0;
 	int32 fPointerWindow = 0;
-	double fPointerX = 0;  // surface coordinates
+	double fPointerX = 0; // surface coordinates
 	double fPointerY = 0;
-	uint32 fButtons = 0;   // pressed on the content, so reported to it
+	uint32 fButtons = 0; // pressed on the content, so reported to it
 	uint32 fLastPressTime = 0;
 	uint32 fLastButton = 0;
 	double fLastPressX = 0;
@@ -247,8 +261,8 @@ bool WaylandBackend::Open(BackendHost* host, float scale, std::string* error)
 			+ (name != nullptr ? name : "wayland-0") + "\": " + std::strerror(errno);
 		return false;
 	}
-	static const wl_registry_listener registryListener = {&WaylandBackend::Global,
-		&WaylandBackend::GlobalRemoved};
+	static const wl_registry_listener registryListener = {
+		&WaylandBackend::Global, &WaylandBackend::GlobalRemoved};
 	fRegistry = wl_display_get_registry(fDisplay);
 	wl_registry_add_listener(fRegistry, &registryListener, this);
 	// The globals, then what they say of themselves (outputs, seat).
@@ -259,7 +273,7 @@ bool WaylandBackend::Open(BackendHost* host, float scale, std::string* error)
 	}
 	if (fGlobals.compositor == nullptr || fGlobals.shm == nullptr || fGlobals.wmBase == nullptr) {
 		*error = "the Wayland compositor offers no wl_compositor 4, wl_shm or xdg_wm_base:"
-			" the kit cannot show windows on it";
+				 " the kit cannot show windows on it";
 		Close();
 		return false;
 	}
@@ -360,15 +374,19 @@ void WaylandBackend::Lost(const char* doing)
 	const int code = wl_display_get_error(fDisplay);
 	const wl_interface* object = nullptr;
 	uint32 id = 0;
-	const uint32 protocolCode = code == EPROTO
-		? wl_display_get_protocol_error(fDisplay, &object, &id) : 0;
+	const uint32 protocolCode =
+		code == EPROTO ? wl_display_get_protocol_error(fDisplay, &object, &id) : 0;
 	if (object != nullptr) {
 		// The compositor hung up on something the kit asked: say what.
-		fprintf(stderr, "display server: the Wayland compositor refused a request of %s@%u"
-			" (error %u) and hung up\n", object->name, id, protocolCode);
+		fprintf(stderr,
+			"display server: the Wayland compositor refused a request of %s@%u"
+			" (error %u) and hung up\n",
+			object->name, id, protocolCode);
 	} else {
 		fprintf(stderr, "display server: lost the Wayland compositor while %s: %s\n", doing,
-			std::strerror(code != 0 ? code : errno != 0 ? errno : EPIPE));
+			std::strerror(code != 0 ? code
+					: errno != 0	? errno
+									: EPIPE));
 	}
 	fflush(stderr);
 	_exit(1);
@@ -380,8 +398,8 @@ void WaylandBackend::WaitEvents()
 		if (wl_display_dispatch_pending(fDisplay) < 0)
 			Lost("handling its events");
 	}
-	pollfd fds[3] = {{wl_display_get_fd(fDisplay), POLLIN, 0}, {fWakeup, POLLIN, 0},
-		{fRepeatTimer, POLLIN, 0}};
+	pollfd fds[3] = {
+		{wl_display_get_fd(fDisplay), POLLIN, 0}, {fWakeup, POLLIN, 0}, {fRepeatTimer, POLLIN, 0}};
 	// What the compositor cannot take yet waits for its socket to drain.
 	while (wl_display_flush(fDisplay) < 0) {
 		if (errno != EAGAIN) {
@@ -515,8 +533,8 @@ void WaylandBackend::Present(int32 id, std::shared_ptr<const Frame> frame)
 
 // --- Globals
 
-void WaylandBackend::Global(void* data, wl_registry* registry, uint32 name,
-	const char* interface, uint32 version)
+void WaylandBackend::Global(
+	void* data, wl_registry* registry, uint32 name, const char* interface, uint32 version)
 {
 	WaylandBackend* self = static_cast<WaylandBackend*>(data);
 	wayland::Globals& g = self->fGlobals;
@@ -527,8 +545,8 @@ void WaylandBackend::Global(void* data, wl_registry* registry, uint32 name,
 	} else if (which == wl_shm_interface.name && g.shm == nullptr) {
 		g.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
 	} else if (which == xdg_wm_base_interface.name && g.wmBase == nullptr) {
-		g.wmBase = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name,
-			&xdg_wm_base_interface, std::min<uint32>(version, 2)));
+		g.wmBase = static_cast<xdg_wm_base*>(
+			wl_registry_bind(registry, name, &xdg_wm_base_interface, std::min<uint32>(version, 2)));
 		static const xdg_wm_base_listener listener = {&WaylandBackend::Ping};
 		xdg_wm_base_add_listener(g.wmBase, &listener, self);
 	} else if (which == zxdg_decoration_manager_v1_interface.name && g.decorations == nullptr) {
@@ -537,26 +555,25 @@ void WaylandBackend::Global(void* data, wl_registry* registry, uint32 name,
 	} else if (which == wp_viewporter_interface.name && g.viewporter == nullptr) {
 		g.viewporter = static_cast<wp_viewporter*>(
 			wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
-	} else if (which == wp_fractional_scale_manager_v1_interface.name
-			&& g.fractional == nullptr) {
+	} else if (which == wp_fractional_scale_manager_v1_interface.name && g.fractional == nullptr) {
 		g.fractional = static_cast<wp_fractional_scale_manager_v1*>(
 			wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
 	} else if (which == zxdg_output_manager_v1_interface.name && version >= 2
-			&& self->fOutputManager == nullptr) {
+		&& self->fOutputManager == nullptr) {
 		self->fOutputManager = static_cast<zxdg_output_manager_v1*>(
 			wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 2));
 	} else if (which == wl_seat_interface.name && g.seat == nullptr) {
-		g.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface,
-			std::min<uint32>(version, 4)));
-		static const wl_seat_listener listener = {&WaylandBackend::SeatCapabilities,
-			&WaylandBackend::SeatName};
+		g.seat = static_cast<wl_seat*>(
+			wl_registry_bind(registry, name, &wl_seat_interface, std::min<uint32>(version, 4)));
+		static const wl_seat_listener listener = {
+			&WaylandBackend::SeatCapabilities, &WaylandBackend::SeatName};
 		wl_seat_add_listener(g.seat, &listener, self);
 	} else if (which == wl_output_interface.name && self->fOutput == nullptr && version >= 2) {
-		self->fOutput = static_cast<wl_output*>(wl_registry_bind(registry, name,
-			&wl_output_interface, 2));
+		self->fOutput =
+			static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
 		static const wl_output_listener listener = {&WaylandBackend::OutputGeometry,
-			&WaylandBackend::OutputMode, &WaylandBackend::OutputDone,
-			&WaylandBackend::OutputScale, nullptr, nullptr};
+			&WaylandBackend::OutputMode, &WaylandBackend::OutputDone, &WaylandBackend::OutputScale,
+			nullptr, nullptr};
 		wl_output_add_listener(self->fOutput, &listener, self);
 	}
 }
@@ -566,8 +583,8 @@ void WaylandBackend::Ping(void*, xdg_wm_base* base, uint32 serial)
 	xdg_wm_base_pong(base, serial);
 }
 
-void WaylandBackend::OutputMode(void* data, wl_output*, uint32 flags, int32 width,
-	int32 height, int32)
+void WaylandBackend::OutputMode(
+	void* data, wl_output*, uint32 flags, int32 width, int32 height, int32)
 {
 	WaylandBackend* self = static_cast<WaylandBackend*>(data);
 	if (flags & WL_OUTPUT_MODE_CURRENT) {
@@ -581,8 +598,7 @@ void WaylandBackend::OutputScale(void* data, wl_output*, int32 factor)
 	static_cast<WaylandBackend*>(data)->fOutputScale = std::max(1, factor);
 }
 
-void
-WaylandBackend::LogicalSize(void* data, zxdg_output_v1*, int32 width, int32)
+void WaylandBackend::LogicalSize(void* data, zxdg_output_v1*, int32 width, int32)
 {
 	static_cast<WaylandBackend*>(data)->fLogicalWidth = width;
 }
@@ -595,8 +611,8 @@ void WaylandBackend::SeatCapabilities(void* data, wl_seat* seat, uint32 capabili
 	if (pointer && self->fPointer == nullptr) {
 		static const wl_pointer_listener listener = {&WaylandBackend::PointerEnter,
 			&WaylandBackend::PointerLeave, &WaylandBackend::PointerMotion,
-			&WaylandBackend::PointerButtonEvent, &WaylandBackend::PointerAxis,
-			nullptr, nullptr, nullptr, nullptr, nullptr};
+			&WaylandBackend::PointerButtonEvent, &WaylandBackend::PointerAxis, nullptr, nullptr,
+			nullptr, nullptr, nullptr};
 		self->fPointer = wl_seat_get_pointer(seat);
 		wl_pointer_add_listener(self->fPointer, &listener, self);
 	} else if (!pointer && self->fPointer != nullptr) {
@@ -631,9 +647,9 @@ void WaylandBackend::SetCursor(const char* name)
 	const CursorLibrary* cursors = Cursors();
 	if (fCursorSurface == nullptr) {
 		if (cursors != nullptr) {
-			fCursorTheme = cursors->load(
-				fCursorThemeName.empty() ? nullptr : fCursorThemeName.c_str(),
-				kCursorSize * fGlobals.surface.CursorScale(), fGlobals.shm);
+			fCursorTheme =
+				cursors->load(fCursorThemeName.empty() ? nullptr : fCursorThemeName.c_str(),
+					kCursorSize * fGlobals.surface.CursorScale(), fGlobals.shm);
 		}
 		fCursorSurface = wl_compositor_create_surface(fGlobals.compositor);
 	}
@@ -658,8 +674,8 @@ void WaylandBackend::SetCursor(const char* name)
 	wl_surface_commit(fCursorSurface);
 }
 
-void WaylandBackend::PointerEnter(void* data, wl_pointer*, uint32 serial, wl_surface* surface,
-	wl_fixed_t x, wl_fixed_t y)
+void WaylandBackend::PointerEnter(
+	void* data, wl_pointer*, uint32 serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
 {
 	WaylandBackend* self = static_cast<WaylandBackend*>(data);
 	wayland::Window* window = self->Find(surface);
@@ -686,11 +702,11 @@ void WaylandBackend::PointerMotion(void* data, wl_pointer*, uint32, wl_fixed_t x
 	self->PointerMoved();
 }
 
-void WaylandBackend::PointerButtonEvent(void* data, wl_pointer*, uint32 serial, uint32 time,
-	uint32 button, uint32 state)
+void WaylandBackend::PointerButtonEvent(
+	void* data, wl_pointer*, uint32 serial, uint32 time, uint32 button, uint32 state)
 {
-	static_cast<WaylandBackend*>(data)->PointerButton(serial, time, button,
-		state == WL_POINTER_BUTTON_STATE_PRESSED);
+	static_cast<WaylandBackend*>(data)->PointerButton(
+		serial, time, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
 }
 
 void WaylandBackend::PointerMoved()
@@ -699,8 +715,8 @@ void WaylandBackend::PointerMoved()
 	if (window == nullptr)
 		return;
 	const WindowPolicy& policy = window->Policy();
-	const DecorationHit hit = window->Layout().Hit(window->SurfaceUnits(fPointerX, fPointerY),
-		policy.resizableH, policy.resizableV);
+	const DecorationHit hit = window->Layout().Hit(
+		window->SurfaceUnits(fPointerX, fPointerY), policy.resizableH, policy.resizableV);
 	SetCursor(CursorFor(hit));
 	// A drag that began on the content goes on there wherever it leads.
 	if (hit.part != DecorationPart::kContent && fButtons == 0)
@@ -720,8 +736,8 @@ void WaylandBackend::PointerButton(uint32 serial, uint32 time, uint32 button, bo
 	if (window == nullptr || bit == 0)
 		return;
 	const WindowPolicy& policy = window->Policy();
-	const DecorationHit hit = window->Layout().Hit(window->SurfaceUnits(fPointerX, fPointerY),
-		policy.resizableH, policy.resizableV);
+	const DecorationHit hit = window->Layout().Hit(
+		window->SurfaceUnits(fPointerX, fPointerY), policy.resizableH, policy.resizableV);
 	if (pressed && hit.part != DecorationPart::kContent && fButtons == 0) {
 		if (bit != B_PRIMARY_MOUSE_BUTTON || window->Toplevel() == nullptr)
 			return;
@@ -780,8 +796,7 @@ void WaylandBackend::PointerButton(uint32 serial, uint32 time, uint32 button, bo
 
 // --- Keyboard
 
-void WaylandBackend::KeyboardKeymap(void* data, wl_keyboard*, uint32 format, int32 fd,
-	uint32 size)
+void WaylandBackend::KeyboardKeymap(void* data, wl_keyboard*, uint32 format, int32 fd, uint32 size)
 {
 	WaylandBackend* self = static_cast<WaylandBackend*>(data);
 	if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
@@ -791,8 +806,7 @@ void WaylandBackend::KeyboardKeymap(void* data, wl_keyboard*, uint32 format, int
 	self->fKeys.SetKeymap(fd, size);
 }
 
-void WaylandBackend::KeyboardEnter(void* data, wl_keyboard*, uint32, wl_surface* surface,
-	wl_array*)
+void WaylandBackend::KeyboardEnter(void* data, wl_keyboard*, uint32, wl_surface* surface, wl_array*)
 {
 	WaylandBackend* self = static_cast<WaylandBackend*>(data);
 	wayland::Window* window = self->Find(surface);
@@ -806,14 +820,13 @@ void WaylandBackend::KeyboardLeave(void* data, wl_keyboard*, uint32, wl_surface*
 	self->ArmRepeat(false);
 }
 
-void WaylandBackend::KeyboardKey(void* data, wl_keyboard*, uint32, uint32, uint32 key,
-	uint32 state)
+void WaylandBackend::KeyboardKey(void* data, wl_keyboard*, uint32, uint32, uint32 key, uint32 state)
 {
 	static_cast<WaylandBackend*>(data)->Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 
-void WaylandBackend::KeyboardModifiers(void* data, wl_keyboard*, uint32, uint32 depressed,
-	uint32 latched, uint32 locked, uint32 group)
+void WaylandBackend::KeyboardModifiers(
+	void* data, wl_keyboard*, uint32, uint32 depressed, uint32 latched, uint32 locked, uint32 group)
 {
 	static_cast<WaylandBackend*>(data)->fKeys.SetModifiers(depressed, latched, locked, group);
 }

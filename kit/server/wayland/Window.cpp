@@ -7,11 +7,11 @@
 #include "server/Backend.h"
 #include "server/ProgramName.h"
 
-#include <wayland-client.h>
 #include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <cmath>
@@ -70,8 +70,8 @@ Window::Window(const Globals& globals, int32 id, const WindowSpec& spec)
 	// compositor says the one of the output it shows the window on.
 	if (globals.fractional != nullptr && fViewport != nullptr) {
 		static const wp_fractional_scale_v1_listener listener = {&Window::ScalePreferred};
-		fFractional = wp_fractional_scale_manager_v1_get_fractional_scale(globals.fractional,
-			fSurface);
+		fFractional =
+			wp_fractional_scale_manager_v1_get_fractional_scale(globals.fractional, fSurface);
 		wp_fractional_scale_v1_add_listener(fFractional, &listener, this);
 	}
 	for (ShmBuffer& buffer : fBuffers)
@@ -100,8 +100,8 @@ void Window::Show(xdg_toplevel* parent)
 	if (fToplevel != nullptr)
 		return;
 	static const xdg_surface_listener surfaceListener = {&Window::Configured};
-	static const xdg_toplevel_listener toplevelListener = {&Window::ToplevelConfigured,
-		&Window::CloseAsked, nullptr, nullptr};
+	static const xdg_toplevel_listener toplevelListener = {
+		&Window::ToplevelConfigured, &Window::CloseAsked, nullptr, nullptr};
 	fXdgSurface = xdg_wm_base_get_xdg_surface(fGlobals.wmBase, fSurface);
 	xdg_surface_add_listener(fXdgSurface, &surfaceListener, this);
 	fToplevel = xdg_surface_get_toplevel(fXdgSurface);
@@ -116,14 +116,14 @@ void Window::Show(xdg_toplevel* parent)
 	const Decoration decoration = fSpec.policy.decoration;
 	fServerDecorated = false;
 	if (fGlobals.decorations != nullptr
-			&& (decoration == Decoration::kTitled || decoration == Decoration::kDocument)) {
+		&& (decoration == Decoration::kTitled || decoration == Decoration::kDocument)) {
 		static const zxdg_toplevel_decoration_v1_listener decorationListener = {
 			&Window::DecorationConfigured};
-		fDecoration = zxdg_decoration_manager_v1_get_toplevel_decoration(fGlobals.decorations,
-			fToplevel);
+		fDecoration =
+			zxdg_decoration_manager_v1_get_toplevel_decoration(fGlobals.decorations, fToplevel);
 		zxdg_toplevel_decoration_v1_add_listener(fDecoration, &decorationListener, this);
-		zxdg_toplevel_decoration_v1_set_mode(fDecoration,
-			ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+		zxdg_toplevel_decoration_v1_set_mode(
+			fDecoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
 	}
 	SetLimits();
 	fConfigured = false;
@@ -204,8 +204,8 @@ bool Window::Decorated() const
 
 DecorationLayout Window::Layout() const
 {
-	return DecorationLayout(fWidth, fHeight,
-		Decorated() ? fSpec.policy.decoration : Decoration::kNone, fSpec.title);
+	return DecorationLayout(
+		fWidth, fHeight, Decorated() ? fSpec.policy.decoration : Decoration::kNone, fSpec.title);
 }
 
 BPoint Window::SurfaceUnits(double x, double y) const
@@ -222,14 +222,12 @@ BPoint Window::ContentUnits(double x, double y) const
 		PixelToUnit(fScale.ToPixel(y) - content.y, scale));
 }
 
-int32
-Window::SurfaceExtent(float units) const
+int32 Window::SurfaceExtent(float units) const
 {
 	return fScale.ToSurface(ExtentToPixels(units, fGlobals.scale));
 }
 
-float
-Window::UnitsExtent(int32 surface) const
+float Window::UnitsExtent(int32 surface) const
 {
 	return PixelsToExtent(fScale.ToPixels(surface), fGlobals.scale);
 }
@@ -249,10 +247,10 @@ void Window::SetLimits()
 	const BRect surface = Layout().Surface();
 	const int32 width = SurfaceExtent(surface.Width());
 	const int32 height = SurfaceExtent(surface.Height());
-	xdg_toplevel_set_min_size(fToplevel, policy.resizableH ? 0 : width,
-		policy.resizableV ? 0 : height);
-	xdg_toplevel_set_max_size(fToplevel, policy.resizableH ? 0 : width,
-		policy.resizableV ? 0 : height);
+	xdg_toplevel_set_min_size(
+		fToplevel, policy.resizableH ? 0 : width, policy.resizableV ? 0 : height);
+	xdg_toplevel_set_max_size(
+		fToplevel, policy.resizableH ? 0 : width, policy.resizableV ? 0 : height);
 }
 
 void Window::Configured(void* data, xdg_surface* surface, uint32 serial)
@@ -314,8 +312,8 @@ void Window::Configured(void* data, xdg_surface* surface, uint32 serial)
 		self->Draw();
 }
 
-void Window::ToplevelConfigured(void* data, xdg_toplevel*, int32 width, int32 height,
-	wl_array* states)
+void Window::ToplevelConfigured(
+	void* data, xdg_toplevel*, int32 width, int32 height, wl_array* states)
 {
 	Window* self = static_cast<Window*>(data);
 	self->fPendingWidth = width;
@@ -353,8 +351,7 @@ void Window::DecorationConfigured(void* data, zxdg_toplevel_decoration_v1*, uint
 	self->SetLimits();
 }
 
-void
-Window::ScalePreferred(void* data, wp_fractional_scale_v1*, uint32 scale)
+void Window::ScalePreferred(void* data, wp_fractional_scale_v1*, uint32 scale)
 {
 	Window* self = static_cast<Window*>(data);
 	const SurfaceScale preferred(scale, true);
@@ -452,8 +449,8 @@ void Window::SetInputRegion()
 	wl_region_destroy(region);
 }
 
-void Window::Paint(ShmBuffer& buffer, int32* damageX, int32* damageY, int32* damageW,
-	int32* damageH)
+void Window::Paint(
+	ShmBuffer& buffer, int32* damageX, int32* damageY, int32* damageW, int32* damageH)
 {
 	const float scale = fGlobals.scale;
 	const DecorationLayout layout = Layout();
@@ -485,8 +482,8 @@ void Window::Paint(ShmBuffer& buffer, int32* damageX, int32* damageY, int32* dam
 	}
 	if (Decorated()) {
 		Painter painter(PixelBuffer{pixels, width, height, bufferWidth}, scale);
-		look::DrawWindowDecoration(painter, layout.Content(), fSpec.title.c_str(),
-			fSpec.policy.decoration, fActive);
+		look::DrawWindowDecoration(
+			painter, layout.Content(), fSpec.title.c_str(), fSpec.policy.decoration, fActive);
 	}
 	const Frame* frame = fFrame.get();
 	for (int32 row = 0; row < content.height; row++) {

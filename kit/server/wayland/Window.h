@@ -62,11 +62,11 @@ public:
 
 private:
 	static void Configured(void* data, xdg_surface* surface, uint32 serial);
-	static void ToplevelConfigured(void* data, xdg_toplevel* toplevel, int32 width,
-		int32 height, wl_array* states);
+	static void ToplevelConfigured(
+		void* data, xdg_toplevel* toplevel, int32 width, int32 height, wl_array* states);
 	static void CloseAsked(void* data, xdg_toplevel* toplevel);
-	static void DecorationConfigured(void* data, zxdg_toplevel_decoration_v1* decoration,
-		uint32 mode);
+	static void DecorationConfigured(
+		void* data, zxdg_toplevel_decoration_v1* decoration, uint32 mode);
 	static void FrameDone(void* data, wl_callback* callback, uint32 time);
 	static void ScalePreferred(void* data, wp_fractional_scale_v1* fractional, uint32 scale);
 
@@ -82,30 +82,30 @@ private:
 	const Globals& fGlobals;
 	const int32 fId;
 	WindowSpec fSpec;
-	float fWidth;   // content, units
+	float fWidth; // content, units
 	float fHeight;
 	wl_surface* fSurface = nullptr;
 	xdg_surface* fXdgSurface = nullptr;
 	xdg_toplevel* fToplevel = nullptr;
 	zxdg_toplevel_decoration_v1* fDecoration = nullptr;
-	wp_viewport* fViewport = nullptr;              // null where no viewporter is offered
-	wp_fractional_scale_v1* fFractional = nullptr;  // null where no fractional scale is
-	SurfaceScale fScale;  // the output's, until the compositor says this window's
+	wp_viewport* fViewport = nullptr; // null where no viewporter is offered
+	wp_fractional_scale_v1* fFractional = nullptr; // null where no fractional scale is
+	SurfaceScale fScale; // the output's, until the compositor says this window's
 	wl_callback* fFrameCallback = nullptr;
 	bool fServerDecorated = false;
 	bool fConfigured = false;
 	bool fActive = false;
 	bool fMaximized = false;
-	bool fDirty = false;       // a draw waits for the frame callback or a buffer
-	bool fLookChanged = true;  // the decoration must be drawn again
-	int32 fPendingWidth = 0;   // the size the compositor asks for, surface coordinates
+	bool fDirty = false; // a draw waits for the frame callback or a buffer
+	bool fLookChanged = true; // the decoration must be drawn again
+	int32 fPendingWidth = 0; // the size the compositor asks for, surface coordinates
 	int32 fPendingHeight = 0;
 	bool fPendingActive = false;
 	bool fPendingMaximized = false;
-	float fRestoredWidth = 0;  // the size before the zoom box maximised it
+	float fRestoredWidth = 0; // the size before the zoom box maximised it
 	float fRestoredHeight = 0;
 	std::shared_ptr<const Frame> fFrame;
-	std::shared_ptr<const Frame> fShownFrame;  // in the buffer last committed
+	std::shared_ptr<const Frame> fShownFrame; // in the buffer last committed
 	std::array<ShmBuffer, 2> fBuffers;
 	int32 fNext = 0;
 };

@@ -13,7 +13,7 @@ namespace kit {
 namespace x11 {
 
 struct Band {
-	int32 top = 0;   // the first row
+	int32 top = 0; // the first row
 	int32 rows = 0;
 };
 
@@ -31,8 +31,8 @@ const int32 kMaximumRowsPerBand = 512;
 // at most `maximumRows` rows (0: any number). A band holds at least one
 // row, even should one row not fit (the server then refuses that request:
 // no window is that wide).
-std::vector<Band> SplitIntoBands(int32 width, int32 top, int32 height, uint64 maximumRequestBytes,
-	int32 maximumRows = 0);
+std::vector<Band> SplitIntoBands(
+	int32 width, int32 top, int32 height, uint64 maximumRequestBytes, int32 maximumRows = 0);
 
 } // namespace x11
 } // namespace kit

@@ -10,7 +10,10 @@ namespace x11 {
 class FramePool::Store : public FrameStore {
 public:
 	Store(std::shared_ptr<FramePool> pool, SharedImage* image)
-		: fPool(std::move(pool)), fImage(image) {}
+		: fPool(std::move(pool)),
+		  fImage(image)
+	{
+	}
 	~Store() override { fPool->Give(fImage); }
 
 	uint32* Pixels() override { return fImage->Pixels(); }
@@ -144,8 +147,9 @@ void FramePool::Close()
 	// read before the segment is detached, and never after.
 	for (Slot& slot : fSlots)
 		slot.image->Detach(fConnection);
-	fSlots.erase(std::remove_if(fSlots.begin(), fSlots.end(),
-		[](const Slot& slot) { return !slot.taken; }), fSlots.end());
+	fSlots.erase(
+		std::remove_if(fSlots.begin(), fSlots.end(), [](const Slot& slot) { return !slot.taken; }),
+		fSlots.end());
 	fConnection = nullptr;
 }
 

@@ -23,7 +23,10 @@ namespace x11 {
 
 class FramePool : public std::enable_shared_from_this<FramePool> {
 public:
-	explicit FramePool(xcb_connection_t* connection) : fConnection(connection) {}
+	explicit FramePool(xcb_connection_t* connection)
+		: fConnection(connection)
+	{
+	}
 	~FramePool();
 	FramePool(const FramePool&) = delete;
 	FramePool& operator=(const FramePool&) = delete;
@@ -62,12 +65,12 @@ private:
 	struct Slot {
 		std::unique_ptr<SharedImage> image = std::make_unique<SharedImage>();
 		bool taken = false;
-		int32 reads = 0;  // images sent from it the server has not finished
+		int32 reads = 0; // images sent from it the server has not finished
 	};
 	void Give(SharedImage* image);
 
 	mutable std::mutex fMutex;
-	xcb_connection_t* fConnection;  // null once closed
+	xcb_connection_t* fConnection; // null once closed
 	std::vector<Slot> fSlots;
 };
 

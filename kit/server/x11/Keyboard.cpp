@@ -85,8 +85,8 @@ bool Keyboard::Open(xcb_connection_t* connection)
 		details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
 		details.affectState = kStateParts;
 		details.stateDetails = kStateParts;
-		xcb_xkb_select_events_aux(connection, XCB_XKB_ID_USE_CORE_KBD, kXkbEvents, 0, 0,
-			kMapParts, kMapParts, &details);
+		xcb_xkb_select_events_aux(
+			connection, XCB_XKB_ID_USE_CORE_KBD, kXkbEvents, 0, 0, kMapParts, kMapParts, &details);
 		// Read at the first key, after the first frame: reading it takes
 		// several round trips, a millisecond on a local server.
 		fStale = true;
@@ -97,8 +97,7 @@ bool Keyboard::Open(xcb_connection_t* connection)
 	return !fKeysyms.empty();
 }
 
-void
-Keyboard::Refresh()
+void Keyboard::Refresh()
 {
 	fStale = false;
 	// A keymap that cannot be read leaves the one before in use; with none
@@ -107,8 +106,7 @@ Keyboard::Refresh()
 		LoadCoreMapping();
 }
 
-bool
-Keyboard::LoadXkbKeymap()
+bool Keyboard::LoadXkbKeymap()
 {
 	if (fKeymap == nullptr) {
 		if (fNoModule)
@@ -131,8 +129,7 @@ Keyboard::LoadXkbKeymap()
 	return true;
 }
 
-bool
-Keyboard::Adopt(std::unique_ptr<Keymap> keymap)
+bool Keyboard::Adopt(std::unique_ptr<Keymap> keymap)
 {
 	if (keymap == nullptr || !keymap->Loaded())
 		return false;
@@ -141,18 +138,16 @@ Keyboard::Adopt(std::unique_ptr<Keymap> keymap)
 	return true;
 }
 
-void
-Keyboard::UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
+void Keyboard::UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
 	int32 baseGroup, int32 latchedGroup, int32 lockedGroup)
 {
 	if (fKeymap != nullptr) {
-		fKeymap->UpdateState(baseModifiers, latchedModifiers, lockedModifiers, baseGroup,
-			latchedGroup, lockedGroup);
+		fKeymap->UpdateState(
+			baseModifiers, latchedModifiers, lockedModifiers, baseGroup, latchedGroup, lockedGroup);
 	}
 }
 
-void
-Keyboard::HandleXkbEvent(const xcb_generic_event_t* event)
+void Keyboard::HandleXkbEvent(const xcb_generic_event_t* event)
 {
 	// Before the first read the core keyboard's number is not known, and
 	// the keymap is to be read anyway.
@@ -178,16 +173,14 @@ Keyboard::HandleXkbEvent(const xcb_generic_event_t* event)
 	}
 }
 
-void
-Keyboard::HandleMappingNotify()
+void Keyboard::HandleMappingNotify()
 {
 	// With XKB, its own MapNotify says the same, with the whole keymap.
 	if (fXkbEvent == 0)
 		LoadCoreMapping();
 }
 
-void
-Keyboard::LoadCoreMapping()
+void Keyboard::LoadCoreMapping()
 {
 	const xcb_setup_t* setup = xcb_get_setup(fConnection);
 	const int count = int(setup->max_keycode) - int(setup->min_keycode) + 1;

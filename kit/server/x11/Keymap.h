@@ -26,9 +26,8 @@ public:
 	virtual int32 Device() const = 0;
 	// The state as XKB reports it: modifiers pressed, latched and locked,
 	// and the group likewise.
-	virtual void UpdateState(uint32 baseModifiers, uint32 latchedModifiers,
-		uint32 lockedModifiers, int32 baseGroup, int32 latchedGroup, int32 lockedGroup)
-		= 0;
+	virtual void UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
+		int32 baseGroup, int32 latchedGroup, int32 lockedGroup) = 0;
 	// The keysym the key types in the state now; 0 for none.
 	virtual uint32 Keysym(xcb_keycode_t key) const = 0;
 };

@@ -12,8 +12,7 @@ namespace x11 {
 namespace {
 
 // The part of `r` on `screen`; empty (zero size) where they do not meet.
-PixelRect
-Clip(const PixelRect& r, const PixelRect& screen)
+PixelRect Clip(const PixelRect& r, const PixelRect& screen)
 {
 	const int64_t left = std::max<int64_t>(r.x, screen.x);
 	const int64_t top = std::max<int64_t>(r.y, screen.y);
@@ -24,15 +23,13 @@ Clip(const PixelRect& r, const PixelRect& screen)
 	return PixelRect{int32(left), int32(top), int32(right - left), int32(bottom - top)};
 }
 
-bool
-Empty(const PixelRect& r)
+bool Empty(const PixelRect& r)
 {
 	return r.width <= 0 || r.height <= 0;
 }
 
 // How far outside the rectangle the point lies, squared; 0 inside.
-int64_t
-DistanceSquared(const PixelRect& r, int32 x, int32 y)
+int64_t DistanceSquared(const PixelRect& r, int32 x, int32 y)
 {
 	auto outside = [](int64_t value, int64_t low, int64_t size) -> int64_t {
 		if (value < low)
@@ -47,8 +44,8 @@ DistanceSquared(const PixelRect& r, int32 x, int32 y)
 
 } // namespace
 
-PixelRect
-PlacementArea(const std::vector<Monitor>& monitors, const PixelRect& screen, const Pointer& pointer)
+PixelRect PlacementArea(
+	const std::vector<Monitor>& monitors, const PixelRect& screen, const Pointer& pointer)
 {
 	// A monitor off the screen (the screen shrank since it was set up) is
 	// no place for a window.
@@ -73,8 +70,7 @@ PlacementArea(const std::vector<Monitor>& monitors, const PixelRect& screen, con
 	return area;
 }
 
-BRect
-AreaFrame(const PixelRect& area, float scale)
+BRect AreaFrame(const PixelRect& area, float scale)
 {
 	const float left = PixelToUnit(area.x, scale);
 	const float top = PixelToUnit(area.y, scale);
@@ -82,21 +78,18 @@ AreaFrame(const PixelRect& area, float scale)
 		top + PixelsToExtent(area.height, scale));
 }
 
-BPoint
-CentredOrigin(const std::vector<Monitor>& monitors, const PixelRect& screen,
+BPoint CentredOrigin(const std::vector<Monitor>& monitors, const PixelRect& screen,
 	const Pointer& pointer, float scale, float width, float height)
 {
 	return CentreIn(AreaFrame(PlacementArea(monitors, screen, pointer), scale), width, height);
 }
 
-void
-MonitorLayout::Prefetch(xcb_connection_t* connection)
+void MonitorLayout::Prefetch(xcb_connection_t* connection)
 {
 	xcb_prefetch_extension_data(connection, &xcb_randr_id);
 }
 
-void
-MonitorLayout::Open(xcb_connection_t* connection, const xcb_screen_t* screen)
+void MonitorLayout::Open(xcb_connection_t* connection, const xcb_screen_t* screen)
 {
 	fConnection = connection;
 	fRoot = screen->root;
@@ -110,8 +103,7 @@ MonitorLayout::Open(xcb_connection_t* connection, const xcb_screen_t* screen)
 	xcb_randr_select_input(connection, fRoot, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
 }
 
-bool
-MonitorLayout::Handle(const xcb_generic_event_t* event)
+bool MonitorLayout::Handle(const xcb_generic_event_t* event)
 {
 	if (fScreenChange == 0 || (event->response_type & 0x7f) != fScreenChange)
 		return false;
@@ -126,8 +118,7 @@ MonitorLayout::Handle(const xcb_generic_event_t* event)
 	return true;
 }
 
-bool
-MonitorLayout::HasMonitors()
+bool MonitorLayout::HasMonitors()
 {
 	if (fList == List::kAsked) {
 		xcb_generic_error_t* error = nullptr;
@@ -144,8 +135,7 @@ MonitorLayout::HasMonitors()
 	return fList == List::kAvailable;
 }
 
-MonitorLayout::Question
-MonitorLayout::Ask()
+MonitorLayout::Question MonitorLayout::Ask()
 {
 	Question question;
 	question.listed = HasMonitors();
@@ -156,16 +146,14 @@ MonitorLayout::Ask()
 	return question;
 }
 
-void
-MonitorLayout::Forget(const Question& question)
+void MonitorLayout::Forget(const Question& question)
 {
 	xcb_discard_reply(fConnection, question.pointer.sequence);
 	if (question.listed)
 		xcb_discard_reply(fConnection, question.monitors.sequence);
 }
 
-void
-MonitorLayout::AskAhead()
+void MonitorLayout::AskAhead()
 {
 	if (fConnection == nullptr)
 		return;
@@ -175,8 +163,7 @@ MonitorLayout::AskAhead()
 	xcb_flush(fConnection);
 }
 
-BPoint
-MonitorLayout::CentredOrigin(float scale, float width, float height)
+BPoint MonitorLayout::CentredOrigin(float scale, float width, float height)
 {
 	// Answers asked for ahead are the user's now only for the moment it
 	// takes to lay out a window; the pointer may have moved on after that.

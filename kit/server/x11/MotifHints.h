@@ -15,10 +15,7 @@ namespace x11 {
 
 // The property's five words, in the protocol's order.
 struct MotifHints {
-	enum : uint32 {
-		kFunctionsGiven = 1 << 0,
-		kDecorationsGiven = 1 << 1
-	};
+	enum : uint32 { kFunctionsGiven = 1 << 0, kDecorationsGiven = 1 << 1 };
 	enum : uint32 {
 		kResize = 1 << 1,
 		kMove = 1 << 2,

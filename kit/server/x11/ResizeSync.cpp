@@ -11,8 +11,8 @@ void ResizeSync::Requested(int64 value)
 	fRequested = value;
 }
 
-std::optional<int64> ResizeSync::Configured(int32 width, int32 height, int32 sentWidth,
-	int32 sentHeight)
+std::optional<int64> ResizeSync::Configured(
+	int32 width, int32 height, int32 sentWidth, int32 sentHeight)
 {
 	// A newer number takes the place of one still awaited: the counter
 	// reaching it has passed the older one too.

@@ -22,16 +22,15 @@ public:
 	// The window was configured; a frame `width` × `height` answers it, and
 	// the last frame sent is `sentWidth` × `sentHeight`. The value to set
 	// the counter to now, when a number waits and that frame already fits.
-	std::optional<int64> Configured(int32 width, int32 height, int32 sentWidth,
-		int32 sentHeight);
+	std::optional<int64> Configured(int32 width, int32 height, int32 sentWidth, int32 sentHeight);
 	// A frame of this size has been sent: the value to set the counter to,
 	// when it is the frame the configure waited on asks for. (Should the
 	// program never draw that size, the manager stops waiting on its own.)
 	std::optional<int64> Sent(int32 width, int32 height);
 
 private:
-	std::optional<int64> fRequested;  // the number came, its configure not yet
-	std::optional<int64> fAwaited;    // the configure came, its frame not yet
+	std::optional<int64> fRequested; // the number came, its configure not yet
+	std::optional<int64> fAwaited; // the configure came, its frame not yet
 	int32 fWidth = 0;
 	int32 fHeight = 0;
 };

@@ -43,8 +43,8 @@ double DpiFromResources(const std::string& database)
 		char* stop = nullptr;
 		const double number = std::strtod(value.c_str(), &stop);
 		// The last setting of a name wins, as in the database itself.
-		dpi = stop != value.c_str() && *stop == '\0' && std::isfinite(number) && number > 0
-			? number : 0;
+		dpi = stop != value.c_str() && *stop == '\0' && std::isfinite(number) && number > 0 ? number
+																							: 0;
 	}
 	return dpi;
 }

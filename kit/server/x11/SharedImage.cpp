@@ -38,8 +38,8 @@ bool SharedImage::Reserve(xcb_connection_t* connection, size_t bytes, bool check
 	const xcb_shm_seg_t segment = xcb_generate_id(connection);
 	// The connection takes the descriptor and closes it once sent.
 	if (checked) {
-		xcb_generic_error_t* error
-			= xcb_request_check(connection, xcb_shm_attach_fd_checked(connection, segment, fd, 0));
+		xcb_generic_error_t* error =
+			xcb_request_check(connection, xcb_shm_attach_fd_checked(connection, segment, fd, 0));
 		if (error != nullptr) {
 			free(error);
 			munmap(memory, size);

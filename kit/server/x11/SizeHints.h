@@ -23,9 +23,25 @@ struct SizeHints {
 		kWindowGravity = 1 << 9
 	};
 	enum Word {
-		kFlags, kX, kY, kWidth, kHeight, kMinimumWidth, kMinimumHeight, kMaximumWidth,
-		kMaximumHeight, kWidthIncrement, kHeightIncrement, kMinimumAspectX, kMinimumAspectY,
-		kMaximumAspectX, kMaximumAspectY, kBaseWidth, kBaseHeight, kGravity, kWords
+		kFlags,
+		kX,
+		kY,
+		kWidth,
+		kHeight,
+		kMinimumWidth,
+		kMinimumHeight,
+		kMaximumWidth,
+		kMaximumHeight,
+		kWidthIncrement,
+		kHeightIncrement,
+		kMinimumAspectX,
+		kMinimumAspectY,
+		kMaximumAspectX,
+		kMaximumAspectY,
+		kBaseWidth,
+		kBaseHeight,
+		kGravity,
+		kWords
 	};
 	static constexpr uint32 kStaticGravity = 10;
 	// No window is made larger than this on either side.

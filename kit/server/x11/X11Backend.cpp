@@ -4,19 +4,19 @@
 // connection and an eventfd the other threads wake it by, answers the window
 // manager (pings, exposures) itself, and hands input and the window
 // manager's changes to the BackendHost.
+#include "render/Units.h"
 #include "server/Backend.h"
 #include "server/Compositor.h"
-#include "render/Units.h"
 #include "server/Keys.h"
 #include "server/ProgramName.h"
 #include "server/x11/Atoms.h"
 #include "server/x11/Bands.h"
+#include "server/x11/FramePool.h"
 #include "server/x11/Keyboard.h"
 #include "server/x11/Monitors.h"
+#include "server/x11/MotifHints.h"
 #include "server/x11/ResizeSync.h"
 #include "server/x11/Resources.h"
-#include "server/x11/FramePool.h"
-#include "server/x11/MotifHints.h"
 #include "server/x11/SizeHints.h"
 #include "server/x11/WindowIcon.h"
 
@@ -66,10 +66,14 @@ const int kDoubleClickPixels = 4;
 uint32 ButtonOf(uint8 detail)
 {
 	switch (detail) {
-		case 1: return B_PRIMARY_MOUSE_BUTTON;
-		case 2: return B_TERTIARY_MOUSE_BUTTON;
-		case 3: return B_SECONDARY_MOUSE_BUTTON;
-		default: return 0;
+		case 1:
+			return B_PRIMARY_MOUSE_BUTTON;
+		case 2:
+			return B_TERTIARY_MOUSE_BUTTON;
+		case 3:
+			return B_SECONDARY_MOUSE_BUTTON;
+		default:
+			return 0;
 	}
 }
 
@@ -96,8 +100,9 @@ bool OnLocalSocket(xcb_connection_t* connection)
 {
 	sockaddr_storage address = {};
 	socklen_t length = sizeof(address);
-	if (getsockname(xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address),
-			&length) != 0)
+	if (getsockname(
+			xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address), &length)
+		!= 0)
 		return false;
 	return address.ss_family == AF_UNIX;
 }
@@ -142,7 +147,7 @@ public:
 private:
 	struct Window {
 		int32 id = 0;
-		xcb_window_t window = 0;  // none until the window is first shown
+		xcb_window_t window = 0; // none until the window is first shown
 		WindowPolicy policy;
 		// What the X window is made with.
 		std::string title;
@@ -151,7 +156,7 @@ private:
 		// As the X server last reported it; before the X window is made,
 		// where it is to be made.
 		PixelRect geometry;
-		uint32 backdrop = 0xffffffff;  // the window's background, 0xAARRGGBB
+		uint32 backdrop = 0xffffffff; // the window's background, 0xAARRGGBB
 		// The latest frame: the X server has it, or will with the next upload.
 		std::shared_ptr<const Frame> frame;
 		// Where the window's frames are copied to, when the server shares
@@ -210,7 +215,7 @@ private:
 	uint64 fMaximumRequestBytes = 0;
 	bool fSharedMemory = false;
 	bool fSharedMemoryChecked = false;
-	bool fSync = false;  // the server counts resizes' frames for the window manager
+	bool fSync = false; // the server counts resizes' frames for the window manager
 	uint8 fShmCompletion = 0;
 	std::string fInstance;
 	std::string fHost_;
@@ -251,10 +256,10 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	// take them as they are.
 	bool words = false;
 	for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0;
-			xcb_format_next(&f))
+		 xcb_format_next(&f))
 		words |= f.data->depth == 24 && f.data->bits_per_pixel == 32;
 	if (fScreen == nullptr || fScreen->root_depth != 24 || !words
-			|| setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
+		|| setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
 		*error = "the X display \"" + fDisplayName
 			+ "\" is not a 24-bit true-colour screen; KIT_BACKEND=sdl may show it";
 		Close();
@@ -278,11 +283,12 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 
 	const xcb_query_extension_reply_t* shm = xcb_get_extension_data(fConnection, &xcb_shm_id);
 	if (shm != nullptr && shm->present && OnLocalSocket(fConnection)) {
-		xcb_shm_query_version_reply_t* version = xcb_shm_query_version_reply(fConnection,
-			xcb_shm_query_version(fConnection), nullptr);
+		xcb_shm_query_version_reply_t* version =
+			xcb_shm_query_version_reply(fConnection, xcb_shm_query_version(fConnection), nullptr);
 		// Passing a memfd takes version 1.2.
-		fSharedMemory = version != nullptr && (version->major_version > 1
-			|| (version->major_version == 1 && version->minor_version >= 2));
+		fSharedMemory = version != nullptr
+			&& (version->major_version > 1
+				|| (version->major_version == 1 && version->minor_version >= 2));
 		free(version);
 		fShmCompletion = shm->first_event + XCB_SHM_COMPLETION;
 	}
@@ -301,7 +307,8 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	if (fScale <= 0) {
 		xcb_get_property_reply_t* resources = xcb_get_property_reply(fConnection,
 			xcb_get_property(fConnection, 0, fScreen->root, XCB_ATOM_RESOURCE_MANAGER,
-				XCB_ATOM_STRING, 0, 1 << 16), nullptr);
+				XCB_ATOM_STRING, 0, 1 << 16),
+			nullptr);
 		std::string database;
 		if (resources != nullptr) {
 			database.assign(static_cast<const char*>(xcb_get_property_value(resources)),
@@ -374,11 +381,10 @@ void X11Backend::WaitEvents()
 		const bool woken = read(fWakeFd, &count, sizeof(count)) == sizeof(count);
 		if (handled || woken)
 			return;
-		pollfd fds[2] = {{xcb_get_file_descriptor(fConnection), POLLIN, 0},
-			{fWakeFd, POLLIN, 0}};
+		pollfd fds[2] = {{xcb_get_file_descriptor(fConnection), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
 		if (poll(fds, 2, -1) < 0 && errno != EINTR) {
-			fprintf(stderr, "display server: waiting for the X server failed: %s\n",
-				strerror(errno));
+			fprintf(
+				stderr, "display server: waiting for the X server failed: %s\n", strerror(errno));
 			Lost();
 		}
 	}
@@ -420,18 +426,17 @@ X11Backend::Window* X11Backend::FindX(xcb_window_t window)
 void X11Backend::SetProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
 	uint8 format, uint32 count, const void* data)
 {
-	xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, window, property, type, format, count,
-		data);
+	xcb_change_property(
+		fConnection, XCB_PROP_MODE_REPLACE, window, property, type, format, count, data);
 }
 
 void X11Backend::SetTitleOf(xcb_window_t window, const std::string& title)
 {
-	const bool ascii = std::all_of(title.begin(), title.end(),
-		[](char c) { return static_cast<unsigned char>(c) < 0x80; });
-	SetProperty(window, XCB_ATOM_WM_NAME, ascii ? xcb_atom_t(XCB_ATOM_STRING) : fAtoms.utf8String, 8,
-		uint32(title.size()), title.data());
-	SetProperty(window, fAtoms.netWmName, fAtoms.utf8String, 8, uint32(title.size()),
-		title.data());
+	const bool ascii = std::all_of(
+		title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+	SetProperty(window, XCB_ATOM_WM_NAME, ascii ? xcb_atom_t(XCB_ATOM_STRING) : fAtoms.utf8String,
+		8, uint32(title.size()), title.data());
+	SetProperty(window, fAtoms.netWmName, fAtoms.utf8String, 8, uint32(title.size()), title.data());
 }
 
 // The X window is made when the window is first shown, where the program
@@ -465,9 +470,8 @@ void X11Backend::Realise(Window& record)
 		record.backdrop == 0xffffffff ? fScreen->white_pixel : record.backdrop & 0xffffff,
 		XCB_GRAVITY_NORTH_WEST,
 		XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE
-			| XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE
-			| XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
-			| XCB_EVENT_MASK_POINTER_MOTION,
+			| XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS
+			| XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
 	};
 	xcb_create_window(fConnection, XCB_COPY_FROM_PARENT, window, fScreen->root, int16(r.x),
 		int16(r.y), uint16(r.width), uint16(r.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -475,16 +479,16 @@ void X11Backend::Realise(Window& record)
 
 	SetTitleOf(window, record.title);
 	const std::string wmClass = fInstance + '\0' + Capitalised(fInstance) + '\0';
-	SetProperty(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32(wmClass.size()),
-		wmClass.data());
+	SetProperty(
+		window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32(wmClass.size()), wmClass.data());
 	if (!fHost_.empty()) {
-		SetProperty(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
-			uint32(fHost_.size()), fHost_.data());
+		SetProperty(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, uint32(fHost_.size()),
+			fHost_.data());
 	}
 	const uint32 pid = uint32(getpid());
 	SetProperty(window, fAtoms.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
-	const xcb_atom_t protocols[] = {fAtoms.wmDeleteWindow, fAtoms.netWmPing,
-		fAtoms.netWmSyncRequest};
+	const xcb_atom_t protocols[] = {
+		fAtoms.wmDeleteWindow, fAtoms.netWmPing, fAtoms.netWmSyncRequest};
 	SetProperty(window, fAtoms.wmProtocols, XCB_ATOM_ATOM, 32, fSync ? 3 : 2, protocols);
 	xcb_sync_counter_t counter = 0;
 	if (fSync) {
@@ -502,8 +506,8 @@ void X11Backend::Realise(Window& record)
 	const uint32 wmHints[9] = {1 | 2, 1, 1};
 	SetProperty(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, wmHints);
 
-	const xcb_atom_t type = policy.modal ? fAtoms.netWmWindowTypeDialog
-		: fAtoms.netWmWindowTypeNormal;
+	const xcb_atom_t type =
+		policy.modal ? fAtoms.netWmWindowTypeDialog : fAtoms.netWmWindowTypeNormal;
 	SetProperty(window, fAtoms.netWmWindowType, XCB_ATOM_ATOM, 32, 1, &type);
 	// A dialog belongs to its window and stays above that one alone; only a
 	// floating window stays above every other program's.
@@ -514,8 +518,7 @@ void X11Backend::Realise(Window& record)
 	if (record.parent != 0) {
 		const Window* parent = Find(record.parent);
 		if (parent != nullptr && parent->window != 0) {
-			SetProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
-				&parent->window);
+			SetProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent->window);
 		}
 	}
 	// What the window's flags forbid, so that the window manager offers
@@ -602,7 +605,7 @@ void X11Backend::ActivateWindow(int32 id)
 	message.format = 32;
 	message.window = window->window;
 	message.type = fAtoms.netActiveWindow;
-	message.data.data32[0] = 1;  // from an application
+	message.data.data32[0] = 1; // from an application
 	message.data.data32[1] = XCB_CURRENT_TIME;
 	xcb_send_event(fConnection, 0, fScreen->root,
 		XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -626,7 +629,8 @@ void X11Backend::Configure(const Window& window, const PixelRect& r)
 	const uint32 values[] = {uint32(r.x), uint32(r.y), uint32(r.width), uint32(r.height)};
 	xcb_configure_window(fConnection, window.window,
 		XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
-			| XCB_CONFIG_WINDOW_HEIGHT, values);
+			| XCB_CONFIG_WINDOW_HEIGHT,
+		values);
 }
 
 void X11Backend::SetFrame(int32 id, BRect frame)
@@ -653,15 +657,15 @@ void X11Backend::UserResize(int32 id, float width, float height)
 	Window* window = Find(id);
 	if (window == nullptr)
 		return;
-	const uint32 values[] = {uint32(ExtentToPixels(width, fScale)),
-		uint32(ExtentToPixels(height, fScale))};
+	const uint32 values[] = {
+		uint32(ExtentToPixels(width, fScale)), uint32(ExtentToPixels(height, fScale))};
 	if (window->window == 0) {
 		window->geometry.width = int32(values[0]);
 		window->geometry.height = int32(values[1]);
 		return;
 	}
-	xcb_configure_window(fConnection, window->window,
-		XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+	xcb_configure_window(
+		fConnection, window->window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
 }
 
 void X11Backend::UserMove(int32 id, BPoint leftTop)
@@ -669,15 +673,15 @@ void X11Backend::UserMove(int32 id, BPoint leftTop)
 	Window* window = Find(id);
 	if (window == nullptr)
 		return;
-	const uint32 values[] = {uint32(UnitToPixel(leftTop.x, fScale)),
-		uint32(UnitToPixel(leftTop.y, fScale))};
+	const uint32 values[] = {
+		uint32(UnitToPixel(leftTop.x, fScale)), uint32(UnitToPixel(leftTop.y, fScale))};
 	if (window->window == 0) {
 		window->geometry.x = int32(values[0]);
 		window->geometry.y = int32(values[1]);
 		return;
 	}
-	xcb_configure_window(fConnection, window->window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
-		values);
+	xcb_configure_window(
+		fConnection, window->window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
 }
 
 void X11Backend::Present(int32 id, std::shared_ptr<const Frame> frame)
@@ -759,8 +763,8 @@ bool X11Backend::MakePool(Window& window, size_t bytes)
 
 // A rectangle of a frame in shared memory, read by the server when it gets
 // to the request: the segment stays unwritten until it says it has.
-void X11Backend::PutShared(const Window& window, xcb_shm_seg_t segment, int32 width,
-	int32 height, const PixelRect& area)
+void X11Backend::PutShared(
+	const Window& window, xcb_shm_seg_t segment, int32 width, int32 height, const PixelRect& area)
 {
 	window.pool->Reading(segment);
 	xcb_shm_put_image(fConnection, window.window, fGc, uint16(width), uint16(height),
@@ -779,9 +783,10 @@ void X11Backend::Upload(Window& window)
 	const PixelRect whole{0, 0, frame.width, frame.height};
 	// A window of another size shows nothing of the frame before.
 	const PixelRect changed = window.sentWidth == frame.width && window.sentHeight == frame.height
-		? ClampedTo(window.unsent, frame.width, frame.height) : whole;
-	const xcb_shm_seg_t segment
-		= window.pool != nullptr ? window.pool->SegmentOf(frame.store.get()) : 0;
+		? ClampedTo(window.unsent, frame.width, frame.height)
+		: whole;
+	const xcb_shm_seg_t segment =
+		window.pool != nullptr ? window.pool->SegmentOf(frame.store.get()) : 0;
 	if (segment != 0) {
 		if (!IsEmpty(changed))
 			PutShared(window, segment, frame.width, frame.height, changed);
@@ -821,8 +826,8 @@ void X11Backend::PaintInBands(const Frame& frame, xcb_window_t window, const Pix
 		return;
 	const bool wholeRows = r.width == frame.width;
 	std::vector<iovec> parts;
-	for (const x11::Band& band : x11::SplitIntoBands(r.width, r.y, r.height,
-			fMaximumRequestBytes, wholeRows ? 0 : x11::kMaximumRowsPerBand)) {
+	for (const x11::Band& band : x11::SplitIntoBands(r.width, r.y, r.height, fMaximumRequestBytes,
+			 wholeRows ? 0 : x11::kMaximumRowsPerBand)) {
 		xcb_put_image_request_t request = {};
 		request.major_opcode = XCB_PUT_IMAGE;
 		request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
@@ -853,11 +858,11 @@ void X11Backend::PaintInBands(const Frame& frame, xcb_window_t window, const Pix
 void X11Backend::Paint(Window& window, int32 x, int32 y, int32 width, int32 height)
 {
 	if (window.frame == nullptr || window.sentWidth != window.frame->width
-			|| window.sentHeight != window.frame->height)
+		|| window.sentHeight != window.frame->height)
 		return;
 	const Frame& frame = *window.frame;
-	const xcb_shm_seg_t segment
-		= window.pool != nullptr ? window.pool->SegmentOf(frame.store.get()) : 0;
+	const xcb_shm_seg_t segment =
+		window.pool != nullptr ? window.pool->SegmentOf(frame.store.get()) : 0;
 	const PixelRect r = ClampedTo(PixelRect{x, y, width, height}, frame.width, frame.height);
 	if (segment == 0)
 		PaintInBands(frame, window.window, r);
@@ -886,7 +891,8 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 	if (fMonitors.Handle(event))
 		return;
 	switch (type) {
-		case XCB_EXPOSE: {
+		case XCB_EXPOSE:
+		{
 			const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
 			if (Window* window = FindX(expose->window))
 				Paint(*window, expose->x, expose->y, expose->width, expose->height);
@@ -895,18 +901,20 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 		case XCB_CONFIGURE_NOTIFY:
 			HandleConfigure(reinterpret_cast<const xcb_configure_notify_event_t*>(event));
 			break;
-		case XCB_REPARENT_NOTIFY: {
+		case XCB_REPARENT_NOTIFY:
+		{
 			const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
 			if (Window* window = FindX(reparent->window))
 				window->reparented = reparent->parent != fScreen->root;
 			break;
 		}
 		case XCB_FOCUS_IN:
-		case XCB_FOCUS_OUT: {
+		case XCB_FOCUS_OUT:
+		{
 			const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
 			Window* window = FindX(focus->event);
 			if (window == nullptr || focus->mode == kNotifyGrab || focus->mode == kNotifyUngrab
-					|| focus->detail == kNotifyPointer)
+				|| focus->detail == kNotifyPointer)
 				break;
 			InputEvent input;
 			input.kind = InputEvent::kActivated;
@@ -916,18 +924,19 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 		}
 		case XCB_BUTTON_PRESS:
 		case XCB_BUTTON_RELEASE:
-			HandleButton(reinterpret_cast<const xcb_button_press_event_t*>(event),
-				type == XCB_BUTTON_PRESS);
+			HandleButton(
+				reinterpret_cast<const xcb_button_press_event_t*>(event), type == XCB_BUTTON_PRESS);
 			break;
-		case XCB_MOTION_NOTIFY: {
+		case XCB_MOTION_NOTIFY:
+		{
 			const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
 			Window* window = FindX(motion->event);
 			if (window == nullptr)
 				break;
 			InputEvent input;
 			input.kind = InputEvent::kMouseMoved;
-			input.where = BPoint(PixelToUnit(motion->event_x, fScale),
-				PixelToUnit(motion->event_y, fScale));
+			input.where =
+				BPoint(PixelToUnit(motion->event_x, fScale), PixelToUnit(motion->event_y, fScale));
 			input.buttons = ButtonsIn(motion->state);
 			input.modifiers = keys::ModifiersFor(motion->state & kModifierBits);
 			Send(*window, input);
@@ -935,10 +944,10 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 		}
 		case XCB_KEY_PRESS:
 		case XCB_KEY_RELEASE:
-			HandleKey(reinterpret_cast<const xcb_key_press_event_t*>(event),
-				type == XCB_KEY_PRESS);
+			HandleKey(reinterpret_cast<const xcb_key_press_event_t*>(event), type == XCB_KEY_PRESS);
 			break;
-		case XCB_MAPPING_NOTIFY: {
+		case XCB_MAPPING_NOTIFY:
+		{
 			const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
 			if (mapping->request == XCB_MAPPING_KEYBOARD)
 				fKeyboard.HandleMappingNotify();
@@ -976,8 +985,9 @@ void X11Backend::HandleConfigure(const xcb_configure_notify_event_t* event)
 	// a resize the window manager waits on; it may have been sent already.
 	const int32 frameWidth = ExtentToPixels(PixelsToExtent(now.width, fScale), fScale);
 	const int32 frameHeight = ExtentToPixels(PixelsToExtent(now.height, fScale), fScale);
-	SetCounter(*window, window->resizeSync.Configured(frameWidth, frameHeight, window->sentWidth,
-		window->sentHeight));
+	SetCounter(*window,
+		window->resizeSync.Configured(
+			frameWidth, frameHeight, window->sentWidth, window->sentHeight));
 	// Synthetic events (the window manager's) and those of a window still
 	// on the root say where it is on the screen; a real one of a window in
 	// the manager's frame says where in the frame, so the screen is asked.
@@ -1072,8 +1082,8 @@ void X11Backend::HandleClientMessage(const xcb_client_message_event_t* event)
 	if (protocol == fAtoms.netWmSyncRequest) {
 		// The number for the configure that follows, low word first.
 		if (Window* window = FindX(event->window)) {
-			window->resizeSync.Requested(int64(uint64(event->data.data32[3]) << 32
-				| uint64(event->data.data32[2])));
+			window->resizeSync.Requested(
+				int64(uint64(event->data.data32[3]) << 32 | uint64(event->data.data32[2])));
 		}
 		return;
 	}

@@ -61,8 +61,7 @@ std::string SdlError(const char* what)
 	return std::string(what) + ": " + detail;
 }
 
-SurfacePtr DecodeSurface(const uint8* data, size_t size, ImageFormat format,
-	std::string* error)
+SurfacePtr DecodeSurface(const uint8* data, size_t size, ImageFormat format, std::string* error)
 {
 	SDL_ClearError();
 	if (size > size_t(INT_MAX)) {
@@ -110,8 +109,8 @@ bool ConvertInto(SDL_Surface* decoded, PixelTarget* target, std::string* error)
 		*error = "out of memory for the pixels";
 		return false;
 	}
-	SurfacePtr converted(SDL_CreateRGBSurfaceWithFormatFrom(pixels, decoded->w,
-		decoded->h, 32, int(bytesPerRow), SDL_PIXELFORMAT_ARGB8888));
+	SurfacePtr converted(SDL_CreateRGBSurfaceWithFormatFrom(
+		pixels, decoded->w, decoded->h, 32, int(bytesPerRow), SDL_PIXELFORMAT_ARGB8888));
 	if (converted == nullptr) {
 		*error = SdlError("cannot convert image to 32 bits");
 		return false;
@@ -127,8 +126,8 @@ bool ConvertInto(SDL_Surface* decoded, PixelTarget* target, std::string* error)
 	return true;
 }
 
-bool DecodeWithSdl(const uint8* data, size_t size, ImageFormat format,
-	PixelTarget* target, std::string* error)
+bool DecodeWithSdl(
+	const uint8* data, size_t size, ImageFormat format, PixelTarget* target, std::string* error)
 {
 	std::lock_guard<std::mutex> lock(sDecodeLock);
 	SurfacePtr surface = DecodeSurface(data, size, format, error);
@@ -167,8 +166,7 @@ bool DecodePng(const uint8* data, size_t size, PixelTarget* target, std::string*
 		*error = "out of memory for the pixels";
 		return false;
 	}
-	image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA
-		: PNG_FORMAT_ARGB;
+	image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
 	if (!png_image_finish_read(&image, nullptr, pixels, png_int_32(bytesPerRow), nullptr)) {
 		*error = std::string("cannot decode PNG: ") + image.message;
 		return false;
@@ -274,7 +272,7 @@ bool DecodeGif(const uint8* data, size_t size, PixelTarget* target, std::string*
 				return false;
 			}
 			if (function == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4
-					&& (block[1] & 1) != 0)
+				&& (block[1] & 1) != 0)
 				transparent = block[4];
 			while (block != nullptr) {
 				if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
@@ -296,8 +294,7 @@ bool DecodeGif(const uint8* data, size_t size, PixelTarget* target, std::string*
 			*error = "GIF frame is larger than the kit's bitmaps";
 			return false;
 		}
-		const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap
-			: gif->SColorMap;
+		const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
 		if (map == nullptr) {
 			*error = "GIF frame has no colours";
 			return false;
@@ -341,10 +338,64 @@ bool DecodeGif(const uint8* data, size_t size, PixelTarget* target, std::string*
 // that SDL builds its lazily made tables (CPU features, blitters) while it
 // may still look at the system.
 const uint8 kWarmUpBmp[] = {
-	'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
-	40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
-	4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-	0x10, 0x20, 0x30, 0,
+	'B',
+	'M',
+	58,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	54,
+	0,
+	0,
+	0,
+	40,
+	0,
+	0,
+	0,
+	1,
+	0,
+	0,
+	0,
+	1,
+	0,
+	0,
+	0,
+	1,
+	0,
+	24,
+	0,
+	0,
+	0,
+	0,
+	0,
+	4,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0,
+	0x10,
+	0x20,
+	0x30,
+	0,
 };
 
 class DiscardTarget : public PixelTarget {
@@ -370,8 +421,8 @@ void PrepareDecoders()
 	DecodeWithSdl(kWarmUpBmp, sizeof(kWarmUpBmp), ImageFormat::BMP, &target, &error);
 }
 
-bool DecodeImage(const uint8* data, size_t size, ImageFormat format, PixelTarget* target,
-	std::string* error)
+bool DecodeImage(
+	const uint8* data, size_t size, ImageFormat format, PixelTarget* target, std::string* error)
 {
 	switch (format) {
 		case ImageFormat::PNG:

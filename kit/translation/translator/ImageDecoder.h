@@ -32,8 +32,8 @@ void PrepareDecoders();
 
 // Decodes data as the given format into target. Returns false and says why
 // in error when the image cannot be decoded whole.
-bool DecodeImage(const uint8* data, size_t size, ImageFormat format, PixelTarget* target,
-	std::string* error);
+bool DecodeImage(
+	const uint8* data, size_t size, ImageFormat format, PixelTarget* target, std::string* error);
 
 } // namespace kit
 

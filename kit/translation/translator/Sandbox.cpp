@@ -78,22 +78,45 @@ bool LoadFilter(std::string* error)
 		return false;
 	}
 	const int allowed[] = {
-		SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(write), SCMP_SYS(writev),
-		SCMP_SYS(lseek), SCMP_SYS(close), SCMP_SYS(fstat),
-		SCMP_SYS(sendmsg), SCMP_SYS(sendto), SCMP_SYS(recvmsg), SCMP_SYS(recvfrom),
-		SCMP_SYS(brk), SCMP_SYS(mmap), SCMP_SYS(munmap), SCMP_SYS(mremap),
-		SCMP_SYS(mprotect), SCMP_SYS(madvise),
-		SCMP_SYS(memfd_create), SCMP_SYS(ftruncate),
-		SCMP_SYS(futex), SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday),
-		SCMP_SYS(getpid), SCMP_SYS(gettid),
-		SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
-		SCMP_SYS(exit), SCMP_SYS(exit_group),
+		SCMP_SYS(read),
+		SCMP_SYS(pread64),
+		SCMP_SYS(write),
+		SCMP_SYS(writev),
+		SCMP_SYS(lseek),
+		SCMP_SYS(close),
+		SCMP_SYS(fstat),
+		SCMP_SYS(sendmsg),
+		SCMP_SYS(sendto),
+		SCMP_SYS(recvmsg),
+		SCMP_SYS(recvfrom),
+		SCMP_SYS(brk),
+		SCMP_SYS(mmap),
+		SCMP_SYS(munmap),
+		SCMP_SYS(mremap),
+		SCMP_SYS(mprotect),
+		SCMP_SYS(madvise),
+		SCMP_SYS(memfd_create),
+		SCMP_SYS(ftruncate),
+		SCMP_SYS(futex),
+		SCMP_SYS(clock_gettime),
+		SCMP_SYS(gettimeofday),
+		SCMP_SYS(getpid),
+		SCMP_SYS(gettid),
+		SCMP_SYS(rt_sigreturn),
+		SCMP_SYS(rt_sigprocmask),
+		SCMP_SYS(exit),
+		SCMP_SYS(exit_group),
 	};
 	// The sanitizers' runtime checks whether memory is readable by writing
 	// it into a pipe, and its threads yield and sleep.
 	const int sanitizers[] = {
-		SCMP_SYS(pipe2), SCMP_SYS(pipe), SCMP_SYS(sched_yield), SCMP_SYS(nanosleep),
-		SCMP_SYS(clock_nanosleep), SCMP_SYS(getrusage), SCMP_SYS(sigaltstack),
+		SCMP_SYS(pipe2),
+		SCMP_SYS(pipe),
+		SCMP_SYS(sched_yield),
+		SCMP_SYS(nanosleep),
+		SCMP_SYS(clock_nanosleep),
+		SCMP_SYS(getrusage),
+		SCMP_SYS(sigaltstack),
 	};
 	int result = 0;
 	for (int call : allowed)

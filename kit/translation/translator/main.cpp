@@ -60,8 +60,9 @@ public:
 	bool Seal()
 	{
 		Unmap();
-		return fFd >= 0 && fcntl(fFd, F_ADD_SEALS,
-			F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+		return fFd >= 0
+			&& fcntl(fFd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL)
+			== 0;
 	}
 
 	int Fd() const { return fFd; }
@@ -142,8 +143,8 @@ const uint8* ReceiveImage(ImageFormat* format, size_t* size)
 		_exit(0);
 	struct cmsghdr* header = CMSG_FIRSTHDR(&message);
 	if (got != ssize_t(sizeof(request)) || request.magic != kTranslatorRequestMagic
-			|| header == nullptr || header->cmsg_type != SCM_RIGHTS
-			|| header->cmsg_len != CMSG_LEN(sizeof(int)))
+		|| header == nullptr || header->cmsg_type != SCM_RIGHTS
+		|| header->cmsg_len != CMSG_LEN(sizeof(int)))
 		Refuse("not a request from the kit");
 	int fd;
 	std::memcpy(&fd, CMSG_DATA(header), sizeof(int));
@@ -154,7 +155,7 @@ const uint8* ReceiveImage(ImageFormat* format, size_t* size)
 
 	struct stat info;
 	if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0
-			|| info.st_size > kMaxImageFileBytes)
+		|| info.st_size > kMaxImageFileBytes)
 		Refuse("no image in the request");
 	*size = size_t(info.st_size);
 	void* data = mmap(nullptr, *size, PROT_READ, MAP_PRIVATE, fd, 0);

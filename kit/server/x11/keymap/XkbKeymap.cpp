@@ -51,8 +51,8 @@ bool XkbKeymap::Adopt(xkb_keymap* keymap, xkb_state* state)
 	return true;
 }
 
-void XkbKeymap::UpdateState(uint32 baseModifiers, uint32 latchedModifiers,
-	uint32 lockedModifiers, int32 baseGroup, int32 latchedGroup, int32 lockedGroup)
+void XkbKeymap::UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
+	int32 baseGroup, int32 latchedGroup, int32 lockedGroup)
 {
 	if (fState != nullptr) {
 		xkb_state_update_mask(fState, baseModifiers, latchedModifiers, lockedModifiers,
