@@ -33,6 +33,24 @@ bool IsWork(const InputEvent& event)
 	}
 }
 
+// Input a modal window keeps from the windows below it: what the user does
+// with the mouse and keyboard, and the close box. What the host does to a
+// window (moves, resizes, exposures, activation) still reaches it.
+bool IsUserInput(const InputEvent& event)
+{
+	switch (event.kind) {
+		case InputEvent::kMouseDown:
+		case InputEvent::kMouseUp:
+		case InputEvent::kMouseMoved:
+		case InputEvent::kKeyDown:
+		case InputEvent::kKeyUp:
+		case InputEvent::kCloseRequested:
+			return true;
+		default:
+			return false;
+	}
+}
+
 std::string NoWindow(int32 id)
 {
 	return "no window " + std::to_string(id);
@@ -314,6 +332,19 @@ void DisplayServer::Impl::RaiseLocked(int32 id)
 		fOrder.begin(), fOrder.end(), [&level](int32 a, int32 b) { return level(a) < level(b); });
 }
 
+// A shown modal window above it blocks the window: every modal window is
+// modal to its whole application, and all of a server's windows are one
+// application's.
+bool DisplayServer::Impl::BlockedLocked(int32 id) const
+{
+	bool above = false;
+	for (auto it = fOrder.rbegin(); it != fOrder.rend() && *it != id; ++it) {
+		const Window* window = FindLocked(*it);
+		above = above || (window != nullptr && window->shown && window->spec.policy.modal);
+	}
+	return above;
+}
+
 // --- The window threads' side
 
 int32 DisplayServer::Impl::AddWindow(const WindowSpec& spec, WindowClient* client)
@@ -562,6 +593,10 @@ bool DisplayServer::Impl::RecordLocked(int32 id, const InputEvent& event)
 {
 	Window* window = FindLocked(id);
 	if (window == nullptr)
+		return false;
+	// Dropped, not queued: a click behind an alert must not act once the
+	// alert has gone.
+	if (IsUserInput(event) && BlockedLocked(id))
 		return false;
 	BRect& frame = window->spec.frame;
 	switch (event.kind) {

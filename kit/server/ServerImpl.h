@@ -110,6 +110,7 @@ private:
 	Window* FindLocked(int32 id);
 	const Window* FindLocked(int32 id) const;
 	void RaiseLocked(int32 id);
+	bool BlockedLocked(int32 id) const;
 	// Records what the event says and hands it to the client; false when it
 	// changes nothing and is not passed on.
 	bool RecordLocked(int32 id, const InputEvent& event);

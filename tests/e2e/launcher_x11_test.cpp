@@ -1590,3 +1590,69 @@ TEST_F(DesktopCitizen, UncoveredWindowShowsItsLatestFrameAfterRedrawsOfOneButton
 		<< "the uncovered window is not its latest frame" << Seen();
 	EXPECT_EQ(Launcher().Proc().Stderr(), "");
 }
+
+namespace {
+
+// An alert, and the launcher's button clicked behind it while it is up.
+struct BehindAlertCase {
+	const char* name;
+	Point opener;
+	const char* alert;
+	Point behind;
+};
+
+void PrintTo(const BehindAlertCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+const BehindAlertCase kBehindAlertCases[] = {
+	{"BootManBehindCheckAlert", kCheckBFSButton, kCheckTitle, kBootManButton},
+	{"CheckBFSBehindBootManAlert", kBootManButton, kBootManTitle, kCheckBFSButton},
+};
+
+class LauncherBehindAlert
+	: public LauncherScreenTest,
+	  public testing::WithParamInterface<std::tuple<BackendCase, BehindAlertCase>> {
+protected:
+	const char* Backend() const override { return std::get<0>(GetParam()).variable; }
+};
+
+} // namespace
+
+// A modal alert blocks the launcher's input: a click on it while the alert
+// is up is dropped, so nothing comes of it once the alert has gone.
+TEST_P(LauncherBehindAlert, ClickLeavesNoTraceAfterTheAlertCloses)
+{
+	const BehindAlertCase& c = std::get<1>(GetParam());
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, c.opener));
+	XWindow alert;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(c.alert, &alert));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, c.behind));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(alert, LastButton(alert)));
+	EXPECT_TRUE(Screen().AwaitGone(alert.id)) << Seen();
+	if (std::string(c.alert) == kBootManTitle) {
+		XWindow manager;
+		ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
+		ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+		EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
+	}
+
+	// Nothing can show that a click is dropped but time: give it a while.
+	EXPECT_FALSE(WaitUntil(
+		[&] {
+			return PerformingLines() != 1
+				|| Screen().AwaitWindow(kLauncherClass, kCheckTitle, 0).has_value()
+				|| Screen().AwaitWindow(kLauncherClass, kBootManTitle, 0).has_value();
+		},
+		1000, 50))
+		<< "the launcher acted on a click behind its alert" << Seen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherBehindAlert,
+	testing::Combine(testing::ValuesIn(kBackends), testing::ValuesIn(kBehindAlertCases)),
+	[](const testing::TestParamInfo<std::tuple<BackendCase, BehindAlertCase>>& info) {
+		return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+	});

@@ -508,6 +508,82 @@ TEST(LauncherBootMan, WindowIsBusyWhileTheToolRunsAndComesBackAfter)
 	EXPECT_EQ(launcher.Close(), 0);
 }
 
+namespace {
+
+// An alert, and what is done to the launcher behind it while it is up.
+struct BehindAlertCase {
+	const char* name;
+	const char* opener; // the launcher's button that brings the alert up
+	const char* alert;
+	const char* answer;
+	std::vector<json> behind; // requests for the launcher window while the alert is up
+};
+
+void PrintTo(const BehindAlertCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+json ClickOn(const char* label)
+{
+	return {{"cmd", "click"}, {"window", kLauncherTitle}, {"view", label}};
+}
+
+json KeyTo(const char* key)
+{
+	return {{"cmd", "key"}, {"window", kLauncherTitle}, {"key", key}};
+}
+
+const BehindAlertCase kBehindAlertCases[] = {
+	{"ClickBehindCheckAlert", "CheckBFS", "Check BFS", "Ok check it", {ClickOn("BootMan")}},
+	{"ClickBehindBootManAlert", "BootMan", "BootMan", "Run it", {ClickOn("CheckBFS")}},
+	{"KeysBehindCheckAlert", "CheckBFS", "Check BFS", "Ok check it",
+		{KeyTo("Tab"), KeyTo("Tab"), KeyTo("space")}},
+	{"CloseBehindCheckAlert", "CheckBFS", "Check BFS", "Ok check it",
+		{{{"cmd", "close"}, {"window", kLauncherTitle}}}},
+};
+
+class LauncherBehindAlert : public testing::TestWithParam<BehindAlertCase> {};
+
+int Count(const std::string& text, const std::string& part)
+{
+	int count = 0;
+	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+		count++;
+	return count;
+}
+
+} // namespace
+
+// A modal alert keeps the launcher's input from it: what was done behind the
+// alert is gone when the alert has gone, not waiting to act.
+TEST_P(LauncherBehindAlert, InputLeavesNoTraceAfterTheAlertCloses)
+{
+	const BehindAlertCase& c = GetParam();
+	Launcher launcher;
+	WriteFile(launcher.Home() / "bootman.release", "");
+	launcher.Start();
+	launcher.Click(kLauncherTitle, c.opener);
+	launcher.WaitShown(c.alert);
+	for (const json& request : c.behind)
+		launcher.Ask(request);
+	const std::string before = launcher.Proc().Stdout();
+
+	launcher.Click(c.alert, c.answer);
+	launcher.WaitGone(c.alert);
+	launcher.WaitIdle(kLauncherTitle);
+	json shown = launcher.ShownWindows();
+	ASSERT_EQ(shown.size(), 1u) << shown.dump();
+	EXPECT_EQ(shown[0]["title"], kLauncherTitle);
+	const std::string out = launcher.Proc().Stdout();
+	EXPECT_EQ(Count(out, "Performing....:  "), 1) << out;
+	EXPECT_EQ(out, before) << "the launcher acted on input it had behind the alert";
+	EXPECT_EQ(launcher.Close(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherBehindAlert, testing::ValuesIn(kBehindAlertCases),
+	[](const testing::TestParamInfo<BehindAlertCase>& info) { return info.param.name; });
+
 TEST(LauncherMessages, ForeignMessageIsLoggedAndLeftToTheWindow)
 {
 	Launcher launcher;
