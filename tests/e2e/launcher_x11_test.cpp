@@ -584,6 +584,11 @@ void PrintTo(const CloseCase& c, std::ostream* out)
 const CloseCase kCloseCases[] = {
 	{"WmctrlThenClickBye", {"wmctrl", "-c", kLauncherTitle}, false},
 	{"AltF4ThenEnter", {"keys", "alt+F4"}, true},
+	// The platform's shortcuts, Command being Alt, and the desktop's Ctrl.
+	{"AltWThenEnter", {"keys", "alt+w"}, true},
+	{"CtrlWThenEnter", {"keys", "ctrl+w"}, true},
+	{"AltQThenEnter", {"keys", "alt+q"}, true},
+	{"CtrlQThenClickBye", {"keys", "ctrl+q"}, false},
 };
 
 class ClosingThroughTheWindowManager

@@ -541,6 +541,10 @@ const BehindAlertCase kBehindAlertCases[] = {
 		{KeyTo("Tab"), KeyTo("Tab"), KeyTo("space")}},
 	{"CloseBehindCheckAlert", "CheckBFS", "Check BFS", "Ok check it",
 		{{{"cmd", "close"}, {"window", kLauncherTitle}}}},
+	{"CommandWBehindCheckAlert", "CheckBFS", "Check BFS", "Ok check it",
+		{{{"cmd", "key"}, {"window", kLauncherTitle}, {"key", "w"}, {"modifiers", {"command"}}}}},
+	{"ControlQBehindBootManAlert", "BootMan", "BootMan", "Run it",
+		{{{"cmd", "key"}, {"window", kLauncherTitle}, {"key", "q"}, {"modifiers", {"ctrl"}}}}},
 };
 
 class LauncherBehindAlert : public testing::TestWithParam<BehindAlertCase> {};
@@ -615,6 +619,65 @@ TEST(LauncherClose, GoodbyeOnceThenExitZeroWhateverTheArguments)
 		EXPECT_EQ(launcher.Proc().Wait(20000), 0) << launcher.Proc().Stderr();
 		EXPECT_EQ(launcher.Proc().Stderr(), "");
 	}
+}
+
+namespace {
+
+struct ShortcutCase {
+	const char* name;
+	const char* key;
+	std::vector<std::string> modifiers;
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+// Command is Alt on a PC keyboard; Ctrl does what it does.
+const ShortcutCase kShortcutCases[] = {
+	{"CommandW", "w", {"command"}},
+	{"ControlW", "w", {"control"}},
+	{"CommandQ", "q", {"command"}},
+	{"ControlQ", "q", {"control"}},
+};
+
+class LauncherShortcut : public testing::TestWithParam<ShortcutCase> {};
+
+} // namespace
+
+// Command+W asks the window to quit, Command+Q the application: either way
+// the goodbye alert comes, once, and the launcher ends after it.
+TEST_P(LauncherShortcut, SaysGoodbyeOnceThenEnds)
+{
+	const ShortcutCase& c = GetParam();
+	Launcher launcher;
+	launcher.Start();
+	launcher.Ask(
+		{{"cmd", "key"}, {"window", kLauncherTitle}, {"key", c.key}, {"modifiers", c.modifiers}});
+	launcher.WaitShown("Tks for trying");
+	launcher.Click("Tks for trying", "Bye, Bye");
+	EXPECT_EQ(launcher.Proc().Wait(20000), 0) << launcher.Proc().Stderr();
+	EXPECT_EQ(launcher.Proc().Stdout().find("Performing"), std::string::npos)
+		<< launcher.Proc().Stdout();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LauncherShortcut, testing::ValuesIn(kShortcutCases),
+	[](const testing::TestParamInfo<ShortcutCase>& info) { return info.param.name; });
+
+// A key with neither Command nor Ctrl, or another letter, is no shortcut.
+TEST(LauncherShortcut, OtherKeysLeaveTheLauncherOpen)
+{
+	Launcher launcher;
+	launcher.Start();
+	for (const json& modifiers : {json::array(), json::array({"option"}), json::array({"shift"})})
+		launcher.Ask(
+			{{"cmd", "key"}, {"window", kLauncherTitle}, {"key", "w"}, {"modifiers", modifiers}});
+	launcher.Ask(
+		{{"cmd", "key"}, {"window", kLauncherTitle}, {"key", "e"}, {"modifiers", {"command"}}});
+	launcher.WaitIdle(kLauncherTitle);
+	EXPECT_EQ(launcher.ShownWindows().size(), 1u);
+	EXPECT_EQ(launcher.Close(), 0);
 }
 
 TEST(LauncherResources, ExecutableCarriesOnlyItsFileType)

@@ -325,6 +325,33 @@ TEST(Button, ClickReachesMessageReceivedOnTheWindowThread)
 	driver.WaitGone("clicks");
 }
 
+TEST(Window, ShortcutSendsItsMessageToItsTargetUntilRemoved)
+{
+	ProbeWindow* window = new ProbeWindow("shortcuts");
+	window->allowQuit = true;
+	window->AddShortcut('p', B_SHIFT_KEY, new BMessage('prss'));
+	window->Show();
+	Driver driver;
+	driver.WaitShown("shortcuts");
+	auto press = [&](const json& modifiers) {
+		driver.Ask(
+			{{"cmd", "key"}, {"window", "shortcuts"}, {"key", "p"}, {"modifiers", modifiers}});
+		driver.Ask(
+			{{"cmd", "wait"}, {"window", "shortcuts"}, {"state", "idle"}, {"timeout_ms", 10000}});
+		std::lock_guard<std::mutex> guard(window->lock);
+		return window->clicks;
+	};
+	EXPECT_EQ(press({"command", "shift"}), 1);
+	EXPECT_EQ(press({"control", "shift"}), 2) << "Ctrl stands for Command";
+	EXPECT_EQ(press({"command"}), 2) << "shift is part of this shortcut";
+	EXPECT_EQ(press({"shift"}), 2) << "a shortcut takes Command";
+	window->RemoveShortcut('p', B_SHIFT_KEY);
+	EXPECT_EQ(press({"command", "shift"}), 2);
+
+	driver.Ask({{"cmd", "key"}, {"window", "shortcuts"}, {"key", "w"}, {"modifiers", {"command"}}});
+	driver.WaitGone("shortcuts");
+}
+
 TEST(Window, CloseBoxAsksQuitRequestedAndFalseKeepsTheWindow)
 {
 	std::atomic<int> deleted{0};
