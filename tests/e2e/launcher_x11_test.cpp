@@ -1661,3 +1661,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LauncherBehindAlert,
 	[](const testing::TestParamInfo<std::tuple<BackendCase, BehindAlertCase>>& info) {
 		return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 	});
+
+// A fresh alert's button has the keyboard focus: Space presses it.
+TEST_P(LauncherOnX11, SpaceOnTheFreshWelcomeAlertPressesItsButton)
+{
+	XWindow welcome;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
+	ASSERT_NO_FATAL_FAILURE(PressKeys(welcome, {"space"}));
+	ASSERT_TRUE(Screen().AwaitGone(welcome.id)) << Seen();
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kLauncherTitle, &launcher));
+}

@@ -220,6 +220,18 @@ TEST(LauncherStart, WelcomeAlertIsTheOnlyWindowUntilContinue)
 	EXPECT_EQ(launcher.Close(), 0);
 }
 
+// The alert's one button has the keyboard focus as it comes up.
+TEST(LauncherStart, SpaceAnswersTheWelcome)
+{
+	Launcher launcher;
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	launcher.Ask({{"cmd", "key"}, {"window", kWelcomeTitle}, {"key", "space"}});
+	launcher.WaitGone(kWelcomeTitle);
+	launcher.WaitShown(kLauncherTitle);
+	EXPECT_EQ(launcher.Close(), 0);
+}
+
 TEST(LauncherWindow, ViewsAreBuiltAsLaidOut)
 {
 	Launcher launcher;

@@ -399,6 +399,34 @@ TEST(Alert, GoBlocksUntilAButtonIsPressedAndReturnsItsIndex)
 	}
 }
 
+// The default button has the keyboard focus from the start, so Space
+// presses it as Enter does; a button's own key presses that one.
+TEST(Alert, SpacePressesTheDefaultButtonAndShortcutsTheirOwn)
+{
+	struct Case {
+		const char* key;
+		int32 pressed;
+	};
+	for (const Case& c : {Case{"Space", 2}, Case{"Escape", 0}, Case{"t", 1}}) {
+		std::future<int32> result = std::async(std::launch::async, [] {
+			BAlert* alert = new BAlert("keys", "Press a key.", "Cancel", "Two", "Three");
+			alert->SetShortcut(0, B_ESCAPE);
+			alert->SetShortcut(1, 't');
+			EXPECT_EQ(alert->Shortcut(0), B_ESCAPE);
+			EXPECT_EQ(alert->Shortcut(2), 0);
+			return alert->Go();
+		});
+		Driver driver;
+		driver.WaitShown("keys");
+		json tree = driver.Ask({{"cmd", "tree"}, {"window", "keys"}})["tree"];
+		EXPECT_TRUE(tree["children"][0]["children"][1]["focused"].get<bool>()) << tree.dump();
+		driver.Ask({{"cmd", "key"}, {"window", "keys"}, {"key", c.key}});
+		ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.key;
+		EXPECT_EQ(result.get(), c.pressed) << c.key;
+		driver.WaitGone("keys");
+	}
+}
+
 TEST(Window, MadeOnOneThreadShownFromAnother)
 {
 	ProbeWindow* window = new ProbeWindow("elsewhere");
