@@ -48,7 +48,9 @@ void WriteTool(const fs::path& path, const std::string& body)
 
 class Launcher {
 public:
-	enum Tools { kRealTools, kNoTools };
+	// The boot manager of kRealTools waits for the test; kBuiltTools has
+	// the real one.
+	enum Tools { kRealTools, kNoTools, kBuiltTools };
 
 	explicit Launcher(
 		Tools tools = kRealTools, std::vector<std::string> args = {}, bool withLogo = true)
@@ -59,6 +61,10 @@ public:
 		if (withLogo) {
 			WriteFile(volume / "home" / "logo.bmp",
 				MakeBmp(2, 2, {kTopLeft, kTopRight, kBottomLeft, kBottomRight}));
+		}
+		if (tools == kBuiltTools) {
+			for (const char* tool : {"CheckBFS", "bootman"})
+				fs::copy_file(BinaryDir() / "system" / tool, volume / "beos" / "bin" / tool);
 		}
 		if (tools == kRealTools) {
 			fs::copy_file(
@@ -599,6 +605,44 @@ TEST_P(LauncherBehindAlert, InputLeavesNoTraceAfterTheAlertCloses)
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherBehindAlert, testing::ValuesIn(kBehindAlertCases),
 	[](const testing::TestParamInfo<BehindAlertCase>& info) { return info.param.name; });
+
+// The launcher and the boot manager it starts are one desktop: the boot
+// manager's window takes the focus from the launcher's while it is open and
+// gives it back as it closes, so one window at a time is active.
+TEST(LauncherBootMan, BootManagerTakesTheFocusAndGivesItBack)
+{
+	Launcher launcher(Launcher::kBuiltTools);
+	launcher.Start();
+	auto activeOf = [](kit::Remote& remote, const std::string& title) {
+		const json reply = remote.Windows();
+		for (const json& w : reply["windows"]) {
+			if (w.value("title", "") == title)
+				return w.value("active", false);
+		}
+		return false;
+	};
+	kit::Remote launcherRemote;
+	ASSERT_TRUE(launcherRemote.Connect(
+		kit::Remote::WaitForSocket(launcher.Automation().string(), "launchcheckbfs", 20000)));
+	EXPECT_TRUE(Eventually([&] { return activeOf(launcherRemote, kLauncherTitle); }));
+
+	launcher.Click(kLauncherTitle, "BootMan");
+	launcher.Answer("BootMan", "Run it");
+	kit::Remote manager;
+	ASSERT_TRUE(manager.Connect(
+		kit::Remote::WaitForSocket(launcher.Automation().string(), "bootman", 20000)));
+	ASSERT_EQ(manager.Wait("Boot Manager", "shown", 20000).value("ok", false), true);
+	EXPECT_TRUE(Eventually([&] {
+		return activeOf(manager, "Boot Manager") && !activeOf(launcherRemote, kLauncherTitle);
+	})) << launcherRemote.Windows().dump()
+		<< manager.Windows().dump();
+
+	ASSERT_EQ(manager.Click("Boot Manager", "Close").value("ok", false), true);
+	launcher.WaitIdle(kLauncherTitle);
+	EXPECT_TRUE(Eventually([&] { return activeOf(launcherRemote, kLauncherTitle); }))
+		<< launcherRemote.Windows().dump();
+	EXPECT_EQ(launcher.Close(), 0);
+}
 
 TEST(LauncherMessages, ForeignMessageIsLoggedAndLeftToTheWindow)
 {
