@@ -16,6 +16,7 @@
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
+#include <xcb/xfixes.h>
 
 #include <optional>
 #include <signal.h>
@@ -1672,3 +1673,63 @@ TEST_P(LauncherOnX11, SpaceOnTheFreshWelcomeAlertPressesItsButton)
 	XWindow launcher;
 	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kLauncherTitle, &launcher));
 }
+
+namespace {
+
+// The cursor the pointer shows now, as XFixes tells it: its size, hot spot
+// and pixels. (Its name would do where the cursor is still; the theme's busy
+// cursor is animated, and XFixes names the frame it shows, which has none.)
+std::vector<uint32_t> PointerCursor(const XConnection& x)
+{
+	xcb_connection_t* c = x.Get();
+	free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 2, 0), nullptr));
+	xcb_xfixes_get_cursor_image_reply_t* reply =
+		xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr);
+	if (reply == nullptr)
+		return {};
+	std::vector<uint32_t> cursor = {reply->width, reply->height, reply->xhot, reply->yhot};
+	const uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(reply);
+	cursor.insert(
+		cursor.end(), pixels, pixels + xcb_xfixes_get_cursor_image_cursor_image_length(reply));
+	free(reply);
+	return cursor;
+}
+
+} // namespace
+
+// While the launcher's thread runs the boot manager, the pointer over the
+// launcher is the busy cursor; it is the desktop's again once the launcher
+// is back, and the window manager's pings are answered all along.
+TEST_F(DesktopCitizen, PointerOverTheLauncherIsBusyWhileItsToolRuns)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	XConnection x(Screen());
+	ASSERT_TRUE(x.Ok());
+	auto pointAt = [&](const XWindow& w, Point p) {
+		ToolOutput moved = Screen().Tool({"xdotool", "mousemove", std::to_string(w.ScreenX(p.x)),
+			std::to_string(w.ScreenY(p.y))});
+		ASSERT_TRUE(moved.Ok()) << moved.err;
+	};
+	ASSERT_NO_FATAL_FAILURE(pointAt(launcher, kBelowTheLogo));
+	const std::vector<uint32_t> idle = PointerCursor(x);
+	ASSERT_FALSE(idle.empty());
+
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, kBootManButton));
+	XWindow alert;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManTitle, &alert));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(alert, LastButton(alert)));
+	XWindow manager;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
+	ASSERT_NO_FATAL_FAILURE(pointAt(launcher, kBelowTheLogo));
+	EXPECT_TRUE(WaitUntil([&] { return PointerCursor(x) != idle; }))
+		<< "the pointer shows the desktop's cursor still" << Seen();
+	EXPECT_TRUE(AnswersPing(Screen(), launcher.id, 2000));
+
+	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+	EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
+	ASSERT_NO_FATAL_FAILURE(pointAt(launcher, kBelowTheLogo));
+	EXPECT_TRUE(WaitUntil([&] { return PointerCursor(x) == idle; }))
+		<< "the pointer shows the busy cursor still" << Seen();
+}
+

@@ -50,10 +50,10 @@ public:
 	float Scale() const override { return fScale; }
 	BRect ScreenFrame() const override { return kScreen; }
 
-	void WaitEvents() override
+	void WaitEvents(int timeoutMs) override
 	{
 		pollfd fds[2] = {{fWake, POLLIN, 0}, {fFocus->Fd(), POLLIN, 0}};
-		while (poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) < 0 && errno == EINTR) {
+		while (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs) < 0 && errno == EINTR) {
 		}
 		if (fds[0].revents != 0) {
 			uint64_t count;

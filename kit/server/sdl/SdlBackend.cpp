@@ -148,7 +148,7 @@ public:
 	float Scale() const override { return fScale; }
 	BRect ScreenFrame() const override { return fScreen; }
 
-	void WaitEvents() override;
+	void WaitEvents(int timeoutMs) override;
 	void Wakeup() override;
 
 	void CreateWindow(int32 id, const WindowSpec& spec) override;
@@ -272,10 +272,14 @@ void SdlBackend::Close()
 	SDL_Quit();
 }
 
-void SdlBackend::WaitEvents()
+void SdlBackend::WaitEvents(int timeoutMs)
 {
 	SDL_Event event;
-	if (SDL_WaitEvent(&event) == 0) {
+	if (timeoutMs >= 0) {
+		// Nothing tells a timeout from a failure here: both end the wait.
+		if (SDL_WaitEventTimeout(&event, timeoutMs) == 0)
+			return;
+	} else if (SDL_WaitEvent(&event) == 0) {
 		Complain("waiting for events");
 		return;
 	}

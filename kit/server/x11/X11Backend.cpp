@@ -11,6 +11,7 @@
 #include "server/ProgramName.h"
 #include "server/x11/Atoms.h"
 #include "server/x11/Bands.h"
+#include "server/x11/BusyCursor.h"
 #include "server/x11/FramePool.h"
 #include "server/x11/Keyboard.h"
 #include "server/x11/Monitors.h"
@@ -122,7 +123,7 @@ public:
 		return fMonitors.CentredOrigin(fScale, width, height);
 	}
 
-	void WaitEvents() override;
+	void WaitEvents(int timeoutMs) override;
 	void Wakeup() override;
 
 	void CreateWindow(int32 id, const WindowSpec& spec) override;
@@ -135,6 +136,7 @@ public:
 	void UserResize(int32 id, float width, float height) override;
 	void UserMove(int32 id, BPoint leftTop) override;
 	void Present(int32 id, std::shared_ptr<const Frame> frame) override;
+	void SetBusyCursor(int32 id, bool busy) override;
 	void SetBackdrop(int32 id, uint32 colour) override;
 	std::shared_ptr<FrameStore> NewFrameStore(int32 id, int32 width, int32 height) override;
 	void PrepareFrameStores(int32 id, int32 width, int32 height) override;
@@ -170,6 +172,7 @@ private:
 		// Told when a resize's frame is on the server (0: no counter).
 		xcb_sync_counter_t counter = 0;
 		x11::ResizeSync resizeSync;
+		bool busyCursor = false;
 	};
 
 	Window* Find(int32 id);
@@ -181,6 +184,7 @@ private:
 	void SetTitleOf(xcb_window_t window, const std::string& title);
 	void Configure(const Window& window, const PixelRect& r);
 	void Realise(Window& window);
+	void ShowCursorOf(const Window& window);
 
 	bool MakePool(Window& window, size_t bytes);
 	void PutShared(const Window& window, xcb_shm_seg_t segment, int32 width, int32 height,
@@ -208,6 +212,7 @@ private:
 	x11::Atoms fAtoms;
 	x11::Keyboard fKeyboard;
 	x11::MonitorLayout fMonitors;
+	x11::BusyCursor fBusyCursor;
 	xcb_gcontext_t fGc = 0;
 	int fWakeFd = -1;
 	float fScale = 1;
@@ -349,6 +354,7 @@ void X11Backend::Close()
 				xcb_sync_destroy_counter(fConnection, window.counter);
 			xcb_destroy_window(fConnection, window.window);
 		}
+		fBusyCursor.Free(fConnection);
 		xcb_flush(fConnection);
 	}
 	fWindows.clear();
@@ -370,9 +376,9 @@ void X11Backend::Wakeup()
 	}
 }
 
-void X11Backend::WaitEvents()
+void X11Backend::WaitEvents(int timeoutMs)
 {
-	for (;;) {
+	for (bool timedOut = false; !timedOut;) {
 		const bool handled = DrainEvents();
 		if (xcb_connection_has_error(fConnection))
 			Lost();
@@ -382,7 +388,9 @@ void X11Backend::WaitEvents()
 		if (handled || woken)
 			return;
 		pollfd fds[2] = {{xcb_get_file_descriptor(fConnection), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
-		if (poll(fds, 2, -1) < 0 && errno != EINTR) {
+		const int ready = poll(fds, 2, timeoutMs);
+		timedOut = ready == 0;
+		if (ready < 0 && errno != EINTR) {
 			fprintf(
 				stderr, "display server: waiting for the X server failed: %s\n", strerror(errno));
 			Lost();
@@ -532,6 +540,8 @@ void X11Backend::Realise(Window& record)
 	record.window = window;
 	record.counter = counter;
 	fIds[window] = record.id;
+	if (record.busyCursor)
+		ShowCursorOf(record);
 }
 
 void X11Backend::DestroyWindow(int32 id)
@@ -696,6 +706,24 @@ void X11Backend::Present(int32 id, std::shared_ptr<const Frame> frame)
 
 // The X server fills a window's new pixels with its background itself, at
 // once, before its program has heard that the window grew.
+void X11Backend::SetBusyCursor(int32 id, bool busy)
+{
+	Window* window = Find(id);
+	if (window == nullptr || window->busyCursor == busy)
+		return;
+	window->busyCursor = busy;
+	if (window->window != 0)
+		ShowCursorOf(*window);
+}
+
+// The busy cursor, or none of the window's own: the root's shows through.
+void X11Backend::ShowCursorOf(const Window& window)
+{
+	const uint32 cursor =
+		window.busyCursor ? fBusyCursor.Get(fConnection, fScreen) : uint32(XCB_CURSOR_NONE);
+	xcb_change_window_attributes(fConnection, window.window, XCB_CW_CURSOR, &cursor);
+}
+
 void X11Backend::SetBackdrop(int32 id, uint32 colour)
 {
 	Window* window = Find(id);
