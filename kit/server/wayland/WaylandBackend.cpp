@@ -80,9 +80,6 @@ const CursorLibrary* Cursors()
 
 namespace {
 
-using wayland::DecorationHit;
-using wayland::DecorationPart;
-
 // Two presses of one button this close in time and place are a double click.
 constexpr uint32 kDoubleClickMs = 500;
 constexpr double kDoubleClickReach = 4;
@@ -108,21 +105,21 @@ const char* CursorFor(const DecorationHit& hit)
 	if (hit.part != DecorationPart::kBorder)
 		return "left_ptr";
 	switch (hit.edges) {
-		case wayland::kEdgeTop:
+		case kEdgeTop:
 			return "top_side";
-		case wayland::kEdgeBottom:
+		case kEdgeBottom:
 			return "bottom_side";
-		case wayland::kEdgeLeft:
+		case kEdgeLeft:
 			return "left_side";
-		case wayland::kEdgeRight:
+		case kEdgeRight:
 			return "right_side";
-		case wayland::kEdgeTop | wayland::kEdgeLeft:
+		case kEdgeTop | kEdgeLeft:
 			return "top_left_corner";
-		case wayland::kEdgeTop | wayland::kEdgeRight:
+		case kEdgeTop | kEdgeRight:
 			return "top_right_corner";
-		case wayland::kEdgeBottom | wayland::kEdgeLeft:
+		case kEdgeBottom | kEdgeLeft:
 			return "bottom_left_corner";
-		case wayland::kEdgeBottom | wayland::kEdgeRight:
+		case kEdgeBottom | kEdgeRight:
 			return "bottom_right_corner";
 		default:
 			return "left_ptr";
