@@ -16,6 +16,7 @@
 #include "server/x11/Keyboard.h"
 #include "server/x11/Monitors.h"
 #include "server/x11/MotifHints.h"
+#include "server/x11/OwnDecoration.h"
 #include "server/x11/ResizeSync.h"
 #include "server/x11/Resources.h"
 #include "server/x11/SizeHints.h"
@@ -23,6 +24,7 @@
 
 #include <InterfaceDefs.h>
 
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
@@ -173,6 +175,12 @@ private:
 		xcb_sync_counter_t counter = 0;
 		x11::ResizeSync resizeSync;
 		bool busyCursor = false;
+		// The kit draws the tab and border around the content itself
+		// (KIT_DECORATIONS=beos); the X window holds them.
+		bool ownDecoration = false;
+		bool active = false;
+		Frame decoration; // those pixels as last drawn, the whole X window
+		bool decorationPress = false; // the button went down on them
 	};
 
 	Window* Find(int32 id);
@@ -185,6 +193,12 @@ private:
 	void Configure(const Window& window, const PixelRect& r);
 	void Realise(Window& window);
 	void ShowCursorOf(const Window& window);
+	// The window's decoration when the kit draws it, else one of nothing.
+	x11::OwnDecoration DecorationOf(const Window& window) const;
+	void DrawDecoration(Window& window, bool reshape);
+	void PaintDecoration(Window& window);
+	bool PressDecoration(Window& window, const xcb_button_press_event_t* event);
+	void ToggleMaximized(const Window& window);
 
 	bool MakePool(Window& window, size_t bytes);
 	void PutShared(const Window& window, xcb_shm_seg_t segment, int32 width, int32 height,
@@ -193,7 +207,8 @@ private:
 	void Upload(Window& window);
 	void Sent(Window& window, int32 width, int32 height);
 	void Paint(Window& window, int32 x, int32 y, int32 width, int32 height);
-	void PaintInBands(const Frame& frame, xcb_window_t window, const PixelRect& area);
+	void PaintInBands(
+		const Frame& frame, xcb_window_t window, const PixelRect& area, int32 dx = 0, int32 dy = 0);
 
 	// Hands every event waiting on the connection on; whether there was one.
 	bool DrainEvents();
@@ -221,6 +236,8 @@ private:
 	bool fSharedMemory = false;
 	bool fSharedMemoryChecked = false;
 	bool fSync = false; // the server counts resizes' frames for the window manager
+	bool fOwnDecorations = false; // KIT_DECORATIONS=beos
+	bool fShape = false;
 	uint8 fShmCompletion = 0;
 	std::string fInstance;
 	std::string fHost_;
@@ -307,6 +324,11 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 		fSync = version != nullptr;
 		free(version);
 	}
+
+	const char* decorations = std::getenv("KIT_DECORATIONS");
+	fOwnDecorations = decorations != nullptr && std::string(decorations) == "beos";
+	const xcb_query_extension_reply_t* shape = xcb_get_extension_data(fConnection, &xcb_shape_id);
+	fShape = shape != nullptr && shape->present;
 
 	fScale = scale;
 	if (fScale <= 0) {
@@ -461,6 +483,7 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 	record.title = spec.title;
 	record.parent = spec.parent;
 	record.geometry = r;
+	record.ownDecoration = fOwnDecorations && spec.policy.decoration != Decoration::kNone;
 	// Alerts are centred once laid out, on the monitor the pointer is on.
 	if (spec.policy.modal)
 		fMonitors.AskAhead();
@@ -468,7 +491,7 @@ void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 
 void X11Backend::Realise(Window& record)
 {
-	const PixelRect& r = record.geometry;
+	const PixelRect r = DecorationOf(record).WindowFor(record.geometry);
 	const WindowPolicy& policy = record.policy;
 	const xcb_window_t window = xcb_generate_id(fConnection);
 	// White until the program names its backdrop; the content stays where
@@ -531,7 +554,11 @@ void X11Backend::Realise(Window& record)
 	}
 	// What the window's flags forbid, so that the window manager offers
 	// neither a button nor a menu entry the window would ignore.
-	const x11::MotifHints motif = x11::MotifHintsFor(policy);
+	x11::MotifHints motif = x11::MotifHintsFor(policy);
+	if (record.ownDecoration) {
+		motif.words[x11::MotifHints::kFlags] |= x11::MotifHints::kDecorationsGiven;
+		motif.words[x11::MotifHints::kDecorations] = 0;
+	}
 	if (!motif.Empty()) {
 		SetProperty(window, fAtoms.motifWmHints, fAtoms.motifWmHints, 32,
 			uint32(motif.words.size()), motif.words.data());
@@ -542,6 +569,8 @@ void X11Backend::Realise(Window& record)
 	fIds[window] = record.id;
 	if (record.busyCursor)
 		ShowCursorOf(record);
+	if (record.ownDecoration)
+		DrawDecoration(record, true);
 }
 
 void X11Backend::DestroyWindow(int32 id)
@@ -630,12 +659,16 @@ void X11Backend::SetTitle(int32 id, const std::string& title)
 	if (window == nullptr)
 		return;
 	window->title = title;
-	if (window->window != 0)
-		SetTitleOf(window->window, title);
+	if (window->window == 0)
+		return;
+	SetTitleOf(window->window, title);
+	if (window->ownDecoration)
+		DrawDecoration(*window, true);
 }
 
-void X11Backend::Configure(const Window& window, const PixelRect& r)
+void X11Backend::Configure(const Window& window, const PixelRect& content)
 {
+	const PixelRect r = DecorationOf(window).WindowFor(content);
 	const uint32 values[] = {uint32(r.x), uint32(r.y), uint32(r.width), uint32(r.height)};
 	xcb_configure_window(fConnection, window.window,
 		XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
@@ -655,7 +688,8 @@ void X11Backend::SetFrame(int32 id, BRect frame)
 	}
 	// A fixed size is fixed in the hints too, or the window manager refuses it.
 	if (r.width != window->geometry.width || r.height != window->geometry.height) {
-		const x11::SizeHints hints = x11::NormalHintsFor(r, window->policy);
+		const x11::SizeHints hints =
+			x11::NormalHintsFor(DecorationOf(*window).WindowFor(r), window->policy);
 		SetProperty(window->window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
 			uint32(hints.words.size()), hints.words.data());
 	}
@@ -667,13 +701,14 @@ void X11Backend::UserResize(int32 id, float width, float height)
 	Window* window = Find(id);
 	if (window == nullptr)
 		return;
-	const uint32 values[] = {
-		uint32(ExtentToPixels(width, fScale)), uint32(ExtentToPixels(height, fScale))};
+	const PixelRect content{0, 0, ExtentToPixels(width, fScale), ExtentToPixels(height, fScale)};
 	if (window->window == 0) {
-		window->geometry.width = int32(values[0]);
-		window->geometry.height = int32(values[1]);
+		window->geometry.width = content.width;
+		window->geometry.height = content.height;
 		return;
 	}
+	const PixelRect r = DecorationOf(*window).WindowFor(content);
+	const uint32 values[] = {uint32(r.width), uint32(r.height)};
 	xcb_configure_window(
 		fConnection, window->window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
 }
@@ -683,13 +718,14 @@ void X11Backend::UserMove(int32 id, BPoint leftTop)
 	Window* window = Find(id);
 	if (window == nullptr)
 		return;
-	const uint32 values[] = {
-		uint32(UnitToPixel(leftTop.x, fScale)), uint32(UnitToPixel(leftTop.y, fScale))};
+	const PixelRect content{UnitToPixel(leftTop.x, fScale), UnitToPixel(leftTop.y, fScale), 1, 1};
 	if (window->window == 0) {
-		window->geometry.x = int32(values[0]);
-		window->geometry.y = int32(values[1]);
+		window->geometry.x = content.x;
+		window->geometry.y = content.y;
 		return;
 	}
+	const PixelRect r = DecorationOf(*window).WindowFor(content);
+	const uint32 values[] = {uint32(r.x), uint32(r.y)};
 	xcb_configure_window(
 		fConnection, window->window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
 }
@@ -706,6 +742,104 @@ void X11Backend::Present(int32 id, std::shared_ptr<const Frame> frame)
 
 // The X server fills a window's new pixels with its background itself, at
 // once, before its program has heard that the window grew.
+x11::OwnDecoration X11Backend::DecorationOf(const Window& window) const
+{
+	return x11::OwnDecoration(window.ownDecoration ? window.policy.decoration : Decoration::kNone,
+		window.title, window.geometry.width, window.geometry.height, fScale);
+}
+
+// Draws the tab and border for the window's size, title and focus, and
+// (when its size or title changed) cuts the X window to their shape.
+void X11Backend::DrawDecoration(Window& window, bool reshape)
+{
+	if (window.window == 0)
+		return;
+	const x11::OwnDecoration decoration = DecorationOf(window);
+	decoration.Draw(&window.decoration, window.active);
+	if (reshape && fShape) {
+		std::vector<xcb_rectangle_t> rects;
+		for (const PixelRect& r : decoration.Shape())
+			rects.push_back({int16(r.x), int16(r.y), uint16(r.width), uint16(r.height)});
+		xcb_shape_rectangles(fConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+			XCB_CLIP_ORDERING_UNSORTED, window.window, 0, 0, uint32(rects.size()), rects.data());
+	}
+	PaintDecoration(window);
+}
+
+void X11Backend::PaintDecoration(Window& window)
+{
+	if (window.decoration.pixels.empty())
+		return;
+	for (const PixelRect& part : DecorationOf(window).Around())
+		PaintInBands(window.decoration, window.window, part);
+}
+
+// Whether the press was on the decoration, which then does what its part
+// does: the close and zoom boxes here, moves and resizes by the window
+// manager, as its own frame would.
+bool X11Backend::PressDecoration(Window& window, const xcb_button_press_event_t* event)
+{
+	const x11::OwnDecoration decoration = DecorationOf(window);
+	const WindowPolicy& policy = window.policy;
+	const DecorationHit hit =
+		decoration.Hit(event->event_x, event->event_y, policy.resizableH, policy.resizableV);
+	if (hit.part == DecorationPart::kContent)
+		return false;
+	window.decorationPress = true;
+	if (ButtonOf(event->detail) != B_PRIMARY_MOUSE_BUTTON)
+		return true;
+	if (hit.part == DecorationPart::kCloseBox) {
+		if (policy.closable) {
+			InputEvent input;
+			input.kind = InputEvent::kCloseRequested;
+			Send(window, input);
+		}
+		return true;
+	}
+	if (hit.part == DecorationPart::kZoomBox) {
+		if (policy.zoomable && policy.Resizable())
+			ToggleMaximized(window);
+		return true;
+	}
+	const int32 direction = x11::MoveResizeDirection(hit, policy.movable);
+	if (direction < 0)
+		return true;
+	// The window manager takes the pointer from here on.
+	xcb_ungrab_pointer(fConnection, event->time);
+	window.decorationPress = false;
+	fButtons = 0;
+	xcb_client_message_event_t message = {};
+	message.response_type = XCB_CLIENT_MESSAGE;
+	message.format = 32;
+	message.window = window.window;
+	message.type = fAtoms.netWmMoveResize;
+	message.data.data32[0] = uint32(event->root_x);
+	message.data.data32[1] = uint32(event->root_y);
+	message.data.data32[2] = uint32(direction);
+	message.data.data32[3] = event->detail;
+	message.data.data32[4] = 1; // from an application
+	xcb_send_event(fConnection, 0, fScreen->root,
+		XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+		reinterpret_cast<const char*>(&message));
+	return true;
+}
+
+void X11Backend::ToggleMaximized(const Window& window)
+{
+	xcb_client_message_event_t message = {};
+	message.response_type = XCB_CLIENT_MESSAGE;
+	message.format = 32;
+	message.window = window.window;
+	message.type = fAtoms.netWmState;
+	message.data.data32[0] = 2; // toggle
+	message.data.data32[1] = fAtoms.netWmStateMaximizedVert;
+	message.data.data32[2] = fAtoms.netWmStateMaximizedHorz;
+	message.data.data32[3] = 1; // from an application
+	xcb_send_event(fConnection, 0, fScreen->root,
+		XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+		reinterpret_cast<const char*>(&message));
+}
+
 void X11Backend::SetBusyCursor(int32 id, bool busy)
 {
 	Window* window = Find(id);
@@ -795,9 +929,11 @@ void X11Backend::PutShared(
 	const Window& window, xcb_shm_seg_t segment, int32 width, int32 height, const PixelRect& area)
 {
 	window.pool->Reading(segment);
+	const x11::OwnDecoration decoration = DecorationOf(window);
 	xcb_shm_put_image(fConnection, window.window, fGc, uint16(width), uint16(height),
-		uint16(area.x), uint16(area.y), uint16(area.width), uint16(area.height), int16(area.x),
-		int16(area.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment, 0);
+		uint16(area.x), uint16(area.y), uint16(area.width), uint16(area.height),
+		int16(area.x + decoration.Left()), int16(area.y + decoration.Top()), 24,
+		XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment, 0);
 }
 
 // What the latest frame changed, to the server: from the shared memory the
@@ -819,7 +955,8 @@ void X11Backend::Upload(Window& window)
 		if (!IsEmpty(changed))
 			PutShared(window, segment, frame.width, frame.height, changed);
 	} else {
-		PaintInBands(frame, window.window, changed);
+		const x11::OwnDecoration decoration = DecorationOf(window);
+		PaintInBands(frame, window.window, changed, decoration.Left(), decoration.Top());
 	}
 	Sent(window, frame.width, frame.height);
 }
@@ -847,7 +984,8 @@ void X11Backend::SetCounter(const Window& window, std::optional<int64> value)
 // A rectangle of the frame as PutImage requests, straight from the frame's
 // own memory, so that nothing is copied on the way but into the socket: a
 // band of whole rows is one piece of it, a narrower band one piece a row.
-void X11Backend::PaintInBands(const Frame& frame, xcb_window_t window, const PixelRect& area)
+void X11Backend::PaintInBands(
+	const Frame& frame, xcb_window_t window, const PixelRect& area, int32 dx, int32 dy)
 {
 	const PixelRect r = ClampedTo(area, frame.width, frame.height);
 	if (IsEmpty(r))
@@ -863,8 +1001,8 @@ void X11Backend::PaintInBands(const Frame& frame, xcb_window_t window, const Pix
 		request.gc = fGc;
 		request.width = uint16(r.width);
 		request.height = uint16(band.rows);
-		request.dst_x = int16(r.x);
-		request.dst_y = int16(band.top);
+		request.dst_x = int16(r.x + dx);
+		request.dst_y = int16(band.top + dy);
 		request.depth = 24;
 		const size_t pieces = wholeRows ? 1 : size_t(band.rows);
 		// The two pieces before the request are XCB's, for its own use.
@@ -892,8 +1030,9 @@ void X11Backend::Paint(Window& window, int32 x, int32 y, int32 width, int32 heig
 	const xcb_shm_seg_t segment =
 		window.pool != nullptr ? window.pool->SegmentOf(frame.store.get()) : 0;
 	const PixelRect r = ClampedTo(PixelRect{x, y, width, height}, frame.width, frame.height);
+	const x11::OwnDecoration decoration = DecorationOf(window);
 	if (segment == 0)
-		PaintInBands(frame, window.window, r);
+		PaintInBands(frame, window.window, r, decoration.Left(), decoration.Top());
 	else if (!IsEmpty(r))
 		PutShared(window, segment, frame.width, frame.height, r);
 }
@@ -922,8 +1061,13 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 		case XCB_EXPOSE:
 		{
 			const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
-			if (Window* window = FindX(expose->window))
-				Paint(*window, expose->x, expose->y, expose->width, expose->height);
+			if (Window* window = FindX(expose->window)) {
+				const x11::OwnDecoration decoration = DecorationOf(*window);
+				if (window->ownDecoration)
+					PaintDecoration(*window);
+				Paint(*window, expose->x - decoration.Left(), expose->y - decoration.Top(),
+					expose->width, expose->height);
+			}
 			break;
 		}
 		case XCB_CONFIGURE_NOTIFY:
@@ -947,6 +1091,10 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 			InputEvent input;
 			input.kind = InputEvent::kActivated;
 			input.active = type == XCB_FOCUS_IN;
+			if (window->ownDecoration && window->active != input.active) {
+				window->active = input.active;
+				DrawDecoration(*window, false);
+			}
 			Send(*window, input);
 			break;
 		}
@@ -961,10 +1109,17 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 			Window* window = FindX(motion->event);
 			if (window == nullptr)
 				break;
+			const x11::OwnDecoration decoration = DecorationOf(*window);
+			const int32 x = motion->event_x - decoration.Left();
+			const int32 y = motion->event_y - decoration.Top();
+			// Over the decoration the pointer is the window manager's
+			// business, but for a drag that began on the content.
+			if (window->ownDecoration && ButtonsIn(motion->state) == 0
+				&& (x < 0 || y < 0 || x >= window->geometry.width || y >= window->geometry.height))
+				break;
 			InputEvent input;
 			input.kind = InputEvent::kMouseMoved;
-			input.where =
-				BPoint(PixelToUnit(motion->event_x, fScale), PixelToUnit(motion->event_y, fScale));
+			input.where = BPoint(PixelToUnit(x, fScale), PixelToUnit(y, fScale));
 			input.buttons = ButtonsIn(motion->state);
 			input.modifiers = keys::ModifiersFor(motion->state & kModifierBits);
 			Send(*window, input);
@@ -994,9 +1149,12 @@ void X11Backend::HandleConfigure(const xcb_configure_notify_event_t* event)
 	Window* window = FindX(event->window);
 	if (window == nullptr)
 		return;
+	const x11::OwnDecoration decoration = DecorationOf(*window);
+	const PixelRect reported =
+		decoration.ContentFor(PixelRect{event->x, event->y, event->width, event->height});
 	PixelRect now = window->geometry;
-	now.width = event->width;
-	now.height = event->height;
+	now.width = reported.width;
+	now.height = reported.height;
 	// The new size goes to the window's thread before anything is asked of
 	// the X server: during an interactive resize the window manager may
 	// hold the server, and the window can draw at its new size meanwhile.
@@ -1008,6 +1166,8 @@ void X11Backend::HandleConfigure(const xcb_configure_notify_event_t* event)
 		input.width = PixelsToExtent(now.width, fScale);
 		input.height = PixelsToExtent(now.height, fScale);
 		Send(*window, input);
+		if (window->ownDecoration)
+			DrawDecoration(*window, true);
 	}
 	// The frame the window draws for this size (whole units of it) answers
 	// a resize the window manager waits on; it may have been sent already.
@@ -1020,14 +1180,14 @@ void X11Backend::HandleConfigure(const xcb_configure_notify_event_t* event)
 	// on the root say where it is on the screen; a real one of a window in
 	// the manager's frame says where in the frame, so the screen is asked.
 	if ((event->response_type & 0x80) != 0 || !window->reparented) {
-		now.x = event->x;
-		now.y = event->y;
+		now.x = reported.x;
+		now.y = reported.y;
 	} else {
 		xcb_translate_coordinates_reply_t* where = xcb_translate_coordinates_reply(fConnection,
 			xcb_translate_coordinates(fConnection, window->window, fScreen->root, 0, 0), nullptr);
 		if (where != nullptr) {
-			now.x = where->dst_x;
-			now.y = where->dst_y;
+			now.x = where->dst_x + decoration.Left();
+			now.y = where->dst_y + decoration.Top();
 			free(where);
 		}
 	}
@@ -1053,6 +1213,16 @@ void X11Backend::HandleButton(const xcb_button_press_event_t* event, bool presse
 	Window* window = FindX(event->event);
 	if (window == nullptr)
 		return;
+	if (window->ownDecoration) {
+		// A press on the decoration, and its release, are the decoration's.
+		if (pressed && fButtons == button && PressDecoration(*window, event))
+			return;
+		if (window->decorationPress) {
+			window->decorationPress = fButtons != 0;
+			return;
+		}
+	}
+	const x11::OwnDecoration decoration = DecorationOf(*window);
 	if (pressed) {
 		const bool again = event->event == fLastClickWindow && event->detail == fLastClickButton
 			&& event->time - fLastClickTime <= kDoubleClickMs
@@ -1067,7 +1237,8 @@ void X11Backend::HandleButton(const xcb_button_press_event_t* event, bool presse
 	}
 	InputEvent input;
 	input.kind = pressed ? InputEvent::kMouseDown : InputEvent::kMouseUp;
-	input.where = BPoint(PixelToUnit(event->event_x, fScale), PixelToUnit(event->event_y, fScale));
+	input.where = BPoint(PixelToUnit(event->event_x - decoration.Left(), fScale),
+		PixelToUnit(event->event_y - decoration.Top(), fScale));
 	input.buttons = fButtons;
 	input.clicks = std::max<int32>(1, fClicks);
 	input.modifiers = keys::ModifiersFor(event->state & kModifierBits);
