@@ -1741,10 +1741,38 @@ TEST_F(DesktopCitizen, PointerOverTheLauncherIsBusyWhileItsToolRuns)
 
 namespace {
 
-// The platform's tab and border, drawn by the kit on the X window itself.
-class BeOSDecorations : public LauncherScreenTest {
+struct ManagerCase {
+	const char* name;
+	XDisplay::WindowManager manager;
+};
+
+void PrintTo(const ManagerCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+const ManagerCase kManagers[] = {{"Openbox", XDisplay::kOpenbox}, {"IceWm", XDisplay::kIceWm}};
+
+// The platform's tab and border, drawn by the kit on the X window itself,
+// under openbox and under another window manager.
+class BeOSDecorations : public LauncherScreenTest, public testing::WithParamInterface<ManagerCase> {
 protected:
 	const char* Backend() const override { return ""; }
+	void SetUp() override
+	{
+		if (GetParam().manager == XDisplay::kIceWm && FindProgram("icewm").empty())
+			GTEST_SKIP() << "needs icewm, which is not installed";
+		LauncherScreenTest::SetUp();
+	}
+	const XDisplay* OwnDisplay() override
+	{
+		if (GetParam().manager == XDisplay::kOpenbox)
+			return nullptr;
+		static std::unique_ptr<XDisplay> display;
+		if (display == nullptr)
+			display = std::make_unique<XDisplay>(GetParam().manager);
+		return display.get();
+	}
 	std::map<std::string, std::string> MoreEnvironment() const override
 	{
 		return {{"KIT_DECORATIONS", "beos"}};
@@ -1788,7 +1816,7 @@ const Rgb kInactiveTab{232, 232, 232};
 
 } // namespace
 
-TEST_F(BeOSDecorations, AskForNoFrameAndDrawTheTabActiveOrNot)
+TEST_P(BeOSDecorations, AskForNoFrameAndDrawTheTabActiveOrNot)
 {
 	XWindow welcome;
 	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
@@ -1819,7 +1847,7 @@ TEST_F(BeOSDecorations, AskForNoFrameAndDrawTheTabActiveOrNot)
 // Through the tab and border the kit draws, the window manager moves and
 // resizes the window; the zoom box maximises it and back, the close box
 // asks it to quit.
-TEST_F(BeOSDecorations, TabMovesBorderResizesAndTheBoxesZoomAndClose)
+TEST_P(BeOSDecorations, TabMovesBorderResizesAndTheBoxesZoomAndClose)
 {
 	XWindow launcher;
 	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
@@ -1873,3 +1901,6 @@ TEST_F(BeOSDecorations, TabMovesBorderResizesAndTheBoxesZoomAndClose)
 	ASSERT_NO_FATAL_FAILURE(PressKeys(goodbye, {"Return"}));
 	EXPECT_EQ(Launcher().Proc().Wait(20000), 0) << Launcher().Proc().Stderr();
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, BeOSDecorations, testing::ValuesIn(kManagers),
+	[](const testing::TestParamInfo<ManagerCase>& info) { return info.param.name; });

@@ -331,7 +331,7 @@ inline std::ostream& operator<<(std::ostream& out, const XWindow& w)
 
 class XDisplay {
 public:
-	enum WindowManager { kBare, kOpenbox };
+	enum WindowManager { kBare, kOpenbox, kIceWm };
 
 	// Starts Xvfb on the first free display from :90 (with `serverOptions`
 	// added, as "-extension MIT-SHM") and, when asked, openbox on it; Ok()
@@ -352,6 +352,8 @@ public:
 		}
 		if (manager == kOpenbox)
 			StartOpenbox();
+		else if (manager == kIceWm)
+			StartIceWm();
 	}
 
 	~XDisplay()
@@ -593,19 +595,41 @@ private:
 		fs::create_directories(output / "config");
 		fs::create_directories(output / "cache");
 		// Its configuration and cache stay in the test's own folder.
-		fManager = std::make_unique<Process>(std::vector<std::string>{openbox, "--sm-disable"},
-			std::map<std::string, std::string>{{"DISPLAY", fName},
-				{"XDG_CONFIG_HOME", (output / "config").string()},
+		StartManager({openbox, "--sm-disable"},
+			{{"XDG_CONFIG_HOME", (output / "config").string()},
 				{"XDG_CACHE_HOME", (output / "cache").string()}},
-			output);
+			output, "Openbox");
+	}
+
+	// IceWM, without its task bar, its settings in the test's folder.
+	void StartIceWm()
+	{
+		const std::string icewm = FindProgram("icewm");
+		if (icewm.empty()) {
+			fError = "icewm is not installed";
+			return;
+		}
+		fs::path output = fDir.Path() / "icewm";
+		fs::create_directories(output / "config");
+		WriteFile(output / "config" / "preferences", "ShowTaskBar=0\n");
+		StartManager({icewm},
+			{{"HOME", output.string()}, {"ICEWM_PRIVCFG", (output / "config").string()}}, output,
+			"IceWM");
+	}
+
+	void StartManager(const std::vector<std::string>& argv, std::map<std::string, std::string> env,
+		const fs::path& output, const std::string& name)
+	{
+		env["DISPLAY"] = fName;
+		fManager = std::make_unique<Process>(argv, env, output);
 		const bool managing = WaitUntil(
 			[&] {
 				ToolOutput manager = Tool({"wmctrl", "-m"});
-				return manager.Ok() && manager.out.find("Openbox") != std::string::npos;
+				return manager.Ok() && manager.out.find(name) != std::string::npos;
 			},
 			kPatienceMs, 30);
 		if (!managing) {
-			fError = "openbox did not take over " + fName + ": " + fManager->Stderr();
+			fError = name + " did not take over " + fName + ": " + fManager->Stderr();
 			return;
 		}
 		// The first key pressed through XTEST switches the server's core
@@ -617,7 +641,7 @@ private:
 		if (!warmed.Ok())
 			fError = "xdotool could not press a key on " + fName + ": " + warmed.err;
 		else if (!AwaitManager())
-			fError = "openbox did not answer after the first key on " + fName + ": "
+			fError = name + " did not answer after the first key on " + fName + ": "
 				+ fManager->Stderr();
 	}
 
