@@ -1706,7 +1706,7 @@ std::vector<uint32_t> PointerCursor(const XConnection& x)
 // While the launcher's thread runs the boot manager, the pointer over the
 // launcher is the busy cursor; it is the desktop's again once the launcher
 // is back, and the window manager's pings are answered all along.
-TEST_F(DesktopCitizen, PointerOverTheLauncherIsBusyWhileItsToolRuns)
+TEST_P(LauncherOnX11, PointerOverTheLauncherIsBusyWhileItsToolRuns)
 {
 	XWindow launcher;
 	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
