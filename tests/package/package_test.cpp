@@ -4,6 +4,7 @@
 // way dpkg would lay it out, and run from there through a whole session.
 // Also what Debian's own tools say of it.
 
+#include "support/InstalledFiles.h"
 #include "support/Program.h"
 #include "support/Session.h"
 
@@ -26,34 +27,9 @@ struct PackagedFile {
 // Everything the package holds, and nothing else may be there.
 std::vector<PackagedFile> PackagedFiles()
 {
-	std::vector<PackagedFile> files = {
-		{"usr/bin/tolvanek", kProgram},
-		{"usr/bin/kit-remote", kProgram},
-		{"usr/bin/kit-listres", kProgram},
-		{kPrivate + "/libbe.so", kFile},
-		{kPrivate + "/libkit-automation.so", kFile},
-		{kPrivate + "/libkit-x11.so", kFile},
-		{kPrivate + "/libkit-sdl.so", kFile},
-		{kPrivate + "/libkit-wayland.so", kFile},
-		{kPrivate + "/libkit-accessibility.so", kFile},
-		{kPrivate + "/libkit-x11-keymap.so", kFile},
-		{kPrivate + "/launchcheckbfs", kProgram},
-		{kPrivate + "/boot-volume", kProgram},
-		{kPrivate + "/beos/bin/CheckBFS", kProgram},
-		{kPrivate + "/beos/bin/bootman", kProgram},
-		{"usr/share/tolvanek/logo.bmp", kFile},
-		{"usr/share/applications/launchcheckbfs.desktop", kFile},
-		{"usr/share/icons/hicolor/scalable/apps/tolvanek.svg", kFile},
-		{"usr/share/metainfo/org.example.tolvanek.metainfo.xml", kFile},
-		{"usr/share/man/man1/tolvanek.1.gz", kFile},
-		{"usr/share/man/man1/kit-remote.1.gz", kFile},
-		{"usr/share/man/man1/kit-listres.1.gz", kFile},
-		{"usr/share/doc/tolvanek/copyright", kFile},
-		{"usr/share/doc/tolvanek/changelog.gz", kFile},
-		{"usr/share/lintian/overrides/tolvanek", kFile},
-	};
-	if (fs::exists(BinaryDir() / "kit" / "kit-translator"))
-		files.push_back({kPrivate + "/kit-translator", kProgram});
+	std::vector<PackagedFile> files = {{"usr/share/lintian/overrides/tolvanek", kFile}};
+	for (const InstalledFile& file : InstalledFiles("lib/" TVK_MULTIARCH "/tolvanek"))
+		files.push_back({"usr/" + file.path, file.program ? kProgram : kFile});
 	// Every folder on the way to them.
 	std::set<std::string> folders;
 	for (const PackagedFile& file : files) {
