@@ -211,15 +211,27 @@ TEST_F(Package, UnpackedTolvanekRunsAWholeSession)
 // package installed here (scripts/install-deps installs x11-utils).
 TEST_F(Package, OwnsNoFileAnotherPackageShips)
 {
-	std::vector<std::string> argv = {"/usr/bin/dpkg-query", "--search"};
+	// dpkg's own program, which dpkg owns: its owner must be found, or the
+	// search never looked.
+	const std::string witness = "/usr/bin/dpkg-query";
+	std::vector<std::string> argv = {"/usr/bin/dpkg-query", "--search", witness};
 	for (const PackagedFile& file : PackagedFiles()) {
 		if (file.kind != kDirectory)
 			argv.push_back("/" + file.path);
 	}
 	int status;
 	std::string out = RunTool(argv, Temp() / "search", &status, {{"LC_ALL", "C"}});
+	// 1 says only that some path has no owner; anything else but 0 that it
+	// could not look.
+	ASSERT_TRUE(status == 0 || status == 1)
+		<< "dpkg-query --search exited " << status << ": " << out;
+	bool witnessFound = false;
 	std::istringstream lines(out);
 	for (std::string line; std::getline(lines, line);) {
+		if (line == "dpkg: " + witness) {
+			witnessFound = true;
+			continue;
+		}
 		// "PACKAGE[, PACKAGE]: PATH" names an owner; tolvanek itself, when
 		// installed, owns them rightly.
 		if (line.find("no path found matching pattern") != std::string::npos
@@ -227,6 +239,7 @@ TEST_F(Package, OwnsNoFileAnotherPackageShips)
 			continue;
 		ADD_FAILURE() << "owned by another package: " << line;
 	}
+	EXPECT_TRUE(witnessFound) << out;
 }
 
 TEST_F(Package, CommandsTellTheProjectsVersionAndUsage)
