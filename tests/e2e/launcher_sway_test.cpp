@@ -10,6 +10,7 @@
 // build; where it cannot, the test is skipped.
 
 #include "support/Display.h"
+#include "support/LauncherTitles.h"
 
 #include <sys/stat.h>
 
@@ -17,9 +18,6 @@ using namespace tvk;
 
 namespace {
 
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kGoodbyeTitle = "Tks for trying";
 const Rgb kFill{100, 100, 150};
 const Rgb kTabYellow{255, 203, 0};
 const Rgb kPanelGrey{216, 216, 216};

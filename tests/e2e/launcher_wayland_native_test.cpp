@@ -4,6 +4,7 @@
 // draws its tab and border, acts on presses on them, the whole session runs
 // through automation, and standard error stays empty.
 
+#include "support/LauncherTitles.h"
 #include "support/Weston.h"
 
 #include "look/Look.h"
@@ -14,12 +15,6 @@ using namespace tvk;
 
 namespace {
 
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kCheckTitle = "Check BFS";
-const char* kBootManTitle = "BootMan";
-const char* kBootManagerTitle = "Boot Manager";
-const char* kGoodbyeTitle = "Tks for trying";
 const Rgb kFill{100, 100, 150};
 const Rgb kTabYellow{255, 203, 0};
 

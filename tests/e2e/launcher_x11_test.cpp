@@ -12,6 +12,7 @@
 // TVK_SAVE_SCREENSHOTS=DIR keeps a few of the screenshots there as PNG.
 
 #include "support/Display.h"
+#include "support/LauncherTitles.h"
 
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
@@ -27,13 +28,6 @@ namespace {
 
 const char* kLauncherClass = "launchcheckbfs";
 const char* kBootManagerClass = "bootman";
-
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kCheckTitle = "Check BFS";
-const char* kBootManTitle = "BootMan";
-const char* kGoodbyeTitle = "Tks for trying";
-const char* kBootManagerTitle = "Boot Manager";
 
 const int kAlertWidth = 310;
 const int kLauncherWidth = 321, kLauncherHeight = 66;

@@ -4,6 +4,7 @@
 // program noticing.
 // ctest-label: threads
 
+#include "support/LauncherTitles.h"
 #include "support/Program.h"
 
 #include <grp.h>
@@ -27,8 +28,6 @@ using namespace tvk;
 
 namespace {
 
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 const uid_t kNobody = 65534;
 
 // The launcher on a volume of its own, through the welcome alert, serving

@@ -2,6 +2,7 @@
 // The launcher as a user meets it: the real program on its BeOS volume, on the
 // kit's headless screen, driven through automation.
 
+#include "support/LauncherTitles.h"
 #include "support/Program.h"
 
 #include <sys/stat.h>
@@ -10,8 +11,6 @@ using namespace tvk;
 
 namespace {
 
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 const char* kWelcomeText =
 	"This is a simple Tolvanik lame app that launches BeOS system apps "
 	"included in your System, it\xC2\xB4s still beta but no harm can be made to your system. "

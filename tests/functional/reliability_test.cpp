@@ -5,6 +5,7 @@
 // session under valgrind, and long runs of rounds and messages.
 // ctest-label: threads
 
+#include "support/LauncherTitles.h"
 #include "support/Program.h"
 
 #include <png.h>
@@ -19,12 +20,6 @@
 using namespace tvk;
 
 namespace {
-
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-const char* kCheckTitle = "Check BFS";
-const char* kBootManTitle = "BootMan";
-const char* kGoodbyeTitle = "Tks for trying";
 
 typedef std::vector<int> Rgb;
 const Rgb kWhite = {255, 255, 255};

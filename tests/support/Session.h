@@ -4,15 +4,12 @@
 #ifndef TVK_TESTS_SESSION_H
 #define TVK_TESTS_SESSION_H
 
+#include "support/LauncherTitles.h"
 #include "support/Program.h"
 
 #include <memory>
 
 namespace tvk {
-
-inline const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-inline const char* kLauncherTitle = "Tolvanek beta 0.1";
-inline const char* kGoodbyeTitle = "Tks for trying";
 
 // The user's data is under `dataHome` (XDG_DATA_HOME; "" leaves it to HOME).
 class Session {
