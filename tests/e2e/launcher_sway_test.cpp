@@ -50,33 +50,6 @@ void GiveToUser(const fs::path& path)
 	(void)!lchown(path.c_str(), kNobody, kNobody);
 }
 
-struct Area {
-	int left = 0;
-	int top = 0;
-	int right = -1;
-	int bottom = -1;
-	int count = 0;
-};
-
-Area Find(const Screenshot& shot, Rgb colour, int top = 0, int bottom = -1)
-{
-	Area area{shot.Width(), shot.Height(), -1, -1, 0};
-	if (bottom < 0 || bottom >= shot.Height())
-		bottom = shot.Height() - 1;
-	for (int y = std::max(0, top); y <= bottom; y++) {
-		for (int x = 0; x < shot.Width(); x++) {
-			if (!Near(shot.At(x, y), colour, 4))
-				continue;
-			area.left = std::min(area.left, x);
-			area.top = std::min(area.top, y);
-			area.right = std::max(area.right, x);
-			area.bottom = std::max(area.bottom, y);
-			area.count++;
-		}
-	}
-	return area;
-}
-
 class LauncherOnSway : public testing::Test {
 protected:
 	void SetUp() override

@@ -92,4 +92,23 @@ bool Screenshot::Save(const fs::path& path, std::string* error) const
 	return kit::automation::WritePng(path.string(), fFrame, error);
 }
 
+Area Find(const Screenshot& shot, Rgb colour, int top, int bottom)
+{
+	Area area{shot.Width(), shot.Height(), -1, -1, 0};
+	if (bottom < 0 || bottom >= shot.Height())
+		bottom = shot.Height() - 1;
+	for (int y = std::max(0, top); y <= bottom; y++) {
+		for (int x = 0; x < shot.Width(); x++) {
+			if (!Near(shot.At(x, y), colour, 4))
+				continue;
+			area.left = std::min(area.left, x);
+			area.top = std::min(area.top, y);
+			area.right = std::max(area.right, x);
+			area.bottom = std::max(area.bottom, y);
+			area.count++;
+		}
+	}
+	return area;
+}
+
 } // namespace tvk

@@ -75,6 +75,18 @@ private:
 	kit::Frame fFrame;
 };
 
+// Where a colour shows on a screenshot: the rectangle round every pixel near it,
+// in the rows from `top` to `bottom` (-1: the last), and how many there are.
+struct Area {
+	int left = 0;
+	int top = 0;
+	int right = -1;
+	int bottom = -1;
+	int count = 0;
+};
+
+Area Find(const Screenshot& shot, Rgb colour, int top = 0, int bottom = -1);
+
 } // namespace tvk
 
 #endif
