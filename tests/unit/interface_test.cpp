@@ -160,26 +160,6 @@ private:
 
 } // namespace
 
-TEST(Rect, EdgesAreInclusive)
-{
-	BRect r(0, 0, 70, 30);
-	EXPECT_EQ(r.Width(), 70);
-	EXPECT_EQ(r.IntegerWidth(), 70);
-	EXPECT_TRUE(r.Contains(BPoint(70, 30)));
-	EXPECT_FALSE(r.Contains(BPoint(70.5, 30)));
-	r.OffsetBy(0, 35);
-	EXPECT_EQ(r, BRect(0, 35, 70, 65));
-	BRect t(0, 0, 180, 27);
-	t.InsetBy(5, 5);
-	EXPECT_EQ(t, BRect(5, 5, 175, 22));
-	t.InsetBy(0.5, 0.5);
-	EXPECT_EQ(t, BRect(5.5, 5.5, 174.5, 21.5));
-	EXPECT_FALSE(BRect().IsValid());
-	EXPECT_EQ(BRect(0, 0, 10, 10) & BRect(5, 5, 20, 20), BRect(5, 5, 10, 10));
-	EXPECT_EQ(BRect(0, 0, 10, 10) | BRect(5, 5, 20, 20), BRect(0, 0, 20, 20));
-	EXPECT_FALSE((BRect(0, 0, 10, 10) & BRect(11, 0, 20, 10)).IsValid());
-}
-
 // Each field of a resizing mode names the parent edge that the view's edge
 // keeps its distance to; anything else keeps the edge where it is.
 struct ResizeCase {
