@@ -11,6 +11,8 @@
 #include "support/Screenshot.h"
 #include "support/Tools.h"
 
+// The tests that include this have found these through it since it held
+// the screenshots and the tools too.
 #include "automation/PngWriter.h"
 #include "server/Frame.h"
 
