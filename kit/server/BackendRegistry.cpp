@@ -15,8 +15,7 @@ namespace {
 // a program that chooses it.
 std::unique_ptr<Backend> MakeFromModule(const char* file, const char* entry, std::string* error)
 {
-	using Make = Backend* (*)();
-	auto make = reinterpret_cast<Make>(LoadModuleSymbol(file, entry, error));
+	auto make = ModuleFunction<Backend* (*)()>(file, entry, error);
 	return make != nullptr ? std::unique_ptr<Backend>(make()) : nullptr;
 }
 

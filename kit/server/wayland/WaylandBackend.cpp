@@ -8,6 +8,7 @@
 #include "server/Backend.h"
 #include "server/Compositor.h"
 #include "server/Keys.h"
+#include "server/Modules.h"
 #include "server/wayland/Globals.h"
 #include "server/wayland/Keyboard.h"
 #include "server/wayland/Window.h"
@@ -22,7 +23,6 @@
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 
-#include <dlfcn.h>
 #include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -36,7 +36,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <type_traits>
 
 namespace kit {
 
@@ -56,20 +55,12 @@ struct CursorLibrary {
 const CursorLibrary* Cursors()
 {
 	static const CursorLibrary* const loaded = []() -> const CursorLibrary* {
-		void* library = dlopen("libwayland-cursor.so.0", RTLD_NOW | RTLD_LOCAL);
-		if (library == nullptr)
-			return nullptr;
+		Library library("libwayland-cursor.so.0");
 		static CursorLibrary cursors;
-		bool found = true;
-		const auto bind = [&](auto& function, const char* name) {
-			function =
-				reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-			found = found && function != nullptr;
-		};
-		bind(cursors.load, "wl_cursor_theme_load");
-		bind(cursors.destroy, "wl_cursor_theme_destroy");
-		bind(cursors.cursor, "wl_cursor_theme_get_cursor");
-		bind(cursors.buffer, "wl_cursor_image_get_buffer");
+		const bool found = library.Find("wl_cursor_theme_load", &cursors.load)
+			&& library.Find("wl_cursor_theme_destroy", &cursors.destroy)
+			&& library.Find("wl_cursor_theme_get_cursor", &cursors.cursor)
+			&& library.Find("wl_cursor_image_get_buffer", &cursors.buffer);
 		return found ? &cursors : nullptr;
 	}();
 	return loaded;

@@ -112,8 +112,8 @@ bool Keyboard::LoadXkbKeymap()
 		if (fNoModule)
 			return false;
 		std::string error;
-		auto make = reinterpret_cast<MakeKeymapFunction>(
-			LoadModuleSymbol(kKeymapModuleFile, kKeymapMakeSymbol, &error));
+		auto make =
+			ModuleFunction<MakeKeymapFunction>(kKeymapModuleFile, kKeymapMakeSymbol, &error);
 		if (make == nullptr) {
 			// Said once: the keys go on through the core mapping.
 			fNoModule = true;
