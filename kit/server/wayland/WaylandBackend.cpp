@@ -6,6 +6,7 @@
 // compositor's ping is answered however busy a window's own thread is.
 #include "render/Units.h"
 #include "server/Backend.h"
+#include "server/Clicks.h"
 #include "server/Compositor.h"
 #include "server/Keys.h"
 #include "server/Modules.h"
@@ -73,9 +74,6 @@ namespace {
 using wayland::DecorationHit;
 using wayland::DecorationPart;
 
-// Two presses of one button this close in time and place are a double click.
-constexpr uint32 kDoubleClickMs = 500;
-constexpr double kDoubleClickReach = 4;
 constexpr int32 kCursorSize = 24;
 const BRect kDefaultScreen(0, 0, 1023, 767);
 
@@ -229,11 +227,7 @@ private:
 	double fPointerX = 0; // surface coordinates
 	double fPointerY = 0;
 	uint32 fButtons = 0; // pressed on the content, so reported to it
-	uint32 fLastPressTime = 0;
-	uint32 fLastButton = 0;
-	double fLastPressX = 0;
-	double fLastPressY = 0;
-	int32 fClicks = 0;
+	ClickCounter fClicks;
 
 	wl_keyboard* fKeyboard = nullptr;
 	wayland::Keyboard fKeys;
@@ -765,18 +759,9 @@ void WaylandBackend::PointerButton(uint32 serial, uint32 time, uint32 button, bo
 	input.where = window->ContentUnits(fPointerX, fPointerY);
 	input.modifiers = keys::ModifiersFor(fKeys.XState());
 	if (pressed) {
-		const bool again = fClicks > 0 && button == fLastButton
-			&& time - fLastPressTime <= kDoubleClickMs
-			&& std::abs(fPointerX - fLastPressX) <= kDoubleClickReach
-			&& std::abs(fPointerY - fLastPressY) <= kDoubleClickReach;
-		fClicks = again ? fClicks + 1 : 1;
-		fLastButton = button;
-		fLastPressTime = time;
-		fLastPressX = fPointerX;
-		fLastPressY = fPointerY;
 		fButtons |= bit;
 		input.kind = InputEvent::kMouseDown;
-		input.clicks = fClicks;
+		input.clicks = fClicks.Press(uint64(window->Id()), button, time, fPointerX, fPointerY);
 	} else {
 		fButtons &= ~bit;
 		input.kind = InputEvent::kMouseUp;

@@ -6,6 +6,7 @@
 // manager's changes to the BackendHost.
 #include "render/Units.h"
 #include "server/Backend.h"
+#include "server/Clicks.h"
 #include "server/Compositor.h"
 #include "server/Keys.h"
 #include "server/ProgramName.h"
@@ -59,9 +60,6 @@ const uint32 kButton2Mask = 1 << 9;
 const uint32 kButton3Mask = 1 << 10;
 const uint32 kModifierBits = keys::kXShiftMask | keys::kXLockMask | keys::kXControlMask
 	| keys::kXMod1Mask | keys::kXMod4Mask;
-// Two presses of one button this close in time and place are a double click.
-const xcb_timestamp_t kDoubleClickMs = 500;
-const int kDoubleClickPixels = 4;
 
 uint32 ButtonOf(uint8 detail)
 {
@@ -225,12 +223,7 @@ private:
 	std::mutex fPoolMutex;
 	std::map<int32, std::shared_ptr<x11::FramePool>> fPools;
 	uint32 fButtons = 0;
-	// For counting clicks.
-	xcb_window_t fLastClickWindow = 0;
-	uint8 fLastClickButton = 0;
-	xcb_timestamp_t fLastClickTime = 0;
-	int fLastClickX = 0, fLastClickY = 0;
-	int32 fClicks = 0;
+	ClickCounter fClicks;
 };
 
 bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
@@ -1025,23 +1018,13 @@ void X11Backend::HandleButton(const xcb_button_press_event_t* event, bool presse
 	Window* window = FindX(event->event);
 	if (window == nullptr)
 		return;
-	if (pressed) {
-		const bool again = event->event == fLastClickWindow && event->detail == fLastClickButton
-			&& event->time - fLastClickTime <= kDoubleClickMs
-			&& std::abs(event->event_x - fLastClickX) <= kDoubleClickPixels
-			&& std::abs(event->event_y - fLastClickY) <= kDoubleClickPixels;
-		fClicks = again ? fClicks + 1 : 1;
-		fLastClickWindow = event->event;
-		fLastClickButton = event->detail;
-		fLastClickTime = event->time;
-		fLastClickX = event->event_x;
-		fLastClickY = event->event_y;
-	}
+	if (pressed)
+		fClicks.Press(event->event, event->detail, event->time, event->event_x, event->event_y);
 	InputEvent input;
 	input.kind = pressed ? InputEvent::kMouseDown : InputEvent::kMouseUp;
 	input.where = BPoint(PixelToUnit(event->event_x, fScale), PixelToUnit(event->event_y, fScale));
 	input.buttons = fButtons;
-	input.clicks = std::max<int32>(1, fClicks);
+	input.clicks = std::max<int32>(1, fClicks.Count());
 	input.modifiers = keys::ModifiersFor(event->state & kModifierBits);
 	Send(*window, input);
 }
