@@ -13,11 +13,11 @@
 #include "server/x11/Atoms.h"
 #include "server/x11/Bands.h"
 #include "server/x11/FramePool.h"
-#include "server/x11/Keyboard.h"
+#include "server/x11/Keymap.h"
 #include "server/x11/Monitors.h"
 #include "server/x11/MotifHints.h"
 #include "server/x11/ResizeSync.h"
-#include "server/x11/Resources.h"
+#include "server/x11/ResourceDatabase.h"
 #include "server/x11/SizeHints.h"
 #include "server/x11/WindowIcon.h"
 
@@ -204,7 +204,7 @@ private:
 	const xcb_screen_t* fScreen = nullptr;
 	std::string fDisplayName;
 	x11::Atoms fAtoms;
-	x11::Keyboard fKeyboard;
+	x11::Keymap fKeymap;
 	x11::MonitorLayout fMonitors;
 	xcb_gcontext_t fGc = 0;
 	int fWakeFd = -1;
@@ -216,7 +216,7 @@ private:
 	bool fSync = false; // the server counts resizes' frames for the window manager
 	uint8 fShmCompletion = 0;
 	std::string fInstance;
-	std::string fHost_;
+	std::string fMachineName;
 	std::map<int32, Window> fWindows;
 	std::map<xcb_window_t, int32> fIds;
 	// The windows' pools again, for the windows' threads.
@@ -261,7 +261,7 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	// The extension's numbers come in with the atoms' replies.
 	xcb_prefetch_extension_data(fConnection, &xcb_shm_id);
 	xcb_prefetch_extension_data(fConnection, &xcb_sync_id);
-	if (!fAtoms.Intern(fConnection) || !fKeyboard.Open(fConnection)) {
+	if (!fAtoms.Intern(fConnection) || !fKeymap.Open(fConnection)) {
 		*error = "the X display \"" + fDisplayName + "\" stopped answering";
 		Close();
 		return false;
@@ -320,7 +320,7 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	fInstance = ProgramName();
 	char name[256] = {};
 	if (gethostname(name, sizeof(name) - 1) == 0)
-		fHost_ = name;
+		fMachineName = name;
 	xcb_flush(fConnection);
 	if (xcb_connection_has_error(fConnection)) {
 		*error = "the X display \"" + fDisplayName + "\" closed the connection";
@@ -474,9 +474,9 @@ void X11Backend::Realise(Window& record)
 	const std::string wmClass = fInstance + '\0' + Capitalised(fInstance) + '\0';
 	SetProperty(
 		window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32(wmClass.size()), wmClass.data());
-	if (!fHost_.empty()) {
-		SetProperty(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, uint32(fHost_.size()),
-			fHost_.data());
+	if (!fMachineName.empty()) {
+		SetProperty(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+			uint32(fMachineName.size()), fMachineName.data());
 	}
 	const uint32 pid = uint32(getpid());
 	SetProperty(window, fAtoms.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
@@ -877,8 +877,8 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 			window->pool->Finished(done->shmseg);
 		return;
 	}
-	if (fKeyboard.XkbEventCode() != 0 && type == fKeyboard.XkbEventCode()) {
-		fKeyboard.HandleXkbEvent(event);
+	if (fKeymap.XkbEventCode() != 0 && type == fKeymap.XkbEventCode()) {
+		fKeymap.HandleXkbEvent(event);
 		return;
 	}
 	if (fMonitors.Handle(event))
@@ -943,7 +943,7 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 		{
 			const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
 			if (mapping->request == XCB_MAPPING_KEYBOARD)
-				fKeyboard.HandleMappingNotify();
+				fKeymap.HandleMappingNotify();
 			break;
 		}
 		case XCB_CLIENT_MESSAGE:
@@ -1034,7 +1034,7 @@ void X11Backend::HandleKey(const xcb_key_press_event_t* event, bool pressed)
 	Window* window = FindX(event->event);
 	if (window == nullptr)
 		return;
-	const uint32 keysym = fKeyboard.Keysym(event->detail, event->state);
+	const uint32 keysym = fKeymap.Keysym(event->detail, event->state);
 	const std::string bytes = keys::BytesFor(keysym);
 	if (bytes.empty())
 		return;
