@@ -6,9 +6,11 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -424,7 +426,14 @@ void DisplayServer::Impl::Present(
 		if (Window* window = FindLocked(id))
 			frame = window->frames.TakeSpare();
 	}
-	frame = FrameRecycler::Fill(std::move(frame), *fBackend, id, pixels, width, height, stride);
+	try {
+		frame = FrameRecycler::Fill(std::move(frame), *fBackend, id, pixels, width, height, stride);
+	} catch (const std::bad_alloc&) {
+		fprintf(stderr,
+			"display server: no memory for a frame of %d × %d pixels; the one before stays\n",
+			int(width), int(height));
+		return;
+	}
 	if (AdoptFrame(id, std::move(frame), damage))
 		fBackend->PrepareFrameStores(id, width, height);
 }
