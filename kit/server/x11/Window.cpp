@@ -329,8 +329,14 @@ void Window::Send(const InputEvent& event) const
 void Window::Configured(const xcb_configure_notify_event_t* event)
 {
 	PixelRect now = fGeometry;
-	now.width = event->width;
-	now.height = event->height;
+	// A synthetic event says where the window manager put the window, and
+	// nothing more: any client may send one, and only the X server's own
+	// say what size the window has.
+	const bool synthetic = (event->response_type & 0x80) != 0;
+	if (!synthetic) {
+		now.width = event->width;
+		now.height = event->height;
+	}
 	ConfiguredSize(now);
 	now = ReportedPosition(event, now);
 	const PixelRect before = fGeometry;
