@@ -901,6 +901,12 @@ public:
 		xcb_flush(fConnection);
 	}
 
+	void Destroy(unsigned long window)
+	{
+		xcb_destroy_window(fConnection, xcb_window_t(window));
+		xcb_flush(fConnection);
+	}
+
 private:
 	xcb_connection_t* fConnection;
 };
@@ -968,6 +974,26 @@ TEST_P(ForgedConfigure, LauncherKeepsItsSizeAndMemoryAndStillSaysGoodbye)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ForgedConfigure, testing::ValuesIn(kForgedSizes),
 	[](const testing::TestParamInfo<ForgedSize>& info) { return info.param.name; });
+
+TEST_F(DesktopCitizen, WindowAnotherClientDestroysIsClosedAsByItsCloseBox)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	OtherClient other(Screen());
+	ASSERT_TRUE(other.Ok());
+	other.Destroy(launcher.id);
+
+	XWindow goodbye;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kGoodbyeTitle, &goodbye));
+	// As after a click on the close box, the launcher stays on the screen
+	// until the goodbye is answered.
+	EXPECT_TRUE(Screen().AwaitWindow(kLauncherClass, kLauncherTitle)) << Seen();
+	ASSERT_NO_FATAL_FAILURE(ClickAt(goodbye, LastButton(goodbye)));
+	ASSERT_TRUE(WaitUntil([&] { return !Launcher().Proc().Running(); })) << Seen();
+	EXPECT_EQ(Launcher().Proc().Wait(0), 0) << Launcher().Proc().Stderr();
+	EXPECT_FALSE(Has(Launcher().Proc().Stderr(), "refused a request"))
+		<< Launcher().Proc().Stderr();
+}
 
 namespace {
 

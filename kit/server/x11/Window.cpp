@@ -121,9 +121,12 @@ void Window::SetIdentity(xcb_window_t window)
 	SetProperty(window, atoms.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
 	const xcb_atom_t protocols[] = {atoms.wmDeleteWindow, atoms.netWmPing, atoms.netWmSyncRequest};
 	SetProperty(window, atoms.wmProtocols, XCB_ATOM_ATOM, 32, fGlobals.sync ? 3 : 2, protocols);
-	if (fGlobals.sync) {
+	// A window made anew keeps its counter, and the count.
+	if (fGlobals.sync && fCounter == 0) {
 		fCounter = xcb_generate_id(fGlobals.connection);
 		xcb_sync_create_counter(fGlobals.connection, fCounter, xcb_sync_int64_t{0, 0});
+	}
+	if (fCounter != 0) {
 		SetProperty(window, atoms.netWmSyncRequestCounter, XCB_ATOM_CARDINAL, 32, 1, &fCounter);
 	}
 	SetProperty(
@@ -161,6 +164,7 @@ void Window::SetManagerHints(xcb_window_t window, xcb_window_t transientFor)
 
 void Window::Show(xcb_window_t transientFor)
 {
+	fShown = true;
 	if (fWindow != 0) {
 		xcb_map_window(fGlobals.connection, fWindow);
 		return;
@@ -168,6 +172,8 @@ void Window::Show(xcb_window_t transientFor)
 	Realise(transientFor);
 	xcb_map_window(fGlobals.connection, fWindow);
 	xcb_flush(fGlobals.connection);
+	if (fPool != nullptr)
+		return;
 	// The shared memory for the first frame is made once the window manager
 	// has the map, while the window's thread draws the frame, and its pages
 	// are taken now too (the copy would fault them in one by one): what is
@@ -182,6 +188,7 @@ void Window::Show(xcb_window_t transientFor)
 
 void Window::Hide()
 {
+	fShown = false;
 	if (fWindow == 0)
 		return;
 	xcb_unmap_window(fGlobals.connection, fWindow);
@@ -391,6 +398,15 @@ PixelRect Window::ReportedPosition(const xcb_configure_notify_event_t* event, Pi
 		free(where);
 	}
 	return now;
+}
+
+bool Window::Destroyed()
+{
+	// The segments and the counter are the connection's, and serve the
+	// window made anew.
+	fWindow = 0;
+	fReparented = false;
+	return fShown;
 }
 
 } // namespace x11

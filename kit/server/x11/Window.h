@@ -34,7 +34,7 @@ public:
 	Window& operator=(const Window&) = delete;
 
 	int32 Id() const { return fId; }
-	// 0 until the window is first shown.
+	// 0 until the window is first shown, and after another client destroyed it.
 	xcb_window_t XWindow() const { return fWindow; }
 	const WindowPolicy& Policy() const { return fPolicy; }
 	int32 Parent() const { return fParent; }
@@ -57,6 +57,9 @@ public:
 	void Configured(const xcb_configure_notify_event_t* event);
 	void Reparented(bool intoFrame) { fReparented = intoFrame; }
 	void SyncRequested(int64 value) { fResizeSync.Requested(value); }
+	// Another client destroyed the X window: nothing more goes to it. Whether
+	// the window was shown, and so is to be shown anew.
+	bool Destroyed();
 
 private:
 	void Realise(xcb_window_t transientFor);
@@ -82,6 +85,7 @@ private:
 	// What the X window is made with.
 	std::string fTitle;
 	int32 fParent = 0;
+	bool fShown = false;
 	bool fReparented = false;
 	// As the X server last reported it; before the X window is made,
 	// where it is to be made.

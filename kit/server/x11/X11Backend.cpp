@@ -44,6 +44,11 @@ const uint8 kBadWindow = 3;
 const size_t kCoreEvents = 64;
 const uint32 kToRoot = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
 
+bool IsSynthetic(const xcb_generic_event_t* event)
+{
+	return (event->response_type & 0x80) != 0;
+}
+
 class X11Backend : public Backend {
 public:
 	X11Backend()
@@ -114,6 +119,7 @@ private:
 	void OnExpose(const xcb_generic_event_t* event);
 	void OnConfigure(const xcb_generic_event_t* event);
 	void OnReparent(const xcb_generic_event_t* event);
+	void OnDestroy(const xcb_generic_event_t* event);
 	void OnFocus(const xcb_generic_event_t* event);
 	void OnButton(const xcb_generic_event_t* event);
 	void OnMotion(const xcb_generic_event_t* event);
@@ -141,6 +147,7 @@ const std::array<X11Backend::Handler, kCoreEvents> X11Backend::kHandlers = [] {
 	handlers[XCB_EXPOSE] = &X11Backend::OnExpose;
 	handlers[XCB_CONFIGURE_NOTIFY] = &X11Backend::OnConfigure;
 	handlers[XCB_REPARENT_NOTIFY] = &X11Backend::OnReparent;
+	handlers[XCB_DESTROY_NOTIFY] = &X11Backend::OnDestroy;
 	handlers[XCB_FOCUS_IN] = &X11Backend::OnFocus;
 	handlers[XCB_FOCUS_OUT] = &X11Backend::OnFocus;
 	handlers[XCB_BUTTON_PRESS] = &X11Backend::OnButton;
@@ -481,6 +488,25 @@ void X11Backend::OnReparent(const xcb_generic_event_t* event)
 	const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
 	if (x11::Window* window = FindX(reparent->window))
 		window->Reparented(reparent->parent != fGlobals.screen->root);
+}
+
+// Another client destroyed the window (the kit's own destroy forgets the
+// window first). The program still has it: a window it shows comes back,
+// and the window is asked to close, as by its close box.
+void X11Backend::OnDestroy(const xcb_generic_event_t* event)
+{
+	const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+	x11::Window* window = IsSynthetic(event) ? nullptr : FindX(destroyed->window);
+	if (window == nullptr)
+		return;
+	fIds.erase(destroyed->window);
+	if (window->Destroyed())
+		Show(*window);
+	if (!window->Policy().closable)
+		return;
+	InputEvent input;
+	input.kind = InputEvent::kCloseRequested;
+	fGlobals.host->HostEvent(window->Id(), input);
 }
 
 void X11Backend::OnFocus(const xcb_generic_event_t* event)
