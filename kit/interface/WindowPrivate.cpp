@@ -432,13 +432,17 @@ void WindowPrivate::TakeSize(float width, float height)
 // the size: where there is none, it keeps the size it has.
 bool WindowPrivate::MakeRoom(int32 width, int32 height)
 {
+	const size_t count = size_t(width) * size_t(height);
+	if (fPixels.capacity() >= count)
+		return true;
+	// What the pixels held goes as they grow: the next update draws them
+	// anew, whatever size the window has by then.
+	fPixelWidth = 0;
+	fPixelHeight = 0;
 	try {
-		ReserveRoom(&fPixels, size_t(width) * size_t(height));
+		ReserveRoom(&fPixels, count);
 		return true;
 	} catch (const std::bad_alloc&) {
-		// What the vector held is gone: the next update makes it anew.
-		fPixelWidth = 0;
-		fPixelHeight = 0;
 		fprintf(stderr, "window \"%s\" keeps its size: no memory for %d × %d pixels\n",
 			fTitle.c_str(), int(width), int(height));
 		return false;
