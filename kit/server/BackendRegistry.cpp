@@ -71,8 +71,7 @@ std::unique_ptr<Backend> MakeBackend(const BackendEntry& entry, std::string* err
 {
 	if (entry.module == nullptr)
 		return MakeHeadlessBackend(error);
-	using Make = Backend* (*)();
-	auto make = reinterpret_cast<Make>(LoadModuleSymbol(entry.module, entry.makeSymbol, error));
+	auto make = ModuleFunction<Backend* (*)()>(entry.module, entry.makeSymbol, error);
 	return make != nullptr ? std::unique_ptr<Backend>(make()) : nullptr;
 }
 
