@@ -502,69 +502,104 @@ struct Bridge::Calls {
 
 	// --- Action
 
-	static int NActions(
-		sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*)
+	static int NActions(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply,
+		void* userdata, sd_bus_error* error)
 	{
-		return sd_bus_message_append(reply, "i", 1);
+		Object object;
+		if (int r = Resolve(Of(userdata), path, &object, error); r < 0)
+			return r;
+		return sd_bus_message_append(reply, "i", int32(ActionsOf(object).size()));
 	}
 
-	static int ReadAction(sd_bus_message* m, sd_bus_error* error)
+	static int ReadAction(sd_bus_message* m, void* userdata, Object* object,
+		const ViewAction** action, sd_bus_error* error)
 	{
+		if (int r = ResolveCall(m, userdata, object, error); r < 0)
+			return r;
 		int32_t index = 0;
 		if (int r = sd_bus_message_read(m, "i", &index); r < 0)
 			return r;
-		if (index != 0)
+		const std::vector<ViewAction>& actions = ActionsOf(*object);
+		if (index < 0 || size_t(index) >= actions.size())
 			return sd_bus_error_setf(error, SD_BUS_ERROR_INVALID_ARGS,
-				"action %d: a button has one action, 0 (\"click\")", index);
+				"action %d: the view has %zu actions", index, actions.size());
+		*action = &actions[index];
 		return 0;
 	}
 
-	static int ActionName(sd_bus_message* m, void*, sd_bus_error* error)
+	static int ActionName(sd_bus_message* m, void* userdata, sd_bus_error* error)
 	{
-		if (int r = ReadAction(m, error); r < 0)
+		Object object;
+		const ViewAction* action = nullptr;
+		if (int r = ReadAction(m, userdata, &object, &action, error); r < 0)
 			return r;
-		return sd_bus_reply_method_return(m, "s", "click");
+		return sd_bus_reply_method_return(m, "s", action->name.c_str());
 	}
 
-	static int ActionDescription(sd_bus_message* m, void*, sd_bus_error* error)
+	static int ActionDescription(sd_bus_message* m, void* userdata, sd_bus_error* error)
 	{
-		if (int r = ReadAction(m, error); r < 0)
+		Object object;
+		const ViewAction* action = nullptr;
+		if (int r = ReadAction(m, userdata, &object, &action, error); r < 0)
 			return r;
-		return sd_bus_reply_method_return(m, "s", "Clicks the button");
+		return sd_bus_reply_method_return(m, "s", action->description.c_str());
 	}
 
-	static int ActionKeyBinding(sd_bus_message* m, void*, sd_bus_error* error)
+	static int ActionKeyBinding(sd_bus_message* m, void* userdata, sd_bus_error* error)
 	{
-		if (int r = ReadAction(m, error); r < 0)
+		Object object;
+		const ViewAction* action = nullptr;
+		if (int r = ReadAction(m, userdata, &object, &action, error); r < 0)
 			return r;
 		return sd_bus_reply_method_return(m, "s", "");
 	}
 
-	static int GetActions(sd_bus_message* m, void*, sd_bus_error*)
-	{
-		return sd_bus_reply_method_return(m, "a(sss)", 1, "click", "Clicks the button", "");
-	}
-
-	// As a click: the mouse goes down and up at the button's centre, on the
-	// path the screen's input takes.
-	static int DoAction(sd_bus_message* m, void* userdata, sd_bus_error* error)
+	static int GetActions(sd_bus_message* m, void* userdata, sd_bus_error* error)
 	{
 		Object object;
 		if (int r = ResolveCall(m, userdata, &object, error); r < 0)
 			return r;
-		if (int r = ReadAction(m, error); r < 0)
+		sd_bus_message* reply = nullptr;
+		int r = sd_bus_message_new_method_return(m, &reply);
+		if (r >= 0)
+			r = sd_bus_message_open_container(reply, 'a', "(sss)");
+		for (const ViewAction& action : ActionsOf(object)) {
+			if (r >= 0)
+				r = sd_bus_message_append(
+					reply, "(sss)", action.name.c_str(), action.description.c_str(), "");
+		}
+		if (r >= 0)
+			r = sd_bus_message_close_container(reply);
+		if (r >= 0)
+			r = sd_bus_send(nullptr, reply, nullptr);
+		sd_bus_message_unref(reply);
+		return r;
+	}
+
+	// As a user would: the mouse goes down and up at the view's centre, on
+	// the path the screen's input takes.
+	static int DoAction(sd_bus_message* m, void* userdata, sd_bus_error* error)
+	{
+		Object object;
+		const ViewAction* action = nullptr;
+		if (int r = ReadAction(m, userdata, &object, &action, error); r < 0)
 			return r;
 		const BPoint where = ClickPoint(object);
-		InputEvent down;
-		down.kind = InputEvent::kMouseDown;
-		down.where = where;
-		down.buttons = B_PRIMARY_MOUSE_BUTTON;
-		down.clicks = 1;
-		InputEvent up = down;
-		up.kind = InputEvent::kMouseUp;
-		up.buttons = 0;
+		std::vector<InputEvent> events;
+		for (int32 click = 1; click <= action->clicks; click++) {
+			InputEvent down;
+			down.kind = InputEvent::kMouseDown;
+			down.where = where;
+			down.buttons = B_PRIMARY_MOUSE_BUTTON;
+			down.clicks = click;
+			InputEvent up = down;
+			up.kind = InputEvent::kMouseUp;
+			up.buttons = 0;
+			events.push_back(down);
+			events.push_back(up);
+		}
 		std::string failure;
-		if (!Of(userdata)->fInspector.Inject(object.window->id, {down, up}, &failure))
+		if (!Of(userdata)->fInspector.Inject(object.window->id, events, &failure))
 			return sd_bus_error_setf(error, SD_BUS_ERROR_FAILED, "%s", failure.c_str());
 		return sd_bus_reply_method_return(m, "b", 1);
 	}
@@ -580,10 +615,13 @@ struct Bridge::Calls {
 		return sd_bus_message_append(reply, "i", CharacterCount(TextOf(object)));
 	}
 
-	static int CaretOffset(
-		sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*)
+	static int CaretOffset(sd_bus*, const char* path, const char*, const char*,
+		sd_bus_message* reply, void* userdata, sd_bus_error* error)
 	{
-		return sd_bus_message_append(reply, "i", 0);
+		Object object;
+		if (int r = Resolve(Of(userdata), path, &object, error); r < 0)
+			return r;
+		return sd_bus_message_append(reply, "i", std::max(0, CaretOf(object)));
 	}
 
 	static int GetText(sd_bus_message* m, void* userdata, sd_bus_error* error)

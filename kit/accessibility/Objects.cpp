@@ -13,10 +13,6 @@ namespace accessibility {
 
 namespace {
 
-// B_NAVIGABLE, as a view's flags carry it into its node: a view that Tab
-// moves the focus to.
-constexpr uint32 kNavigable = 0x02000000;
-
 bool ParseIndex(const std::string& text, int32* value)
 {
 	if (text.empty() || text.size() > 9
@@ -49,24 +45,13 @@ Object WindowObject(const Snapshot& snapshot, const WindowInfo& window)
 	return object;
 }
 
-const ViewNode* FirstOfClass(const ViewNode& node, const char* className)
-{
-	if (node.className == className)
-		return &node;
-	for (const ViewNode& child : node.children) {
-		if (const ViewNode* found = FirstOfClass(child, className))
-			return found;
-	}
-	return nullptr;
-}
-
-// The child indices down to the first view of the class, false for none.
-bool PathToClass(const ViewNode& node, const char* className, std::vector<int32>* indices)
+// The child indices down to the first view that says what its window is
+// about, false for none.
+bool PathToDescription(const ViewNode& node, std::vector<int32>* indices)
 {
 	for (size_t i = 0; i < node.children.size(); i++) {
 		indices->push_back(int32(i));
-		if (node.children[i].className == className
-			|| PathToClass(node.children[i], className, indices))
+		if (node.children[i].describesWindow || PathToDescription(node.children[i], indices))
 			return true;
 		indices->pop_back();
 	}
@@ -82,7 +67,7 @@ bool IsModal(const WindowInfo& window)
 // the active one.
 bool HasFocus(const WindowInfo& window, const ViewNode& node)
 {
-	return window.active && node.focused;
+	return window.active && node.Has(kViewFocused);
 }
 
 // The byte offset of each character, and the length at the end.
@@ -99,7 +84,7 @@ std::vector<size_t> CharacterStarts(const std::string& utf8)
 
 void FindFocus(const ViewNode& node, std::vector<int32>* indices, std::vector<int32>* found)
 {
-	if (node.focused && found->empty())
+	if (node.Has(kViewFocused) && found->empty())
 		*found = *indices;
 	for (size_t i = 0; i < node.children.size() && found->empty(); i++) {
 		indices->push_back(int32(i));
@@ -121,19 +106,53 @@ std::string FocusPath(const Snapshot& snapshot, const WindowInfo& window)
 	return ViewPath(window.id, found);
 }
 
-void TreeChanges(int32 window, const ViewNode& before, const ViewNode& after,
-	std::vector<int32>* indices, std::vector<Event>* events)
+Event StateEvent(const std::string& path, const char* state, bool on);
+
+// What changed of one view that a reader speaks of: its name, the states a
+// user changes (focus is told apart, once the whole snapshot is seen), its
+// value.
+void ViewChanges(const std::string& path, const ViewNode& before, const ViewNode& after,
+	std::vector<Event>* events)
 {
-	const std::string path = indices->empty() ? WindowPath(window) : ViewPath(window, *indices);
-	if (!indices->empty() && before.className == after.className && before.text != after.text) {
+	if (before.label != after.label) {
 		Event event;
 		event.path = path;
 		event.interface = "Object";
 		event.member = "PropertyChange";
 		event.detail = "accessible-name";
 		event.value = Event::kStringValue;
-		event.text = after.text;
+		event.text = after.label;
 		events->push_back(event);
+	}
+	static const struct {
+		uint32 state;
+		const char* name;
+	} kSpoken[] = {
+		{kViewChecked, "checked"},
+		{kViewSelected, "selected"},
+		{kViewExpanded, "expanded"},
+	};
+	for (const auto& spoken : kSpoken) {
+		if (before.Has(spoken.state) != after.Has(spoken.state))
+			events->push_back(StateEvent(path, spoken.name, after.Has(spoken.state)));
+	}
+	if (after.value.present && before.value.current != after.value.current) {
+		Event event;
+		event.path = path;
+		event.interface = "Object";
+		event.member = "PropertyChange";
+		event.detail = "accessible-value";
+		event.value = Event::kNoValue;
+		events->push_back(event);
+	}
+}
+
+void TreeChanges(int32 window, const ViewNode& before, const ViewNode& after,
+	std::vector<int32>* indices, std::vector<Event>* events)
+{
+	const std::string path = indices->empty() ? WindowPath(window) : ViewPath(window, *indices);
+	if (!indices->empty() && before.role == after.role) {
+		ViewChanges(path, before, after, events);
 	}
 	const size_t common = std::min(before.children.size(), after.children.size());
 	for (size_t i = common; i < before.children.size(); i++) {
@@ -318,25 +337,48 @@ uint32 RoleOf(const Object& object)
 		case Object::kNone:
 			return kRoleInvalid;
 	}
-	static const struct {
-		const char* className;
-		uint32 role;
-	} kRoles[] = {
-		{"BButton", kRolePushButton},
-		{"BCheckBox", kRoleCheckBox},
-		{"BRadioButton", kRoleRadioButton},
-		{"BBox", kRolePanel},
-		{"BStringView", kRoleLabel},
-		// The kit's text views show text to read, as the alert's does.
-		{"BTextView", kRoleLabel},
-		{"BitmapView", kRoleImage},
-	};
-	for (const auto& entry : kRoles) {
-		if (object.node->className == entry.className)
-			return entry.role;
+	switch (object.node->role) {
+		case ViewRole::kView:
+		case ViewRole::kWindow:
+			// The window's content view holds the rest; others group views.
+			return object.indices.size() == 1 ? kRoleFiller : kRolePanel;
+		case ViewRole::kAlert:
+			return kRoleAlert;
+		case ViewRole::kPanel:
+		case ViewRole::kBox:
+			return kRolePanel;
+		case ViewRole::kPushButton:
+			return kRolePushButton;
+		case ViewRole::kCheckBox:
+			return kRoleCheckBox;
+		case ViewRole::kRadioButton:
+			return kRoleRadioButton;
+		case ViewRole::kLabel:
+			return kRoleLabel;
+		case ViewRole::kText:
+			return kRoleText;
+		case ViewRole::kEntry:
+			return kRoleEntry;
+		case ViewRole::kSlider:
+			return kRoleSlider;
+		case ViewRole::kProgressBar:
+			return kRoleProgressBar;
+		case ViewRole::kList:
+			return kRoleList;
+		case ViewRole::kListItem:
+			return kRoleListItem;
+		case ViewRole::kScrollBar:
+			return kRoleScrollBar;
+		case ViewRole::kMenu:
+			return kRoleMenu;
+		case ViewRole::kMenuItem:
+			return kRoleMenuItem;
+		case ViewRole::kMenuBar:
+			return kRoleMenuBar;
+		case ViewRole::kImage:
+			return kRoleImage;
 	}
-	// The window's content view holds the rest; others group views.
-	return object.indices.size() == 1 ? kRoleFiller : kRolePanel;
+	return kRolePanel;
 }
 
 const char* RoleName(uint32 role)
@@ -364,6 +406,24 @@ const char* RoleName(uint32 role)
 			return "text";
 		case kRoleApplication:
 			return "application";
+		case kRoleList:
+			return "list";
+		case kRoleListItem:
+			return "list item";
+		case kRoleMenu:
+			return "menu";
+		case kRoleMenuBar:
+			return "menu bar";
+		case kRoleMenuItem:
+			return "menu item";
+		case kRoleProgressBar:
+			return "progress bar";
+		case kRoleScrollBar:
+			return "scroll bar";
+		case kRoleSlider:
+			return "slider";
+		case kRoleEntry:
+			return "entry";
 	}
 	return "invalid";
 }
@@ -376,8 +436,8 @@ std::string NameOf(const Object& object, const std::string& programName)
 		case Object::kWindowObject:
 			return object.window->title;
 		case Object::kViewObject:
-			if (!object.node->text.empty())
-				return object.node->text;
+			if (!object.node->label.empty())
+				return object.node->label;
 			return object.node->hasName ? object.node->name : std::string();
 		case Object::kNone:
 			break;
@@ -387,10 +447,14 @@ std::string NameOf(const Object& object, const std::string& programName)
 
 std::string DescriptionOf(const Object& object)
 {
-	// An alert is read by what it says.
-	if (object.kind == Object::kWindowObject && IsModal(*object.window) && object.node != nullptr) {
-		if (const ViewNode* text = FirstOfClass(*object.node, "BTextView"))
-			return text->text;
+	// A window is read by what it says it is about (an alert by its message).
+	std::vector<int32> indices;
+	if (object.kind == Object::kWindowObject && object.node != nullptr
+		&& PathToDescription(*object.node, &indices)) {
+		const ViewNode* node = object.node;
+		for (int32 index : indices)
+			node = &node->children[index];
+		return node->text;
 	}
 	return std::string();
 }
@@ -423,16 +487,35 @@ uint64 StatesOf(const Object& object)
 	}
 	const ViewNode& node = *object.node;
 	states = bit(kStateShowing) | bit(kStateVisible);
-	if (node.enabled)
+	if (node.Has(kViewEnabled))
 		states |= bit(kStateEnabled) | bit(kStateSensitive);
-	if ((node.flags & kNavigable) != 0)
-		states |= bit(kStateFocusable);
 	if (HasFocus(*object.window, node))
 		states |= bit(kStateFocused);
-	if (node.isDefault)
-		states |= bit(kStateIsDefault);
-	if (node.className == "BTextView")
-		states |= bit(kStateMultiLine);
+	static const struct {
+		uint32 view;
+		uint32 state;
+	} kStates[] = {
+		{kViewFocusable, kStateFocusable},
+		{kViewCheckable, kStateCheckable},
+		{kViewChecked, kStateChecked},
+		{kViewSelectable, kStateSelectable},
+		{kViewSelected, kStateSelected},
+		{kViewEditable, kStateEditable},
+		{kViewMultiLine, kStateMultiLine},
+		{kViewDefault, kStateIsDefault},
+		{kViewPressed, kStatePressed},
+		{kViewExpandable, kStateExpandable},
+		{kViewExpanded, kStateExpanded},
+		{kViewHorizontal, kStateHorizontal},
+		{kViewVertical, kStateVertical},
+	};
+	for (const auto& mapped : kStates) {
+		if (node.Has(mapped.view))
+			states |= bit(mapped.state);
+	}
+	// Text that can be edited is on one line or on many.
+	if (node.hasText && node.Has(kViewEditable) && !node.Has(kViewMultiLine))
+		states |= bit(kStateSingleLine);
 	return states;
 }
 
@@ -448,14 +531,22 @@ uint32 InterfacesOf(const Object& object)
 		case Object::kViewObject:
 			break;
 	}
+	const ViewNode& node = *object.node;
 	uint32 interfaces = kAccessible | kComponent;
-	const uint32 role = RoleOf(object);
-	if (role == kRolePushButton)
+	if (!node.actions.empty())
 		interfaces |= kAction;
-	if (object.node->className == "BStringView" || object.node->className == "BTextView")
+	if (node.hasText)
 		interfaces |= kText;
-	if (role == kRoleImage)
+	if (node.hasText && node.Has(kViewEditable))
+		interfaces |= kEditableText;
+	if (node.value.present)
+		interfaces |= kValue;
+	if (node.role == ViewRole::kImage)
 		interfaces |= kImage;
+	for (const ViewNode& child : node.children) {
+		if (child.Has(kViewSelectable))
+			interfaces |= kSelection;
+	}
 	return interfaces;
 }
 
@@ -470,7 +561,10 @@ std::vector<std::string> InterfaceNames(uint32 interfaces)
 		{kComponent, "org.a11y.atspi.Component"},
 		{kAction, "org.a11y.atspi.Action"},
 		{kText, "org.a11y.atspi.Text"},
+		{kEditableText, "org.a11y.atspi.EditableText"},
 		{kImage, "org.a11y.atspi.Image"},
+		{kValue, "org.a11y.atspi.Value"},
+		{kSelection, "org.a11y.atspi.Selection"},
 	};
 	std::vector<std::string> names;
 	for (const auto& entry : kNames) {
@@ -548,22 +642,22 @@ int32 IndexInParent(const Snapshot& snapshot, const Object& object)
 
 namespace {
 
-// The alert's text view, which says what the alert is about.
-Object AlertText(const Snapshot& snapshot, const WindowInfo& window)
+// The view that says what the window is about (an alert's text).
+Object WindowDescription(const Snapshot& snapshot, const WindowInfo& window)
 {
 	const ViewNode* tree = snapshot.Tree(window.id);
 	std::vector<int32> indices;
-	if (!IsModal(window) || tree == nullptr || !PathToClass(*tree, "BTextView", &indices))
+	if (tree == nullptr || !PathToDescription(*tree, &indices))
 		return Object();
 	return Find(snapshot, ViewPath(window.id, indices));
 }
 
-// A box around a single string view is a frame for that text, which so
-// names the box: the launcher's boxed labels.
+// A box around a single label is a frame for that text, which so names the
+// box: the launcher's boxed labels.
 bool IsBoxLabel(const ViewNode& box)
 {
-	return box.className == "BBox" && box.children.size() == 1
-		&& box.children[0].className == "BStringView";
+	return box.role == ViewRole::kBox && box.children.size() == 1
+		&& box.children[0].role == ViewRole::kLabel;
 }
 
 std::vector<Relation> One(uint32 type, const Object& target)
@@ -576,13 +670,13 @@ std::vector<Relation> One(uint32 type, const Object& target)
 std::vector<Relation> RelationsOf(const Snapshot& snapshot, const Object& object)
 {
 	if (object.kind == Object::kWindowObject) {
-		if (const Object text = AlertText(snapshot, *object.window))
+		if (const Object text = WindowDescription(snapshot, *object.window))
 			return One(kRelationDescribedBy, text);
 		return {};
 	}
 	if (object.kind != Object::kViewObject)
 		return {};
-	const Object text = AlertText(snapshot, *object.window);
+	const Object text = WindowDescription(snapshot, *object.window);
 	if (text && text.indices == object.indices)
 		return One(kRelationDescriptionFor, WindowObject(snapshot, *object.window));
 	if (IsBoxLabel(*object.node))
@@ -648,7 +742,54 @@ Object ObjectAt(const Snapshot& snapshot, const Object& object, int32 x, int32 y
 
 std::string TextOf(const Object& object)
 {
-	return object.kind == Object::kViewObject ? object.node->text : std::string();
+	return object.kind == Object::kViewObject && object.node->hasText ? object.node->text
+																	  : std::string();
+}
+
+int32 CharacterOffset(const std::string& utf8, int32 byteOffset)
+{
+	const std::vector<size_t> starts = CharacterStarts(utf8);
+	if (byteOffset <= 0)
+		return 0;
+	// The first character that starts past the offset follows the one it is in.
+	const auto after = std::upper_bound(starts.begin(), starts.end() - 1, size_t(byteOffset));
+	return int32(after - starts.begin()) - 1 + (size_t(byteOffset) >= utf8.size() ? 1 : 0);
+}
+
+int32 CaretOf(const Object& object)
+{
+	if (object.kind != Object::kViewObject || !object.node->hasText || object.node->caret < 0)
+		return -1;
+	return CharacterOffset(object.node->text, object.node->caret);
+}
+
+bool SelectionOf(const Object& object, int32* start, int32* end)
+{
+	if (object.kind != Object::kViewObject || !object.node->hasText
+		|| object.node->selectionEnd <= object.node->selectionStart)
+		return false;
+	*start = CharacterOffset(object.node->text, object.node->selectionStart);
+	*end = CharacterOffset(object.node->text, object.node->selectionEnd);
+	return *end > *start;
+}
+
+std::vector<Object> SelectedChildren(const Snapshot& snapshot, const Object& object)
+{
+	std::vector<Object> selected;
+	if (object.kind != Object::kViewObject)
+		return selected;
+	for (int32 i = 0; i < ChildCount(snapshot, object); i++) {
+		Object child = ChildAt(snapshot, object, i);
+		if (child.node->Has(kViewSelected))
+			selected.push_back(child);
+	}
+	return selected;
+}
+
+const std::vector<ViewAction>& ActionsOf(const Object& object)
+{
+	static const std::vector<ViewAction> none;
+	return object.kind == Object::kViewObject ? object.node->actions : none;
 }
 
 int32 CharacterCount(const std::string& utf8)

@@ -15,23 +15,42 @@ using namespace kit::accessibility;
 
 namespace {
 
+// Views as they describe themselves: by role, never by class.
 ViewNode View(
-	const char* className, const char* text, BRect windowFrame, std::vector<ViewNode> children = {})
+	ViewRole role, const char* label, BRect windowFrame, std::vector<ViewNode> children = {})
 {
 	ViewNode node;
-	node.className = className;
-	node.text = text;
+	node.role = role;
+	node.label = label;
 	node.windowFrame = windowFrame;
 	node.frame = windowFrame;
 	node.children = std::move(children);
 	return node;
 }
 
+ViewNode Label(const char* text, BRect frame)
+{
+	ViewNode node = View(ViewRole::kLabel, text, frame);
+	node.hasText = true;
+	node.text = text;
+	return node;
+}
+
+// What an alert says, as its text view describes itself.
+ViewNode AlertMessage(const char* text, BRect frame)
+{
+	ViewNode node = Label(text, frame);
+	node.Set(kViewMultiLine, true);
+	node.describesWindow = true;
+	return node;
+}
+
 ViewNode Button(const char* label, BRect frame, bool focused = false)
 {
-	ViewNode node = View("BButton", label, frame);
-	node.flags = B_NAVIGABLE;
-	node.focused = focused;
+	ViewNode node = View(ViewRole::kPushButton, label, frame);
+	node.Set(kViewFocusable, true);
+	node.Set(kViewFocused, focused);
+	node.actions.push_back({"click", "Clicks the button", 1});
 	return node;
 }
 
@@ -39,16 +58,15 @@ ViewNode Button(const char* label, BRect frame, bool focused = false)
 // holding a label.
 ViewNode LauncherTree(int focus = -1)
 {
-	return View("BWindow", "", BRect(0, 0, 320, 65),
+	return View(ViewRole::kWindow, "", BRect(0, 0, 320, 65),
 		{
-			View("BView", "", BRect(0, 0, 320, 65),
+			View(ViewRole::kView, "", BRect(0, 0, 320, 65),
 				{
 					Button("CheckBFS", BRect(0, 0, 70, 30), focus == 0),
 					Button("BootMan", BRect(0, 35, 70, 65), focus == 1),
-					View("BBox", "", BRect(70, 1, 250, 28),
+					View(ViewRole::kBox, "", BRect(70, 1, 250, 28),
 						{
-							View("BStringView", "Check Boot File System for errors",
-								BRect(75, 6, 245, 23)),
+							Label("Check Boot File System for errors", BRect(75, 6, 245, 23)),
 						}),
 				}),
 		});
@@ -176,15 +194,15 @@ TEST(AccessibleObjects, RolesAndStatesAreWhatTheWindowsShow)
 {
 	WindowInfo alert = Window(5, "Check BFS", true, true);
 	alert.policy.resizableH = alert.policy.resizableV = false;
-	ViewNode alertTree = View("BWindow", "", BRect(0, 0, 309, 119),
+	ViewNode alertTree = View(ViewRole::kWindow, "", BRect(0, 0, 309, 119),
 		{
-			View("kit::AlertBackground", "", BRect(0, 0, 309, 119),
+			View(ViewRole::kView, "", BRect(0, 0, 309, 119),
 				{
-					View("BTextView", "This will do a check-up", BRect(55, 10, 299, 69)),
+					AlertMessage("This will do a check-up", BRect(55, 10, 299, 69)),
 					Button("Ok check it", BRect(219, 80, 299, 109), true),
 				}),
 		});
-	alertTree.children[0].children[1].isDefault = true;
+	alertTree.children[0].children[1].Set(kViewDefault, true);
 	WindowInfo launcher = Window(3, "L", false);
 	launcher.busy = true;
 	const Snapshot snapshot = Shot({{launcher, LauncherTree(0)}, {alert, alertTree}});
@@ -221,27 +239,27 @@ TEST(AccessibleObjects, RolesAndStatesAreWhatTheWindowsShow)
 // says it: a box around nothing but a string view, an alert and its text.
 TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
 {
-	const ViewNode alertTree = View("BWindow", "", BRect(0, 0, 309, 119),
+	const ViewNode alertTree = View(ViewRole::kWindow, "", BRect(0, 0, 309, 119),
 		{
-			View("kit::AlertBackground", "", BRect(0, 0, 309, 119),
+			View(ViewRole::kView, "", BRect(0, 0, 309, 119),
 				{
-					View("BTextView", "This will do a check-up", BRect(55, 10, 299, 69)),
+					AlertMessage("This will do a check-up", BRect(55, 10, 299, 69)),
 					Button("Ok check it", BRect(219, 80, 299, 109), true),
 				}),
 		});
 	ViewNode tree = LauncherTree();
 	std::vector<ViewNode>& content = tree.children[0].children;
 	// A box that holds a label and a control, and a label on its own.
-	content.push_back(View("BBox", "", BRect(0, 70, 250, 100),
+	content.push_back(View(ViewRole::kBox, "", BRect(0, 70, 250, 100),
 		{
-			View("BStringView", "Heading", BRect(5, 75, 100, 90)),
+			Label("Heading", BRect(5, 75, 100, 90)),
 			Button("Go", BRect(150, 75, 200, 95)),
 		}));
-	content.push_back(View("BStringView", "Beside", BRect(75, 36, 245, 63)));
+	content.push_back(Label("Beside", BRect(75, 36, 245, 63)));
 	// A text view in a window that is no alert describes nothing.
-	const ViewNode plainTree = View("BWindow", "", BRect(0, 0, 100, 100),
+	const ViewNode plainTree = View(ViewRole::kWindow, "", BRect(0, 0, 100, 100),
 		{
-			View("BTextView", "Notes", BRect(0, 0, 100, 100)),
+			View(ViewRole::kText, "Notes", BRect(0, 0, 100, 100)),
 		});
 	const Snapshot snapshot = Shot({{Window(3, "L", false), tree},
 		{Window(6, "Notes", false), plainTree}, {Window(5, "Check BFS", true, true), alertTree}});
@@ -283,7 +301,7 @@ TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
 TEST(AccessibleObjects, ADisabledButtonIsNotSensitive)
 {
 	ViewNode tree = LauncherTree(0);
-	tree.children[0].children[1].enabled = false;
+	tree.children[0].children[1].Set(kViewEnabled, false);
 	const Snapshot snapshot = Shot({{Window(3, "L", true), tree}});
 	const uint64 states = StatesOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0/1"));
 	EXPECT_FALSE((states >> kStateEnabled) & 1);
@@ -297,9 +315,9 @@ TEST(AccessibleObjects, EachChangeIsToldOnce)
 	WindowInfo inactive = launcher;
 	inactive.active = false;
 	ViewNode renamed = LauncherTree(0);
-	renamed.children[0].children[2].children[0].text = "Checking";
+	renamed.children[0].children[2].children[0].label = "Checking";
 	ViewNode grown = LauncherTree(0);
-	grown.children[0].children.push_back(View("BitmapView", "", BRect(251, 0, 320, 33)));
+	grown.children[0].children.push_back(View(ViewRole::kImage, "", BRect(251, 0, 320, 33)));
 	const struct {
 		const char* what;
 		Snapshot before, after;
