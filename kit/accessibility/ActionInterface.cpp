@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // org.a11y.atspi.Action: what a view does when asked, as it describes its
-// actions.
+// actions. Doing one is the program's own user's only.
 #include "accessibility/Service.h"
 
 #include <InterfaceDefs.h>
@@ -111,6 +111,8 @@ int DoAction(sd_bus_message* m, void* userdata, sd_bus_error* error)
 	Object object;
 	const ViewAction* action = nullptr;
 	if (int r = ReadAction(m, userdata, &object, &action, error); r < 0)
+		return r;
+	if (int r = service->CheckCaller(m, error); r < 0)
 		return r;
 	std::string failure;
 	if (!service->inspector.Inject(

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // org.a11y.atspi.EditableText, on views whose text is editable. Editing from
-// outside is not offered yet: it is refused with false.
+// outside is not offered yet: the program's own user is refused with false,
+// any other user denied.
 #include "accessibility/Service.h"
 
 namespace kit {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // org.a11y.atspi.Selection, on views whose children are selectable (a list,
 // a menu): which of them are selected. Changing the selection from outside
-// is not offered yet: it is refused with false.
+// is not offered yet: refused to the program's own user, denied to others.
 #include "accessibility/Service.h"
 
 namespace kit {

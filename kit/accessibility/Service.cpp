@@ -4,6 +4,19 @@
 namespace kit {
 namespace accessibility {
 
+namespace {
+
+// The user a peer runs as, as the bus saw it when the peer connected: never
+// what the peer says of itself.
+int BusUser(sd_bus_creds* creds, uid_t* uid)
+{
+	if (sd_bus_creds_get_euid(creds, uid) >= 0)
+		return 0;
+	return sd_bus_creds_get_uid(creds, uid);
+}
+
+} // namespace
+
 int Service::Resolve(const char* path, Object* object, sd_bus_error* error) const
 {
 	*object = Find(snapshot, path != nullptr ? path : "");
@@ -57,13 +70,45 @@ int Service::ReplyReferences(sd_bus_message* call, const std::vector<Object>& ob
 	return r;
 }
 
+// Both users are asked of the bus, which knows them from the connections'
+// sockets: inside a user namespace the program's own uid is not the one the
+// bus sees, and a peer's word for its own is worth nothing.
+int Service::CheckCaller(sd_bus_message* call, sd_bus_error* error)
+{
+	sd_bus* bus = sd_bus_message_get_bus(call);
+	if (!fOwnerKnown) {
+		sd_bus_creds* own = nullptr;
+		const int r = sd_bus_get_name_creds(
+			bus, uniqueName.c_str(), SD_BUS_CREDS_EUID | SD_BUS_CREDS_UID, &own);
+		if (r >= 0 && BusUser(own, &fOwner) >= 0)
+			fOwnerKnown = true;
+		sd_bus_creds_unref(own);
+	}
+	sd_bus_creds* caller = nullptr;
+	uid_t uid = 0;
+	const int r = sd_bus_query_sender_creds(call, SD_BUS_CREDS_EUID | SD_BUS_CREDS_UID, &caller);
+	const bool known = r >= 0 && BusUser(caller, &uid) >= 0;
+	sd_bus_creds_unref(caller);
+	if (!fOwnerKnown || !known)
+		return sd_bus_error_setf(error, SD_BUS_ERROR_ACCESS_DENIED,
+			"the bus does not say who calls; nothing is changed");
+	if (uid != fOwner)
+		return sd_bus_error_setf(error, SD_BUS_ERROR_ACCESS_DENIED,
+			"only the program's own user (uid %u) may act on it, not uid %u", unsigned(fOwner),
+			unsigned(uid));
+	return 0;
+}
+
 void Service::Forget()
 {
 	uniqueName.clear();
+	fOwnerKnown = false;
 }
 
-int RefuseChange(sd_bus_message* call, void*, sd_bus_error*)
+int RefuseChange(sd_bus_message* call, void* userdata, sd_bus_error* error)
 {
+	if (int r = Service::Of(userdata)->CheckCaller(call, error); r < 0)
+		return r;
 	return sd_bus_reply_method_return(call, "b", 0);
 }
 

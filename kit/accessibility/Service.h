@@ -2,7 +2,7 @@
 // What every AT-SPI2 handler answers from: the snapshot the bridge took last,
 // the program's name on the bus and the desktop it is embedded in, and the
 // few steps each handler takes alike: finding its object again, writing a
-// reference.
+// reference, and asking who calls before anything changes.
 #ifndef KIT_ACCESSIBILITY_SERVICE_H
 #define KIT_ACCESSIBILITY_SERVICE_H
 
@@ -10,6 +10,8 @@
 #include "server/Inspector.h"
 
 #include <systemd/sd-bus.h>
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -36,6 +38,11 @@ struct Service {
 	int ReplyReference(sd_bus_message* call, const Object& object) const;
 	int ReplyReferences(sd_bus_message* call, const std::vector<Object>& objects) const;
 
+	// Anything that acts or changes state is for the program's own user
+	// only: any other gets an AccessDenied error (0 when the caller may go
+	// on). Reading stays open to every peer the bus lets in.
+	int CheckCaller(sd_bus_message* call, sd_bus_error* error);
+
 	// A new bus: a new name, a new registry, another idea of who we are.
 	void Forget();
 
@@ -46,6 +53,10 @@ struct Service {
 	std::string desktopName;
 	std::string desktopPath;
 	int32 applicationId = 0;
+
+private:
+	bool fOwnerKnown = false;
+	uid_t fOwner = 0; // the program's user, as the bus knows it
 };
 
 // Finds the object the call's path names, only when it offers the
@@ -95,7 +106,7 @@ int ReplyPosition(sd_bus_message* call, void* userdata, sd_bus_error* error);
 int ReplySize(sd_bus_message* call, void* userdata, sd_bus_error* error);
 
 // A change not offered from outside (moving windows, scrolling, the caret):
-// refused with false.
+// refused with false to the program's user, denied to any other.
 int RefuseChange(sd_bus_message* call, void* userdata, sd_bus_error* error);
 
 // Tells whoever listens on the bus of a change.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // org.a11y.atspi.Value, on views with a value in a range (a slider, a
 // progress bar), as they describe it. Setting it from outside is not
-// offered yet.
+// offered yet: refused to the program's own user, denied to any other.
 #include "accessibility/Service.h"
 
 namespace kit {
@@ -21,9 +21,11 @@ int Number(sd_bus*, const char* path, const char*, const char*, sd_bus_message* 
 	return sd_bus_message_append(reply, "d", number);
 }
 
-int SetCurrentValue(
-	sd_bus*, const char*, const char*, const char*, sd_bus_message*, void*, sd_bus_error* error)
+int SetCurrentValue(sd_bus*, const char*, const char*, const char*, sd_bus_message* value,
+	void* userdata, sd_bus_error* error)
 {
+	if (int r = Service::Of(userdata)->CheckCaller(value, error); r < 0)
+		return r;
 	return sd_bus_error_setf(
 		error, SD_BUS_ERROR_NOT_SUPPORTED, "the value is set by the user at the view itself");
 }
