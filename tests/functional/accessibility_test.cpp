@@ -236,6 +236,114 @@ TEST(Accessibility, BadCallsGetErrorsAndTheProgramGoesOn)
 	EXPECT_TRUE(launcher.Proc().Running());
 }
 
+// The number of characters of UTF-8 before `piece` in `text`.
+int32_t CharactersBefore(const std::string& text, const std::string& piece)
+{
+	const std::string before = text.substr(0, text.find(piece));
+	return int32_t(
+		std::count_if(before.begin(), before.end(), [](char c) { return (c & 0xc0) != 0x80; }));
+}
+
+// The Text interface over the bus, as a reader asks it: offsets are
+// characters, so around the "´" of "it´s" (two bytes) every answer would
+// be off by one were they bytes; labels and the alert's text alike.
+TEST(Accessibility, TheTextInterfaceCountsCharacters)
+{
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	Launcher launcher(session, session.Environment());
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	ASSERT_FALSE(session.Read({"app", kProgram}).contains("error"));
+	const std::string listed =
+		session.BusCall({"--dest=org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+							"org.a11y.atspi.Accessible.GetChildren"},
+			session.AccessibilityAddress());
+	const size_t quote = listed.find("\":");
+	ASSERT_NE(quote, std::string::npos) << listed;
+	const std::string bus = listed.substr(quote + 1, listed.find('"', quote + 1) - quote - 1);
+	auto ask = [&](const std::string& path, std::vector<std::string> call) {
+		call.insert(call.begin(), {"--dest=" + bus, path});
+		return session.BusCall(call, session.AccessibilityAddress());
+	};
+	const json welcomeTree = launcher.Ask({{"cmd", "tree"}, {"window", kWelcomeTitle}})["tree"];
+	const std::string text = welcomeTree["children"][0]["children"][0]["text"];
+	const int32_t k = CharactersBefore(text, "\xC2\xB4");
+	ASSERT_LT(size_t(k), text.size());
+	ASSERT_EQ(text.substr(text.find("\xC2\xB4") - 2, 5), "it\xC2\xB4s");
+	const int32_t count = CharactersBefore(text + "\x01", "\x01");
+	const std::string alert = "/org/a11y/atspi/accessible/"
+		+ std::to_string(launcher.Window(kWelcomeTitle)["id"].get<int>()) + "/0/0";
+	auto i32 = [](int32_t n) { return "int32:" + std::to_string(n); };
+
+	const struct {
+		const char* what;
+		std::vector<std::string> call;
+		std::vector<std::string> said;
+	} kAlertCases[] = {
+		{"the count",
+			{"org.freedesktop.DBus.Properties.Get", "string:org.a11y.atspi.Text",
+				"string:CharacterCount"},
+			{"int32 " + std::to_string(count)}},
+		{"the accent alone", {"org.a11y.atspi.Text.GetText", i32(k), i32(k + 1)},
+			{"string \"\xC2\xB4\""}},
+		{"the word around it", {"org.a11y.atspi.Text.GetText", i32(k - 2), i32(k + 2)},
+			{"string \"it\xC2\xB4s\""}},
+		{"the character after it", {"org.a11y.atspi.Text.GetText", i32(k + 1), i32(k + 2)},
+			{"string \"s\""}},
+		{"the accent's code point", {"org.a11y.atspi.Text.GetCharacterAtOffset", i32(k)},
+			{"int32 180"}},
+		{"the code point after it", {"org.a11y.atspi.Text.GetCharacterAtOffset", i32(k + 1)},
+			{"int32 115"}},
+		{"the last character", {"org.a11y.atspi.Text.GetCharacterAtOffset", i32(count - 1)},
+			{"int32 " + std::to_string(int(text.back()))}},
+		{"past the end", {"org.a11y.atspi.Text.GetCharacterAtOffset", i32(count)}, {"int32 0"}},
+		{"the character at the accent",
+			{"org.a11y.atspi.Text.GetStringAtOffset", i32(k), "uint32:0"},
+			{"string \"\xC2\xB4\"", "int32 " + std::to_string(k),
+				"int32 " + std::to_string(k + 1)}},
+		{"the text at the accent", {"org.a11y.atspi.Text.GetTextAtOffset", i32(k + 1), "uint32:0"},
+			{"string \"s\"", "int32 " + std::to_string(k + 1), "int32 " + std::to_string(k + 2)}},
+		{"the tail", {"org.a11y.atspi.Text.GetText", i32(count - 3), "int32:-1"},
+			{"string \"" + text.substr(text.size() - 3) + "\""}},
+	};
+	for (const auto& c : kAlertCases) {
+		const std::string answer = ask(alert, c.call);
+		for (const std::string& part : c.said)
+			EXPECT_NE(answer.find(part), std::string::npos) << c.what << ": " << answer;
+	}
+
+	launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
+	launcher.WaitShown(kLauncherTitle);
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
+	ASSERT_TRUE(Eventually([&] {
+		return ask(alert, {"org.a11y.atspi.Accessible.GetRole"}).find("UnknownObject")
+			!= std::string::npos;
+	}));
+	const std::string label = "/org/a11y/atspi/accessible/"
+		+ std::to_string(launcher.Window(kLauncherTitle)["id"].get<int>()) + "/0/3/0";
+	const struct {
+		const char* what;
+		std::vector<std::string> call;
+		const char* said;
+	} kLabelCases[] = {
+		{"the count",
+			{"org.freedesktop.DBus.Properties.Get", "string:org.a11y.atspi.Text",
+				"string:CharacterCount"},
+			"int32 33"},
+		{"a word", {"org.a11y.atspi.Text.GetText", "int32:6", "int32:10"}, "string \"Boot\""},
+		{"the first code point", {"org.a11y.atspi.Text.GetCharacterAtOffset", "int32:0"},
+			"int32 67"},
+		{"the whole", {"org.a11y.atspi.Text.GetText", "int32:0", "int32:-1"},
+			"string \"Check Boot File System for errors\""},
+	};
+	for (const auto& c : kLabelCases) {
+		const std::string answer = ask(label, c.call);
+		EXPECT_NE(answer.find(c.said), std::string::npos) << c.what << ": " << answer;
+	}
+}
+
 // A bus whose policy lets every user in, as a desktop's may: its own
 // daemon, its socket where anyone can reach it, and no registry.
 class OpenBus {
