@@ -105,6 +105,7 @@ struct Snapshot {
 
 	static Snapshot Take(const Inspector& inspector);
 	const WindowInfo* Window(int32 id) const;
+	int32 IndexOf(int32 id) const; // the window's place, bottom first; -1 for none
 	const ViewNode* Tree(int32 id) const;
 };
 
@@ -185,7 +186,7 @@ const std::vector<ViewAction>& ActionsOf(const Object& object);
 // clicks it: the centre of its frame in the window.
 BPoint ClickPoint(const Object& object);
 
-// What a screen reader is told when the snapshot changes.
+// What a screen reader is told when the snapshot changes (Changes.cpp).
 struct Event {
 	enum Value { kNoValue, kIntValue, kStringValue, kReferenceValue };
 	std::string path;
