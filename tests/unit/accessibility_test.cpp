@@ -369,8 +369,11 @@ TEST(AccessibleObjects, ANestedButtonIsWhereItsWindowShowsIt)
 	BStringView* label = new BStringView(BRect(10, 50, 149, 70), NULL, "it\xC2\xB4s here");
 	top.AddChild(panel);
 	panel->AddChild(box);
+	BButton* offButton = new BButton(BRect(100, 5, 150, 35), "off", "Off", NULL);
+	offButton->SetEnabled(false);
 	box->AddChild(button);
 	box->AddChild(label);
+	box->AddChild(offButton);
 	ViewNode tree;
 	ViewTree::Describe(&top, &tree);
 
@@ -419,6 +422,13 @@ TEST(AccessibleObjects, ANestedButtonIsWhereItsWindowShowsIt)
 	EXPECT_EQ(InterfacesOf(text), kAccessible | kComponent | kText);
 	EXPECT_EQ(TextOf(text), "it\xC2\xB4s here");
 	EXPECT_EQ(CharacterCount(TextOf(text)), 9);
+	// A disabled control says so, as its greyed label shows.
+	auto has = [](const Object& o, uint32 state) { return (StatesOf(o) >> state) & 1; };
+	const Object go = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0/0");
+	const Object off = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0/2");
+	EXPECT_TRUE(has(go, kStateEnabled) && has(go, kStateSensitive) && has(go, kStateFocusable));
+	EXPECT_FALSE(has(off, kStateEnabled) || has(off, kStateSensitive));
+	EXPECT_EQ(NameOf(off, ""), "Off");
 }
 
 // A view's caret and selection count bytes; the Text interface's count
