@@ -23,6 +23,9 @@ public:
 	virtual void MakeDefault(bool isDefault);
 	bool IsDefault() const;
 
+protected:
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
+
 private:
 	void _SetPressed(bool pressed);
 

@@ -5,6 +5,7 @@
 
 #include "look/Look.h"
 #include "server/DisplayServer.h"
+#include "server/ViewNode.h"
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
@@ -87,4 +88,13 @@ void BButton::_SetPressed(bool pressed)
 		return;
 	fPressed = pressed;
 	Invalidate();
+}
+
+void BButton::_DescribeSelf(kit::ViewNode* node) const
+{
+	BControl::_DescribeSelf(node);
+	node->role = kit::ViewRole::kPushButton;
+	node->Set(kit::kViewDefault, IsDefault());
+	node->Set(kit::kViewPressed, fPressed);
+	node->actions.push_back({"click", "Clicks the button", 1});
 }
