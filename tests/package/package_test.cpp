@@ -50,6 +50,7 @@ std::vector<PackagedFile> PackagedFiles()
 		{"usr/share/man/man1/kit-listres.1.gz", kFile},
 		{"usr/share/doc/tolvanek/copyright", kFile},
 		{"usr/share/doc/tolvanek/changelog.gz", kFile},
+		{"usr/share/doc/tolvanek/README.Debian", kFile},
 		{"usr/share/lintian/overrides/tolvanek", kFile},
 	};
 	if (fs::exists(BinaryDir() / "kit" / "kit-translator"))
@@ -264,7 +265,7 @@ TEST_F(Package, CommandsTellTheProjectsVersionAndUsage)
 		{"tolvanek", "--version", "tolvanek " + kVersion + "\n"},
 		{"kit-remote", "--version", "kit-remote " + kVersion + "\n"},
 		{"kit-listres", "--version", "kit-listres " + kVersion + "\n"},
-		{"tolvanek", "--help", "usage: tolvanek [--help | --version]\n"},
+		{"tolvanek", "--help", "usage: tolvanek [--help | --version | --forget [--yes]]\n"},
 		{"kit-remote", "--help", "usage: kit-remote "},
 		{"kit-listres", "--help", "usage: kit-listres FILE\n"},
 	};
@@ -279,9 +280,9 @@ TEST_F(Package, CommandsTellTheProjectsVersionAndUsage)
 	}
 }
 
-// What Debian checks a package by: lintian with no tag at all (its
-// overrides say why), the software centre's validator, the menu entry's,
-// and man's warnings on every page.
+// What Debian checks a package by: lintian with no tag at all on the
+// build's .changes, both packages (its overrides say why), the software
+// centre's validator, the menu entry's, and man's warnings on every page.
 TEST_F(Package, PassesDebiansChecks)
 {
 	struct Check {
@@ -291,7 +292,8 @@ TEST_F(Package, PassesDebiansChecks)
 	std::vector<Check> checks = {
 		{"lintian",
 			{"/usr/bin/lintian", "--info", "--pedantic", "--fail-on", "error,warning,info,pedantic",
-				Deb().string()}},
+				(BinaryDir() / "package" / Deb().filename().replace_extension(".changes"))
+					.string()}},
 		{"appstreamcli",
 			{"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic",
 				(Root() / "usr/share/metainfo/org.example.tolvanek.metainfo.xml").string()}},
