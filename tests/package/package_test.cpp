@@ -27,7 +27,8 @@ struct PackagedFile {
 // Everything the package holds, and nothing else may be there.
 std::vector<PackagedFile> PackagedFiles()
 {
-	std::vector<PackagedFile> files = {{"usr/share/lintian/overrides/tolvanek", kFile}};
+	std::vector<PackagedFile> files = {{"usr/share/lintian/overrides/tolvanek", kFile},
+		{"usr/share/doc/tolvanek/README.Debian", kFile}};
 	for (const InstalledFile& file : InstalledFiles("lib/" TVK_MULTIARCH "/tolvanek"))
 		files.push_back({"usr/" + file.path, file.program ? kProgram : kFile});
 	// Every folder on the way to them.
@@ -253,7 +254,7 @@ TEST_F(Package, CommandsTellTheProjectsVersionAndUsage)
 		{"tolvanek", "--version", "tolvanek " + kVersion + "\n"},
 		{"kit-remote", "--version", "kit-remote " + kVersion + "\n"},
 		{"kit-listres", "--version", "kit-listres " + kVersion + "\n"},
-		{"tolvanek", "--help", "usage: tolvanek [--help | --version]\n"},
+		{"tolvanek", "--help", "usage: tolvanek [--help | --version | --forget [--yes]]\n"},
 		{"kit-remote", "--help", "usage: kit-remote "},
 		{"kit-listres", "--help", "usage: kit-listres FILE\n"},
 	};
@@ -268,9 +269,9 @@ TEST_F(Package, CommandsTellTheProjectsVersionAndUsage)
 	}
 }
 
-// What Debian checks a package by: lintian with no tag at all (its
-// overrides say why), the software centre's validator, the menu entry's,
-// and man's warnings on every page.
+// What Debian checks a package by: lintian with no tag at all on the
+// build's .changes, both packages (its overrides say why), the software
+// centre's validator, the menu entry's, and man's warnings on every page.
 TEST_F(Package, PassesDebiansChecks)
 {
 	struct Check {
@@ -280,7 +281,8 @@ TEST_F(Package, PassesDebiansChecks)
 	std::vector<Check> checks = {
 		{"lintian",
 			{"/usr/bin/lintian", "--info", "--pedantic", "--fail-on", "error,warning,info,pedantic",
-				Deb().string()}},
+				(BinaryDir() / "package" / Deb().filename().replace_extension(".changes"))
+					.string()}},
 		{"appstreamcli",
 			{"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic",
 				(Root() / "usr/share/metainfo/org.example.tolvanek.metainfo.xml").string()}},
