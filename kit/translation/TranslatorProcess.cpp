@@ -41,12 +41,22 @@ std::string TranslatorBesideTheKit()
 	return beside;
 }
 
-// KIT_TRANSLATOR names another, for tests and diagnosis.
+// KIT_TRANSLATOR names another translator, and only in a kit built for the
+// tests (whose translators misbehave on purpose). The kit that is installed
+// never reads it: the translator runs before its own sandbox is up, as the
+// program's user, so a variable that names it would run any program of the
+// environment's choosing as that user the moment the application starts,
+// root included where an environment is passed on (sudo -E). Holding the
+// named program to ownership checks would not close that: a program owned
+// by root and written by no one else can still be an interpreter that runs
+// what the rest of the environment tells it to.
 std::string TranslatorPath()
 {
+#ifdef KIT_TRANSLATOR_FROM_ENVIRONMENT
 	const char* chosen = std::getenv("KIT_TRANSLATOR");
 	if (chosen != nullptr && chosen[0] != '\0')
 		return chosen;
+#endif
 	return TranslatorBesideTheKit();
 }
 
