@@ -15,7 +15,10 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/landlock.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/Capture.h"
 #include "support/Program.h"
@@ -255,46 +258,83 @@ TEST(SpareTranslator, ReplacementEndsWhenIdle)
 
 // --- the sandbox ----------------------------------------------------------------
 
+enum class Outcome {
+	kRuns, // exits 0: decoding works in the sandbox
+	kKilled, // by SIGSYS: the filter refuses the call
+	kFails, // the call fails: no path leads anywhere
+};
+
 struct SandboxCase {
 	const char* call;
-	bool allowed;
+	Outcome outcome;
+	bool wallsOnly = false; // the walls behind the filter, without it
 };
 
 void PrintTo(const SandboxCase& c, std::ostream* out)
 {
-	*out << c.call;
+	*out << (c.wallsOnly ? "--walls-only " : "") << c.call;
 }
 
 const SandboxCase kSandboxCases[] = {
-	{"none", true},
-	{"open", false},
-	{"open-for-writing", false},
-	{"stat-a-path", false},
-	{"socket", false},
-	{"execve", false},
-	{"fork", false},
-	{"ptrace", false},
-	{"fcntl-dup", false},
+	{"none", Outcome::kRuns},
+	{"open", Outcome::kKilled},
+	{"open-root", Outcome::kKilled},
+	{"open-for-writing", Outcome::kKilled},
+	{"stat-a-path", Outcome::kKilled},
+	// The flag fstat passes lets the call through the filter; the empty
+	// root has nothing for the path to name.
+	{"stat-a-path-as-fstat", Outcome::kFails},
+	{"socket", Outcome::kKilled},
+	{"execve", Outcome::kKilled},
+	{"fork", Outcome::kKilled},
+	{"ptrace", Outcome::kKilled},
+	{"fcntl-dup", Outcome::kKilled},
+	{"mmap-executable", Outcome::kKilled},
+	{"mprotect-executable", Outcome::kKilled},
+	{"none", Outcome::kRuns, true},
+	{"open", Outcome::kFails, true},
+	{"open-root", Outcome::kFails, true},
+	{"open-for-writing", Outcome::kFails, true},
+	{"stat-a-path", Outcome::kFails, true},
+	{"stat-a-path-as-fstat", Outcome::kFails, true},
 };
+
+// The empty root itself opens but for Landlock, which kernels may lack.
+bool HasLandlock()
+{
+	return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1;
+}
 
 class Sandbox : public testing::TestWithParam<SandboxCase> {};
 
-TEST_P(Sandbox, KillsTheTranslatorForAnythingDecodingDoesNotNeed)
+TEST_P(Sandbox, RefusesTheTranslatorAnythingDecodingDoesNotNeed)
 {
 	const SandboxCase& c = GetParam();
+	if (c.wallsOnly && std::string(c.call) == "open-root" && !HasLandlock())
+		GTEST_SKIP() << "this kernel has no Landlock";
 	TempDir dir;
-	Process probe({SandboxProbe().string(), c.call}, {}, dir.Path());
+	std::vector<std::string> argv = {SandboxProbe().string(), c.call};
+	if (c.wallsOnly)
+		argv.insert(argv.begin() + 1, "--walls-only");
+	Process probe(argv, {}, dir.Path());
 	int status = probe.Wait(20000);
-	if (c.allowed)
-		EXPECT_EQ(status, 0) << probe.Stderr();
-	else
-		EXPECT_EQ(status, 128 + SIGSYS) << probe.Stderr();
+	switch (c.outcome) {
+		case Outcome::kRuns:
+			EXPECT_EQ(status, 0) << probe.Stderr();
+			break;
+		case Outcome::kKilled:
+			EXPECT_EQ(status, 128 + SIGSYS) << probe.Stderr();
+			break;
+		case Outcome::kFails:
+			EXPECT_EQ(status, 6) << probe.Stderr();
+			break;
+	}
 	EXPECT_FALSE(fs::exists("/tmp/sandbox-probe-escaped"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Translator, Sandbox, testing::ValuesIn(kSandboxCases),
 	[](const testing::TestParamInfo<SandboxCase>& info) {
-		std::string name = info.param.call;
+		std::string name = std::string(info.param.wallsOnly ? "WallsOnly_" : "") + info.param.call;
 		std::replace(name.begin(), name.end(), '-', '_');
 		return name;
 	});
