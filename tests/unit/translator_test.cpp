@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio> // before jpeglib.h, which uses FILE
 #include <cstdlib>
 #include <thread>
 
 #include <fcntl.h>
+#include <jpeglib.h>
 #include <linux/landlock.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -338,6 +340,101 @@ INSTANTIATE_TEST_SUITE_P(Translator, Sandbox, testing::ValuesIn(kSandboxCases),
 		std::replace(name.begin(), name.end(), '-', '_');
 		return name;
 	});
+
+// --- a progressive JPEG at the largest size -------------------------------------
+
+constexpr int kLargeSide = 8192; // the most pixel memory a bitmap may take
+// Each quarter its own colour, the borders on block boundaries.
+constexpr uint32 kQuarters[4] = {0x00c02020, 0x0020c020, 0x002020c0, 0x00e0e0e0};
+
+uint32 QuarterAt(int x, int y, int side)
+{
+	return kQuarters[(y >= side / 2) * 2 + (x >= side / 2)];
+}
+
+// Encoded by libjpeg with its own progression (ten scans).
+std::string ProgressiveJpeg(int side)
+{
+	jpeg_compress_struct encoder;
+	jpeg_error_mgr errors;
+	encoder.err = jpeg_std_error(&errors);
+	jpeg_create_compress(&encoder);
+	unsigned char* buffer = nullptr;
+	unsigned long size = 0;
+	jpeg_mem_dest(&encoder, &buffer, &size);
+	encoder.image_width = JDIMENSION(side);
+	encoder.image_height = JDIMENSION(side);
+	encoder.input_components = 3;
+	encoder.in_color_space = JCS_RGB;
+	jpeg_set_defaults(&encoder);
+	jpeg_set_quality(&encoder, 90, TRUE);
+	jpeg_simple_progression(&encoder);
+	jpeg_start_compress(&encoder, TRUE);
+	std::vector<JSAMPLE> row(size_t(side) * 3);
+	while (encoder.next_scanline < encoder.image_height) {
+		for (int x = 0; x < side; x++) {
+			uint32 c = QuarterAt(x, int(encoder.next_scanline), side);
+			row[size_t(x) * 3] = JSAMPLE(c >> 16);
+			row[size_t(x) * 3 + 1] = JSAMPLE(c >> 8);
+			row[size_t(x) * 3 + 2] = JSAMPLE(c);
+		}
+		JSAMPROW rows[1] = {row.data()};
+		jpeg_write_scanlines(&encoder, rows, 1);
+	}
+	jpeg_finish_compress(&encoder);
+	std::string jpeg(reinterpret_cast<const char*>(buffer), size);
+	jpeg_destroy_compress(&encoder);
+	std::free(buffer);
+	return jpeg;
+}
+
+// The file with its last scan given again and again before its end, as a
+// logo that is cheap to send and dear to decode: each scan goes over the
+// whole frame once more.
+std::string WithLastScanRepeated(const std::string& jpeg, int times)
+{
+	size_t end = jpeg.rfind("\xff\xd9");
+	size_t last = jpeg.rfind("\xff\xda", end);
+	std::string scan = jpeg.substr(last, end - last);
+	std::string out = jpeg.substr(0, end);
+	for (int i = 0; i < times; i++)
+		out += scan;
+	return out + "\xff\xd9";
+}
+
+TEST(GetBitmap, ShowsAProgressiveJpegOfTheLargestSize)
+{
+	TempDir dir;
+	fs::path file = dir.Path() / "logo.jpg";
+	WriteFile(file, ProgressiveJpeg(kLargeSide));
+	BBitmap* bitmap = BTranslationUtils::GetBitmap(file.c_str());
+	ASSERT_NE(bitmap, nullptr);
+	EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, kLargeSide - 1, kLargeSide - 1));
+	for (int y : {0, kLargeSide / 2 - 8, kLargeSide / 2 + 8, kLargeSide - 1}) {
+		for (int x : {0, kLargeSide / 2 - 8, kLargeSide / 2 + 8, kLargeSide - 1}) {
+			uint32 got = PixelAt(bitmap, x, y);
+			uint32 expected = QuarterAt(x, y, kLargeSide);
+			for (int shift : {16, 8, 0}) {
+				EXPECT_NEAR(int(got >> shift & 0xff), int(expected >> shift & 0xff), 8)
+					<< x << "," << y;
+			}
+		}
+	}
+	delete bitmap;
+}
+
+TEST(GetBitmap, RefusesAJpegThatRepeatsAScanThousandsOfTimes)
+{
+	TempDir dir;
+	fs::path file = dir.Path() / "logo.jpg";
+	WriteFile(file, WithLastScanRepeated(ProgressiveJpeg(kLargeSide), 3000));
+	ScopedEnv debug(std::map<std::string, std::string>{{"KIT_DEBUG", "1"}});
+	BBitmap* bitmap = nullptr;
+	std::string err = Capture(stderr, [&] { bitmap = BTranslationUtils::GetBitmap(file.c_str()); });
+	EXPECT_EQ(bitmap, nullptr);
+	delete bitmap;
+	EXPECT_NE(err.find("JPEG has 3010 scans, more than"), std::string::npos) << err;
+}
 
 // --- real images, compared with ImageMagick's reading of them --------------------
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "translation/translator/ImageDecoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -126,9 +128,55 @@ bool ConvertInto(SDL_Surface* decoded, PixelTarget* target, std::string* error)
 	return true;
 }
 
+// A progressive JPEG is decoded a scan at a time, and each scan goes over
+// its component's whole frame again (up to 64 coefficients a block), so a
+// small file that repeats a scan thousands of times costs seconds: 25 ms a
+// scan at 8192 x 8192. An encoder's progression has about ten scans
+// (libjpeg's own: 10 for colour, 6 for grey). So the scans a file may have
+// are bounded by its frame's size, the largest frame the kit decodes
+// getting 16, and for any frame by a few hundred, which bounds the work of
+// a scan's own set-up on small frames.
+constexpr int64 kJpegScanPixelBudget = int64(16) * 8192 * 8192;
+constexpr int64 kMaxJpegScans = 256;
+
+bool IsJpegFrameMarker(uint8 marker)
+{
+	return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+// Every scan libjpeg reads starts with the bytes FF DA, and every frame
+// header with FF and its marker, so counting those pairs over the whole
+// file (and taking the largest frame any of them declares) bounds what it
+// can read, whatever the segments say; a pair inside metadata can only
+// make the bound tighter.
+bool JpegScansAllowed(const uint8* data, size_t size, std::string* error)
+{
+	int64 scans = 0;
+	int64 pixels = 1;
+	const uint8* end = data + size;
+	for (const uint8* at = data; at + 1 < end; at++) {
+		at = static_cast<const uint8*>(std::memchr(at, 0xff, size_t(end - 1 - at)));
+		if (at == nullptr)
+			break;
+		if (at[1] == 0xda)
+			scans++;
+		else if (IsJpegFrameMarker(at[1]) && end - at >= 9)
+			pixels = std::max(pixels, int64(at[5] << 8 | at[6]) * int64(at[7] << 8 | at[8]));
+	}
+	int64 allowed = std::min(kMaxJpegScans, std::max<int64>(1, kJpegScanPixelBudget / pixels));
+	if (scans > allowed) {
+		*error = "JPEG has " + std::to_string(scans) + " scans, more than the "
+			+ std::to_string(allowed) + " its size allows";
+		return false;
+	}
+	return true;
+}
+
 bool DecodeWithSdl(
 	const uint8* data, size_t size, ImageFormat format, PixelTarget* target, std::string* error)
 {
+	if (format == ImageFormat::JPEG && !JpegScansAllowed(data, size, error))
+		return false;
 	std::lock_guard<std::mutex> lock(sDecodeLock);
 	SurfacePtr surface = DecodeSurface(data, size, format, error);
 	return surface != nullptr && ConvertInto(surface.get(), target, error);
