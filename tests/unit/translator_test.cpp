@@ -443,6 +443,7 @@ struct MagickCase {
 	const char* options; // for convert, before the output
 	const char* output; // its format prefix and file name
 	int tolerance; // per channel
+	const char* reading = ""; // how ImageMagick is to read it back
 };
 
 void PrintTo(const MagickCase& c, std::ostream* out)
@@ -469,6 +470,12 @@ const MagickCase kMagickCases[] = {
 	{"TgaRunLength", "-compress RLE", "TGA:image.tga", 0},
 	{"Gif", "", "GIF:image.gif", 0},
 	{"GifInterlaced", "-interlace GIF", "GIF:image.gif", 0},
+	// A frame inside a larger logical screen, at its own offset: what it
+	// does not cover shows the screen's background, as ImageMagick's
+	// composition of the first frame on the screen does.
+	{"GifFrameInsideALargerScreen", "-page 60x41+11+7", "GIF:image.gif", 0, "-coalesce"},
+	{"GifInterlacedFrameInsideALargerScreen", "-page 45x30+8+5 -interlace GIF", "GIF:image.gif", 0,
+		"-coalesce"},
 };
 
 constexpr int kSourceWidth = 37;
@@ -493,11 +500,12 @@ std::string SourcePpm()
 // ImageMagick's own reading of a file as 8-bit RGB, from a binary PPM, the
 // right way up: ImageMagick keeps a TGA's rows as stored and only notes
 // that the first is the bottom one.
-bool MagickPixels(const fs::path& file, int* width, int* height, std::string* rgb)
+bool MagickPixels(
+	const fs::path& file, const std::string& reading, int* width, int* height, std::string* rgb)
 {
 	fs::path out = file.parent_path() / "magick.ppm";
-	std::string command = "convert '" + file.string()
-		+ "[0]' -auto-orient -depth 8 -alpha off 'PPM:" + out.string() + "' 2>/dev/null";
+	std::string command = "convert '" + file.string() + "[0]' " + reading
+		+ " -auto-orient -depth 8 -alpha off 'PPM:" + out.string() + "' 2>/dev/null";
 	if (std::system(command.c_str()) != 0)
 		return false;
 	std::string ppm = ReadFile(out);
@@ -527,7 +535,7 @@ TEST_P(MagickImage, DecodesToWhatImageMagickReads)
 	int width = 0;
 	int height = 0;
 	std::string rgb;
-	ASSERT_TRUE(MagickPixels(file, &width, &height, &rgb));
+	ASSERT_TRUE(MagickPixels(file, c.reading, &width, &height, &rgb));
 
 	BBitmap* bitmap = BTranslationUtils::GetBitmap(file.c_str());
 	ASSERT_NE(bitmap, nullptr);
