@@ -18,12 +18,17 @@
 #include <fcntl.h>
 #include <jpeglib.h>
 #include <linux/landlock.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/Capture.h"
 #include "support/Program.h"
+#include "translation/Descriptors.h"
+#include "translation/Translator.h"
+#include "translation/TranslatorProtocol.h"
 
 using namespace tvk;
 
@@ -257,6 +262,100 @@ TEST(SpareTranslator, ReplacementEndsWhenIdle)
 	EXPECT_NE(bitmap, nullptr);
 	delete bitmap;
 }
+
+// --- answers at the edges of what is allowed ------------------------------------
+
+// An answer as a translator sends it, one number at a time off by a little
+// from what it describes; kit::ReceiveBitmap is to take exactly the ones
+// that describe their pixels and the kit's limits allow.
+struct EdgeCase {
+	const char* name;
+	int messageBytes; // off the reply's size
+	uint32 width;
+	uint32 height;
+	uint64 bytesPerRow;
+	int64 memfdBytes; // off bytesPerRow x height
+	bool decodes;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+const EdgeCase kEdgeCases[] = {
+	{"Exact", 0, 3, 2, 12, 0, true},
+	{"MessageOneByteShort", -1, 3, 2, 12, 0, false},
+	{"MessageOneByteLong", 1, 3, 2, 12, 0, false},
+	{"MemfdOneByteShort", 0, 3, 2, 12, -1, false},
+	{"MemfdLongerThanItsPixels", 0, 3, 2, 12, 4096, true},
+	{"RowPaddedToTheMost", 0, 3, 2, 12 + 60, 0, true},
+	{"RowPaddedOneWordTooMuch", 0, 3, 2, 12 + 64, 0, false},
+	{"RowOneWordShort", 0, 3, 2, 8, 0, false},
+	{"RowOneByteLong", 0, 3, 2, 13, 0, false},
+	{"RowOneByteShort", 0, 3, 2, 11, 0, false},
+	{"WidthZero", 0, 0, 2, 0, 16, false},
+	{"HeightZero", 0, 3, 0, 12, 16, false},
+	{"WidestAllowed", 0, 16384, 1, 65536, 0, true},
+	{"OnePixelWiderThanAllowed", 0, 16385, 1, 65540, 0, false},
+	{"OneRowMoreThanTheMemoryAllows", 0, 8192, 8193, 32768, 0, false},
+};
+
+class ReplyEdge : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(ReplyEdge, IsTakenOnlyWhenItDescribesItsPixelsExactly)
+{
+	const EdgeCase& c = GetParam();
+	int pair[2];
+	ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+	kit::Fd ours(pair[0]);
+	kit::Fd theirs(pair[1]);
+
+	// Every byte of the pixels differs from its neighbours, so a row read
+	// at the wrong stride shows.
+	uint64 length = c.bytesPerRow * c.height + uint64(c.memfdBytes);
+	kit::Fd memfd(memfd_create("edge-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+	ASSERT_EQ(ftruncate(memfd.Get(), off_t(length)), 0);
+	std::vector<uint8> pixels(std::min<uint64>(length, 1 << 20));
+	for (size_t i = 0; i < pixels.size(); i++)
+		pixels[i] = uint8(i * 7 + i / 251);
+	ASSERT_EQ(pwrite(memfd.Get(), pixels.data(), pixels.size(), 0), ssize_t(pixels.size()));
+	ASSERT_EQ(fcntl(memfd.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE), 0);
+
+	kit::TranslatorReply reply = {};
+	reply.magic = kit::kTranslatorReplyMagic;
+	reply.status = kit::kTranslatorDecoded;
+	reply.width = c.width;
+	reply.height = c.height;
+	reply.bytesPerRow = c.bytesPerRow;
+	std::string message(reinterpret_cast<const char*>(&reply), sizeof(reply));
+	message.resize(size_t(int(sizeof(reply)) + c.messageBytes), '\0');
+	ASSERT_TRUE(
+		kit::SendWithDescriptor(theirs.Get(), message.data(), message.size(), memfd.Get(), 0));
+
+	std::string error;
+	std::unique_ptr<BBitmap> bitmap(kit::ReceiveBitmap(
+		ours.Get(), std::chrono::steady_clock::now() + std::chrono::seconds(5), &error));
+	if (!c.decodes) {
+		EXPECT_EQ(bitmap, nullptr);
+		EXPECT_NE(error, "");
+		return;
+	}
+	ASSERT_NE(bitmap, nullptr) << error;
+	ASSERT_EQ(bitmap->Bounds(), BRect(0, 0, c.width - 1, c.height - 1));
+	int wrong = 0;
+	for (uint32 y = 0; y < c.height; y++) {
+		for (uint32 x = 0; x < c.width; x++) {
+			uint32 sent;
+			std::memcpy(&sent, pixels.data() + y * c.bytesPerRow + x * 4, 4);
+			wrong += PixelAt(bitmap.get(), int(x), int(y)) != (sent | 0xff000000u);
+		}
+	}
+	EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Translator, ReplyEdge, testing::ValuesIn(kEdgeCases),
+	[](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 // --- the sandbox ----------------------------------------------------------------
 
