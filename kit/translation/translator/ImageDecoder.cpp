@@ -283,6 +283,76 @@ std::vector<int> GifRowOrder(int height, bool interlaced)
 	return rows;
 }
 
+// Reads an extension block, noting the transparent colour a graphics
+// control extension names for the frame after it.
+bool ReadGifExtension(GifFileType* gif, int* transparent, std::string* error)
+{
+	int function = 0;
+	GifByteType* block = nullptr;
+	if (DGifGetExtension(gif, &function, &block) == GIF_ERROR) {
+		*error = GifError(gif->Error);
+		return false;
+	}
+	if (function == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4
+		&& (block[1] & 1) != 0)
+		*transparent = block[4];
+	while (block != nullptr) {
+		if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+			*error = GifError(gif->Error);
+			return false;
+		}
+	}
+	return true;
+}
+
+// Draws the frame whose descriptor was just read onto the logical screen,
+// at the frame's own place on it. What the frame does not cover, or covers
+// with its transparent colour, shows the screen's background.
+bool DrawGifFrame(GifFileType* gif, int transparent, PixelTarget* target, std::string* error)
+{
+	const int width = gif->SWidth;
+	const int height = gif->SHeight;
+	const GifImageDesc& frame = gif->Image;
+	if (!BitmapSizeAllowed(frame.Width, frame.Height)) {
+		*error = "GIF frame is larger than the kit's bitmaps";
+		return false;
+	}
+	const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
+	if (map == nullptr) {
+		*error = "GIF frame has no colours";
+		return false;
+	}
+	size_t bytesPerRow = 0;
+	uint8* pixels = target->Allocate(width, height, &bytesPerRow);
+	if (pixels == nullptr) {
+		*error = "out of memory for the pixels";
+		return false;
+	}
+	uint32 background = GifColour(gif->SColorMap, gif->SBackGroundColor);
+	for (int y = 0; y < height; y++) {
+		uint32* row = reinterpret_cast<uint32*>(pixels + size_t(y) * bytesPerRow);
+		for (int x = 0; x < width; x++)
+			row[x] = background;
+	}
+	std::vector<GifPixelType> line(size_t(frame.Width));
+	for (int y : GifRowOrder(frame.Height, frame.Interlace)) {
+		if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
+			*error = GifError(gif->Error);
+			return false;
+		}
+		int64 screenY = int64(frame.Top) + y;
+		if (screenY >= height)
+			continue;
+		uint32* row = reinterpret_cast<uint32*>(pixels + size_t(screenY) * bytesPerRow);
+		for (int x = 0; x < frame.Width; x++) {
+			int64 screenX = int64(frame.Left) + x;
+			if (screenX < width && line[size_t(x)] != transparent)
+				row[screenX] = GifColour(map, line[size_t(x)]);
+		}
+	}
+	return true;
+}
+
 // A frame with damaged data is refused whole: giflib stops at the first bad
 // code, and showing the rows before it would be showing half a picture.
 bool DecodeGif(const uint8* data, size_t size, PixelTarget* target, std::string* error)
@@ -294,9 +364,7 @@ bool DecodeGif(const uint8* data, size_t size, PixelTarget* target, std::string*
 		*error = GifError(code);
 		return false;
 	}
-	int width = gif->SWidth;
-	int height = gif->SHeight;
-	if (!BitmapSizeAllowed(width, height)) {
+	if (!BitmapSizeAllowed(gif->SWidth, gif->SHeight)) {
 		*error = "GIF is larger than the kit's bitmaps";
 		return false;
 	}
@@ -313,72 +381,17 @@ bool DecodeGif(const uint8* data, size_t size, PixelTarget* target, std::string*
 			return false;
 		}
 		if (record == EXTENSION_RECORD_TYPE) {
-			int function = 0;
-			GifByteType* block = nullptr;
-			if (DGifGetExtension(gif.get(), &function, &block) == GIF_ERROR) {
-				*error = GifError(gif->Error);
+			if (!ReadGifExtension(gif.get(), &transparent, error))
 				return false;
-			}
-			if (function == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4
-				&& (block[1] & 1) != 0)
-				transparent = block[4];
-			while (block != nullptr) {
-				if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
-					*error = GifError(gif->Error);
-					return false;
-				}
-			}
 			continue;
 		}
 		if (record != IMAGE_DESC_RECORD_TYPE)
 			continue;
-
 		if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
 			*error = GifError(gif->Error);
 			return false;
 		}
-		const GifImageDesc& frame = gif->Image;
-		if (!BitmapSizeAllowed(frame.Width, frame.Height)) {
-			*error = "GIF frame is larger than the kit's bitmaps";
-			return false;
-		}
-		const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-		if (map == nullptr) {
-			*error = "GIF frame has no colours";
-			return false;
-		}
-
-		size_t bytesPerRow = 0;
-		uint8* pixels = target->Allocate(width, height, &bytesPerRow);
-		if (pixels == nullptr) {
-			*error = "out of memory for the pixels";
-			return false;
-		}
-		// What the frame does not cover, or covers with its transparent
-		// colour, shows the screen's background.
-		uint32 background = GifColour(gif->SColorMap, gif->SBackGroundColor);
-		for (int y = 0; y < height; y++) {
-			uint32* row = reinterpret_cast<uint32*>(pixels + size_t(y) * bytesPerRow);
-			for (int x = 0; x < width; x++)
-				row[x] = background;
-		}
-		std::vector<GifPixelType> line(size_t(frame.Width));
-		for (int y : GifRowOrder(frame.Height, frame.Interlace)) {
-			if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR) {
-				*error = GifError(gif->Error);
-				return false;
-			}
-			int64 screenY = int64(frame.Top) + y;
-			if (screenY >= height)
-				continue;
-			uint32* row = reinterpret_cast<uint32*>(pixels + size_t(screenY) * bytesPerRow);
-			for (int x = 0; x < frame.Width; x++) {
-				int64 screenX = int64(frame.Left) + x;
-				if (screenX < width && line[size_t(x)] != transparent)
-					row[screenX] = GifColour(map, line[size_t(x)]);
-			}
-		}
-		return true;
+		return DrawGifFrame(gif.get(), transparent, target, error);
 	}
 }
 
