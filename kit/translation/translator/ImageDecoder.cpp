@@ -131,12 +131,12 @@ bool ConvertInto(SDL_Surface* decoded, PixelTarget* target, std::string* error)
 // A progressive JPEG is decoded a scan at a time, and each scan goes over
 // its component's whole frame again (up to 64 coefficients a block), so a
 // small file that repeats a scan thousands of times costs seconds: 25 ms a
-// scan at 8192 x 8192. An encoder's progression has about ten scans
-// (libjpeg's own: 10 for colour, 6 for grey). So the scans a file may have
-// are bounded by its frame's size, the largest frame the kit decodes
-// getting 16, and for any frame by a few hundred, which bounds the work of
-// a scan's own set-up on small frames.
-constexpr int64 kJpegScanPixelBudget = int64(16) * 8192 * 8192;
+// scan at 8192 x 8192, whose whole decode takes 0.8 s. An encoder's
+// progression has about ten scans (libjpeg's own: 10 for colour, 6 for
+// grey). So the scans a file may have are bounded by its frame's size, the
+// largest frame the kit decodes getting 12, and for any frame by a few
+// hundred, which bounds the cost of a scan's own set-up on small frames.
+constexpr int64 kJpegScanPixelBudget = int64(12) * 8192 * 8192;
 constexpr int64 kMaxJpegScans = 256;
 
 bool IsJpegFrameMarker(uint8 marker)
