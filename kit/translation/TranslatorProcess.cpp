@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -41,20 +42,42 @@ std::string TranslatorBesideTheKit()
 	return beside;
 }
 
-// KIT_TRANSLATOR names another translator, and only in a kit built for the
-// tests (whose translators misbehave on purpose). The kit that is installed
-// never reads it: the translator runs before its own sandbox is up, as the
-// program's user, so a variable that names it would run any program of the
-// environment's choosing as that user the moment the application starts,
-// root included where an environment is passed on (sudo -E). Holding the
-// named program to ownership checks would not close that: a program owned
-// by root and written by no one else can still be an interpreter that runs
-// what the rest of the environment tells it to.
+#ifdef KIT_TRANSLATOR_FROM_ENVIRONMENT
+// Whether this libbe is the one the build made, in the build tree, rather
+// than a copy installed from it.
+bool InTheBuildTree()
+{
+	static const bool inside = [] {
+		Dl_info info;
+		if (dladdr(reinterpret_cast<void*>(&TranslateImage), &info) == 0
+			|| info.dli_fname == nullptr)
+			return false;
+		std::unique_ptr<char, decltype(&std::free)> library(
+			realpath(info.dli_fname, nullptr), &std::free);
+		std::unique_ptr<char, decltype(&std::free)> tree(
+			realpath(KIT_TRANSLATOR_FROM_ENVIRONMENT, nullptr), &std::free);
+		return library != nullptr && tree != nullptr
+			&& std::string(library.get()).rfind(std::string(tree.get()) + "/", 0) == 0;
+	}();
+	return inside;
+}
+#endif
+
+// KIT_TRANSLATOR names another translator, and only to the kit a build for
+// the tests made, in its build tree (whose tests start translators that
+// misbehave on purpose); a kit installed, from the package or from any
+// build, never reads it. The translator runs before its own sandbox is up,
+// as the program's user, so a variable naming it would run any program of
+// the environment's choosing as that user the moment the application
+// starts, root included where an environment is passed on (sudo -E).
+// Holding the named program to ownership checks would not close that: a
+// program owned by root and written by no one else can still be an
+// interpreter that runs what the rest of the environment tells it to.
 std::string TranslatorPath()
 {
 #ifdef KIT_TRANSLATOR_FROM_ENVIRONMENT
 	const char* chosen = std::getenv("KIT_TRANSLATOR");
-	if (chosen != nullptr && chosen[0] != '\0')
+	if (chosen != nullptr && chosen[0] != '\0' && InTheBuildTree())
 		return chosen;
 #endif
 	return TranslatorBesideTheKit();
