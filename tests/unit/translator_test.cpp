@@ -522,17 +522,25 @@ TEST(GetBitmap, ShowsAProgressiveJpegOfTheLargestSize)
 	delete bitmap;
 }
 
+// Thousands of scans are refused whatever the frame; a hundred, at the
+// largest frame, too: each costs a pass over a frame that size.
 TEST(GetBitmap, RefusesAJpegThatRepeatsAScanThousandsOfTimes)
 {
 	TempDir dir;
 	fs::path file = dir.Path() / "logo.jpg";
-	WriteFile(file, WithLastScanRepeated(ProgressiveJpeg(kLargeSide), 3000));
+	const std::string jpeg = ProgressiveJpeg(kLargeSide);
 	ScopedEnv debug(std::map<std::string, std::string>{{"KIT_DEBUG", "1"}});
-	BBitmap* bitmap = nullptr;
-	std::string err = Capture(stderr, [&] { bitmap = BTranslationUtils::GetBitmap(file.c_str()); });
-	EXPECT_EQ(bitmap, nullptr);
-	delete bitmap;
-	EXPECT_NE(err.find("JPEG has 3010 scans, more than"), std::string::npos) << err;
+	for (int times : {3000, 100}) {
+		SCOPED_TRACE(times);
+		WriteFile(file, WithLastScanRepeated(jpeg, times));
+		BBitmap* bitmap = nullptr;
+		std::string err =
+			Capture(stderr, [&] { bitmap = BTranslationUtils::GetBitmap(file.c_str()); });
+		EXPECT_EQ(bitmap, nullptr);
+		delete bitmap;
+		std::string reason = "JPEG has " + std::to_string(10 + times) + " scans, more than";
+		EXPECT_NE(err.find(reason), std::string::npos) << err;
+	}
 }
 
 // --- real images, compared with ImageMagick's reading of them --------------------
