@@ -135,9 +135,52 @@ void EnterLandlock()
 	close(int(ruleset));
 }
 
-// What decoding needs once the libraries are loaded: memory, the socket it
-// was given and the image that comes on it, the memfd it answers with, and
-// its end.
+// What decoding needs once the libraries are loaded, whatever the
+// arguments: memory, the socket it was given and the image that comes on
+// it, the memfd it answers with, and its end.
+const int kDecodingCalls[] = {
+	SCMP_SYS(read),
+	SCMP_SYS(pread64),
+	SCMP_SYS(write),
+	SCMP_SYS(writev),
+	SCMP_SYS(lseek),
+	SCMP_SYS(close),
+	SCMP_SYS(fstat),
+	SCMP_SYS(sendmsg),
+	SCMP_SYS(sendto),
+	SCMP_SYS(recvmsg),
+	SCMP_SYS(recvfrom),
+	SCMP_SYS(brk),
+	SCMP_SYS(munmap),
+	SCMP_SYS(mremap),
+	SCMP_SYS(madvise),
+	SCMP_SYS(memfd_create),
+	SCMP_SYS(ftruncate),
+	SCMP_SYS(futex),
+	SCMP_SYS(clock_gettime),
+	SCMP_SYS(gettimeofday),
+	SCMP_SYS(getpid),
+	SCMP_SYS(gettid),
+	SCMP_SYS(rt_sigreturn),
+	SCMP_SYS(rt_sigprocmask),
+	SCMP_SYS(exit),
+	SCMP_SYS(exit_group),
+};
+
+// The sanitizers' runtime checks whether memory is readable by writing
+// it into a pipe, and its threads yield and sleep.
+const int kSanitizerCalls[] = {
+	SCMP_SYS(pipe2),
+	SCMP_SYS(pipe),
+	SCMP_SYS(sched_yield),
+	SCMP_SYS(nanosleep),
+	SCMP_SYS(clock_nanosleep),
+	SCMP_SYS(getrusage),
+	SCMP_SYS(sigaltstack),
+};
+
+// Every call but those kills the process; a few more are allowed with
+// some arguments only.
 bool LoadFilter(std::string* error)
 {
 	scmp_filter_ctx filter = seccomp_init(SCMP_ACT_KILL_PROCESS);
@@ -145,49 +188,10 @@ bool LoadFilter(std::string* error)
 		*error = "cannot make the system call filter";
 		return false;
 	}
-	const int allowed[] = {
-		SCMP_SYS(read),
-		SCMP_SYS(pread64),
-		SCMP_SYS(write),
-		SCMP_SYS(writev),
-		SCMP_SYS(lseek),
-		SCMP_SYS(close),
-		SCMP_SYS(fstat),
-		SCMP_SYS(sendmsg),
-		SCMP_SYS(sendto),
-		SCMP_SYS(recvmsg),
-		SCMP_SYS(recvfrom),
-		SCMP_SYS(brk),
-		SCMP_SYS(munmap),
-		SCMP_SYS(mremap),
-		SCMP_SYS(madvise),
-		SCMP_SYS(memfd_create),
-		SCMP_SYS(ftruncate),
-		SCMP_SYS(futex),
-		SCMP_SYS(clock_gettime),
-		SCMP_SYS(gettimeofday),
-		SCMP_SYS(getpid),
-		SCMP_SYS(gettid),
-		SCMP_SYS(rt_sigreturn),
-		SCMP_SYS(rt_sigprocmask),
-		SCMP_SYS(exit),
-		SCMP_SYS(exit_group),
-	};
-	// The sanitizers' runtime checks whether memory is readable by writing
-	// it into a pipe, and its threads yield and sleep.
-	const int sanitizers[] = {
-		SCMP_SYS(pipe2),
-		SCMP_SYS(pipe),
-		SCMP_SYS(sched_yield),
-		SCMP_SYS(nanosleep),
-		SCMP_SYS(clock_nanosleep),
-		SCMP_SYS(getrusage),
-		SCMP_SYS(sigaltstack),
-	};
 	int result = 0;
-	for (int call : allowed)
+	for (int call : kDecodingCalls)
 		result = result != 0 ? result : seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
-	for (int call : sanitizers) {
+	for (int call : kSanitizerCalls) {
 		if (kSanitized && result == 0)
 			result = seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
 	}
