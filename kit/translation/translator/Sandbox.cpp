@@ -118,8 +118,9 @@ uint64_t LandlockRights(long version)
 }
 
 // A Landlock ruleset that grants nothing: no file or folder can be opened,
-// made or removed, the empty root's included, where the namespaces could
-// not be made. Kernels without Landlock go on without it.
+// made or removed, not even the empty root; and where the namespaces could
+// not be made, none of the system's either. Kernels without Landlock go on
+// without it.
 void EnterLandlock()
 {
 	long version =
