@@ -389,6 +389,28 @@ TEST_F(Installation, TolvanekRunsTheLauncherOnTheUsersOwnVolume)
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
 }
 
+// The kit of this build starts the translator KIT_TRANSLATOR names, for the
+// tests, only where it was built: installed, it starts its own, and a
+// program planted under that name (in an environment sudo -E passes on,
+// say) never runs. The planted one leaves a mark if it does.
+TEST_F(Installation, InstalledKitStartsNoTranslatorItsEnvironmentNames)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	fs::path planted = Temp() / "planted" / "kit-translator";
+	fs::path mark = Temp() / "planted-translator-ran";
+	fs::create_directories(planted.parent_path());
+	WriteFile(planted, "#!/bin/sh\nid > '" + mark.string() + "'\n");
+	fs::permissions(planted, fs::perms(0755));
+
+	Session session(prefix / "bin" / "tolvanek", Temp(), (Temp() / "data").string(),
+		Temp() / "home", {{"KIT_TRANSLATOR", planted.string()}});
+	session.Start();
+	EXPECT_EQ(session.LogoCorner(), kLogoTopLeft);
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+	EXPECT_FALSE(fs::exists(mark)) << ReadFile(mark);
+}
+
 TEST_F(Installation, LaterRunKeepsTheReportAndTheUsersLogoUntilCheckBFSRewritesIt)
 {
 	fs::path prefix = Temp() / "prefix";

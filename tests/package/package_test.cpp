@@ -206,6 +206,26 @@ TEST_F(Package, UnpackedTolvanekRunsAWholeSession)
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
 }
 
+// The installed kit starts its own translator only: one that KIT_TRANSLATOR
+// names (an environment sudo -E passes on, say) would run before any
+// sandbox, as the caller, at the application's start. The planted program
+// leaves a mark if it ever runs; the real translator shows the logo.
+TEST_F(Package, TheKitStartsNoTranslatorItsEnvironmentNames)
+{
+	fs::path planted = Temp() / "planted" / "kit-translator";
+	fs::path mark = Temp() / "planted-translator-ran";
+	fs::create_directories(planted.parent_path());
+	WriteFile(planted, "#!/bin/sh\nid > '" + mark.string() + "'\n");
+	fs::permissions(planted, fs::perms(0755));
+	fs::create_directories(Temp() / "work");
+	Session session(Root() / "usr" / "bin" / "tolvanek", Temp() / "work",
+		(Temp() / "data").string(), Temp() / "home", {{"KIT_TRANSLATOR", planted.string()}});
+	session.Start();
+	EXPECT_EQ(session.LogoCorner(), (std::vector<int>{215, 45, 45}));
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+	EXPECT_FALSE(fs::exists(mark)) << ReadFile(mark);
+}
+
 // dpkg refuses to install a file another package owns, and removing ours
 // must never take theirs: the kit's resource lister, once /usr/bin/listres,
 // clashed with x11-utils'. No file of the package may belong to any other
