@@ -141,7 +141,9 @@ protected:
 	// What the view is to those who inspect its window (its role, states,
 	// value, text and actions), filled over what every view has; the kit's
 	// own views and controls each say theirs, calling their parent class's
-	// first.
+	// first. Parts that are no views (a list's items, a menu's) are nodes it
+	// adds to node->children, their frames in its own coordinates; its child
+	// views follow them.
 	virtual void _DescribeSelf(kit::ViewNode* node) const;
 
 private:

@@ -87,10 +87,21 @@ void ViewTree::CollectNavigable(BView* view, bool isRoot, std::vector<BView*>& o
 void ViewTree::Describe(const BView* root, ViewNode* node)
 {
 	DescribeOne(root, node);
+	// Parts the view described that are no views (a list's items) know
+	// their frame in the view; where the window shows them follows.
+	for (ViewNode& part : node->children)
+		PlacePart(node->windowFrame.LeftTop(), &part);
 	for (const BView* child : root->fChildren) {
 		node->children.emplace_back();
 		Describe(child, &node->children.back());
 	}
+}
+
+void ViewTree::PlacePart(BPoint parentInWindow, ViewNode* part)
+{
+	part->windowFrame = part->frame.OffsetByCopy(parentInWindow.x, parentInWindow.y);
+	for (ViewNode& inner : part->children)
+		PlacePart(part->windowFrame.LeftTop(), &inner);
 }
 
 void ViewTree::DescribeOne(const BView* view, ViewNode* node)

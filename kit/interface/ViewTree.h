@@ -38,6 +38,7 @@ private:
 	static void DrawView(BView* view, BPoint parentOrigin, BRect parentClip, Painter& painter);
 	static void CollectNavigable(BView* view, bool isRoot, std::vector<BView*>& out);
 	static void DescribeOne(const BView* view, ViewNode* node);
+	static void PlacePart(BPoint parentInWindow, ViewNode* part);
 };
 
 } // namespace kit

@@ -100,6 +100,8 @@ struct ViewNode {
 	bool describesWindow = false;
 	ViewValue value;
 	std::vector<ViewAction> actions;
+	// The parts the view describes that are no views (a list's items), then
+	// its child views.
 	std::vector<ViewNode> children;
 
 	bool Has(uint32 state) const { return (states & state) == state; }

@@ -476,4 +476,64 @@ TEST(AccessibleObjects, CaretAndSelectionAreToldInCharacters)
 	}
 }
 
+// A list as the coming controls describe theirs: its items are no views,
+// only nodes it adds with frames in its own coordinates. They are placed in
+// the window, selectable, clicked where they are shown, and the list offers
+// their selection.
+class TwoItemList : public BView {
+public:
+	TwoItemList(BRect frame)
+		: BView(frame, "list", B_FOLLOW_NONE, B_NAVIGABLE)
+	{
+	}
+
+protected:
+	void _DescribeSelf(ViewNode* node) const override
+	{
+		BView::_DescribeSelf(node);
+		node->role = ViewRole::kList;
+		const char* labels[] = {"Haiku", "BeOS \xC2\xB4R5"};
+		for (int i = 0; i < 2; i++) {
+			ViewNode item;
+			item.role = ViewRole::kListItem;
+			item.label = labels[i];
+			item.frame = BRect(0, i * 20, 99, i * 20 + 19);
+			item.Set(kViewSelectable, true);
+			item.Set(kViewSelected, i == 1);
+			item.actions.push_back({"activate", "Opens the item", 2});
+			node->children.push_back(item);
+		}
+	}
+};
+
+TEST(AccessibleObjects, AViewsPartsArePlacedAndSelectedLikeViews)
+{
+	BView top(BRect(0, 0, 299, 199), NULL, B_FOLLOW_ALL_SIDES, 0);
+	BView* panel = new BView(BRect(30, 40, 229, 179), NULL, B_FOLLOW_NONE, 0);
+	top.AddChild(panel);
+	panel->AddChild(new TwoItemList(BRect(10, 5, 109, 44)));
+	ViewNode tree;
+	ViewTree::Describe(&top, &tree);
+	const Snapshot snapshot = Shot({{Window(3, "L", true), tree}});
+	const Object list = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0");
+	const Object second = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0/1");
+	ASSERT_TRUE(list && second);
+	EXPECT_EQ(RoleOf(list), kRoleList);
+	EXPECT_EQ(InterfacesOf(list), kAccessible | kComponent | kSelection);
+	EXPECT_EQ(RoleOf(second), kRoleListItem);
+	EXPECT_EQ(InterfacesOf(second), kAccessible | kComponent | kAction);
+	EXPECT_EQ(second.node->windowFrame, BRect(40, 65, 139, 84));
+	EXPECT_EQ(ClickPoint(second), BPoint(89, 74));
+	EXPECT_EQ(ActionsOf(second)[0].clicks, 2);
+	const std::vector<Object> selected = SelectedChildren(snapshot, list);
+	ASSERT_EQ(selected.size(), 1u);
+	EXPECT_EQ(PathOf(selected[0]), PathOf(second));
+	EXPECT_TRUE((StatesOf(second) >> kStateSelected) & 1);
+	EXPECT_TRUE((StatesOf(second) >> kStateSelectable) & 1);
+	const PixelRect shown = Extents(snapshot, second, kCoordScreen);
+	EXPECT_EQ(PathOf(ObjectAt(snapshot, Find(snapshot, "/org/a11y/atspi/accessible/3"), shown.x + 1,
+				  shown.y + 1, kCoordScreen)),
+		PathOf(second));
+}
+
 } // namespace
