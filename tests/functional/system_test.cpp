@@ -775,6 +775,59 @@ TEST(CheckBFS, NamesAreEscapedSoTheReportStaysOneLineAnEntry)
 		<< result.out;
 }
 
+// What a name shows as in the report: a character a terminal or a text view
+// would act on (move, clear, colour, retitle, end the line, turn the text
+// around) is written as its bytes, every other character as itself.
+struct EscapeCase {
+	const char* name;
+	const char* shown;
+};
+
+const EscapeCase kEscapeCases[] = {
+	{"esc\x1b[2J", "esc\\x1b[2J"},
+	{"del\x7f", "del\\x7f"},
+	{"csi\xc2\x9b"
+	 "2J\xc2\x9b"
+	 "31m",
+		"csi\\xc2\\x9b2J\\xc2\\x9b31m"},
+	{"osc\xc2\x9d"
+	 "0;owned\xc2\x9c",
+		"osc\\xc2\\x9d0;owned\\xc2\\x9c"},
+	{"c1-first\xc2\x80", "c1-first\\xc2\\x80"},
+	{"nel\xc2\x85", "nel\\xc2\\x85"},
+	{"line\xe2\x80\xa8sep", "line\\xe2\\x80\\xa8sep"},
+	{"para\xe2\x80\xa9sep", "para\\xe2\\x80\\xa9sep"},
+	{"lre\xe2\x80\xaa", "lre\\xe2\\x80\\xaa"},
+	{"rlo\xe2\x80\xaetxt.exe", "rlo\\xe2\\x80\\xaetxt.exe"},
+	{"lri\xe2\x81\xa6", "lri\\xe2\\x81\\xa6"},
+	{"pdi\xe2\x81\xa9", "pdi\\xe2\\x81\\xa9"},
+	// Their neighbours are ordinary characters.
+	{"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
+	{"c1-last-but\xc2\x9f", "c1-last-but\\xc2\\x9f"},
+	{"before\xe2\x80\xa7", "before\xe2\x80\xa7"},
+	{"narrow\xe2\x80\xaf", "narrow\xe2\x80\xaf"},
+	{"below\xe2\x81\xa5", "below\xe2\x81\xa5"},
+	{"above\xe2\x81\xaa", "above\xe2\x81\xaa"},
+	{"caf\xc3\xa9 \xe2\x98\x95", "caf\xc3\xa9 \xe2\x98\x95"},
+};
+
+TEST(CheckBFS, CharactersATerminalActsOnAreWrittenAsTheirBytes)
+{
+	Tree tree;
+	for (const EscapeCase& c : kEscapeCases)
+		tree.Link(c.name, "nowhere");
+	Result result = CheckTree(tree);
+	EXPECT_EQ(result.status, 1) << Describe(result);
+	for (const EscapeCase& c : kEscapeCases) {
+		EXPECT_TRUE(HasLine(result.out,
+			"  " + tree.root.string() + "/" + c.shown + ": dangling symbolic link -> nowhere"))
+			<< c.shown << "\n"
+			<< result.out;
+	}
+	for (const char* raw : {"\x1b", "\xc2\x9b", "\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xae"})
+		EXPECT_EQ(result.out.find(raw), std::string::npos) << "a raw control in the report";
+}
+
 TEST(CheckBFS, UnreadableVolumeExitsTwo)
 {
 	TempDir dir;
