@@ -382,6 +382,39 @@ TEST_P(BootVolume, HostFilesOutsideBootStayReachable)
 	EXPECT_EQ(result.out, "host file\n");
 }
 
+// The volume is swapped for another folder the moment boot-volume makes its
+// namespace, as someone who may rename in its parent would: what is bound on
+// /boot is still the folder that was looked at.
+TEST_P(BootVolume, AVolumeSwappedAfterItWasLookedAtIsNotWhatIsBound)
+{
+	const fs::path shared = fDir.Path() / "shared";
+	fs::create_directories(shared);
+	fs::permissions(shared, fs::perms::all);
+	fVolume = MakeTestVolume(shared);
+	WriteFile(fVolume / "home" / "which", "looked at\n");
+	const fs::path other = MakeTestVolume(fDir.Path() / "other-parent");
+	fs::rename(other, shared / "other");
+	WriteFile(shared / "other" / "home" / "which", "swapped in\n");
+	const fs::path bin = fDir.Path() / "bin";
+	fs::create_directories(bin);
+	for (const char* program : {"unshare", "bwrap"}) {
+		Result found = RunProgram({"sh", "-c", std::string("command -v ") + program});
+		if (found.status != 0)
+			continue;
+		const std::string real = found.out.substr(0, found.out.find('\n'));
+		const std::string s = shared.string();
+		MakeExecutable(bin / program,
+			"#!/bin/sh\ncase \" $* \" in *\" --inside\"*)\n\tmv '" + s + "/volume' '" + s
+				+ "/aside' && mv '" + s + "/other' '" + s + "/volume'\nesac\nexec '" + real
+				+ "' \"$@\"\n");
+	}
+	Result result = Sandboxed({"cat", "/boot/home/which"}, "",
+		{{"PATH", bin.string() + ":" + std::string(std::getenv("PATH"))}});
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	EXPECT_EQ(result.out, "looked at\n") << Describe(result);
+	EXPECT_TRUE(fs::exists(shared / "aside")) << "the folder was never swapped";
+}
+
 // Whatever the way in, a command that is not there is 127, one that cannot
 // run 126, and a command whose name starts with a dash is still a command.
 TEST_P(BootVolume, CommandsThatCannotRunAreToldApartFromTheSandboxsOwnFailures)
