@@ -1139,4 +1139,128 @@ TEST_P(SilentProgram, KitRemoteGivesUpWithinItsTimeout)
 INSTANTIATE_TEST_SUITE_P(Automation, SilentProgram, testing::ValuesIn(kSilentCases),
 	[](const testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
 
+// --- Through boot-volume, as a normal user
+
+// The README's example run by a normal user: boot-volume's user namespace
+// shows root's folders as nobody's, where the program's own check would
+// refuse every directory (/tmp "can be changed by another user"); the
+// directory is looked at outside and passed in. Another user's folder is
+// still refused.
+struct VolumeCase {
+	const char* name;
+	const char* method;
+	// KIT_AUTOMATION under `base`, a folder as /tmp is, for `user`.
+	std::function<fs::path(const fs::path& base, uid_t user)> place;
+	bool served;
+};
+
+void PrintTo(const VolumeCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+std::vector<std::string> AsUser(uid_t user, std::vector<std::string> argv)
+{
+	argv.insert(argv.begin(),
+		{"/usr/bin/setpriv", "--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
+			"--clear-groups", "--"});
+	return argv;
+}
+
+// As `mktemp -d` makes it: a private folder of the user's in the shared one.
+fs::path MadeByMktemp(const fs::path& base, uid_t user)
+{
+	const Ran made = RunToEnd(AsUser(user, {"mktemp", "-d", "-p", base.string()}), {}, 10000);
+	EXPECT_EQ(made.status, 0) << made.err;
+	return made.out.substr(0, made.out.find('\n'));
+}
+
+// A folder not made yet in the user's runtime folder, as /run/user/UID is.
+fs::path InRuntimeFolder(const fs::path& base, uid_t user)
+{
+	const fs::path runtime = base / "run" / std::to_string(user);
+	fs::create_directories(runtime);
+	fs::permissions(base / "run", fs::perms(0755));
+	fs::permissions(runtime, fs::perms::owner_all);
+	EXPECT_EQ(chown(runtime.c_str(), user, user), 0);
+	return runtime / "tvk";
+}
+
+fs::path AnotherUsers(const fs::path& base, uid_t)
+{
+	fs::create_directories(base / "theirs");
+	fs::permissions(base / "theirs", fs::perms(0755));
+	EXPECT_EQ(chown((base / "theirs").c_str(), kNobody, kNobody), 0);
+	return base / "theirs";
+}
+
+const VolumeCase kVolumeCases[] = {
+	{"MktempThroughUnshare", "unshare", MadeByMktemp, true},
+	{"MktempThroughBwrap", "bwrap", MadeByMktemp, true},
+	{"RuntimeFolderThroughUnshare", "unshare", InRuntimeFolder, true},
+	{"RuntimeFolderThroughBwrap", "bwrap", InRuntimeFolder, true},
+	{"AnotherUsersFolderThroughUnshare", "unshare", AnotherUsers, false},
+	{"AnotherUsersFolderThroughBwrap", "bwrap", AnotherUsers, false},
+};
+
+class AutomationInTheVolume : public testing::TestWithParam<VolumeCase> {};
+
+TEST_P(AutomationInTheVolume, ServesANormalUsersDirectoryAndNoOneElses)
+{
+	const VolumeCase& c = GetParam();
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to run as a user of its own";
+	if (std::string(c.method) == "bwrap" && !fs::exists("/usr/bin/bwrap"))
+		GTEST_SKIP() << "bubblewrap is not installed";
+	int hold = -1;
+	const uid_t user = UnusedUser(&hold);
+	ASSERT_NE(user, 0u) << "no unused user id";
+	TempDir dir;
+	fs::permissions(dir.Path(), fs::perms(0755));
+	const fs::path base = dir.Path() / "tmp";
+	fs::create_directories(base);
+	fs::permissions(base, fs::perms(01777));
+	const fs::path automation = c.place(base, user);
+	ASSERT_FALSE(automation.empty());
+	const std::map<std::string, std::string> env = {{"KIT_BACKEND", "headless"},
+		{"KIT_AUTOMATION", automation.string()}, {"TVK_BOOT_VOLUME_METHOD", c.method}};
+	fs::create_directories(dir.Path() / "io");
+	Process program(AsUser(user,
+						{(SourceDir() / "system" / "boot-volume").string(),
+							(BinaryDir() / "volume").string(), Launcher().string()}),
+		env, dir.Path() / "io");
+	if (c.served) {
+		// Looked for by name: the client library would not look into a
+		// folder of another user's, which this one is to root.
+		const bool appeared = Eventually(
+			[&] {
+				std::error_code error;
+				for (const auto& entry : fs::directory_iterator(automation, error)) {
+					if (entry.path().extension() == ".sock")
+						return true;
+				}
+				return !program.Running();
+			},
+			30000);
+		if (program.Stderr().find("cannot make a private mount namespace") != std::string::npos)
+			GTEST_SKIP() << "this kernel gives unprivileged users no namespaces";
+		ASSERT_TRUE(appeared && program.Running()) << program.Stderr();
+		const Ran waited = RunToEnd(AsUser(user,
+			{KitRemote().string(), "--dir", automation.string(), "wait",
+				"Welcome to Tolvanek beta 0.1"}));
+		EXPECT_EQ(waited.status, 0) << waited.out << waited.err;
+		EXPECT_TRUE(program.Running()) << program.Stderr();
+	} else {
+		EXPECT_NE(program.Wait(30000), 0);
+		EXPECT_NE(program.Stderr().find("the automation directory " + automation.string()),
+			std::string::npos)
+			<< program.Stderr();
+		EXPECT_TRUE(fs::is_empty(automation)) << "a socket in another user's folder";
+	}
+	close(hold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Automation, AutomationInTheVolume, testing::ValuesIn(kVolumeCases),
+	[](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
+
 } // namespace
