@@ -10,6 +10,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -992,6 +993,11 @@ TEST(AutomationSocket, AScreenshotThatCannotBeWrittenLeavesTheOldFile)
 {
 	if (geteuid() != 0)
 		GTEST_SKIP() << "needs root, to mount a small file system";
+	// Mounted in a namespace of this test's own, which the launcher it
+	// starts shares: the host, and the tests that compare its mounts before
+	// and after, never see it.
+	if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+		GTEST_SKIP() << "cannot make a mount namespace: " << strerror(errno);
 	TempDir dir;
 	const fs::path small = dir.Path() / "small";
 	fs::create_directory(small);
