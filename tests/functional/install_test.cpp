@@ -8,6 +8,7 @@
 #include "support/InstalledFiles.h"
 #include "support/Program.h"
 #include "support/Session.h"
+#include "support/Users.h"
 #include "support/Weston.h"
 
 #include <sys/file.h>
@@ -740,6 +741,80 @@ TEST_F(Installation, RefusesAVolumeSomeoneElseControls)
 		EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
 		EXPECT_EQ(Tree(dataHome), before); // nothing linked, copied or made
 	}
+}
+
+// Root run with another user's HOME (as `sudo -E` keeps it): nothing is made
+// in that user's home, and a volume an earlier run left there is not used,
+// for the user could swap the folders above it for their own between two
+// looks. Before, the first run made a root-owned ~/.local/share in the
+// user's home and the next ran that user's choice of CheckBFS as root.
+TEST_F(Installation, RootNeverMakesOrRunsAVolumeInAnotherUsersHome)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "only root can give a home to another user";
+	int hold = -1;
+	const uid_t user = UnusedUser(&hold);
+	ASSERT_NE(user, 0u) << "no unused user id";
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	const fs::path home = Temp() / "home";
+	const fs::path roots = Temp() / "roots"; // a folder of root's
+	const fs::path theirs = Temp() / "theirs";
+	struct Case {
+		const char* name;
+		bool homeTheirs;
+		std::function<void()> plant;
+		std::string dataHome; // "": from HOME
+		std::string told;
+	};
+	const std::string them = "user " + std::to_string(user);
+	const std::string refused = ", not to you (user 0) or root";
+	const Case cases[] = {
+		{"a new volume", true, [] {}, "",
+			"tolvanek: your HOME, " + home.string() + ", belongs to " + them
+				+ ", not to you (user 0)"},
+		{"the volume of an earlier run", false,
+			[&] {
+				MakeVolume(home / ".local" / "share");
+				ASSERT_EQ(chown((home / ".local").c_str(), user, user), 0);
+			},
+			(home / ".local" / "share").string(),
+			"tolvanek: " + (home / ".local").string() + " belongs to " + them + refused},
+		{"their link to a folder of root's", true,
+			[&] {
+				fs::create_directory_symlink(roots, home / "data");
+				ASSERT_EQ(lchown((home / "data").c_str(), user, user), 0);
+			},
+			(home / "data").string(),
+			"tolvanek: " + home.string() + " belongs to " + them + refused},
+		{"a link of root's into their folder", false,
+			[&] {
+				MakeVolume(theirs / "share");
+				ASSERT_EQ(chown(theirs.c_str(), user, user), 0);
+				fs::create_directory_symlink(theirs / "share", home / "data");
+			},
+			(home / "data").string(),
+			"tolvanek: " + theirs.string() + " belongs to " + them + refused},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		for (const fs::path& folder : {home, roots, theirs}) {
+			fs::remove_all(folder);
+			fs::create_directories(folder);
+		}
+		ASSERT_NO_FATAL_FAILURE(c.plant());
+		if (c.homeTheirs) {
+			ASSERT_EQ(chown(home.c_str(), user, user), 0);
+		}
+		const std::set<std::string> before = Tree(home), beforeTheirs = Tree(theirs);
+		Outcome run = RunTolvanek(prefix, c.dataHome);
+		EXPECT_EQ(run.status, 1) << run.err;
+		EXPECT_EQ(run.err.rfind(c.told, 0), 0u) << run.err;
+		EXPECT_EQ(Tree(home), before) << "something was made in the home";
+		EXPECT_EQ(Tree(theirs), beforeTheirs) << "something was made in the other user's folder";
+		EXPECT_TRUE(fs::is_empty(roots)) << "something was made in root's folder";
+	}
+	close(hold);
 }
 
 // A new volume is made for its user alone, whatever the umask.
