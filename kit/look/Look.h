@@ -31,6 +31,27 @@ constexpr float kDefaultButtonInset = 3.0f;
 // behind the button (its parent's view colour) for the corners.
 void DrawButton(Painter& p, BRect bounds, const char* label, uint32 state, rgb_color background);
 
+// Check boxes and radio buttons: a 12-unit mark at the left, vertically
+// centred, and the label after it. A control decides its state, the look
+// paints it.
+enum ToggleState : uint32 {
+	kToggleOn = 1 << 0,
+	kTogglePressed = 1 << 1, // the mouse is down on it
+	kToggleFocused = 1 << 2, // keyboard focus: the navigation colour underline
+	kToggleDisabled = 1 << 3
+};
+constexpr float kToggleMarkSize = 12.0f;
+constexpr float kToggleLabelLeft = 18.0f; // the label's left edge, from the bounds' left
+
+// Where the mark goes inside `bounds`, and the size a toggle with this label
+// wants, in units.
+BRect ToggleMarkFrame(BRect bounds);
+void ToggleLabelArea(BRect bounds, BRect* area);
+void PreferredToggleSize(const char* label, float* width, float* height);
+
+void DrawCheckBox(Painter& p, BRect bounds, const char* label, uint32 state);
+void DrawRadioButton(Painter& p, BRect bounds, const char* label, uint32 state);
+
 // A box border on a box whose view colour is `viewColor`.
 void DrawBoxBorder(Painter& p, BRect bounds, border_style style, rgb_color viewColor);
 

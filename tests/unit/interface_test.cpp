@@ -7,11 +7,14 @@
 #include <Application.h>
 #include <Box.h>
 #include <Button.h>
+#include <CheckBox.h>
+#include <RadioButton.h>
 #include <StringView.h>
 #include <View.h>
 #include <Window.h>
 
 #include "Remote.h"
+#include "look/Look.h"
 #include "server/DisplayServer.h"
 #include "server/Placement.h"
 #include "support/Program.h"
@@ -323,6 +326,177 @@ TEST(Button, ClickReachesMessageReceivedOnTheWindowThread)
 
 	driver.Ask({{"cmd", "close"}, {"window", "clicks"}});
 	driver.WaitGone("clicks");
+}
+
+// A settings panel: two check boxes (one disabled), a group of three radio
+// buttons in a box, and two more radio buttons on the panel itself; every
+// message its controls send is kept.
+class ChoicesWindow : public BWindow {
+public:
+	struct Sent {
+		uint32 what;
+		int32 value;
+		std::string label;
+	};
+
+	explicit ChoicesWindow(const char* title)
+		: BWindow(BRect(100, 100, 399, 249), title, B_TITLED_WINDOW, 0)
+	{
+		BView* panel = new BView(Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
+		AddChild(panel);
+		wrap = new BCheckBox(BRect(10, 10, 120, 25), NULL, "Wrap lines", new BMessage('wrap'));
+		locked = new BCheckBox(BRect(10, 30, 120, 45), NULL, "Locked", new BMessage('lock'));
+		locked->SetEnabled(false);
+		panel->AddChild(wrap);
+		panel->AddChild(locked);
+		BBox* sizes = new BBox(BRect(130, 10, 280, 90));
+		const char* labels[] = {"Small", "Medium", "Large"};
+		for (int32 i = 0; i < 3; i++) {
+			size[i] = new BRadioButton(
+				BRect(10, 10 + 20 * i, 140, 25 + 20 * i), NULL, labels[i], new BMessage('size'));
+			sizes->AddChild(size[i]);
+		}
+		size[0]->SetValue(B_CONTROL_ON);
+		panel->AddChild(sizes);
+		left = new BRadioButton(BRect(10, 100, 120, 115), NULL, "Left", new BMessage('side'));
+		right = new BRadioButton(BRect(10, 120, 120, 135), NULL, "Right", new BMessage('side'));
+		left->SetValue(B_CONTROL_ON);
+		panel->AddChild(left);
+		panel->AddChild(right);
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		BControl* source = nullptr;
+		if (message->FindPointer("source", (void**)&source) != B_OK) {
+			BWindow::MessageReceived(message);
+			return;
+		}
+		std::lock_guard<std::mutex> guard(fLock);
+		fSent.push_back({message->what, message->GetInt32("be:value", -1), source->Label()});
+		fChanged.notify_all();
+	}
+
+	// Waits for the count-th message and returns them all.
+	std::vector<Sent> WaitForSent(size_t count)
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		fChanged.wait_for(guard, std::chrono::seconds(10), [&] { return fSent.size() >= count; });
+		return fSent;
+	}
+
+	// The values, read under the window's lock as the window thread sets them.
+	std::vector<int32> Values(std::initializer_list<BControl*> controls)
+	{
+		std::vector<int32> values;
+		if (!Lock())
+			return values;
+		for (BControl* control : controls)
+			values.push_back(control->Value());
+		Unlock();
+		return values;
+	}
+
+	BCheckBox* wrap;
+	BCheckBox* locked;
+	BRadioButton* size[3];
+	BRadioButton* left;
+	BRadioButton* right;
+
+private:
+	std::mutex fLock;
+	std::condition_variable fChanged;
+	std::vector<Sent> fSent;
+};
+
+void Click(Driver& driver, const char* window, const char* view)
+{
+	driver.Ask({{"cmd", "click"}, {"window", window}, {"view", view}});
+}
+
+TEST(CheckBox, AClickTurnsItOverAndSendsTheNewValue)
+{
+	ChoicesWindow* window = new ChoicesWindow("check boxes");
+	window->Show();
+	Driver driver;
+	driver.WaitShown("check boxes");
+	Click(driver, "check boxes", "Wrap lines");
+	Click(driver, "check boxes", "Wrap lines");
+	std::vector<ChoicesWindow::Sent> sent = window->WaitForSent(2);
+	ASSERT_EQ(sent.size(), 2u);
+	EXPECT_EQ(sent[0].what, uint32('wrap'));
+	EXPECT_EQ(sent[0].value, B_CONTROL_ON);
+	EXPECT_EQ(sent[1].value, B_CONTROL_OFF);
+
+	// Pressed on it, released beside it: nothing. A disabled box takes no
+	// click. Tab to the first box and space turns it over.
+	driver.Ask(
+		{{"cmd", "mouse"}, {"window", "check boxes"}, {"action", "down"}, {"point", {15, 17}}});
+	driver.Ask(
+		{{"cmd", "mouse"}, {"window", "check boxes"}, {"action", "moved"}, {"point", {200, 140}}});
+	driver.Ask(
+		{{"cmd", "mouse"}, {"window", "check boxes"}, {"action", "up"}, {"point", {200, 140}}});
+	Click(driver, "check boxes", "Locked");
+	driver.Ask({{"cmd", "key"}, {"window", "check boxes"}, {"key", "Tab"}});
+	driver.Ask({{"cmd", "key"}, {"window", "check boxes"}, {"key", "Space"}});
+	sent = window->WaitForSent(3);
+	ASSERT_EQ(sent.size(), 3u);
+	EXPECT_EQ(sent[2].label, "Wrap lines");
+	EXPECT_EQ(sent[2].value, B_CONTROL_ON);
+	EXPECT_EQ(window->Values({window->wrap, window->locked}), (std::vector<int32>{1, 0}));
+
+	driver.Ask({{"cmd", "close"}, {"window", "check boxes"}});
+	driver.WaitGone("check boxes");
+}
+
+TEST(RadioButton, TurningOneOnTurnsTheOthersOfItsParentOff)
+{
+	ChoicesWindow* window = new ChoicesWindow("radio buttons");
+	window->Show();
+	Driver driver;
+	driver.WaitShown("radio buttons");
+	Click(driver, "radio buttons", "Large");
+	Click(driver, "radio buttons", "Large");
+	Click(driver, "radio buttons", "Right");
+	std::vector<ChoicesWindow::Sent> sent = window->WaitForSent(3);
+	ASSERT_EQ(sent.size(), 3u);
+	// Every click tells the target, the one on the button already on too.
+	for (int32 i : {0, 1}) {
+		EXPECT_EQ(sent[i].what, uint32('size'));
+		EXPECT_EQ(sent[i].label, "Large");
+		EXPECT_EQ(sent[i].value, B_CONTROL_ON);
+	}
+	EXPECT_EQ(sent[2].label, "Right");
+	auto* w = window;
+	EXPECT_EQ(w->Values({w->size[0], w->size[1], w->size[2], w->left, w->right}),
+		(std::vector<int32>{0, 0, 1, 0, 1}))
+		<< "one group in the box, one on the panel";
+
+	// The program's own SetValue excludes the same way, and off stays off.
+	ASSERT_TRUE(window->Lock());
+	window->size[1]->SetValue(B_CONTROL_ON);
+	window->right->SetValue(B_CONTROL_OFF);
+	window->Unlock();
+	EXPECT_EQ(w->Values({w->size[0], w->size[1], w->size[2], w->left, w->right}),
+		(std::vector<int32>{0, 1, 0, 0, 0}));
+
+	driver.Ask({{"cmd", "close"}, {"window", "radio buttons"}});
+	driver.WaitGone("radio buttons");
+}
+
+TEST(Toggles, PreferredSizeHoldsTheMarkAndTheWholeLabel)
+{
+	BCheckBox box(BRect(0, 0, 5, 5), NULL, "A rather long label", NULL);
+	BRadioButton radio(BRect(0, 0, 5, 5), NULL, "", NULL);
+	float width = 0, height = 0;
+	box.GetPreferredSize(&width, &height);
+	EXPECT_GE(width, kit::look::kToggleLabelLeft + box.StringWidth("A rather long label"));
+	EXPECT_GE(height, kit::look::kToggleMarkSize + 1);
+	box.ResizeToPreferred();
+	EXPECT_EQ(box.Bounds(), BRect(0, 0, width, height));
+	radio.GetPreferredSize(&width, &height);
+	EXPECT_GE(width, kit::look::kToggleMarkSize);
+	EXPECT_LT(width, kit::look::kToggleLabelLeft + 4);
 }
 
 TEST(Window, CloseBoxAsksQuitRequestedAndFalseKeepsTheWindow)

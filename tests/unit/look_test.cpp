@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -302,6 +303,153 @@ TEST(LookButton, DisabledLabelIsGreyedOut)
 	};
 	EXPECT_GT(darkest(disabled), darkest(normal) + 60);
 	EXPECT_LT(darkest(disabled), Luminance(disabled.At(5, 5)) - 30) << "still legible";
+}
+
+// ---- check boxes and radio buttons ----------------------------------------
+
+namespace {
+
+const BRect kToggle(0, 0, 99, 19);
+
+enum class Toggle { kCheckBox, kRadioButton };
+
+struct ToggleCase {
+	Toggle kind;
+	float scale;
+};
+
+void PrintTo(const ToggleCase& c, std::ostream* out)
+{
+	*out << (c.kind == Toggle::kCheckBox ? "check box" : "radio button") << " at " << c.scale;
+}
+
+class ToggleLook : public ::testing::TestWithParam<ToggleCase> {
+protected:
+	Canvas Draw(uint32 state, const char* label = "Wrap lines")
+	{
+		Canvas canvas(110, 24, kPanelGrey, GetParam().scale);
+		if (GetParam().kind == Toggle::kCheckBox)
+			look::DrawCheckBox(canvas.P(), kToggle, label, state);
+		else
+			look::DrawRadioButton(canvas.P(), kToggle, label, state);
+		return canvas;
+	}
+
+	// Every pixel of the mark's middle, where the cross meets or the dot sits.
+	static std::vector<uint32> Middle(const Canvas& canvas)
+	{
+		BRect mark = look::ToggleMarkFrame(kToggle);
+		std::vector<uint32> pixels;
+		for (int32 y = int32(mark.top) + 5; y <= int32(mark.top) + 6; y++)
+			for (int32 x = int32(mark.left) + 5; x <= int32(mark.left) + 6; x++)
+				pixels.push_back(canvas.At(x, y));
+		return pixels;
+	}
+};
+
+} // namespace
+
+TEST_P(ToggleLook, OffIsAnEmptyWellAndOnHasADarkMarkInIt)
+{
+	Canvas off = Draw(0);
+	Canvas on = Draw(look::kToggleOn);
+	BRect mark = look::ToggleMarkFrame(kToggle);
+	EXPECT_EQ(mark, BRect(1, 4, 12, 15)) << "12 units, centred on the bounds";
+	for (uint32 p : Middle(off))
+		EXPECT_EQ(p, 0xffffffffu) << "a white well";
+	for (uint32 p : Middle(on))
+		EXPECT_LT(Luminance(p), 60) << "the mark";
+	// The well is sunk: darker at its top-left edge than the panel, and the
+	// mark stays inside it.
+	EXPECT_LT(Luminance(off.At(int32(mark.left) + 6, int32(mark.top) + 1)), 130);
+	EXPECT_EQ(on.Count(BRect(0, 0, 13, 3), [](uint32 p) { return p != Word(kPanelGrey); }), 0);
+	// Off and on differ only inside the well.
+	BRect well = mark.InsetByCopy(2, 2);
+	for (int32 y = 0; y < 20; y++) {
+		for (int32 x = 0; x < 100; x++) {
+			if (well.Contains(BPoint(x, y)))
+				continue;
+			ASSERT_EQ(off.At(x, y), on.At(x, y)) << x << "," << y;
+		}
+	}
+}
+
+TEST_P(ToggleLook, LabelStandsRightOfTheMarkAndNothingOutsideTheBounds)
+{
+	Canvas canvas = Draw(look::kToggleOn);
+	auto dark = [](uint32 p) { return Luminance(p) < 90; };
+	EXPECT_GT(canvas.Count(BRect(look::kToggleLabelLeft, 3, 80, 17), dark), 20);
+	EXPECT_EQ(canvas.Count(BRect(13, 0, look::kToggleLabelLeft - 1, 19), dark), 0);
+	EXPECT_EQ(
+		canvas.Count(BRect(100, 0, 109, 23), [](uint32 p) { return p != Word(kPanelGrey); }), 0);
+	EXPECT_EQ(
+		canvas.Count(BRect(0, 20, 109, 23), [](uint32 p) { return p != Word(kPanelGrey); }), 0);
+}
+
+TEST_P(ToggleLook, PressedDarkensTheWellAndDisabledGreysEverything)
+{
+	Canvas normal = Draw(look::kToggleOn);
+	Canvas pressed = Draw(look::kTogglePressed);
+	Canvas disabled = Draw(look::kToggleOn | look::kToggleDisabled);
+	BRect mark = look::ToggleMarkFrame(kToggle);
+	int32 x = int32(mark.left) + 3, y = int32(mark.top) + 5; // clear of the mark
+	EXPECT_LT(Luminance(pressed.At(x, y)), 230);
+	EXPECT_EQ(disabled.At(x, y), Word(kPanelGrey)) << "a disabled well is the panel's";
+	for (uint32 p : Middle(disabled))
+		EXPECT_GT(Luminance(p), 100) << "the mark greyed";
+	auto darkest = [](const Canvas& c) {
+		int32 lowest = 255;
+		for (int32 y = 3; y <= 17; y++)
+			for (int32 x = int32(look::kToggleLabelLeft); x <= 80; x++)
+				lowest = std::min(lowest, Luminance(c.At(x, y)));
+		return lowest;
+	};
+	EXPECT_LT(darkest(normal), 60);
+	EXPECT_GT(darkest(disabled), 100);
+}
+
+TEST_P(ToggleLook, FocusUnderlinesTheLabelInNavigationBlue)
+{
+	uint32 blue = Word(ui_color(B_KEYBOARD_NAVIGATION_COLOR));
+	auto isBlue = [blue](uint32 p) { return p == blue; };
+	Canvas focused = Draw(look::kToggleFocused);
+	EXPECT_EQ(Draw(0).Count(kToggle, isBlue), 0);
+	int32 width = int32(std::round(kit::StringWidth("Wrap lines", look::kPlainFontSize)));
+	// One row of blue as wide as the label, starting at it, below the mark's
+	// middle where the text's baseline is.
+	int32 row = -1;
+	for (int32 y = 0; y < 20 && row < 0; y++) {
+		if (focused.Count(BRect(0, y, 99, y), isBlue) > 0)
+			row = y;
+	}
+	EXPECT_GT(row, 10);
+	BRect line(look::kToggleLabelLeft, row, look::kToggleLabelLeft + width - 1, row);
+	EXPECT_EQ(focused.Count(line, isBlue), width);
+	EXPECT_EQ(focused.Count(kToggle, isBlue), width) << "nothing else blue";
+}
+
+INSTANTIATE_TEST_SUITE_P(Look, ToggleLook,
+	::testing::Values(ToggleCase{Toggle::kCheckBox, 1}, ToggleCase{Toggle::kCheckBox, 2},
+		ToggleCase{Toggle::kRadioButton, 1}, ToggleCase{Toggle::kRadioButton, 2}));
+
+TEST(LookToggle, ACheckBoxIsCrossedAndARadioButtonRound)
+{
+	Canvas box(20, 20, kPanelGrey);
+	Canvas radio(20, 20, kPanelGrey);
+	look::DrawCheckBox(box.P(), kToggle, nullptr, look::kToggleOn);
+	look::DrawRadioButton(radio.P(), kToggle, nullptr, look::kToggleOn);
+	BRect mark = look::ToggleMarkFrame(kToggle);
+	BRect well = mark.InsetByCopy(2, 2);
+	auto dark = [](uint32 p) { return Luminance(p) < 60; };
+	// The cross reaches the well's four corners; the dot none of them.
+	for (BPoint corner : {well.LeftTop(), well.RightTop(), well.LeftBottom(), well.RightBottom()}) {
+		BRect near(corner.x - 1, corner.y - 1, corner.x + 1, corner.y + 1);
+		EXPECT_GT(box.Count(near & well, dark), 0) << corner.x << "," << corner.y;
+		EXPECT_EQ(radio.Count(near & well, dark), 0) << corner.x << "," << corner.y;
+	}
+	// The radio button's corners are the panel's: it is round.
+	EXPECT_EQ(radio.At(int32(mark.left), int32(mark.top)), Word(kPanelGrey));
+	EXPECT_NE(box.At(int32(mark.left), int32(mark.top)), Word(kPanelGrey));
 }
 
 // ---- box borders ----------------------------------------------------------
@@ -620,6 +768,19 @@ TEST(LookGallery, SavesPngsWhenAsked)
 				i == 3 ? "Focus" : "CheckBFS", states[i], kLauncherBlue);
 		}
 		EXPECT_TRUE(buttons.SavePng(dir + "/look-buttons" + suffix + ".png"));
+
+		Canvas toggles(330, 50, kPanelGrey, scale);
+		const uint32 toggleStates[] = {0, look::kToggleOn, look::kTogglePressed,
+			look::kToggleFocused | look::kToggleOn, look::kToggleDisabled | look::kToggleOn};
+		const char* toggleLabels[] = {"Off", "On", "Pressed", "Focus", "Disabled"};
+		for (int32 i = 0; i < 5; i++) {
+			float left = 5 + i * 65;
+			look::DrawCheckBox(
+				toggles.P(), BRect(left, 5, left + 60, 20), toggleLabels[i], toggleStates[i]);
+			look::DrawRadioButton(
+				toggles.P(), BRect(left, 27, left + 60, 42), toggleLabels[i], toggleStates[i]);
+		}
+		EXPECT_TRUE(toggles.SavePng(dir + "/look-toggles" + suffix + ".png"));
 
 		Canvas box(331, 76, kLauncherBlue, scale);
 		DrawLauncherContent(box.P(), BPoint(5, 5));
