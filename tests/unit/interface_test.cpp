@@ -9,6 +9,8 @@
 #include <Button.h>
 #include <CheckBox.h>
 #include <RadioButton.h>
+#include <Slider.h>
+#include <StatusBar.h>
 #include <StringView.h>
 #include <View.h>
 #include <Window.h>
@@ -497,6 +499,208 @@ TEST(Toggles, PreferredSizeHoldsTheMarkAndTheWholeLabel)
 	radio.GetPreferredSize(&width, &height);
 	EXPECT_GE(width, kit::look::kToggleMarkSize);
 	EXPECT_LT(width, kit::look::kToggleLabelLeft + 4);
+}
+
+// A slider from 0 to 100 without a label, so that its bar's row starts at its
+// top; every message it sends is kept.
+class SliderWindow : public BWindow {
+public:
+	explicit SliderWindow(const char* title)
+		: BWindow(BRect(100, 100, 329, 179), title, B_TITLED_WINDOW, 0)
+	{
+		BView* panel = new BView(Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
+		AddChild(panel);
+		slider = new BSlider(BRect(10, 10, 209, 40), NULL, NULL, new BMessage('done'), 0, 100);
+		slider->SetModificationMessage(new BMessage('mod '));
+		slider->SetKeyIncrementValue(10);
+		panel->AddChild(slider);
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != 'done' && message->what != 'mod ') {
+			BWindow::MessageReceived(message);
+			return;
+		}
+		std::lock_guard<std::mutex> guard(fLock);
+		fSent.push_back({message->what, message->GetInt32("be:value", -1)});
+		fChanged.notify_all();
+	}
+
+	// Waits for the next message `what` and returns all since the last call.
+	std::vector<std::pair<uint32, int32>> TakeUntil(uint32 what)
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		fChanged.wait_for(guard, std::chrono::seconds(10), [&] {
+			return std::any_of(
+				fSent.begin(), fSent.end(), [&](auto& m) { return m.first == what; });
+		});
+		return std::exchange(fSent, {});
+	}
+
+	int32 Value()
+	{
+		if (!Lock())
+			return -1;
+		int32 value = slider->Value();
+		Unlock();
+		return value;
+	}
+
+	BSlider* slider;
+
+private:
+	std::mutex fLock;
+	std::condition_variable fChanged;
+	std::vector<std::pair<uint32, int32>> fSent;
+};
+
+TEST(Slider, AClickOnTheBarBringsTheThumbThereAndTheEndsAreTheLimits)
+{
+	SliderWindow* window = new SliderWindow("slider clicks");
+	window->Show();
+	Driver driver;
+	driver.WaitShown("slider clicks");
+	struct Case {
+		float x; // in the window
+		int32 low, high;
+	};
+	const Case cases[] = {{110, 47, 53}, {205, 100, 100}, {12, 0, 0}, {160, 72, 78}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.x);
+		for (const char* action : {"down", "up"}) {
+			driver.Ask({{"cmd", "mouse"}, {"window", "slider clicks"}, {"action", action},
+				{"point", {c.x, 17}}});
+		}
+		auto sent = window->TakeUntil('done');
+		ASSERT_FALSE(sent.empty());
+		EXPECT_EQ(sent.back().first, uint32('done'));
+		EXPECT_GE(sent.back().second, c.low);
+		EXPECT_LE(sent.back().second, c.high);
+		EXPECT_EQ(window->Value(), sent.back().second);
+	}
+	// Below the bar's row is no bar: a press there moves nothing, and the
+	// next message is that of the click after it.
+	for (float y : {37.0f, 17.0f}) {
+		for (const char* action : {"down", "up"}) {
+			driver.Ask({{"cmd", "mouse"}, {"window", "slider clicks"}, {"action", action},
+				{"point", {30, y}}});
+		}
+	}
+	auto sent = window->TakeUntil('done');
+	ASSERT_EQ(sent.size(), 2u);
+	EXPECT_EQ(sent[0].first, uint32('mod '));
+	EXPECT_LT(sent[0].second, 15);
+	driver.Ask({{"cmd", "close"}, {"window", "slider clicks"}});
+	driver.WaitGone("slider clicks");
+}
+
+TEST(Slider, DraggingTheThumbReportsEachChangeThenTheValueItWasLeftAt)
+{
+	SliderWindow* window = new SliderWindow("slider drags");
+	window->Show();
+	Driver driver;
+	driver.WaitShown("slider drags");
+	auto mouse = [&](const char* action, float x) {
+		driver.Ask(
+			{{"cmd", "mouse"}, {"window", "slider drags"}, {"action", action}, {"point", {x, 17}}});
+	};
+	// Where the thumb's centre runs, in the window: the slider is at 10, 10.
+	kit::look::SliderFace face{nullptr, nullptr, nullptr, nullptr, 0, 0, 0, false,
+		kit::look::kSliderBarColor, nullptr, kit::look::kSliderBarThickness, 0};
+	kit::look::SliderLayout layout = kit::look::LayoutSlider(BRect(0, 0, 199, 30), face);
+	float first = 10 + layout.firstCentre;
+	float span = layout.lastCentre - layout.firstCentre;
+	// Taken 4 units right of its centre, it moves as far as the mouse does:
+	// a quarter of the way is a quarter of the range, not where the mouse is.
+	mouse("down", first + 4);
+	mouse("moved", first + 4 + span / 4);
+	mouse("moved", first + 4 + span / 2);
+	mouse("moved", 400); // far past the end: the limit
+	mouse("moved", first + 4 + span * 0.7f);
+	mouse("up", first + 4 + span * 0.7f);
+	auto sent = window->TakeUntil('done');
+	ASSERT_EQ(sent.size(), 5u);
+	for (size_t i = 0; i + 1 < sent.size(); i++)
+		EXPECT_EQ(sent[i].first, uint32('mod ')) << i;
+	EXPECT_EQ(sent[0].second, 25);
+	EXPECT_EQ(sent[1].second, 50);
+	EXPECT_EQ(sent[2].second, 100);
+	EXPECT_EQ(sent[3].second, 70);
+	EXPECT_EQ(sent[4], std::make_pair(uint32('done'), 70)) << "the up at the same place adds none";
+	driver.Ask({{"cmd", "close"}, {"window", "slider drags"}});
+	driver.WaitGone("slider drags");
+}
+
+TEST(Slider, KeysMoveItByTheIncrementAndStopAtTheLimits)
+{
+	SliderWindow* window = new SliderWindow("slider keys");
+	window->Show();
+	Driver driver;
+	driver.WaitShown("slider keys");
+	driver.Ask({{"cmd", "key"}, {"window", "slider keys"}, {"key", "Tab"}});
+	struct Case {
+		const char* key;
+		int32 value;
+	};
+	const Case cases[] = {
+		{"Right", 10}, {"Up", 20}, {"Left", 10}, {"End", 100}, {"Down", 90}, {"Home", 0}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.key);
+		driver.Ask({{"cmd", "key"}, {"window", "slider keys"}, {"key", c.key}});
+		auto sent = window->TakeUntil('done');
+		ASSERT_EQ(sent.size(), 1u);
+		EXPECT_EQ(sent[0].second, c.value);
+	}
+	// At a limit a key past it sends nothing: the next message is End's.
+	driver.Ask({{"cmd", "key"}, {"window", "slider keys"}, {"key", "Left"}});
+	driver.Ask({{"cmd", "key"}, {"window", "slider keys"}, {"key", "End"}});
+	auto sent = window->TakeUntil('done');
+	ASSERT_EQ(sent.size(), 1u);
+	EXPECT_EQ(sent[0].second, 100);
+
+	ASSERT_TRUE(window->Lock());
+	window->slider->SetValue(500);
+	EXPECT_EQ(window->slider->Value(), 100);
+	window->slider->SetValue(-7);
+	EXPECT_EQ(window->slider->Value(), 0);
+	window->slider->SetPosition(0.5f);
+	EXPECT_EQ(window->slider->Value(), 50);
+	EXPECT_FLOAT_EQ(window->slider->Position(), 0.5f);
+	window->Unlock();
+	driver.Ask({{"cmd", "close"}, {"window", "slider keys"}});
+	driver.WaitGone("slider keys");
+}
+
+TEST(StatusBar, UpdatesAddUpWithinTheMaximumAndResetStartsAgain)
+{
+	BStatusBar bar(BRect(0, 0, 199, 30), NULL, "Scanning", "files");
+	bar.Update(30, "/boot");
+	bar.Update(90, NULL, "120");
+	EXPECT_EQ(bar.CurrentValue(), 100);
+	EXPECT_STREQ(bar.Text(), "/boot");
+	EXPECT_STREQ(bar.TrailingText(), "120");
+	bar.Update(-500);
+	EXPECT_EQ(bar.CurrentValue(), 0);
+	bar.SetMaxValue(200);
+	BMessage update(B_UPDATE_STATUS_BAR);
+	update.AddFloat("delta", 150);
+	update.AddString("text", "/boot/home");
+	bar.MessageReceived(&update);
+	EXPECT_EQ(bar.CurrentValue(), 150);
+	EXPECT_STREQ(bar.Text(), "/boot/home");
+	bar.SetMaxValue(100);
+	EXPECT_EQ(bar.CurrentValue(), 100) << "a lower maximum takes the value down with it";
+
+	bar.SetMaxValue(50);
+	BMessage reset(B_RESET_STATUS_BAR);
+	reset.AddString("label", "Writing");
+	bar.MessageReceived(&reset);
+	EXPECT_EQ(bar.CurrentValue(), 0);
+	EXPECT_EQ(bar.MaxValue(), 100);
+	EXPECT_EQ(bar.Text(), nullptr);
+	EXPECT_STREQ(bar.Label(), "Writing");
+	EXPECT_EQ(bar.TrailingLabel(), nullptr);
 }
 
 TEST(Window, CloseBoxAsksQuitRequestedAndFalseKeepsTheWindow)
