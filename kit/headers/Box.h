@@ -19,6 +19,9 @@ public:
 	void SetBorder(border_style border);
 	border_style Border() const;
 
+protected:
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
+
 private:
 	border_style fBorder;
 };

@@ -27,6 +27,9 @@ public:
 	virtual void MakeDefault(bool isDefault);
 	bool IsDefault() const;
 
+protected:
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
+
 private:
 	kit::PressTracker* fPress;
 };

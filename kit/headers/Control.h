@@ -26,6 +26,9 @@ public:
 	virtual void SetEnabled(bool enabled);
 	bool IsEnabled() const;
 
+protected:
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
+
 private:
 	char* fLabel;
 	int32 fValue;

@@ -15,6 +15,7 @@ class BWindow;
 namespace kit {
 class Painter;
 class ViewTree;
+struct ViewNode;
 } // namespace kit
 
 // View flags.
@@ -141,6 +142,11 @@ public:
 protected:
 	// The painter while this view draws, null otherwise (for the look).
 	kit::Painter* CurrentPainter() const { return fPainter; }
+	// What the view is to those who inspect its window (its role, states,
+	// value, text and actions), filled over what every view has; the kit's
+	// own views and controls each say theirs, calling their parent class's
+	// first.
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
 
 private:
 	friend class kit::ViewTree;
@@ -165,6 +171,7 @@ private:
 	drawing_mode fDrawingMode;
 	BPoint fPen;
 	bool fHidden;
+	bool fShowsBitmap; // has drawn a bitmap: a view that shows an image
 	kit::Painter* fPainter;
 };
 

@@ -2,6 +2,7 @@
 #include <Box.h>
 
 #include "look/Look.h"
+#include "server/ViewNode.h"
 
 BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border)
 	: BView(frame, name, resizingMode, flags),
@@ -41,4 +42,10 @@ void BBox::SetBorder(border_style border)
 border_style BBox::Border() const
 {
 	return fBorder;
+}
+
+void BBox::_DescribeSelf(kit::ViewNode* node) const
+{
+	BView::_DescribeSelf(node);
+	node->role = kit::ViewRole::kBox;
 }

@@ -6,6 +6,7 @@
 #include "interface/PressTracker.h"
 #include "look/Look.h"
 #include "server/DisplayServer.h"
+#include "server/ViewNode.h"
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
@@ -76,4 +77,13 @@ void BButton::MakeDefault(bool isDefault)
 bool BButton::IsDefault() const
 {
 	return Window() != NULL && Window()->DefaultButton() == this;
+}
+
+void BButton::_DescribeSelf(kit::ViewNode* node) const
+{
+	BControl::_DescribeSelf(node);
+	node->role = kit::ViewRole::kPushButton;
+	node->Set(kit::kViewDefault, IsDefault());
+	node->Set(kit::kViewPressed, fPress->IsPressed());
+	node->actions.push_back({"click", "Clicks the button", 1});
 }

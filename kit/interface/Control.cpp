@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "server/DisplayServer.h"
+#include "server/ViewNode.h"
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
@@ -85,4 +86,11 @@ void BControl::SetEnabled(bool enabled)
 bool BControl::IsEnabled() const
 {
 	return fEnabled;
+}
+
+void BControl::_DescribeSelf(kit::ViewNode* node) const
+{
+	BView::_DescribeSelf(node);
+	node->label = fLabel != NULL ? fLabel : "";
+	node->Set(kit::kViewEnabled, fEnabled);
 }

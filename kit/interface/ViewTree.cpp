@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "interface/ViewTree.h"
 
-#include <Button.h>
-#include <Control.h>
-#include <StringView.h>
-
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -111,18 +107,11 @@ void ViewTree::DescribeOne(const BView* view, ViewNode* node)
 	node->flags = view->fFlags;
 	node->viewColor = view->fViewColor;
 	node->highColor = view->fHighColor;
-	node->focused = view->IsFocus();
-
-	if (auto control = dynamic_cast<const BControl*>(view)) {
-		node->text = control->Label() != nullptr ? control->Label() : "";
-		node->enabled = control->IsEnabled();
-	}
-	if (auto button = dynamic_cast<const BButton*>(view))
-		node->isDefault = button->IsDefault();
-	if (auto label = dynamic_cast<const BStringView*>(view))
-		node->text = label->Text() != nullptr ? label->Text() : "";
-	if (auto own = dynamic_cast<const SelfDescribing*>(view))
-		own->Describe(node);
+	// What every view is; each class then says what it is beyond that.
+	node->states = kViewEnabled;
+	node->Set(kViewFocusable, (view->fFlags & B_NAVIGABLE) != 0);
+	node->Set(kViewFocused, view->IsFocus());
+	view->_DescribeSelf(node);
 }
 
 } // namespace kit

@@ -4,6 +4,7 @@
 // program noticing.
 // ctest-label: threads
 
+#include "support/LauncherTitles.h"
 #include "support/Program.h"
 
 #include <grp.h>
@@ -21,14 +22,13 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <thread>
 
 using namespace tvk;
 
 namespace {
 
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 const uid_t kNobody = 65534;
 
 // The launcher on a volume of its own, through the welcome alert, serving
@@ -469,14 +469,39 @@ size_t OpenDescriptors(pid_t pid)
 	return count;
 }
 
+// What the process's descriptors are open on ("socket:[1234]", a path ...):
+// a connection's socket is one of its own, whatever number it gets.
+std::set<std::string> OpenFiles(pid_t pid)
+{
+	std::error_code error;
+	std::set<std::string> files;
+	for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end;
+		 !error && it != end; it.increment(error)) {
+		std::error_code unreadable;
+		fs::path target = fs::read_symlink(it->path(), unreadable);
+		if (!unreadable)
+			files.insert(target.string());
+	}
+	return files;
+}
+
+size_t NewFiles(pid_t pid, const std::set<std::string>& before)
+{
+	size_t count = 0;
+	for (const std::string& file : OpenFiles(pid))
+		count += before.count(file) == 0 ? 1 : 0;
+	return count;
+}
+
 // A connection's descriptor goes back when the connection ends, not when the
-// next one comes.
+// next one comes. The program's own descriptors may come and go meanwhile
+// (a translator that ends), so what counts is what the connections opened.
 TEST(AutomationSocket, EndedConnectionsGiveTheirDescriptorsBack)
 {
 	Served served;
 	ASSERT_TRUE(served.Connected()) << served.Proc().Stderr();
-	const size_t before = OpenDescriptors(served.Pid());
-	ASSERT_GT(before, 0u);
+	const std::set<std::string> before = OpenFiles(served.Pid());
+	ASSERT_FALSE(before.empty());
 	{
 		std::vector<std::unique_ptr<RawClient>> clients;
 		for (int i = 0; i < 20; i++) {
@@ -484,10 +509,10 @@ TEST(AutomationSocket, EndedConnectionsGiveTheirDescriptorsBack)
 			clients.back()->Send("{\"cmd\":\"info\"}\n");
 			ASSERT_EQ(clients.back()->Replies(1).size(), 1u) << i;
 		}
-		EXPECT_GE(OpenDescriptors(served.Pid()), before + 20);
+		EXPECT_GE(NewFiles(served.Pid(), before), 20u);
 	}
-	EXPECT_TRUE(Eventually([&] { return OpenDescriptors(served.Pid()) == before; }))
-		<< OpenDescriptors(served.Pid()) << " open, " << before << " before";
+	EXPECT_TRUE(Eventually([&] { return NewFiles(served.Pid(), before) == 0; }))
+		<< NewFiles(served.Pid(), before) << " still open of those the connections opened";
 }
 
 // Out of descriptors, the program does not stop accepting for good: those

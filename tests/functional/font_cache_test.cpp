@@ -3,6 +3,7 @@
 // alert a start draws from its cache entry is the one fontconfig's own
 // choice draws, pixel for pixel.
 
+#include "support/LauncherTitles.h"
 #include "support/Program.h"
 
 #include <sys/stat.h>
@@ -10,8 +11,6 @@
 using namespace tvk;
 
 namespace {
-
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 
 class HeadlessFontCache : public testing::Test {
 protected:

@@ -5,6 +5,7 @@
 // the installation away again.
 
 #include "support/Display.h"
+#include "support/InstalledFiles.h"
 #include "support/Program.h"
 #include "support/Session.h"
 #include "support/Weston.h"
@@ -23,37 +24,6 @@ namespace {
 const std::vector<int> kLogoTopLeft = {215, 45, 45};
 const uint32_t kOwnLogo = 0xc000c0;
 
-// What an install puts under its prefix, and whether it is a program.
-struct InstalledFile {
-	const char* path;
-	bool program;
-};
-const InstalledFile kInstalledFiles[] = {
-	{"bin/tolvanek", true},
-	{"bin/kit-remote", true},
-	{"bin/kit-listres", true},
-	{"lib/tolvanek/libbe.so", false},
-	{"lib/tolvanek/libkit-automation.so", false},
-	{"lib/tolvanek/libkit-x11.so", false},
-	{"lib/tolvanek/libkit-sdl.so", false},
-	{"lib/tolvanek/libkit-wayland.so", false},
-	{"lib/tolvanek/libkit-accessibility.so", false},
-	{"lib/tolvanek/libkit-x11-keymap.so", false},
-	{"lib/tolvanek/kit-translator", true},
-	{"lib/tolvanek/launchcheckbfs", true},
-	{"lib/tolvanek/boot-volume", true},
-	{"lib/tolvanek/beos/bin/CheckBFS", true},
-	{"lib/tolvanek/beos/bin/bootman", true},
-	{"share/tolvanek/logo.bmp", false},
-	{"share/applications/launchcheckbfs.desktop", false},
-	{"share/icons/hicolor/scalable/apps/tolvanek.svg", false},
-	{"share/metainfo/org.example.tolvanek.metainfo.xml", false},
-	{"share/man/man1/tolvanek.1.gz", false},
-	{"share/man/man1/kit-remote.1.gz", false},
-	{"share/man/man1/kit-listres.1.gz", false},
-	{"share/doc/tolvanek/copyright", false},
-	{"share/doc/tolvanek/changelog.gz", false},
-};
 const char* kBeosTools[] = {"CheckBFS", "bootman"};
 // The menu entry is named after the launcher's executable, which names its
 // windows (the Wayland app_id, the X11 WM_CLASS): that is how a desktop
@@ -267,7 +237,7 @@ TEST_F(Installation, PutsEachPartInItsPlaceAndListsExactlyThose)
 	Install(prefix);
 
 	std::set<std::string> expected;
-	for (const InstalledFile& file : kInstalledFiles) {
+	for (const InstalledFile& file : InstalledFiles("lib/tolvanek")) {
 		SCOPED_TRACE(file.path);
 		fs::path path = prefix / file.path;
 		expected.insert(path.string());
@@ -417,6 +387,28 @@ TEST_F(Installation, TolvanekRunsTheLauncherOnTheUsersOwnVolume)
 	session.RunBootMan();
 
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+}
+
+// The kit of this build starts the translator KIT_TRANSLATOR names, for the
+// tests, only where it was built: installed, it starts its own, and a
+// program planted under that name (in an environment sudo -E passes on,
+// say) never runs. The planted one leaves a mark if it does.
+TEST_F(Installation, InstalledKitStartsNoTranslatorItsEnvironmentNames)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	fs::path planted = Temp() / "planted" / "kit-translator";
+	fs::path mark = Temp() / "planted-translator-ran";
+	fs::create_directories(planted.parent_path());
+	WriteFile(planted, "#!/bin/sh\nid > '" + mark.string() + "'\n");
+	fs::permissions(planted, fs::perms(0755));
+
+	Session session(prefix / "bin" / "tolvanek", Temp(), (Temp() / "data").string(),
+		Temp() / "home", {{"KIT_TRANSLATOR", planted.string()}});
+	session.Start();
+	EXPECT_EQ(session.LogoCorner(), kLogoTopLeft);
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+	EXPECT_FALSE(fs::exists(mark)) << ReadFile(mark);
 }
 
 TEST_F(Installation, LaterRunKeepsTheReportAndTheUsersLogoUntilCheckBFSRewritesIt)

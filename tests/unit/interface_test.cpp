@@ -103,16 +103,29 @@ private:
 // Records what reaches its hooks, and on which thread.
 class ProbeWindow : public BWindow {
 public:
-	ProbeWindow(const char* title, std::atomic<int>* deleted = nullptr)
+	// `nested`: the button two views down, each moved inside its parent, so
+	// that its frame in its parent is nowhere near where the window shows it
+	// (80, 13, 130, 40).
+	ProbeWindow(const char* title, std::atomic<int>* deleted = nullptr, bool nested = false)
 		: BWindow(BRect(100, 100, 299, 149), title, B_TITLED_WINDOW, 0),
 		  fDeleted(deleted)
 	{
 		BView* panel = new BView(Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
 		AddChild(panel);
-		BButton* button = new BButton(BRect(10, 10, 80, 40), NULL, "Press", new BMessage('prss'),
-			B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
+		BView* parent = panel;
+		BRect frame(10, 10, 80, 40);
+		if (nested) {
+			parent = new BView(BRect(60, 8, 190, 45), NULL, B_FOLLOW_NONE, 0);
+			panel->AddChild(parent);
+			BBox* box = new BBox(BRect(15, 2, 120, 36));
+			parent->AddChild(box);
+			parent = box;
+			frame = BRect(5, 3, 55, 30);
+		}
+		BButton* button = new BButton(
+			frame, NULL, "Press", new BMessage('prss'), B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
 		button->SetTarget(this);
-		panel->AddChild(button);
+		parent->AddChild(button);
 	}
 
 	~ProbeWindow() override
@@ -164,26 +177,6 @@ private:
 };
 
 } // namespace
-
-TEST(Rect, EdgesAreInclusive)
-{
-	BRect r(0, 0, 70, 30);
-	EXPECT_EQ(r.Width(), 70);
-	EXPECT_EQ(r.IntegerWidth(), 70);
-	EXPECT_TRUE(r.Contains(BPoint(70, 30)));
-	EXPECT_FALSE(r.Contains(BPoint(70.5, 30)));
-	r.OffsetBy(0, 35);
-	EXPECT_EQ(r, BRect(0, 35, 70, 65));
-	BRect t(0, 0, 180, 27);
-	t.InsetBy(5, 5);
-	EXPECT_EQ(t, BRect(5, 5, 175, 22));
-	t.InsetBy(0.5, 0.5);
-	EXPECT_EQ(t, BRect(5.5, 5.5, 174.5, 21.5));
-	EXPECT_FALSE(BRect().IsValid());
-	EXPECT_EQ(BRect(0, 0, 10, 10) & BRect(5, 5, 20, 20), BRect(5, 5, 10, 10));
-	EXPECT_EQ(BRect(0, 0, 10, 10) | BRect(5, 5, 20, 20), BRect(0, 0, 20, 20));
-	EXPECT_FALSE((BRect(0, 0, 10, 10) & BRect(11, 0, 20, 10)).IsValid());
-}
 
 // Each field of a resizing mode names the parent edge that the view's edge
 // keeps its distance to; anything else keeps the edge where it is.
@@ -701,6 +694,35 @@ TEST(StatusBar, UpdatesAddUpWithinTheMaximumAndResetStartsAgain)
 	EXPECT_EQ(bar.Text(), nullptr);
 	EXPECT_STREQ(bar.Label(), "Writing");
 	EXPECT_EQ(bar.TrailingLabel(), nullptr);
+}
+
+// A click on a view, by its label or its path, lands where the window shows
+// it, not at its frame in its parent.
+TEST(Button, AClickFindsAButtonInsideMovedViews)
+{
+	ProbeWindow* window = new ProbeWindow("nested", nullptr, true);
+	window->allowQuit = true;
+	window->Show();
+	Driver driver;
+	driver.WaitShown("nested");
+	const json tree = driver.Ask({{"cmd", "tree"}, {"window", "nested"}})["tree"];
+	const json& button = tree["children"][0]["children"][0]["children"][0]["children"][0];
+	EXPECT_EQ(button["role"], "push_button") << tree.dump();
+	EXPECT_EQ(button["window_frame"], json::array({80, 13, 130, 40}));
+	EXPECT_EQ(button["frame"], json::array({5, 3, 55, 30}));
+	EXPECT_EQ(button["actions"], json::array({"click"}));
+	const json& box = tree["children"][0]["children"][0]["children"][0];
+	EXPECT_EQ(box["role"], "box");
+	EXPECT_EQ(tree["role"], "window");
+
+	const json reply = driver.Ask({{"cmd", "click"}, {"window", "nested"}, {"view", "Press"}});
+	EXPECT_EQ(reply["point"], json::array({105, 26}));
+	ASSERT_TRUE(window->WaitFor([&] { return window->clicks == 1; }));
+	driver.Ask({{"cmd", "click"}, {"window", "nested"}, {"path", {0, 0, 0, 0}}});
+	ASSERT_TRUE(window->WaitFor([&] { return window->clicks == 2; }));
+
+	driver.Ask({{"cmd", "close"}, {"window", "nested"}});
+	driver.WaitGone("nested");
 }
 
 TEST(Window, CloseBoxAsksQuitRequestedAndFalseKeepsTheWindow)

@@ -19,6 +19,7 @@
 #include "look/Look.h"
 #include "look/Palette.h"
 #include "render/Painter.h"
+#include "support/LauncherTitles.h"
 
 using kit::Painter;
 using kit::PixelBuffer;
@@ -758,7 +759,7 @@ constexpr Decoration kDocument = Decoration::kDocument;
 constexpr Decoration kBordered = Decoration::kBordered;
 
 const BRect kContent(50, 120, 370, 185);
-const char* const kTitle = "Tolvanek beta 0.1";
+const char* const kTitle = tvk::kLauncherTitle;
 
 // The most a decoration may cover: its border all round and, with a tab, the
 // tab's rows above it (no wider than the border).
