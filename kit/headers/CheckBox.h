@@ -26,6 +26,9 @@ public:
 
 	virtual void GetPreferredSize(float* width, float* height);
 
+protected:
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
+
 private:
 	void _Toggle();
 

@@ -28,6 +28,9 @@ public:
 	virtual void SetValue(int32 value);
 	virtual void GetPreferredSize(float* width, float* height);
 
+protected:
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
+
 private:
 	void _Choose();
 	static void _TurnOff(BView* view);

@@ -68,6 +68,9 @@ public:
 	virtual void SetBarThickness(float thickness);
 	float BarThickness() const;
 
+protected:
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
+
 private:
 	int32 _ValueAt(BPoint where) const;
 	void _SetValueAndTell(int32 value, BMessage* message);

@@ -38,6 +38,9 @@ public:
 	const char* Text() const;
 	const char* TrailingText() const;
 
+protected:
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
+
 private:
 	static void _Set(char** field, const char* string);
 

@@ -3,6 +3,7 @@
 
 #include "interface/PressTracker.h"
 #include "look/Look.h"
+#include "server/ViewNode.h"
 
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
@@ -66,4 +67,14 @@ void BCheckBox::_Toggle()
 {
 	SetValue(Value() == B_CONTROL_OFF ? B_CONTROL_ON : B_CONTROL_OFF);
 	Invoke();
+}
+
+void BCheckBox::_DescribeSelf(kit::ViewNode* node) const
+{
+	BControl::_DescribeSelf(node);
+	node->role = kit::ViewRole::kCheckBox;
+	node->Set(kit::kViewCheckable, true);
+	node->Set(kit::kViewChecked, Value() != B_CONTROL_OFF);
+	node->Set(kit::kViewPressed, fPress->IsPressed());
+	node->actions.push_back({"toggle", "Turns the check box over", 1});
 }

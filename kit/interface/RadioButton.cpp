@@ -3,6 +3,7 @@
 
 #include "interface/PressTracker.h"
 #include "look/Look.h"
+#include "server/ViewNode.h"
 
 BRadioButton::BRadioButton(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
@@ -90,4 +91,14 @@ void BRadioButton::_Choose()
 {
 	SetValue(B_CONTROL_ON);
 	Invoke();
+}
+
+void BRadioButton::_DescribeSelf(kit::ViewNode* node) const
+{
+	BControl::_DescribeSelf(node);
+	node->role = kit::ViewRole::kRadioButton;
+	node->Set(kit::kViewCheckable, true);
+	node->Set(kit::kViewChecked, Value() != B_CONTROL_OFF);
+	node->Set(kit::kViewPressed, fPress->IsPressed());
+	node->actions.push_back({"select", "Chooses this one of its group", 1});
 }

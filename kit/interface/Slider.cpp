@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "look/Look.h"
+#include "server/ViewNode.h"
 
 namespace {
 
@@ -323,4 +324,17 @@ void BSlider::_SetValueAndTell(int32 value, BMessage* message)
 	SetValue(value);
 	if (message != NULL)
 		Invoke(message);
+}
+
+void BSlider::_DescribeSelf(kit::ViewNode* node) const
+{
+	BControl::_DescribeSelf(node);
+	node->role = kit::ViewRole::kSlider;
+	node->Set(kit::kViewHorizontal, true);
+	node->value = {true, double(Value()), double(fMin), double(fMax), double(fKeyIncrement)};
+	const char* text = UpdateText();
+	if (text != NULL) {
+		node->hasText = true;
+		node->text = text;
+	}
 }

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "look/Look.h"
+#include "server/ViewNode.h"
 
 BStatusBar::BStatusBar(BRect frame, const char* name, const char* label, const char* trailingLabel)
 	: BView(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
@@ -184,4 +186,25 @@ void BStatusBar::_Set(char** field, const char* string)
 {
 	free(*field);
 	*field = string != NULL ? strdup(string) : NULL;
+}
+
+void BStatusBar::_DescribeSelf(kit::ViewNode* node) const
+{
+	BView::_DescribeSelf(node);
+	node->role = kit::ViewRole::kProgressBar;
+	node->label = fLabel != NULL ? fLabel : "";
+	node->value = {true, double(fValue), 0, double(fMax), 0};
+	// What it says beside the bar, as one line: "Scanning: /boot/home 42 of 100".
+	std::string text;
+	for (const char* part : {fText, fTrailingText, fTrailingLabel}) {
+		if (part == NULL || part[0] == '\0')
+			continue;
+		if (!text.empty())
+			text += ' ';
+		text += part;
+	}
+	if (!text.empty()) {
+		node->hasText = true;
+		node->text = text;
+	}
 }

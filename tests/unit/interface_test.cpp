@@ -725,6 +725,89 @@ TEST(Button, AClickFindsAButtonInsideMovedViews)
 	driver.WaitGone("nested");
 }
 
+// The first node, depth-first, whose label is `label`.
+const json* FindLabelled(const json& node, const std::string& label)
+{
+	if (node.value("label", "") == label)
+		return &node;
+	for (const json& child : node["children"]) {
+		if (const json* found = FindLabelled(child, label))
+			return found;
+	}
+	return nullptr;
+}
+
+bool HasState(const json& node, const char* state)
+{
+	for (const json& s : node["states"]) {
+		if (s == state)
+			return true;
+	}
+	return false;
+}
+
+TEST(Controls, SayWhatTheyAreTheirStateAndTheirValue)
+{
+	ChoicesWindow* window = new ChoicesWindow("described");
+	BStatusBar* progress = new BStatusBar(BRect(130, 100, 289, 140), NULL, "Scanning", "files");
+	BSlider* delay =
+		new BSlider(BRect(130, 100, 289, 140), NULL, "Delay", new BMessage('dlay'), 0, 30);
+	ASSERT_TRUE(window->Lock());
+	progress->Update(42, "/boot/home", "42");
+	delay->SetValue(12);
+	delay->SetKeyIncrementValue(3);
+	window->wrap->SetValue(B_CONTROL_ON);
+	window->ChildAt(0)->AddChild(progress);
+	window->ChildAt(0)->AddChild(delay);
+	window->Unlock();
+	window->Show();
+	Driver driver;
+	driver.WaitShown("described");
+	json tree = driver.Ask({{"cmd", "tree"}, {"window", "described"}})["tree"];
+
+	struct Case {
+		const char* label;
+		const char* role;
+		bool checked;
+		bool enabled;
+	};
+	const Case cases[] = {{"Wrap lines", "check_box", true, true},
+		{"Locked", "check_box", false, false}, {"Small", "radio_button", true, true},
+		{"Medium", "radio_button", false, true}, {"Delay", "slider", false, true},
+		{"Scanning", "progress_bar", false, true}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.label);
+		const json* node = FindLabelled(tree, c.label);
+		ASSERT_NE(node, nullptr);
+		EXPECT_EQ((*node)["role"], c.role);
+		EXPECT_EQ(HasState(*node, "checked"), c.checked);
+		EXPECT_EQ((*node)["enabled"], c.enabled);
+		if (std::string(c.role) == "check_box" || std::string(c.role) == "radio_button") {
+			EXPECT_TRUE(HasState(*node, "checkable"));
+			EXPECT_EQ((*node)["actions"].size(), 1u);
+		}
+	}
+	const json& slider = *FindLabelled(tree, "Delay");
+	EXPECT_EQ(slider["value"]["current"], 12);
+	EXPECT_EQ(slider["value"]["minimum"], 0);
+	EXPECT_EQ(slider["value"]["maximum"], 30);
+	EXPECT_EQ(slider["value"]["increment"], 3);
+	const json& bar = *FindLabelled(tree, "Scanning");
+	EXPECT_EQ(bar["value"]["current"], 42);
+	EXPECT_EQ(bar["value"]["maximum"], 100);
+	EXPECT_EQ(bar["text"], "/boot/home 42 files");
+
+	// What a click changes, the next tree says.
+	Click(driver, "described", "Medium");
+	ASSERT_TRUE(tvk::Eventually([&] {
+		json now = driver.Ask({{"cmd", "tree"}, {"window", "described"}})["tree"];
+		return HasState(*FindLabelled(now, "Medium"), "checked")
+			&& !HasState(*FindLabelled(now, "Small"), "checked");
+	}));
+	driver.Ask({{"cmd", "close"}, {"window", "described"}});
+	driver.WaitGone("described");
+}
+
 TEST(Window, CloseBoxAsksQuitRequestedAndFalseKeepsTheWindow)
 {
 	std::atomic<int> deleted{0};
