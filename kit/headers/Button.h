@@ -4,6 +4,10 @@
 
 #include <Control.h>
 
+namespace kit {
+class PressTracker;
+} // namespace kit
+
 // A push button. A click (press and release inside) invokes its message; so do
 // space and Enter when it has the focus, and Enter in its window when it is the
 // window's default button.
@@ -27,10 +31,7 @@ protected:
 	virtual void _DescribeSelf(kit::ViewNode* node) const;
 
 private:
-	void _SetPressed(bool pressed);
-
-	bool fPressed;
-	bool fTracking;
+	kit::PressTracker* fPress;
 };
 
 #endif

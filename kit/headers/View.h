@@ -81,6 +81,10 @@ public:
 	void MoveTo(float x, float y);
 	void ResizeBy(float dw, float dh);
 	void ResizeTo(float width, float height);
+	// The size the view would like, as its width and height (one less than
+	// the units it covers, as Bounds() has them); by default its current one.
+	virtual void GetPreferredSize(float* width, float* height);
+	virtual void ResizeToPreferred();
 	uint32 ResizingMode() const;
 	void SetResizingMode(uint32 mode);
 	uint32 Flags() const;

@@ -253,6 +253,22 @@ void BView::ResizeTo(float width, float height)
 	ResizeBy(width - fFrame.Width(), height - fFrame.Height());
 }
 
+void BView::GetPreferredSize(float* width, float* height)
+{
+	if (width != NULL)
+		*width = fFrame.Width();
+	if (height != NULL)
+		*height = fFrame.Height();
+}
+
+void BView::ResizeToPreferred()
+{
+	float width = 0;
+	float height = 0;
+	GetPreferredSize(&width, &height);
+	ResizeTo(width, height);
+}
+
 // Each edge keeps its distance to the parent edge its field of the resizing
 // mode names: following the right or bottom edge moves with the parent's
 // growth, following the centre moves by half of it, anything else stays.
