@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+// What the launcher's windows tell a real Wayland compositor (weston) about
+// themselves, read from the launcher's own protocol log: an alert of the
+// launcher's window belongs to that window (xdg_toplevel.set_parent), so
+// that the compositor keeps it over its window and moves them together; the
+// welcome alert, which comes before any window, belongs to none; an alert's
+// size is fixed (equal least and largest sizes), the launcher's window's is
+// the user's.
+
+#include "support/Weston.h"
+
+#include <regex>
+
+using namespace tvk;
+
+namespace {
+
+const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
+const char* kLauncherTitle = "Tolvanek beta 0.1";
+const char* kCheckTitle = "Check BFS";
+const char* kBootManTitle = "BootMan";
+const char* kGoodbyeTitle = "Tks for trying";
+
+// One xdg_toplevel, from its making to its end, as the log tells of it.
+struct Toplevel {
+	std::string title;
+	std::string parent; // the title of the one it was given, "" for none
+	std::string minimum, maximum; // "width, height" as last set
+};
+
+// The toplevels in the order they were made. An id the compositor hands out
+// again after a destroy starts a new one.
+std::vector<Toplevel> ReadToplevels(const std::string& log)
+{
+	std::vector<Toplevel> made;
+	std::map<std::string, size_t> live; // by id
+	const std::regex request(R"(-> (xdg_surface|xdg_toplevel)@(\d+)\.(\w+)\((.*)\)\s*$)");
+	std::istringstream in(log);
+	for (std::string line; std::getline(in, line);) {
+		std::smatch m;
+		if (!std::regex_search(line, m, request))
+			continue;
+		const std::string interface = m[1], id = m[2], name = m[3], arguments = m[4];
+		if (interface == "xdg_surface") {
+			std::smatch made_id;
+			if (name == "get_toplevel"
+				&& std::regex_search(arguments, made_id, std::regex(R"(xdg_toplevel@(\d+))"))) {
+				live[made_id[1]] = made.size();
+				made.emplace_back();
+			}
+			continue;
+		}
+		const auto found = live.find(id);
+		if (found == live.end())
+			continue;
+		Toplevel& toplevel = made[found->second];
+		if (name == "set_title") {
+			toplevel.title = arguments.size() >= 2 ? arguments.substr(1, arguments.size() - 2) : "";
+		} else if (name == "set_parent") {
+			std::smatch parent;
+			toplevel.parent =
+				std::regex_search(arguments, parent, std::regex(R"(xdg_toplevel@(\d+))"))
+					&& live.count(parent[1])
+				? made[live[parent[1]]].title
+				: "";
+		} else if (name == "set_min_size") {
+			toplevel.minimum = arguments;
+		} else if (name == "set_max_size") {
+			toplevel.maximum = arguments;
+		} else if (name == "destroy") {
+			live.erase(found);
+		}
+	}
+	return made;
+}
+
+class WaylandWindows : public testing::TestWithParam<const char*> {
+protected:
+	void SetUp() override
+	{
+		const std::string missing = MissingPrograms({"weston", "Xvfb"});
+		if (!missing.empty())
+			GTEST_SKIP() << "needs " << missing << ", which are not installed";
+		fWeston = std::make_unique<Weston>();
+		ASSERT_TRUE(fWeston->Ok()) << fWeston->Error();
+		fs::copy(BinaryDir() / "volume", fDir.Path() / "volume", fs::copy_options::recursive);
+		fs::create_directories(fDir.Path() / "automation");
+		std::map<std::string, std::string> env = fWeston->ClientEnv();
+		env["KIT_AUTOMATION"] = (fDir.Path() / "automation").string();
+		env["KIT_SCALE"] = GetParam();
+		// Every request the launcher makes, on its standard error.
+		env["WAYLAND_DEBUG"] = "client";
+		fLauncher = std::make_unique<Process>(
+			std::vector<std::string>{(SourceDir() / "system" / "boot-volume").string(),
+				(fDir.Path() / "volume").string(),
+				(BinaryDir() / "src" / "launchcheckbfs").string()},
+			env, fDir.Path());
+		const std::string socket = kit::Remote::WaitForSocket(
+			(fDir.Path() / "automation").string(), "launchcheckbfs", kPatienceMs);
+		ASSERT_FALSE(socket.empty()) << "no automation socket\n" << fWeston->Log();
+		std::string error;
+		ASSERT_TRUE(fRemote.Connect(socket, &error)) << error;
+		ASSERT_EQ(Ask(fRemote.Info())["backend"], "wayland");
+	}
+
+	json Ask(const json& reply)
+	{
+		EXPECT_TRUE(reply.value("ok", false)) << reply.dump() << "\nweston:\n" << fWeston->Log();
+		return reply;
+	}
+
+	// Answers the alert titled so with its default button, once it shows.
+	void Answer(const char* title)
+	{
+		Ask(fRemote.Wait(title, "shown", kPatienceMs));
+		Ask(fRemote.Key(title, "Enter"));
+		Ask(fRemote.Wait(title, "gone", kPatienceMs));
+	}
+
+	TempDir fDir;
+	std::unique_ptr<Weston> fWeston;
+	std::unique_ptr<Process> fLauncher;
+	kit::Remote fRemote;
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandWindows, testing::Values("1", "1.5", "2"),
+	[](const testing::TestParamInfo<const char*>& info) {
+		std::string name = std::string("Scale") + info.param;
+		std::replace(name.begin(), name.end(), '.', '_');
+		return name;
+	});
+
+TEST_P(WaylandWindows, AlertsBelongToTheirWindowAndKeepTheirSize)
+{
+	Answer(kWelcomeTitle);
+	Ask(fRemote.Wait(kLauncherTitle, "shown", kPatienceMs));
+	Ask(fRemote.Click(kLauncherTitle, "CheckBFS"));
+	Answer(kCheckTitle);
+	Ask(fRemote.WaitIdle(kLauncherTitle, kPatienceMs));
+	Ask(fRemote.Click(kLauncherTitle, "BootMan"));
+	Answer(kBootManTitle);
+	kit::Remote manager;
+	const std::string socket =
+		kit::Remote::WaitForSocket((fDir.Path() / "automation").string(), "bootman", kPatienceMs);
+	ASSERT_TRUE(!socket.empty() && manager.Connect(socket)) << fLauncher->Stderr();
+	Ask(manager.Wait("Boot Manager", "shown", kPatienceMs));
+	Ask(manager.Click("Boot Manager", "Close"));
+	Ask(fRemote.WaitIdle(kLauncherTitle, kPatienceMs));
+	Ask(fRemote.Close(kLauncherTitle));
+	// The goodbye's answer ends the program, and its automation with it.
+	Ask(fRemote.Wait(kGoodbyeTitle, "shown", kPatienceMs));
+	Ask(fRemote.Key(kGoodbyeTitle, "Enter"));
+	ASSERT_EQ(fLauncher->Wait(kPatienceMs), 0) << fLauncher->Stderr();
+
+	const std::vector<Toplevel> toplevels = ReadToplevels(fLauncher->Stderr());
+	std::map<std::string, Toplevel> byTitle;
+	for (const Toplevel& toplevel : toplevels)
+		byTitle.emplace(toplevel.title, toplevel);
+	for (const char* title : {kWelcomeTitle, kLauncherTitle, kCheckTitle, kBootManTitle})
+		ASSERT_EQ(byTitle.count(title), 1u) << "no toplevel titled \"" << title << "\"";
+	EXPECT_EQ(byTitle[kWelcomeTitle].parent, "");
+	EXPECT_EQ(byTitle[kLauncherTitle].parent, "");
+	EXPECT_EQ(byTitle[kCheckTitle].parent, kLauncherTitle);
+	EXPECT_EQ(byTitle[kBootManTitle].parent, kLauncherTitle);
+
+	// Limits in surface coordinates: "0, 0" is none.
+	EXPECT_EQ(byTitle[kLauncherTitle].minimum, "0, 0");
+	EXPECT_EQ(byTitle[kLauncherTitle].maximum, "0, 0");
+	for (const char* title : {kWelcomeTitle, kCheckTitle, kBootManTitle}) {
+		const Toplevel& alert = byTitle[title];
+		EXPECT_EQ(alert.minimum, alert.maximum) << title;
+		EXPECT_TRUE(std::regex_match(alert.minimum, std::regex(R"([1-9]\d*, [1-9]\d*)")))
+			<< title << ": " << alert.minimum;
+	}
+}
