@@ -11,6 +11,7 @@
 // own functions. No window manager: the X server alone places the windows.
 
 #include "support/Display.h"
+#include "support/WindowImage.h"
 
 #include <xcb/xcb.h>
 
@@ -228,6 +229,28 @@ protected:
 		}
 	}
 
+	// The window's latest frame, as the program's automation writes it.
+	WindowImage Frame(const std::string& title)
+	{
+		const fs::path path = fDir.Path() / ("frame-" + std::to_string(fShots++) + ".png");
+		if (!fRemote.Screenshot(title, path.string()).value("ok", false))
+			return WindowImage();
+		std::string error;
+		WindowImage frame = ReadPngImage(path.string(), &error);
+		fs::remove(path);
+		return frame;
+	}
+
+	// The pointer of the X server, as a person moves it.
+	void Pointer(const std::vector<std::string>& argv)
+	{
+		std::vector<std::string> command = {"xdotool"};
+		command.insert(command.end(), argv.begin(), argv.end());
+		const ToolOutput done = gDisplay->Tool(command);
+		ASSERT_TRUE(done.Ok()) << done.err;
+	}
+
+	int fShots = 0;
 	double fScale = 1;
 	xcb_connection_t* fConnection = nullptr;
 	TempDir fDir;
@@ -297,4 +320,91 @@ TEST_P(XGeometry, WindowsCoverThePixelsOfTheirUnitsAndTellTheirSize)
 	Ask(fRemote.Click("Tks for trying", "Bye, Bye"));
 	EXPECT_EQ(fLauncher->Wait(kPatienceMs), 0) << Seen();
 	EXPECT_EQ(fLauncher->Stderr(), "");
+}
+
+namespace {
+
+// The first view, depth first, whose text is `text`: its frame in the
+// window, [left, top, right, bottom].
+std::vector<float> ViewFrame(const json& node, const std::string& text)
+{
+	if (node.value("text", "") == text)
+		return node["window_frame"].get<std::vector<float>>();
+	for (const json& child : node.value("children", json::array())) {
+		std::vector<float> found = ViewFrame(child, text);
+		if (!found.empty())
+			return found;
+	}
+	return {};
+}
+
+} // namespace
+
+// A press of the X server's pointer lands in the unit its pixel lies in: on
+// the first and last rows of a button's units it presses the button, on the
+// rows just outside them it does not. At 1.5 a unit is one pixel or two, and
+// at 2 two, so the nearest unit would be off by one on some edge.
+TEST_P(XGeometry, APressOnAButtonsEdgeRowPressesItAndOneBesideDoesNot)
+{
+	if (!MissingPrograms({"xdotool"}).empty())
+		GTEST_SKIP() << "needs xdotool, which is not installed";
+	Ask(fRemote.Wait(kWelcomeTitle, "shown", kPatienceMs));
+	Ask(fRemote.Click(kWelcomeTitle, "Continue"));
+	xcb_window_t launcher = 0;
+	Geometry window;
+	ASSERT_NO_FATAL_FAILURE(AwaitPlaced(kLauncherTitle, &launcher, &window));
+	Ask(fRemote.WaitIdle(kLauncherTitle, kPatienceMs));
+	const json tree = Ask(fRemote.Tree(kLauncherTitle))["tree"];
+	const WindowImage up = Frame(kLauncherTitle);
+	ASSERT_FALSE(up.Empty());
+
+	// The buttons' column ends where the boxes begin, on the window's edge:
+	// the edges between the two buttons are those with pixels on both sides.
+	struct Probe {
+		const char* button;
+		bool bottom; // its bottom edge, else its top one
+		int beyond; // 0: the edge's own pixel; 1: the one beside it, outside
+	};
+	const Probe probes[] = {
+		{"CheckBFS", true, 0},
+		{"CheckBFS", true, 1},
+		{"BootMan", false, 0},
+		{"BootMan", false, 1},
+	};
+	// Away from every button, where a press ends without a click.
+	const std::string awayX = std::to_string(window.x + Pixel(160, fScale));
+	const std::string awayY = std::to_string(window.y + Pixel(31, fScale));
+	for (const Probe& p : probes) {
+		const std::vector<float> frame = ViewFrame(tree, p.button);
+		ASSERT_EQ(frame.size(), 4u) << "no " << p.button << " button";
+		const int top = Pixel(frame[1], fScale), bottom = Pixel(frame[3] + 1, fScale) - 1;
+		const int middleX = (Pixel(frame[0], fScale) + Pixel(frame[2] + 1, fScale) - 1) / 2;
+		const int middleY = (top + bottom) / 2;
+		const int y = p.bottom ? bottom + p.beyond : top - p.beyond;
+		SCOPED_TRACE(std::string(p.button) + " covers rows " + std::to_string(top) + " to "
+			+ std::to_string(bottom) + "; pressed in row " + std::to_string(y));
+		const std::string atX = std::to_string(window.x + middleX);
+		if (p.beyond == 0) {
+			ASSERT_NO_FATAL_FAILURE(
+				Pointer({"mousemove", atX, std::to_string(window.y + y), "mousedown", "1"}));
+		} else {
+			// Pressed and let go beside the button, then pressed in its
+			// middle: once that press shows, the one beside was handled.
+			ASSERT_NO_FATAL_FAILURE(
+				Pointer({"mousemove", atX, std::to_string(window.y + y), "click", "1", "mousemove",
+					atX, std::to_string(window.y + middleY), "mousedown", "1"}));
+		}
+		EXPECT_TRUE(WaitUntil([&] { return !(Frame(kLauncherTitle) == up); }))
+			<< "the button never showed pressed" << Seen();
+		ASSERT_NO_FATAL_FAILURE(Pointer({"mousemove", awayX, awayY, "mouseup", "1"}));
+		ASSERT_TRUE(WaitUntil([&] { return Frame(kLauncherTitle) == up; }))
+			<< "the button never came up again" << Seen();
+		const json windows = Ask(fRemote.Windows());
+		for (const json& w : windows["windows"])
+			ASSERT_EQ(w["title"], kLauncherTitle) << "a press beside the button clicked it";
+	}
+	Ask(fRemote.Close(kLauncherTitle));
+	Ask(fRemote.Wait("Tks for trying", "shown", kPatienceMs));
+	Ask(fRemote.Click("Tks for trying", "Bye, Bye"));
+	EXPECT_EQ(fLauncher->Wait(kPatienceMs), 0) << Seen();
 }
