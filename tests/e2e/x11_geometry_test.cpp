@@ -306,6 +306,18 @@ TEST_P(XGeometry, WindowsCoverThePixelsOfTheirUnitsAndTellTheirSize)
 		return frame.size() == 4 && frame[0] == Unit(101, fScale) && frame[1] == Unit(151, fScale);
 	})) << "moved to pixel (101, 151), the window's frame is "
 		<< json(frame).dump() << " at scale " << fScale;
+	// Made larger on the X server by pixels that are not whole units: the
+	// window is as many units as the pixels wholly hold.
+	const uint32_t size[] = {601, 301};
+	xcb_configure_window(
+		fConnection, launcher, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+	xcb_flush(fConnection);
+	EXPECT_TRUE(WaitUntil([&] {
+		frame = UnitFrame(kLauncherTitle);
+		return frame.size() == 4 && frame[2] - frame[0] + 1 == Unit(601, fScale)
+			&& frame[3] - frame[1] + 1 == Unit(301, fScale);
+	})) << "made 601 × 301 pixels, the window's frame is "
+		<< json(frame).dump() << " at scale " << fScale;
 
 	Ask(fRemote.Click(kLauncherTitle, "CheckBFS"));
 	xcb_window_t check = 0;
