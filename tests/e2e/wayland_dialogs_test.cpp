@@ -4,8 +4,9 @@
 // launcher's window belongs to that window (xdg_toplevel.set_parent), so
 // that the compositor keeps it over its window and moves them together; the
 // welcome alert, which comes before any window, belongs to none; an alert's
-// size is fixed (equal least and largest sizes), the launcher's window's is
-// the user's.
+// size is fixed (least and largest sizes both the size of its window, in
+// surface coordinates, at every scale), the launcher's window's is the
+// user's.
 
 #include "support/Weston.h"
 
@@ -26,6 +27,7 @@ struct Toplevel {
 	std::string title;
 	std::string parent; // the title of the one it was given, "" for none
 	std::string minimum, maximum; // "width, height" as last set
+	std::string size; // of its window geometry, as last set
 };
 
 // The toplevels in the order they were made. An id the compositor hands out
@@ -34,6 +36,7 @@ std::vector<Toplevel> ReadToplevels(const std::string& log)
 {
 	std::vector<Toplevel> made;
 	std::map<std::string, size_t> live; // by id
+	std::map<std::string, size_t> surfaces; // by xdg_surface id
 	const std::regex request(R"(-> (xdg_surface|xdg_toplevel)@(\d+)\.(\w+)\((.*)\)\s*$)");
 	std::istringstream in(log);
 	for (std::string line; std::getline(in, line);) {
@@ -46,8 +49,15 @@ std::vector<Toplevel> ReadToplevels(const std::string& log)
 			if (name == "get_toplevel"
 				&& std::regex_search(arguments, made_id, std::regex(R"(xdg_toplevel@(\d+))"))) {
 				live[made_id[1]] = made.size();
+				surfaces[id] = made.size();
 				made.emplace_back();
 			}
+			std::smatch geometry;
+			if (name == "set_window_geometry" && surfaces.count(id)
+				&& std::regex_match(arguments, geometry, std::regex(R"(-?\d+, -?\d+, (\d+, \d+))")))
+				made[surfaces[id]].size = geometry[1];
+			if (name == "destroy")
+				surfaces.erase(id);
 			continue;
 		}
 		const auto found = live.find(id);
@@ -109,10 +119,25 @@ protected:
 		return reply;
 	}
 
+	// Until the compositor has had a frame of the window titled so: drawn
+	// is not yet sent.
+	void AwaitCommitted(const char* title)
+	{
+		Ask(fRemote.Wait(title, "shown", kPatienceMs));
+		EXPECT_TRUE(WaitUntil([&] {
+			for (const Toplevel& toplevel : ReadToplevels(fLauncher->Stderr())) {
+				if (toplevel.title == title && !toplevel.size.empty())
+					return true;
+			}
+			return false;
+		})) << "\""
+			<< title << "\" never reached the compositor";
+	}
+
 	// Answers the alert titled so with its default button, once it shows.
 	void Answer(const char* title)
 	{
-		Ask(fRemote.Wait(title, "shown", kPatienceMs));
+		AwaitCommitted(title);
 		Ask(fRemote.Key(title, "Enter"));
 		Ask(fRemote.Wait(title, "gone", kPatienceMs));
 	}
@@ -135,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, WaylandWindows, testing::Values("1", "1.5", "2"
 TEST_P(WaylandWindows, AlertsBelongToTheirWindowAndKeepTheirSize)
 {
 	Answer(kWelcomeTitle);
-	Ask(fRemote.Wait(kLauncherTitle, "shown", kPatienceMs));
+	AwaitCommitted(kLauncherTitle);
 	Ask(fRemote.Click(kLauncherTitle, "CheckBFS"));
 	Answer(kCheckTitle);
 	Ask(fRemote.WaitIdle(kLauncherTitle, kPatienceMs));
@@ -150,7 +175,7 @@ TEST_P(WaylandWindows, AlertsBelongToTheirWindowAndKeepTheirSize)
 	Ask(fRemote.WaitIdle(kLauncherTitle, kPatienceMs));
 	Ask(fRemote.Close(kLauncherTitle));
 	// The goodbye's answer ends the program, and its automation with it.
-	Ask(fRemote.Wait(kGoodbyeTitle, "shown", kPatienceMs));
+	AwaitCommitted(kGoodbyeTitle);
 	Ask(fRemote.Key(kGoodbyeTitle, "Enter"));
 	ASSERT_EQ(fLauncher->Wait(kPatienceMs), 0) << fLauncher->Stderr();
 
@@ -170,7 +195,8 @@ TEST_P(WaylandWindows, AlertsBelongToTheirWindowAndKeepTheirSize)
 	EXPECT_EQ(byTitle[kLauncherTitle].maximum, "0, 0");
 	for (const char* title : {kWelcomeTitle, kCheckTitle, kBootManTitle}) {
 		const Toplevel& alert = byTitle[title];
-		EXPECT_EQ(alert.minimum, alert.maximum) << title;
+		EXPECT_EQ(alert.minimum, alert.size) << title << ": least size, against its window's";
+		EXPECT_EQ(alert.maximum, alert.size) << title << ": largest size, against its window's";
 		EXPECT_TRUE(std::regex_match(alert.minimum, std::regex(R"([1-9]\d*, [1-9]\d*)")))
 			<< title << ": " << alert.minimum;
 	}
