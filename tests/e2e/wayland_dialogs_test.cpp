@@ -10,7 +10,7 @@
 
 #include "support/Weston.h"
 
-#include <regex>
+#include <cstdio>
 
 using namespace tvk;
 
@@ -30,6 +30,26 @@ struct Toplevel {
 	std::string size; // of its window geometry, as last set
 };
 
+// The id in "xdg_toplevel@12" within `text`, "" when there is none.
+std::string ToplevelId(const std::string& text)
+{
+	const std::string marker = "xdg_toplevel@";
+	const size_t at = text.find(marker);
+	if (at == std::string::npos)
+		return std::string();
+	const size_t from = at + marker.size();
+	return text.substr(from, text.find_first_not_of("0123456789", from) - from);
+}
+
+// Whether `text` is "W, H" of two numbers greater than 0.
+bool IsSize(const std::string& text)
+{
+	int width = 0, height = 0;
+	char end = 0;
+	return std::sscanf(text.c_str(), "%d, %d%c", &width, &height, &end) == 2 && width > 0
+		&& height > 0;
+}
+
 // The toplevels in the order they were made. An id the compositor hands out
 // again after a destroy starts a new one.
 std::vector<Toplevel> ReadToplevels(const std::string& log)
@@ -37,25 +57,37 @@ std::vector<Toplevel> ReadToplevels(const std::string& log)
 	std::vector<Toplevel> made;
 	std::map<std::string, size_t> live; // by id
 	std::map<std::string, size_t> surfaces; // by xdg_surface id
-	const std::regex request(R"(-> (xdg_surface|xdg_toplevel)@(\d+)\.(\w+)\((.*)\)\s*$)");
 	std::istringstream in(log);
 	for (std::string line; std::getline(in, line);) {
-		std::smatch m;
-		if (!std::regex_search(line, m, request))
+		// " -> xdg_toplevel@12.set_title("Check BFS")": a request.
+		std::string interface;
+		size_t at = std::string::npos;
+		for (const char* candidate : {"xdg_surface", "xdg_toplevel"}) {
+			at = line.find(std::string("-> ") + candidate + "@");
+			if (at != std::string::npos) {
+				interface = candidate;
+				break;
+			}
+		}
+		const size_t dot = at != std::string::npos ? line.find('.', at) : std::string::npos;
+		const size_t open = dot != std::string::npos ? line.find('(', dot) : std::string::npos;
+		const size_t close = line.rfind(')');
+		if (open == std::string::npos || close == std::string::npos || close < open)
 			continue;
-		const std::string interface = m[1], id = m[2], name = m[3], arguments = m[4];
+		const size_t idStart = at + 4 + interface.size();
+		const std::string id = line.substr(idStart, dot - idStart);
+		const std::string name = line.substr(dot + 1, open - dot - 1);
+		const std::string arguments = line.substr(open + 1, close - open - 1);
 		if (interface == "xdg_surface") {
-			std::smatch made_id;
-			if (name == "get_toplevel"
-				&& std::regex_search(arguments, made_id, std::regex(R"(xdg_toplevel@(\d+))"))) {
-				live[made_id[1]] = made.size();
+			if (name == "get_toplevel" && !ToplevelId(arguments).empty()) {
+				live[ToplevelId(arguments)] = made.size();
 				surfaces[id] = made.size();
 				made.emplace_back();
 			}
-			std::smatch geometry;
-			if (name == "set_window_geometry" && surfaces.count(id)
-				&& std::regex_match(arguments, geometry, std::regex(R"(-?\d+, -?\d+, (\d+, \d+))")))
-				made[surfaces[id]].size = geometry[1];
+			// set_window_geometry(x, y, width, height)
+			const size_t second = arguments.find(", ", arguments.find(", ") + 1);
+			if (name == "set_window_geometry" && surfaces.count(id) && second != std::string::npos)
+				made[surfaces[id]].size = arguments.substr(second + 2);
 			if (name == "destroy")
 				surfaces.erase(id);
 			continue;
@@ -67,12 +99,8 @@ std::vector<Toplevel> ReadToplevels(const std::string& log)
 		if (name == "set_title") {
 			toplevel.title = arguments.size() >= 2 ? arguments.substr(1, arguments.size() - 2) : "";
 		} else if (name == "set_parent") {
-			std::smatch parent;
-			toplevel.parent =
-				std::regex_search(arguments, parent, std::regex(R"(xdg_toplevel@(\d+))"))
-					&& live.count(parent[1])
-				? made[live[parent[1]]].title
-				: "";
+			const std::string parent = ToplevelId(arguments);
+			toplevel.parent = live.count(parent) ? made[live[parent]].title : "";
 		} else if (name == "set_min_size") {
 			toplevel.minimum = arguments;
 		} else if (name == "set_max_size") {
@@ -197,7 +225,6 @@ TEST_P(WaylandWindows, AlertsBelongToTheirWindowAndKeepTheirSize)
 		const Toplevel& alert = byTitle[title];
 		EXPECT_EQ(alert.minimum, alert.size) << title << ": least size, against its window's";
 		EXPECT_EQ(alert.maximum, alert.size) << title << ": largest size, against its window's";
-		EXPECT_TRUE(std::regex_match(alert.minimum, std::regex(R"([1-9]\d*, [1-9]\d*)")))
-			<< title << ": " << alert.minimum;
+		EXPECT_TRUE(IsSize(alert.minimum)) << title << ": " << alert.minimum;
 	}
 }
