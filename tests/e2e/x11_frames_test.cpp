@@ -99,11 +99,37 @@ protected:
 		std::string error;
 		ASSERT_TRUE(fRemote.Connect(socket, &error)) << error;
 		ASSERT_EQ(Ask(fRemote.Info())["backend"], "x11");
+
+		// The same program at the same scale on the headless screen.
+		fs::copy(
+			BinaryDir() / "volume", fDir.Path() / "headless-volume", fs::copy_options::recursive);
+		fs::create_directories(fDir.Path() / "headless");
+		fHeadless = std::make_unique<Process>(
+			std::vector<std::string>{(SourceDir() / "system" / "boot-volume").string(),
+				(fDir.Path() / "headless-volume").string(),
+				(BinaryDir() / "src" / "launchcheckbfs").string()},
+			std::map<std::string, std::string>{{"KIT_BACKEND", "headless"},
+				{"KIT_AUTOMATION", (fDir.Path() / "headless").string()},
+				{"KIT_SCALE", GetParam().scale}},
+			fDir.Path() / "headless");
+		const std::string headless = kit::Remote::WaitForSocket(
+			(fDir.Path() / "headless").string(), "launchcheckbfs", kPatienceMs);
+		ASSERT_FALSE(headless.empty()) << "no automation socket of the headless launcher";
+		ASSERT_TRUE(fHeadlessRemote.Connect(headless, &error)) << error;
+	}
+
+	// A user's step, taken on both screens alike.
+	template <typename Step>
+	void Both(Step step)
+	{
+		step(fRemote);
+		step(fHeadlessRemote);
 	}
 
 	void TearDown() override
 	{
 		fLauncher.reset();
+		fHeadless.reset();
 		if (fConnection != nullptr)
 			xcb_disconnect(fConnection);
 	}
@@ -153,11 +179,13 @@ protected:
 	}
 
 	// The window's latest frame, as the program's automation writes it.
-	WindowImage Frame(const std::string& title)
+	WindowImage Frame(const std::string& title) { return FrameOf(fRemote, title); }
+
+	WindowImage FrameOf(kit::Remote& remote, const std::string& title)
 	{
 		const fs::path path =
 			fDir.Path() / "shots" / ("frame-" + std::to_string(fShots++) + ".png");
-		const json reply = fRemote.Screenshot(title, path.string());
+		const json reply = remote.Screenshot(title, path.string());
 		if (!reply.value("ok", false))
 			return WindowImage();
 		std::string error;
@@ -190,6 +218,13 @@ protected:
 			Save(title, step, frame, shown);
 		ASSERT_TRUE(same) << "\"" << title << "\" " << step
 						  << ": the X server does not show its frame: " << difference << Seen();
+		// The same pixels as the program draws with no display at all.
+		const WindowImage headless = FrameOf(fHeadlessRemote, title);
+		const std::string unlike = Difference(headless, frame);
+		if (!unlike.empty())
+			Save(title, step + " headless", headless, frame);
+		ASSERT_EQ(unlike, "") << "\"" << title << "\" " << step
+							  << ": the X11 frame is not the headless one";
 	}
 
 	// Both pictures, for a person to look at, when TVK_SAVE_SCREENSHOTS
@@ -218,7 +253,9 @@ protected:
 	xcb_connection_t* fConnection = nullptr;
 	TempDir fDir;
 	std::unique_ptr<Process> fLauncher;
+	std::unique_ptr<Process> fHeadless;
 	kit::Remote fRemote;
+	kit::Remote fHeadlessRemote;
 	int fShots = 0;
 };
 
@@ -232,40 +269,41 @@ INSTANTIATE_TEST_SUITE_P(Ways, XFrames, testing::ValuesIn(kCases),
 // window), and the launcher's window made larger (many bands of whole rows).
 TEST_P(XFrames, EveryWindowShowsExactlyTheFrameTheProgramDrew)
 {
-	Ask(fRemote.Wait(kWelcomeTitle, "shown", kPatienceMs));
+	Both([&](kit::Remote& r) { Ask(r.Wait(kWelcomeTitle, "shown", kPatienceMs)); });
 	ASSERT_NO_FATAL_FAILURE(ShowsItsFrame(kWelcomeTitle, "as it comes up"));
-	Ask(fRemote.Click(kWelcomeTitle, "Continue"));
-	Ask(fRemote.Wait(kWelcomeTitle, "gone", kPatienceMs));
-	Ask(fRemote.Wait(kLauncherTitle, "shown", kPatienceMs));
+	Both([&](kit::Remote& r) { Ask(r.Click(kWelcomeTitle, "Continue")); });
+	Both([&](kit::Remote& r) { Ask(r.Wait(kWelcomeTitle, "gone", kPatienceMs)); });
+	Both([&](kit::Remote& r) { Ask(r.Wait(kLauncherTitle, "shown", kPatienceMs)); });
 	ASSERT_NO_FATAL_FAILURE(ShowsItsFrame(kLauncherTitle, "as it comes up"));
 
 	// CheckBFS held down, then let go away from it: no click.
-	Ask(fRemote.Mouse(kLauncherTitle, "down", 35, 15));
-	Ask(fRemote.WaitIdle(kLauncherTitle, kPatienceMs));
+	Both([&](kit::Remote& r) { Ask(r.Mouse(kLauncherTitle, "down", 35, 15)); });
+	Both([&](kit::Remote& r) { Ask(r.WaitIdle(kLauncherTitle, kPatienceMs)); });
 	ASSERT_NO_FATAL_FAILURE(ShowsItsFrame(kLauncherTitle, "with CheckBFS held down"));
-	Ask(fRemote.Mouse(kLauncherTitle, "moved", 160, 31));
-	Ask(fRemote.Mouse(kLauncherTitle, "up", 160, 31));
-	Ask(fRemote.WaitIdle(kLauncherTitle, kPatienceMs));
+	Both([&](kit::Remote& r) { Ask(r.Mouse(kLauncherTitle, "moved", 160, 31)); });
+	Both([&](kit::Remote& r) { Ask(r.Mouse(kLauncherTitle, "up", 160, 31)); });
+	Both([&](kit::Remote& r) { Ask(r.WaitIdle(kLauncherTitle, kPatienceMs)); });
 	ASSERT_NO_FATAL_FAILURE(ShowsItsFrame(kLauncherTitle, "with CheckBFS let go"));
 
-	Ask(fRemote.Click(kLauncherTitle, "CheckBFS"));
-	Ask(fRemote.Wait(kCheckTitle, "shown", kPatienceMs));
+	Both([&](kit::Remote& r) { Ask(r.Click(kLauncherTitle, "CheckBFS")); });
+	Both([&](kit::Remote& r) { Ask(r.Wait(kCheckTitle, "shown", kPatienceMs)); });
 	ASSERT_NO_FATAL_FAILURE(ShowsItsFrame(kCheckTitle, "as it comes up"));
-	Ask(fRemote.Key(kCheckTitle, "Enter"));
-	Ask(fRemote.Wait(kCheckTitle, "gone", kPatienceMs));
-	Ask(fRemote.WaitIdle(kLauncherTitle, kPatienceMs));
+	Both([&](kit::Remote& r) { Ask(r.Key(kCheckTitle, "Enter")); });
+	Both([&](kit::Remote& r) { Ask(r.Wait(kCheckTitle, "gone", kPatienceMs)); });
+	Both([&](kit::Remote& r) { Ask(r.WaitIdle(kLauncherTitle, kPatienceMs)); });
 	ASSERT_NO_FATAL_FAILURE(ShowsItsFrame(kLauncherTitle, "after the check"));
 
 	// 401 × 201 units stay on the screen at scale 2, are 322 kB at 1, and
 	// at 1.5 an odd number of half pixels each way, rounded up.
-	Ask(fRemote.Resize(kLauncherTitle, 400, 200));
-	Ask(fRemote.WaitIdle(kLauncherTitle, kPatienceMs));
+	Both([&](kit::Remote& r) { Ask(r.Resize(kLauncherTitle, 400, 200)); });
+	Both([&](kit::Remote& r) { Ask(r.WaitIdle(kLauncherTitle, kPatienceMs)); });
 	ASSERT_NO_FATAL_FAILURE(ShowsItsFrame(kLauncherTitle, "made larger"));
 
-	Ask(fRemote.Close(kLauncherTitle));
-	Ask(fRemote.Wait(kGoodbyeTitle, "shown", kPatienceMs));
+	Both([&](kit::Remote& r) { Ask(r.Close(kLauncherTitle)); });
+	Both([&](kit::Remote& r) { Ask(r.Wait(kGoodbyeTitle, "shown", kPatienceMs)); });
 	ASSERT_NO_FATAL_FAILURE(ShowsItsFrame(kGoodbyeTitle, "as it comes up"));
-	Ask(fRemote.Click(kGoodbyeTitle, "Bye, Bye"));
+	Both([&](kit::Remote& r) { Ask(r.Click(kGoodbyeTitle, "Bye, Bye")); });
 	EXPECT_EQ(fLauncher->Wait(kPatienceMs), 0) << Seen();
 	EXPECT_EQ(fLauncher->Stderr(), "");
+	EXPECT_EQ(fHeadless->Wait(kPatienceMs), 0) << fHeadless->Stderr();
 }
