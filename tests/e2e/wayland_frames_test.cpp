@@ -130,9 +130,11 @@ protected:
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Scales, WaylandFrames, testing::Values("1", "2"),
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandFrames, testing::Values("1", "1.5", "2"),
 	[](const testing::TestParamInfo<const char*>& info) {
-		return std::string("Scale") + info.param;
+		std::string name = std::string("Scale") + info.param;
+		std::replace(name.begin(), name.end(), '.', '_');
+		return name;
 	});
 
 TEST_P(WaylandFrames, TheOutputShowsEveryFrameWhole)
