@@ -336,14 +336,14 @@ TEST_P(XGeometry, WindowsCoverThePixelsOfTheirUnitsAndTellTheirSize)
 
 namespace {
 
-// The first view, depth first, whose text is `text`: its frame in the
+// The first view, depth first, that `label` names: its frame in the
 // window, [left, top, right, bottom].
-std::vector<float> ViewFrame(const json& node, const std::string& text)
+std::vector<float> ViewFrame(const json& node, const std::string& label)
 {
-	if (node.value("text", "") == text)
+	if (node.value("label", "") == label)
 		return node["window_frame"].get<std::vector<float>>();
 	for (const json& child : node.value("children", json::array())) {
-		std::vector<float> found = ViewFrame(child, text);
+		std::vector<float> found = ViewFrame(child, label);
 		if (!found.empty())
 			return found;
 	}
