@@ -5,45 +5,22 @@
 // colour is fixed, so any pixel that moves is a fault, or a change the
 // documentation has to follow.
 //
-// The screenshots' text was drawn by FreeType 2.12 from the fonts the tests
-// install; another FreeType may place a glyph's grey a little differently,
-// so the comparison is made only with that one.
+// The comparison is made only where FreeType draws as it did for them.
 
 #include "support/Display.h"
+#include "support/ScreenshotFonts.h"
 #include "support/WindowImage.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 using namespace tvk;
-
-namespace {
-
-const int kScreenshotsFreeTypeMajor = 2, kScreenshotsFreeTypeMinor = 12;
-
-std::string FreeTypeVersion(int* major, int* minor)
-{
-	FT_Library library = nullptr;
-	if (FT_Init_FreeType(&library) != 0)
-		return "none";
-	int patch = 0;
-	FT_Library_Version(library, major, minor, &patch);
-	FT_Done_FreeType(library);
-	return std::to_string(*major) + "." + std::to_string(*minor) + "." + std::to_string(patch);
-}
-
-} // namespace
 
 TEST(Tour, EveryStepLooksExactlyAsTheDocumentationShowsIt)
 {
 	const std::string missing = MissingPrograms({"bash", "convert"});
 	if (!missing.empty())
 		GTEST_SKIP() << "the tour needs " << missing << ", which are not installed";
-	int major = 0, minor = 0;
-	const std::string version = FreeTypeVersion(&major, &minor);
-	if (major != kScreenshotsFreeTypeMajor || minor != kScreenshotsFreeTypeMinor)
-		GTEST_SKIP() << "the screenshots were drawn with FreeType " << kScreenshotsFreeTypeMajor
-					 << "." << kScreenshotsFreeTypeMinor << ", this is " << version;
+	const std::string notComparable = ScreenshotsNotComparable();
+	if (!notComparable.empty())
+		GTEST_SKIP() << notComparable;
 
 	// A build of its own for the tour, which writes its screenshots and the
 	// launcher's report into it: the programs of this one, a copy of its
