@@ -3,7 +3,9 @@
 # make test   set up, build, and run every test (also under the sanitizers)
 # make package  the Debian package, build/tolvanek_VERSION_ARCH.deb
 BUILD ?= build
-JOBS ?= $(shell nproc)
+# How many compilers run at once: CMake's own CMAKE_BUILD_PARALLEL_LEVEL
+# when it is set, else one a processor.
+JOBS ?= $(or $(CMAKE_BUILD_PARALLEL_LEVEL),$(shell nproc))
 PREFIX ?= /usr/local
 
 # The build's own makes are ours too: no "Entering directory" lines from them.
@@ -33,7 +35,7 @@ test: deps
 	@scripts/test
 
 package: deps
-	@scripts/build-package $(BUILD)
+	@JOBS=$(JOBS) scripts/build-package $(BUILD)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)

@@ -40,6 +40,9 @@ constexpr int kExitUnreadable = 2;
 // Renders a name so that the report stays valid UTF-8 and one line per entry:
 // bytes that are not part of a valid UTF-8 sequence and control characters
 // become \xHH, and the backslash doubles so that the escapes stay unambiguous.
+// A character that a terminal or a text view acts on rather than shows is
+// written as the \xHH of each of its bytes too, so that a name cannot move
+// the cursor, clear the screen or turn the rest of a line around.
 class Escaper {
 public:
 	static std::string Escape(std::string_view text)
@@ -111,18 +114,39 @@ private:
 		return length;
 	}
 
+	// C0 and C1 controls and DEL; the line and paragraph separators and
+	// NEL, which end a line; the bidirectional embeddings, overrides and
+	// isolates, which reorder what follows them.
+	static bool ActsOnTheTerminal(char32_t c)
+	{
+		return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029
+			|| (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+	}
+
+	// The code point of a well-formed sequence.
+	static char32_t Decode(std::string_view sequence)
+	{
+		const unsigned char lead = static_cast<unsigned char>(sequence[0]);
+		if (sequence.size() == 1)
+			return lead;
+		char32_t c = lead & (0x7F >> sequence.size());
+		for (size_t k = 1; k < sequence.size(); ++k)
+			c = (c << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+		return c;
+	}
+
 	static void AppendSequence(std::string& out, std::string_view sequence)
 	{
-		unsigned char c = static_cast<unsigned char>(sequence[0]);
-		if (sequence.size() > 1 || (c >= 0x20 && c != 0x7F && c != '\\')) {
+		if (ActsOnTheTerminal(Decode(sequence))) {
+			for (char byte : sequence)
+				AppendHex(out, static_cast<unsigned char>(byte));
+			return;
+		}
+		if (sequence != "\\") {
 			out.append(sequence);
 			return;
 		}
-		if (c == '\\') {
-			out.append("\\\\");
-			return;
-		}
-		AppendHex(out, c);
+		out.append("\\\\");
 	}
 
 	static void AppendHex(std::string& out, unsigned char c)

@@ -10,6 +10,7 @@
 #define KIT_ACCESSIBILITY_BRIDGE_H
 
 #include "accessibility/Objects.h"
+#include "accessibility/Service.h"
 #include "server/Inspector.h"
 #include "server/ServerAdapter.h"
 
@@ -31,11 +32,17 @@ public:
 	bool Start(std::string* error);
 	void Stop() override;
 
-	// For the bus's callbacks, on the bridge's thread only.
-	struct Calls;
-
 private:
+	// The bus's word on the bridge's own business, on its thread.
+	static int AddressReply(sd_bus_message* m, void* userdata, sd_bus_error* error);
+	static int BusOwnerChanged(sd_bus_message* m, void* userdata, sd_bus_error* error);
+	static int RegistryOwnerChanged(sd_bus_message* m, void* userdata, sd_bus_error* error);
+	static int MatchAdded(sd_bus_message* m, void* userdata, sd_bus_error* error);
+	static int Connected(sd_bus_message* m, void* userdata, sd_bus_error* error);
+	static int EmbedReply(sd_bus_message* m, void* userdata, sd_bus_error* error);
+
 	void Run();
+	int WaitForWork(bool* changed);
 	void Watch();
 	void AskForBus(bool startLauncher);
 	void OpenAccessibilityBus(const std::string& address);
@@ -58,7 +65,7 @@ private:
 	sd_bus* fSession = nullptr; // where the bus is, and whether it has changed
 	sd_bus* fBus = nullptr;
 	bool fConnected = false; // fBus has given the connection its name
-	std::string fUniqueName;
+	Service fService; // what the interfaces' handlers answer from
 	bool fRegistered = false;
 	bool fAnnounced = false; // the windows shown before it registered, told of on this bus
 	bool fEmbedding = false; // an Embed is on its way
@@ -66,11 +73,6 @@ private:
 	std::string fEmbeddedIn; // the registry that embedded the program
 	std::string fEmbedTried; // the registry the last Embed was meant for
 	bool fFollowUp = false; // one more look shortly after a change
-	std::string fDesktopName;
-	std::string fDesktopPath;
-	int32 fApplicationId = 0;
-	std::string fProgram;
-	Snapshot fSnapshot;
 };
 
 } // namespace accessibility

@@ -13,10 +13,6 @@ namespace accessibility {
 
 namespace {
 
-// B_NAVIGABLE, as a view's flags carry it into its node: a view that Tab
-// moves the focus to.
-constexpr uint32 kNavigable = 0x02000000;
-
 bool ParseIndex(const std::string& text, int32* value)
 {
 	if (text.empty() || text.size() > 9
@@ -49,24 +45,13 @@ Object WindowObject(const Snapshot& snapshot, const WindowInfo& window)
 	return object;
 }
 
-const ViewNode* FirstOfClass(const ViewNode& node, const char* className)
-{
-	if (node.className == className)
-		return &node;
-	for (const ViewNode& child : node.children) {
-		if (const ViewNode* found = FirstOfClass(child, className))
-			return found;
-	}
-	return nullptr;
-}
-
-// The child indices down to the first view of the class, false for none.
-bool PathToClass(const ViewNode& node, const char* className, std::vector<int32>* indices)
+// The child indices down to the first view that says what its window is
+// about, false for none.
+bool PathToDescription(const ViewNode& node, std::vector<int32>* indices)
 {
 	for (size_t i = 0; i < node.children.size(); i++) {
 		indices->push_back(int32(i));
-		if (node.children[i].className == className
-			|| PathToClass(node.children[i], className, indices))
+		if (node.children[i].describesWindow || PathToDescription(node.children[i], indices))
 			return true;
 		indices->pop_back();
 	}
@@ -82,7 +67,7 @@ bool IsModal(const WindowInfo& window)
 // the active one.
 bool HasFocus(const WindowInfo& window, const ViewNode& node)
 {
-	return window.active && node.focused;
+	return window.active && node.Has(kViewFocused);
 }
 
 // The byte offset of each character, and the length at the end.
@@ -95,122 +80,6 @@ std::vector<size_t> CharacterStarts(const std::string& utf8)
 		starts.push_back(i);
 	starts.push_back(utf8.size());
 	return starts;
-}
-
-void FindFocus(const ViewNode& node, std::vector<int32>* indices, std::vector<int32>* found)
-{
-	if (node.focused && found->empty())
-		*found = *indices;
-	for (size_t i = 0; i < node.children.size() && found->empty(); i++) {
-		indices->push_back(int32(i));
-		FindFocus(node.children[i], indices, found);
-		indices->pop_back();
-	}
-}
-
-// The path of the view that has the focus in the window, empty for none.
-std::string FocusPath(const Snapshot& snapshot, const WindowInfo& window)
-{
-	const ViewNode* tree = snapshot.Tree(window.id);
-	if (tree == nullptr || !window.active)
-		return std::string();
-	std::vector<int32> indices, found;
-	FindFocus(*tree, &indices, &found);
-	if (found.empty())
-		return std::string();
-	return ViewPath(window.id, found);
-}
-
-void TreeChanges(int32 window, const ViewNode& before, const ViewNode& after,
-	std::vector<int32>* indices, std::vector<Event>* events)
-{
-	const std::string path = indices->empty() ? WindowPath(window) : ViewPath(window, *indices);
-	if (!indices->empty() && before.className == after.className && before.text != after.text) {
-		Event event;
-		event.path = path;
-		event.interface = "Object";
-		event.member = "PropertyChange";
-		event.detail = "accessible-name";
-		event.value = Event::kStringValue;
-		event.text = after.text;
-		events->push_back(event);
-	}
-	const size_t common = std::min(before.children.size(), after.children.size());
-	for (size_t i = common; i < before.children.size(); i++) {
-		Event event;
-		event.path = path;
-		event.interface = "Object";
-		event.member = "ChildrenChanged";
-		event.detail = "remove";
-		event.detail1 = int32(i);
-		event.value = Event::kReferenceValue;
-		indices->push_back(int32(i));
-		event.text = ViewPath(window, *indices);
-		indices->pop_back();
-		events->push_back(event);
-	}
-	for (size_t i = common; i < after.children.size(); i++) {
-		Event event;
-		event.path = path;
-		event.interface = "Object";
-		event.member = "ChildrenChanged";
-		event.detail = "add";
-		event.detail1 = int32(i);
-		event.value = Event::kReferenceValue;
-		indices->push_back(int32(i));
-		event.text = ViewPath(window, *indices);
-		indices->pop_back();
-		events->push_back(event);
-	}
-	for (size_t i = 0; i < common; i++) {
-		indices->push_back(int32(i));
-		TreeChanges(window, before.children[i], after.children[i], indices, events);
-		indices->pop_back();
-	}
-}
-
-Event StateEvent(const std::string& path, const char* state, bool on)
-{
-	Event event;
-	event.path = path;
-	event.interface = "Object";
-	event.member = "StateChanged";
-	event.detail = state;
-	event.detail1 = on ? 1 : 0;
-	event.value = Event::kIntValue;
-	return event;
-}
-
-Event WindowEvent(int32 window, const char* member)
-{
-	Event event;
-	event.path = WindowPath(window);
-	event.interface = "Window";
-	event.member = member;
-	event.value = Event::kIntValue;
-	return event;
-}
-
-Event RootChildEvent(const char* change, int32 index, int32 window)
-{
-	Event event;
-	event.path = kRootPath;
-	event.interface = "Object";
-	event.member = "ChildrenChanged";
-	event.detail = change;
-	event.detail1 = index;
-	event.value = Event::kReferenceValue;
-	event.text = WindowPath(window);
-	return event;
-}
-
-int32 IndexOfWindow(const Snapshot& snapshot, int32 id)
-{
-	for (size_t i = 0; i < snapshot.windows.size(); i++) {
-		if (snapshot.windows[i].id == id)
-			return int32(i);
-	}
-	return -1;
 }
 
 } // namespace
@@ -237,6 +106,15 @@ const WindowInfo* Snapshot::Window(int32 id) const
 			return &window;
 	}
 	return nullptr;
+}
+
+int32 Snapshot::IndexOf(int32 id) const
+{
+	for (size_t i = 0; i < windows.size(); i++) {
+		if (windows[i].id == id)
+			return int32(i);
+	}
+	return -1;
 }
 
 const ViewNode* Snapshot::Tree(int32 id) const
@@ -318,25 +196,48 @@ uint32 RoleOf(const Object& object)
 		case Object::kNone:
 			return kRoleInvalid;
 	}
-	static const struct {
-		const char* className;
-		uint32 role;
-	} kRoles[] = {
-		{"BButton", kRolePushButton},
-		{"BCheckBox", kRoleCheckBox},
-		{"BRadioButton", kRoleRadioButton},
-		{"BBox", kRolePanel},
-		{"BStringView", kRoleLabel},
-		// The kit's text views show text to read, as the alert's does.
-		{"BTextView", kRoleLabel},
-		{"BitmapView", kRoleImage},
-	};
-	for (const auto& entry : kRoles) {
-		if (object.node->className == entry.className)
-			return entry.role;
+	switch (object.node->role) {
+		case ViewRole::kView:
+		case ViewRole::kWindow:
+			// The window's content view holds the rest; others group views.
+			return object.indices.size() == 1 ? kRoleFiller : kRolePanel;
+		case ViewRole::kAlert:
+			return kRoleAlert;
+		case ViewRole::kPanel:
+		case ViewRole::kBox:
+			return kRolePanel;
+		case ViewRole::kPushButton:
+			return kRolePushButton;
+		case ViewRole::kCheckBox:
+			return kRoleCheckBox;
+		case ViewRole::kRadioButton:
+			return kRoleRadioButton;
+		case ViewRole::kLabel:
+			return kRoleLabel;
+		case ViewRole::kText:
+			return kRoleText;
+		case ViewRole::kEntry:
+			return kRoleEntry;
+		case ViewRole::kSlider:
+			return kRoleSlider;
+		case ViewRole::kProgressBar:
+			return kRoleProgressBar;
+		case ViewRole::kList:
+			return kRoleList;
+		case ViewRole::kListItem:
+			return kRoleListItem;
+		case ViewRole::kScrollBar:
+			return kRoleScrollBar;
+		case ViewRole::kMenu:
+			return kRoleMenu;
+		case ViewRole::kMenuItem:
+			return kRoleMenuItem;
+		case ViewRole::kMenuBar:
+			return kRoleMenuBar;
+		case ViewRole::kImage:
+			return kRoleImage;
 	}
-	// The window's content view holds the rest; others group views.
-	return object.indices.size() == 1 ? kRoleFiller : kRolePanel;
+	return kRolePanel;
 }
 
 const char* RoleName(uint32 role)
@@ -364,6 +265,24 @@ const char* RoleName(uint32 role)
 			return "text";
 		case kRoleApplication:
 			return "application";
+		case kRoleList:
+			return "list";
+		case kRoleListItem:
+			return "list item";
+		case kRoleMenu:
+			return "menu";
+		case kRoleMenuBar:
+			return "menu bar";
+		case kRoleMenuItem:
+			return "menu item";
+		case kRoleProgressBar:
+			return "progress bar";
+		case kRoleScrollBar:
+			return "scroll bar";
+		case kRoleSlider:
+			return "slider";
+		case kRoleEntry:
+			return "entry";
 	}
 	return "invalid";
 }
@@ -376,8 +295,8 @@ std::string NameOf(const Object& object, const std::string& programName)
 		case Object::kWindowObject:
 			return object.window->title;
 		case Object::kViewObject:
-			if (!object.node->text.empty())
-				return object.node->text;
+			if (!object.node->label.empty())
+				return object.node->label;
 			return object.node->hasName ? object.node->name : std::string();
 		case Object::kNone:
 			break;
@@ -387,10 +306,14 @@ std::string NameOf(const Object& object, const std::string& programName)
 
 std::string DescriptionOf(const Object& object)
 {
-	// An alert is read by what it says.
-	if (object.kind == Object::kWindowObject && IsModal(*object.window) && object.node != nullptr) {
-		if (const ViewNode* text = FirstOfClass(*object.node, "BTextView"))
-			return text->text;
+	// A window is read by what it says it is about (an alert by its message).
+	std::vector<int32> indices;
+	if (object.kind == Object::kWindowObject && object.node != nullptr
+		&& PathToDescription(*object.node, &indices)) {
+		const ViewNode* node = object.node;
+		for (int32 index : indices)
+			node = &node->children[index];
+		return node->text;
 	}
 	return std::string();
 }
@@ -423,16 +346,35 @@ uint64 StatesOf(const Object& object)
 	}
 	const ViewNode& node = *object.node;
 	states = bit(kStateShowing) | bit(kStateVisible);
-	if (node.enabled)
+	if (node.Has(kViewEnabled))
 		states |= bit(kStateEnabled) | bit(kStateSensitive);
-	if ((node.flags & kNavigable) != 0)
-		states |= bit(kStateFocusable);
 	if (HasFocus(*object.window, node))
 		states |= bit(kStateFocused);
-	if (node.isDefault)
-		states |= bit(kStateIsDefault);
-	if (node.className == "BTextView")
-		states |= bit(kStateMultiLine);
+	static const struct {
+		uint32 view;
+		uint32 state;
+	} kStates[] = {
+		{kViewFocusable, kStateFocusable},
+		{kViewCheckable, kStateCheckable},
+		{kViewChecked, kStateChecked},
+		{kViewSelectable, kStateSelectable},
+		{kViewSelected, kStateSelected},
+		{kViewEditable, kStateEditable},
+		{kViewMultiLine, kStateMultiLine},
+		{kViewDefault, kStateIsDefault},
+		{kViewPressed, kStatePressed},
+		{kViewExpandable, kStateExpandable},
+		{kViewExpanded, kStateExpanded},
+		{kViewHorizontal, kStateHorizontal},
+		{kViewVertical, kStateVertical},
+	};
+	for (const auto& mapped : kStates) {
+		if (node.Has(mapped.view))
+			states |= bit(mapped.state);
+	}
+	// Text that can be edited is on one line or on many.
+	if (node.hasText && node.Has(kViewEditable) && !node.Has(kViewMultiLine))
+		states |= bit(kStateSingleLine);
 	return states;
 }
 
@@ -448,14 +390,22 @@ uint32 InterfacesOf(const Object& object)
 		case Object::kViewObject:
 			break;
 	}
+	const ViewNode& node = *object.node;
 	uint32 interfaces = kAccessible | kComponent;
-	const uint32 role = RoleOf(object);
-	if (role == kRolePushButton)
+	if (!node.actions.empty())
 		interfaces |= kAction;
-	if (object.node->className == "BStringView" || object.node->className == "BTextView")
+	if (node.hasText)
 		interfaces |= kText;
-	if (role == kRoleImage)
+	if (node.hasText && node.Has(kViewEditable))
+		interfaces |= kEditableText;
+	if (node.value.present)
+		interfaces |= kValue;
+	if (node.role == ViewRole::kImage)
 		interfaces |= kImage;
+	for (const ViewNode& child : node.children) {
+		if (child.Has(kViewSelectable))
+			interfaces |= kSelection;
+	}
 	return interfaces;
 }
 
@@ -470,7 +420,10 @@ std::vector<std::string> InterfaceNames(uint32 interfaces)
 		{kComponent, "org.a11y.atspi.Component"},
 		{kAction, "org.a11y.atspi.Action"},
 		{kText, "org.a11y.atspi.Text"},
+		{kEditableText, "org.a11y.atspi.EditableText"},
 		{kImage, "org.a11y.atspi.Image"},
+		{kValue, "org.a11y.atspi.Value"},
+		{kSelection, "org.a11y.atspi.Selection"},
 	};
 	std::vector<std::string> names;
 	for (const auto& entry : kNames) {
@@ -536,7 +489,7 @@ int32 IndexInParent(const Snapshot& snapshot, const Object& object)
 {
 	switch (object.kind) {
 		case Object::kWindowObject:
-			return IndexOfWindow(snapshot, object.window->id);
+			return snapshot.IndexOf(object.window->id);
 		case Object::kViewObject:
 			return object.indices.back();
 		case Object::kApplicationObject:
@@ -548,22 +501,22 @@ int32 IndexInParent(const Snapshot& snapshot, const Object& object)
 
 namespace {
 
-// The alert's text view, which says what the alert is about.
-Object AlertText(const Snapshot& snapshot, const WindowInfo& window)
+// The view that says what the window is about (an alert's text).
+Object WindowDescription(const Snapshot& snapshot, const WindowInfo& window)
 {
 	const ViewNode* tree = snapshot.Tree(window.id);
 	std::vector<int32> indices;
-	if (!IsModal(window) || tree == nullptr || !PathToClass(*tree, "BTextView", &indices))
+	if (tree == nullptr || !PathToDescription(*tree, &indices))
 		return Object();
 	return Find(snapshot, ViewPath(window.id, indices));
 }
 
-// A box around a single string view is a frame for that text, which so
-// names the box: the launcher's boxed labels.
+// A box around a single label is a frame for that text, which so names the
+// box: the launcher's boxed labels.
 bool IsBoxLabel(const ViewNode& box)
 {
-	return box.className == "BBox" && box.children.size() == 1
-		&& box.children[0].className == "BStringView";
+	return box.role == ViewRole::kBox && box.children.size() == 1
+		&& box.children[0].role == ViewRole::kLabel;
 }
 
 std::vector<Relation> One(uint32 type, const Object& target)
@@ -576,13 +529,13 @@ std::vector<Relation> One(uint32 type, const Object& target)
 std::vector<Relation> RelationsOf(const Snapshot& snapshot, const Object& object)
 {
 	if (object.kind == Object::kWindowObject) {
-		if (const Object text = AlertText(snapshot, *object.window))
+		if (const Object text = WindowDescription(snapshot, *object.window))
 			return One(kRelationDescribedBy, text);
 		return {};
 	}
 	if (object.kind != Object::kViewObject)
 		return {};
-	const Object text = AlertText(snapshot, *object.window);
+	const Object text = WindowDescription(snapshot, *object.window);
 	if (text && text.indices == object.indices)
 		return One(kRelationDescriptionFor, WindowObject(snapshot, *object.window));
 	if (IsBoxLabel(*object.node))
@@ -648,7 +601,54 @@ Object ObjectAt(const Snapshot& snapshot, const Object& object, int32 x, int32 y
 
 std::string TextOf(const Object& object)
 {
-	return object.kind == Object::kViewObject ? object.node->text : std::string();
+	return object.kind == Object::kViewObject && object.node->hasText ? object.node->text
+																	  : std::string();
+}
+
+int32 CharacterOffset(const std::string& utf8, int32 byteOffset)
+{
+	const std::vector<size_t> starts = CharacterStarts(utf8);
+	if (byteOffset <= 0)
+		return 0;
+	// The first character that starts past the offset follows the one it is in.
+	const auto after = std::upper_bound(starts.begin(), starts.end() - 1, size_t(byteOffset));
+	return int32(after - starts.begin()) - 1 + (size_t(byteOffset) >= utf8.size() ? 1 : 0);
+}
+
+int32 CaretOf(const Object& object)
+{
+	if (object.kind != Object::kViewObject || !object.node->hasText || object.node->caret < 0)
+		return -1;
+	return CharacterOffset(object.node->text, object.node->caret);
+}
+
+bool SelectionOf(const Object& object, int32* start, int32* end)
+{
+	if (object.kind != Object::kViewObject || !object.node->hasText
+		|| object.node->selectionEnd <= object.node->selectionStart)
+		return false;
+	*start = CharacterOffset(object.node->text, object.node->selectionStart);
+	*end = CharacterOffset(object.node->text, object.node->selectionEnd);
+	return *end > *start;
+}
+
+std::vector<Object> SelectedChildren(const Snapshot& snapshot, const Object& object)
+{
+	std::vector<Object> selected;
+	if (object.kind != Object::kViewObject)
+		return selected;
+	for (int32 i = 0; i < ChildCount(snapshot, object); i++) {
+		Object child = ChildAt(snapshot, object, i);
+		if (child.node->Has(kViewSelected))
+			selected.push_back(child);
+	}
+	return selected;
+}
+
+const std::vector<ViewAction>& ActionsOf(const Object& object)
+{
+	static const std::vector<ViewAction> none;
+	return object.kind == Object::kViewObject ? object.node->actions : none;
 }
 
 int32 CharacterCount(const std::string& utf8)
@@ -672,52 +672,6 @@ BPoint ClickPoint(const Object& object)
 {
 	const BRect r = object.node->windowFrame;
 	return BPoint(std::floor((r.left + r.right) / 2), std::floor((r.top + r.bottom) / 2));
-}
-
-std::vector<Event> Changes(const Snapshot& before, const Snapshot& after)
-{
-	std::vector<Event> events;
-	for (const WindowInfo& gone : before.windows) {
-		if (after.Window(gone.id) != nullptr)
-			continue;
-		events.push_back(WindowEvent(gone.id, "Destroy"));
-		events.push_back(RootChildEvent("remove", IndexOfWindow(before, gone.id), gone.id));
-	}
-	for (const WindowInfo& window : after.windows) {
-		const WindowInfo* old = before.Window(window.id);
-		if (old == nullptr) {
-			events.push_back(RootChildEvent("add", IndexOfWindow(after, window.id), window.id));
-			events.push_back(WindowEvent(window.id, "Create"));
-		}
-		const bool wasActive = old != nullptr && old->active;
-		if (wasActive != window.active) {
-			events.push_back(StateEvent(WindowPath(window.id), "active", window.active));
-			events.push_back(WindowEvent(window.id, window.active ? "Activate" : "Deactivate"));
-		}
-		if (old != nullptr && old->busy != window.busy)
-			events.push_back(StateEvent(WindowPath(window.id), "busy", window.busy));
-		const ViewNode* oldTree = before.Tree(window.id);
-		const ViewNode* tree = after.Tree(window.id);
-		if (old != nullptr && oldTree != nullptr && tree != nullptr) {
-			std::vector<int32> indices;
-			TreeChanges(window.id, *oldTree, *tree, &indices, &events);
-		}
-	}
-	// Focus last: a screen reader speaks the newly focused view in the window
-	// it has just heard of.
-	for (const WindowInfo& window : before.windows) {
-		const std::string path = FocusPath(before, window);
-		const WindowInfo* now = after.Window(window.id);
-		if (!path.empty() && now != nullptr && FocusPath(after, *now) != path && Find(after, path))
-			events.push_back(StateEvent(path, "focused", false));
-	}
-	for (const WindowInfo& window : after.windows) {
-		const std::string path = FocusPath(after, window);
-		const WindowInfo* old = before.Window(window.id);
-		if (!path.empty() && (old == nullptr || FocusPath(before, *old) != path))
-			events.push_back(StateEvent(path, "focused", true));
-	}
-	return events;
 }
 
 } // namespace accessibility

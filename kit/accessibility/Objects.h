@@ -32,26 +32,47 @@ enum Role : uint32 {
 	kRoleFrame = 23,
 	kRoleImage = 27,
 	kRoleLabel = 29,
+	kRoleList = 31,
+	kRoleListItem = 32,
+	kRoleMenu = 33,
+	kRoleMenuBar = 34,
+	kRoleMenuItem = 35,
 	kRolePanel = 39,
+	kRoleProgressBar = 42,
 	kRolePushButton = 43,
 	kRoleRadioButton = 44,
+	kRoleScrollBar = 48,
+	kRoleSlider = 51,
 	kRoleText = 61,
 	kRoleApplication = 75,
+	kRoleEntry = 79,
 };
 
 enum State : uint32 {
 	kStateActive = 1,
 	kStateBusy = 3,
+	kStateChecked = 4,
+	kStateEditable = 7,
 	kStateEnabled = 8,
+	kStateExpandable = 9,
+	kStateExpanded = 10,
 	kStateFocusable = 11,
 	kStateFocused = 12,
+	kStateHorizontal = 14,
 	kStateModal = 16,
 	kStateMultiLine = 17,
+	kStatePressed = 20,
 	kStateResizable = 21,
+	kStateSelectable = 22,
+	kStateSelected = 23,
 	kStateSensitive = 24,
 	kStateShowing = 25,
+	kStateSingleLine = 26,
+	kStateVertical = 29,
 	kStateVisible = 30,
 	kStateIsDefault = 39,
+	kStateCheckable = 41,
+	kStateReadOnly = 43,
 };
 
 enum RelationType : uint32 {
@@ -70,6 +91,9 @@ enum Interface : uint32 {
 	kAction = 1 << 3,
 	kText = 1 << 4,
 	kImage = 1 << 5,
+	kValue = 1 << 6,
+	kSelection = 1 << 7,
+	kEditableText = 1 << 8,
 };
 
 // What the program shows now: its shown windows, bottom first, and the view
@@ -81,6 +105,7 @@ struct Snapshot {
 
 	static Snapshot Take(const Inspector& inspector);
 	const WindowInfo* Window(int32 id) const;
+	int32 IndexOf(int32 id) const; // the window's place, bottom first; -1 for none
 	const ViewNode* Tree(int32 id) const;
 };
 
@@ -137,18 +162,31 @@ PixelRect Extents(const Snapshot& snapshot, const Object& object, uint32 coordTy
 // The view under the point, the deepest one; none when outside.
 Object ObjectAt(const Snapshot& snapshot, const Object& object, int32 x, int32 y, uint32 coordType);
 
-// The text of a label or the alert's text, as the Text interface offers it:
-// offsets count characters.
+// The text a view offers to read, as the Text interface offers it: offsets
+// count characters, where the view counts bytes.
 std::string TextOf(const Object& object);
 int32 CharacterCount(const std::string& utf8);
 // Characters [start, end); an end of -1 or past the end is the end.
 std::string Characters(const std::string& utf8, int32 start, int32 end);
+// The character a byte offset falls in (the count at or past the end).
+int32 CharacterOffset(const std::string& utf8, int32 byteOffset);
+// The caret's character offset, -1 for none; the selection as characters
+// [start, end), false for none.
+int32 CaretOf(const Object& object);
+bool SelectionOf(const Object& object, int32* start, int32* end);
+
+// The children that are selected, in order: what the Selection interface
+// offers of a list or a menu.
+std::vector<Object> SelectedChildren(const Snapshot& snapshot, const Object& object);
+
+// What the view does when asked, for the Action interface; none for others.
+const std::vector<ViewAction>& ActionsOf(const Object& object);
 
 // Where a click on the view lands, in window content units, as automation
-// clicks it.
+// clicks it: the centre of its frame in the window.
 BPoint ClickPoint(const Object& object);
 
-// What a screen reader is told when the snapshot changes.
+// What a screen reader is told when the snapshot changes (Changes.cpp).
 struct Event {
 	enum Value { kNoValue, kIntValue, kStringValue, kReferenceValue };
 	std::string path;

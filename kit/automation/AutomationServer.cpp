@@ -129,6 +129,33 @@ bool AnswerLines(Host& host, int fd, std::string& pending)
 	return false;
 }
 
+// The directory as a descriptor passed in (KIT_AUTOMATION_FD), which
+// boot-volume opens after looking at every folder above it where their
+// owners are real: in a user namespace root's folders show as nobody's, and
+// the check by path would refuse every directory. Used only when it is the
+// very directory named and this user's own; its path through /proc then
+// serves, so that the socket lands in the directory that was looked at.
+std::string PassedInDirectory(const std::string& directory)
+{
+	const char* passed = getenv("KIT_AUTOMATION_FD");
+	if (passed == nullptr || *passed == '\0')
+		return std::string();
+	char* end = nullptr;
+	errno = 0;
+	const long fd = strtol(passed, &end, 10);
+	if (errno != 0 || *end != '\0' || fd < 3 || fd > 1 << 20)
+		return std::string();
+	const std::string held = "/proc/self/fd/" + std::to_string(fd);
+	struct stat given, named, throughProc;
+	if (fstat(int(fd), &given) != 0 || !S_ISDIR(given.st_mode) || !TrustedLevel(given, true)
+		|| stat(directory.c_str(), &named) != 0 || stat(held.c_str(), &throughProc) != 0)
+		return std::string();
+	const auto same = [&](const struct stat& other) {
+		return other.st_dev == given.st_dev && other.st_ino == given.st_ino;
+	};
+	return same(named) && same(throughProc) ? held : std::string();
+}
+
 } // namespace
 
 struct AutomationServer::Connection {
@@ -153,13 +180,17 @@ AutomationServer::~AutomationServer()
 
 bool AutomationServer::Start(const std::string& directory, std::string* error)
 {
-	if (!MakeTrustedDirectory(directory, error))
-		return false;
+	std::string served = PassedInDirectory(directory);
+	if (served.empty()) {
+		if (!MakeTrustedDirectory(directory, error))
+			return false;
+		served = directory;
+	}
 	const std::string name = ProgramName() + "-" + std::to_string(getpid()) + ".sock";
-	const std::string path = directory + "/" + name;
+	const std::string path = served + "/" + name;
 	// Bound under a hidden name and renamed once it listens, so that whoever
 	// sees the socket can connect to it.
-	const std::string bound = directory + "/." + name;
+	const std::string bound = served + "/." + name;
 	sockaddr_un address;
 	if (!FillAddress(&address, path, error) || !FillAddress(&address, bound, error))
 		return false;

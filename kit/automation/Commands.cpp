@@ -177,23 +177,47 @@ void Inject(Host& host, const WindowInfo& window, const std::vector<InputEvent>&
 
 // --- Views
 
+// A view as it describes itself; a field it has nothing for is null (a value,
+// a caret, a selection) or empty.
 json NodeJson(const ViewNode& node)
 {
+	json states = json::array();
+	for (const ViewStateName& state : ViewStateNames()) {
+		if (node.Has(state.state))
+			states.push_back(state.name);
+	}
+	json actions = json::array();
+	for (const ViewAction& action : node.actions)
+		actions.push_back(action.name);
+	json value = nullptr;
+	if (node.value.present)
+		value = {{"current", node.value.current}, {"minimum", node.value.minimum},
+			{"maximum", node.value.maximum}, {"increment", node.value.increment}};
+	const bool selected = node.hasText && node.selectionEnd > node.selectionStart;
 	json children = json::array();
 	for (const ViewNode& child : node.children)
 		children.push_back(NodeJson(child));
 	return {
 		{"class", node.className},
 		{"name", node.hasName ? json(node.name) : json(nullptr)},
-		{"text", node.text},
+		{"role", RoleName(node.role)},
+		{"label", node.label},
+		{"text", node.hasText ? json(node.text) : json(nullptr)},
+		{"caret", node.hasText && node.caret >= 0 ? json(node.caret) : json(nullptr)},
+		{"selection",
+			selected ? json::array({node.selectionStart, node.selectionEnd}) : json(nullptr)},
+		{"value", value},
+		{"states", states},
+		{"actions", actions},
 		{"frame", RectJson(node.frame)},
 		{"window_frame", RectJson(node.windowFrame)},
 		{"resizing_mode", node.resizingMode},
 		{"flags", node.flags},
 		{"view_color", ColorJson(node.viewColor)},
 		{"high_color", ColorJson(node.highColor)},
-		{"focused", node.focused},
-		{"default", node.isDefault},
+		{"enabled", node.Has(kViewEnabled)},
+		{"focused", node.Has(kViewFocused)},
+		{"default", node.Has(kViewDefault)},
 		{"children", children},
 	};
 }
@@ -206,9 +230,11 @@ ViewNode WindowTree(Host& host, const WindowInfo& window)
 	return root;
 }
 
+// The first view, depth first, named so (a button's label) or showing the
+// text (a label's).
 const ViewNode* FindByText(const ViewNode& node, const std::string& text)
 {
-	if (node.text == text)
+	if (node.label == text || (node.hasText && node.text == text))
 		return &node;
 	for (const ViewNode& child : node.children) {
 		if (const ViewNode* found = FindByText(child, text))

@@ -42,6 +42,8 @@ enum {
 	B_VIEW_MOVED = '_VMV',
 	B_VIEW_RESIZED = '_VRS',
 	B_VALUE_CHANGED = '_VCH',
+	B_UPDATE_STATUS_BAR = 'SBUP',
+	B_RESET_STATUS_BAR = 'SBRS',
 
 	// Editing and data exchange
 	B_CANCEL = '_CNC',

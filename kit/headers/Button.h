@@ -4,6 +4,10 @@
 
 #include <Control.h>
 
+namespace kit {
+class PressTracker;
+} // namespace kit
+
 // A push button. A click (press and release inside) invokes its message; so do
 // space and Enter when it has the focus, and Enter in its window when it is the
 // window's default button.
@@ -23,11 +27,11 @@ public:
 	virtual void MakeDefault(bool isDefault);
 	bool IsDefault() const;
 
-private:
-	void _SetPressed(bool pressed);
+protected:
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
 
-	bool fPressed;
-	bool fTracking;
+private:
+	kit::PressTracker* fPress;
 };
 
 #endif

@@ -26,10 +26,14 @@ public:
 	virtual void SetEnabled(bool enabled);
 	bool IsEnabled() const;
 
+protected:
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
+
 private:
 	char* fLabel;
 	int32 fValue;
 	bool fEnabled;
+	bool fNavigable; // what B_NAVIGABLE was while enabled
 };
 
 #endif

@@ -19,6 +19,9 @@ public:
 	void SetAlignment(alignment flag);
 	alignment Alignment() const;
 
+protected:
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
+
 private:
 	char* fText;
 	alignment fAlign;

@@ -15,6 +15,7 @@ class BWindow;
 namespace kit {
 class Painter;
 class ViewTree;
+struct ViewNode;
 } // namespace kit
 
 // View flags.
@@ -80,6 +81,10 @@ public:
 	void MoveTo(float x, float y);
 	void ResizeBy(float dw, float dh);
 	void ResizeTo(float width, float height);
+	// The size the view would like, as its width and height (one less than
+	// the units it covers, as Bounds() has them); by default its current one.
+	virtual void GetPreferredSize(float* width, float* height);
+	virtual void ResizeToPreferred();
 	uint32 ResizingMode() const;
 	void SetResizingMode(uint32 mode);
 	uint32 Flags() const;
@@ -137,6 +142,13 @@ public:
 protected:
 	// The painter while this view draws, null otherwise (for the look).
 	kit::Painter* CurrentPainter() const { return fPainter; }
+	// What the view is to those who inspect its window (its role, states,
+	// value, text and actions), filled over what every view has; the kit's
+	// own views and controls each say theirs, calling their parent class's
+	// first. Parts that are no views (a list's items, a menu's) are nodes it
+	// adds to node->children, their frames in its own coordinates; its child
+	// views follow them.
+	virtual void _DescribeSelf(kit::ViewNode* node) const;
 
 private:
 	friend class kit::ViewTree;
@@ -161,6 +173,7 @@ private:
 	drawing_mode fDrawingMode;
 	BPoint fPen;
 	bool fHidden;
+	bool fShowsBitmap; // has drawn a bitmap: a view that shows an image
 	kit::Painter* fPainter;
 };
 

@@ -71,10 +71,15 @@ void AlertText::Draw(BRect)
 	}
 }
 
-void AlertText::Describe(ViewNode* node) const
+void AlertText::_DescribeSelf(ViewNode* node) const
 {
-	node->className = "BTextView";
+	BView::_DescribeSelf(node);
+	node->role = ViewRole::kLabel;
+	node->Set(kViewMultiLine, true);
+	node->label = fText;
+	node->hasText = true;
 	node->text = fText;
+	node->describesWindow = true;
 }
 
 } // namespace kit

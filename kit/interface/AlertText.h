@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// An alert's text, wrapped to its width. Inspectors know it as a text view.
+// An alert's text, wrapped to its width: the text that says what the alert
+// is about.
 #ifndef KIT_INTERFACE_ALERT_TEXT_H
 #define KIT_INTERFACE_ALERT_TEXT_H
 
@@ -8,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "interface/ViewTree.h"
+#include "server/ViewNode.h"
 
 namespace kit {
 
-class AlertText : public BView, public SelfDescribing {
+class AlertText : public BView {
 public:
 	AlertText(BRect frame, const char* text, std::vector<std::string> lines);
 
@@ -21,9 +22,10 @@ public:
 	static float LineHeight(float fontSize);
 
 	void Draw(BRect update) override;
-	void Describe(ViewNode* node) const override;
-
 	const char* Text() const { return fText.c_str(); }
+
+protected:
+	void _DescribeSelf(ViewNode* node) const override;
 
 private:
 	std::string fText;

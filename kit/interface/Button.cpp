@@ -3,23 +3,27 @@
 
 #include <Window.h>
 
+#include "interface/PressTracker.h"
 #include "look/Look.h"
 #include "server/DisplayServer.h"
+#include "server/ViewNode.h"
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
 	uint32 resizingMode, uint32 flags)
 	: BControl(frame, name, label, message, resizingMode, flags),
-	  fPressed(false),
-	  fTracking(false)
+	  fPress(new kit::PressTracker)
 {
 }
 
-BButton::~BButton() {}
+BButton::~BButton()
+{
+	delete fPress;
+}
 
 void BButton::Draw(BRect)
 {
 	uint32 state = 0;
-	if (fPressed)
+	if (fPress->IsPressed())
 		state |= kit::look::kButtonPressed;
 	if (IsFocus())
 		state |= kit::look::kButtonFocused;
@@ -34,24 +38,18 @@ void BButton::MouseDown(BPoint)
 {
 	if (!IsEnabled())
 		return;
-	fTracking = true;
-	_SetPressed(true);
+	fPress->Down(this);
 }
 
 void BButton::MouseMoved(BPoint where, uint32, const BMessage*)
 {
-	if (fTracking)
-		_SetPressed(Bounds().Contains(where));
+	fPress->Moved(this, where);
 }
 
 // The click counts only when the mouse goes up where it went down: on the button.
 void BButton::MouseUp(BPoint where)
 {
-	if (!fTracking)
-		return;
-	fTracking = false;
-	_SetPressed(false);
-	if (Bounds().Contains(where))
+	if (fPress->Up(this, where))
 		Invoke();
 }
 
@@ -81,10 +79,11 @@ bool BButton::IsDefault() const
 	return Window() != NULL && Window()->DefaultButton() == this;
 }
 
-void BButton::_SetPressed(bool pressed)
+void BButton::_DescribeSelf(kit::ViewNode* node) const
 {
-	if (pressed == fPressed)
-		return;
-	fPressed = pressed;
-	Invalidate();
+	BControl::_DescribeSelf(node);
+	node->role = kit::ViewRole::kPushButton;
+	node->Set(kit::kViewDefault, IsDefault());
+	node->Set(kit::kViewPressed, fPress->IsPressed());
+	node->actions.push_back({"click", "Clicks the button", 1});
 }

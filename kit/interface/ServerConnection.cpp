@@ -30,8 +30,8 @@ bool AttachAutomation(DisplayServer* server, std::string* error)
 	const char* directory = std::getenv("KIT_AUTOMATION");
 	if (directory == nullptr || directory[0] == '\0')
 		return true;
-	auto start = reinterpret_cast<automation::StartFunction>(
-		LoadModuleSymbol(automation::kModuleFile, automation::kStartSymbol, error));
+	auto start = ModuleFunction<automation::StartFunction>(
+		automation::kModuleFile, automation::kStartSymbol, error);
 	if (start == nullptr)
 		return false;
 	ServerAdapter* adapter = start(&server->Inspect(), directory, error);
@@ -87,8 +87,8 @@ private:
 		// The server stopping ends the wait too: then there is nothing to serve.
 		if (fStopping || (!painted && error.rfind("timeout", 0) != 0))
 			return;
-		auto start = reinterpret_cast<accessibility::StartFunction>(
-			LoadModuleSymbol(accessibility::kModuleFile, accessibility::kStartSymbol, &error));
+		auto start = ModuleFunction<accessibility::StartFunction>(
+			accessibility::kModuleFile, accessibility::kStartSymbol, &error);
 		ServerAdapter* module = start != nullptr ? start(inspector, &error) : nullptr;
 		if (module == nullptr) {
 			fprintf(stderr, "accessibility is off: %s\n", error.c_str());

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "server/DisplayServer.h"
+#include "server/ViewNode.h"
 
 BStringView::BStringView(
 	BRect frame, const char* name, const char* text, uint32 resizingMode, uint32 flags)
@@ -70,4 +71,13 @@ void BStringView::SetAlignment(alignment flag)
 alignment BStringView::Alignment() const
 {
 	return fAlign;
+}
+
+void BStringView::_DescribeSelf(kit::ViewNode* node) const
+{
+	BView::_DescribeSelf(node);
+	node->role = kit::ViewRole::kLabel;
+	node->label = fText != NULL ? fText : "";
+	node->hasText = true;
+	node->text = node->label;
 }

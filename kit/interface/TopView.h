@@ -5,11 +5,11 @@
 
 #include <View.h>
 
-#include "interface/ViewTree.h"
+#include "server/ViewNode.h"
 
 namespace kit {
 
-class TopView : public BView, public SelfDescribing {
+class TopView : public BView {
 public:
 	explicit TopView(BRect frame)
 		: BView(frame, NULL, B_FOLLOW_ALL_SIDES, 0)
@@ -17,8 +17,13 @@ public:
 		SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 	}
 
+protected:
 	// Inspectors see the window itself at the root.
-	void Describe(ViewNode* node) const override { node->className = "BWindow"; }
+	void _DescribeSelf(ViewNode* node) const override
+	{
+		node->className = "BWindow";
+		node->role = ViewRole::kWindow;
+	}
 };
 
 } // namespace kit

@@ -12,6 +12,7 @@
 #include "interface/BitmapPixels.h"
 #include "interface/WindowPrivate.h"
 #include "render/Painter.h"
+#include "server/ViewNode.h"
 
 using kit::WindowPrivate;
 
@@ -35,6 +36,7 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 	  fFontSize(kDefaultFontSize),
 	  fDrawingMode(B_OP_COPY),
 	  fHidden(false),
+	  fShowsBitmap(false),
 	  fPainter(NULL)
 {
 }
@@ -249,6 +251,22 @@ void BView::ResizeBy(float dw, float dh)
 void BView::ResizeTo(float width, float height)
 {
 	ResizeBy(width - fFrame.Width(), height - fFrame.Height());
+}
+
+void BView::GetPreferredSize(float* width, float* height)
+{
+	if (width != NULL)
+		*width = fFrame.Width();
+	if (height != NULL)
+		*height = fFrame.Height();
+}
+
+void BView::ResizeToPreferred()
+{
+	float width = 0;
+	float height = 0;
+	GetPreferredSize(&width, &height);
+	ResizeTo(width, height);
 }
 
 // Each edge keeps its distance to the parent edge its field of the resizing
@@ -542,6 +560,7 @@ void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
 {
 	if (fPainter == NULL || bitmap == NULL || !bitmap->IsValid())
 		return;
+	fShowsBitmap = true;
 	fPainter->DrawPixels(kit::PixelsOf(bitmap), source, destination);
 }
 
@@ -560,4 +579,11 @@ void BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
 void BView::DrawBitmap(const BBitmap* bitmap)
 {
 	DrawBitmap(bitmap, fPen);
+}
+
+// A plain view is known by what it shows: one that draws a picture and holds
+// no views of its own is an image, any other holds what it holds.
+void BView::_DescribeSelf(kit::ViewNode* node) const
+{
+	node->role = fShowsBitmap && fChildren.empty() ? kit::ViewRole::kImage : kit::ViewRole::kView;
 }

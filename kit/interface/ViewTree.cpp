@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "interface/ViewTree.h"
 
-#include <Button.h>
-#include <Control.h>
-#include <StringView.h>
-
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -91,10 +87,21 @@ void ViewTree::CollectNavigable(BView* view, bool isRoot, std::vector<BView*>& o
 void ViewTree::Describe(const BView* root, ViewNode* node)
 {
 	DescribeOne(root, node);
+	// Parts the view described that are no views (a list's items) know
+	// their frame in the view; where the window shows them follows.
+	for (ViewNode& part : node->children)
+		PlacePart(node->windowFrame.LeftTop(), &part);
 	for (const BView* child : root->fChildren) {
 		node->children.emplace_back();
 		Describe(child, &node->children.back());
 	}
+}
+
+void ViewTree::PlacePart(BPoint parentInWindow, ViewNode* part)
+{
+	part->windowFrame = part->frame.OffsetByCopy(parentInWindow.x, parentInWindow.y);
+	for (ViewNode& inner : part->children)
+		PlacePart(part->windowFrame.LeftTop(), &inner);
 }
 
 void ViewTree::DescribeOne(const BView* view, ViewNode* node)
@@ -111,18 +118,11 @@ void ViewTree::DescribeOne(const BView* view, ViewNode* node)
 	node->flags = view->fFlags;
 	node->viewColor = view->fViewColor;
 	node->highColor = view->fHighColor;
-	node->focused = view->IsFocus();
-
-	if (auto control = dynamic_cast<const BControl*>(view)) {
-		node->text = control->Label() != nullptr ? control->Label() : "";
-		node->enabled = control->IsEnabled();
-	}
-	if (auto button = dynamic_cast<const BButton*>(view))
-		node->isDefault = button->IsDefault();
-	if (auto label = dynamic_cast<const BStringView*>(view))
-		node->text = label->Text() != nullptr ? label->Text() : "";
-	if (auto own = dynamic_cast<const SelfDescribing*>(view))
-		own->Describe(node);
+	// What every view is; each class then says what it is beyond that.
+	node->states = kViewEnabled;
+	node->Set(kViewFocusable, (view->fFlags & B_NAVIGABLE) != 0);
+	node->Set(kViewFocused, view->IsFocus());
+	view->_DescribeSelf(node);
 }
 
 } // namespace kit

@@ -15,14 +15,6 @@
 
 namespace kit {
 
-// A view of the kit's own that describes itself otherwise than by its class
-// and public state (the window's root, an alert's text).
-class SelfDescribing {
-public:
-	virtual ~SelfDescribing() = default;
-	virtual void Describe(ViewNode* node) const = 0;
-};
-
 class ViewTree {
 public:
 	// The window's root view, and with it every view below it.
@@ -46,6 +38,7 @@ private:
 	static void DrawView(BView* view, BPoint parentOrigin, BRect parentClip, Painter& painter);
 	static void CollectNavigable(BView* view, bool isRoot, std::vector<BView*>& out);
 	static void DescribeOne(const BView* view, ViewNode* node);
+	static void PlacePart(BPoint parentInWindow, ViewNode* part);
 };
 
 } // namespace kit

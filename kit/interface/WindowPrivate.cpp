@@ -6,7 +6,9 @@
 #include <Message.h>
 #include <View.h>
 
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "interface/EventMessage.h"
 #include "interface/ServerConnection.h"
@@ -24,6 +26,27 @@ namespace {
 // The kit's own messages to a window.
 enum { kMsgShowWindow = '_SHW', kMsgHideWindow = '_HDW' };
 
+// The largest a window's content may be, in units a side, whoever asks for
+// more (the program, the user, or the window manager; automation or any
+// other X client): wider than any monitor at the scale the kit picks for it
+// (an 8K monitor is 7680 pixels wide at 1), and at scale 1 its pixels take
+// 256 MiB, in the window and once more in the display server. A window
+// asked to be larger takes this size and says so to the display.
+const float kLargestSide = 8192;
+
+// An extent as BRect::Width() gives it, within kLargestSide.
+float Bounded(float extent)
+{
+	return extent < kLargestSide - 1 ? extent : kLargestSide - 1;
+}
+
+BRect Bounded(BRect frame)
+{
+	frame.right = frame.left + Bounded(frame.Width());
+	frame.bottom = frame.top + Bounded(frame.Height());
+	return frame;
+}
+
 // A dialog belongs to the window whose thread brings it up (an alert's Go
 // runs there): that window's server id, or 0 from any other thread.
 int32 OwnerOfCallingThread()
@@ -37,17 +60,17 @@ int32 OwnerOfCallingThread()
 WindowPrivate::WindowPrivate(BWindow* window, BRect frame, const char* title, window_type type,
 	uint32 flags, uint32 workspaces)
 	: fWindow(window),
-	  fTop(new TopView(BRect(0, 0, frame.Width(), frame.Height()))),
+	  fTop(new TopView(BRect(0, 0, Bounded(frame.Width()), Bounded(frame.Height())))),
 	  fServer(ConnectToServer()),
 	  fTitle(title != NULL ? title : ""),
-	  fFrame(frame),
+	  fFrame(Bounded(frame)),
 	  fType(type),
 	  fFlags(flags),
 	  fWorkspaces(workspaces)
 {
 	WindowSpec spec;
 	spec.title = fTitle;
-	spec.frame = frame;
+	spec.frame = fFrame;
 	spec.policy = PolicyFor(type, flags);
 	spec.parent = spec.policy.modal ? OwnerOfCallingThread() : 0;
 	spec.type = type;
@@ -200,8 +223,8 @@ void WindowPrivate::MoveTo(BPoint leftTop)
 
 void WindowPrivate::ResizeTo(float width, float height)
 {
-	HandleResized(width, height);
-	fServer->ResizeWindow(fServerId, width, height);
+	TakeSize(width, height);
+	fServer->ResizeWindow(fServerId, fFrame.Width(), fFrame.Height());
 }
 
 void WindowPrivate::CenterOnScreen()
@@ -247,7 +270,8 @@ void WindowPrivate::Update()
 	int32 width = ExtentToPixels(fFrame.Width(), scale);
 	int32 height = ExtentToPixels(fFrame.Height(), scale);
 	if (width != fPixelWidth || height != fPixelHeight) {
-		ReserveRoom(&fPixels, (size_t)width * height);
+		if (!MakeRoom(width, height))
+			return;
 		fPixels.assign((size_t)width * height, 0xffd8d8d8);
 		fPixelWidth = width;
 		fPixelHeight = height;
@@ -386,15 +410,50 @@ void WindowPrivate::HandleKeyUp(BMessage* message)
 	fFocus->KeyUp(bytes, (int32)strlen(bytes));
 }
 
+// The display's size for the window: the display is told the size the
+// window keeps where that is another.
 void WindowPrivate::HandleResized(float width, float height)
 {
+	TakeSize(width, height);
+	if (width != fFrame.Width() || height != fFrame.Height())
+		fServer->ResizeWindow(fServerId, fFrame.Width(), fFrame.Height());
+}
+
+void WindowPrivate::TakeSize(float width, float height)
+{
+	width = Bounded(width);
+	height = Bounded(height);
 	if (width == fFrame.Width() && height == fFrame.Height())
+		return;
+	const float scale = fServer->Scale();
+	if (!MakeRoom(ExtentToPixels(width, scale), ExtentToPixels(height, scale)))
 		return;
 	fFrame.right = fFrame.left + width;
 	fFrame.bottom = fFrame.top + height;
 	fTop->ResizeTo(width, height);
 	InvalidateAll();
 	fWindow->FrameResized(width, height);
+}
+
+// Memory for the window's pixels at that size, taken before the window takes
+// the size: where there is none, it keeps the size it has.
+bool WindowPrivate::MakeRoom(int32 width, int32 height)
+{
+	const size_t count = size_t(width) * size_t(height);
+	if (fPixels.capacity() >= count)
+		return true;
+	// What the pixels held goes as they grow: the next update draws them
+	// anew, whatever size the window has by then.
+	fPixelWidth = 0;
+	fPixelHeight = 0;
+	try {
+		ReserveRoom(&fPixels, count);
+		return true;
+	} catch (const std::bad_alloc&) {
+		fprintf(stderr, "window \"%s\" keeps its size: no memory for %d × %d pixels\n",
+			fTitle.c_str(), int(width), int(height));
+		return false;
+	}
 }
 
 void WindowPrivate::SetFocus(BView* view, BView* requester)

@@ -81,6 +81,8 @@ private:
 	void HandleKeyDown(BMessage* message);
 	void HandleKeyUp(BMessage* message);
 	void HandleResized(float width, float height);
+	void TakeSize(float width, float height);
+	bool MakeRoom(int32 width, int32 height);
 	void PublishTree();
 	void SendBackdrop();
 

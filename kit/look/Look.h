@@ -31,8 +31,91 @@ constexpr float kDefaultButtonInset = 3.0f;
 // behind the button (its parent's view colour) for the corners.
 void DrawButton(Painter& p, BRect bounds, const char* label, uint32 state, rgb_color background);
 
+// Check boxes and radio buttons: a 12-unit mark at the left, vertically
+// centred, and the label after it. A control decides its state, the look
+// paints it.
+enum ToggleState : uint32 {
+	kToggleOn = 1 << 0,
+	kTogglePressed = 1 << 1, // the mouse is down on it
+	kToggleFocused = 1 << 2, // keyboard focus: the navigation colour underline
+	kToggleDisabled = 1 << 3
+};
+constexpr float kToggleMarkSize = 12.0f;
+constexpr float kToggleLabelLeft = 18.0f; // the label's left edge, from the bounds' left
+
+// Where the mark goes inside `bounds`, and the size a toggle with this label
+// wants, in units.
+BRect ToggleMarkFrame(BRect bounds);
+void ToggleLabelArea(BRect bounds, BRect* area);
+void PreferredToggleSize(const char* label, float* width, float* height);
+
+void DrawCheckBox(Painter& p, BRect bounds, const char* label, uint32 state);
+void DrawRadioButton(Painter& p, BRect bounds, const char* label, uint32 state);
+
+// A status bar: its label and text on the left and its trailing text and
+// label on the right of one line, the bar under them filled in its colour to
+// `fraction` (0 to 1). Both in units.
+struct StatusBarFace {
+	const char* label;
+	const char* text;
+	const char* trailingText;
+	const char* trailingLabel;
+	float fraction;
+	rgb_color barColor;
+	float barHeight;
+};
+constexpr float kStatusBarHeight = 16.0f; // the bar's own height by default
+constexpr rgb_color kStatusBarColor = {50, 150, 255, 255};
+BRect StatusBarFrame(BRect bounds, float barHeight); // where the bar goes
+void PreferredStatusBarSize(float barHeight, float* height);
+void DrawStatusBar(Painter& p, BRect bounds, const StatusBarFace& face);
+
+// A horizontal slider, top to bottom: a line with its label (left) and the
+// text it shows for its value (right), hash marks above, the bar with its
+// thumb, hash marks below, and a line with the limit labels. Lines that
+// hold nothing take no room.
+enum SliderState : uint32 {
+	kSliderFocused = 1 << 0, // keyboard focus: the thumb's groove in the navigation colour
+	kSliderDisabled = 1 << 1
+};
+enum SliderMarks : uint32 { kMarksAbove = 1 << 0, kMarksBelow = 1 << 1 };
+struct SliderFace {
+	const char* label;
+	const char* valueText;
+	const char* minLabel;
+	const char* maxLabel;
+	float position; // of the thumb, 0 (left) to 1 (right)
+	uint32 marks; // SliderMarks
+	int32 markCount;
+	bool triangleThumb;
+	rgb_color barColor;
+	const rgb_color* fillColor; // left of the thumb, where asked for
+	float barThickness;
+	uint32 state; // SliderState
+};
+struct SliderLayout {
+	BRect labelLine; // invalid where there is no label line
+	BRect thumbRow; // the rows the thumb covers
+	BRect bar;
+	BRect limitLine;
+	float firstCentre; // the thumb's centre at position 0 and at 1
+	float lastCentre;
+	float bottom; // the last row the slider uses
+};
+constexpr float kSliderBarThickness = 6.0f;
+constexpr rgb_color kSliderBarColor = {152, 152, 152, 255};
+SliderLayout LayoutSlider(BRect bounds, const SliderFace& face);
+BRect SliderThumbFrame(const SliderLayout& layout, const SliderFace& face);
+void PreferredSliderSize(const SliderFace& face, float* width, float* height);
+void DrawSlider(Painter& p, BRect bounds, const SliderFace& face);
+
 // A box border on a box whose view colour is `viewColor`.
-void DrawBoxBorder(Painter& p, BRect bounds, border_style style, rgb_color viewColor);
+// With a label, the top line runs through the label's middle and breaks
+// for it; the label stands at the top left, in the bold font.
+void DrawBoxBorder(
+	Painter& p, BRect bounds, border_style style, rgb_color viewColor, const char* label = nullptr);
+// The rows a box's label takes above its border's top line, in units.
+float BoxLabelRise(const char* label);
 
 // An alert's panel: background, the darker stripe on the left and the type's icon.
 void DrawAlertBackground(Painter& p, BRect bounds, alert_type type);

@@ -37,6 +37,12 @@ constexpr rgb_color kButtonFrame = kControlBorder;
 constexpr rgb_color kButtonDefaultFrame = {80, 80, 80, 255};
 constexpr rgb_color kButtonDisabledLabel = {136, 136, 136, 255};
 
+// Check boxes and radio buttons: a sunken white well with a dark mark.
+constexpr rgb_color kToggleWell = {255, 255, 255, 255};
+constexpr rgb_color kTogglePressedWell = {200, 200, 200, 255};
+constexpr rgb_color kToggleMark = {24, 24, 24, 255};
+constexpr rgb_color kToggleDisabledMark = {144, 144, 144, 255};
+
 // Alert icons.
 constexpr rgb_color kIconOutline = {0, 0, 0, 255};
 constexpr rgb_color kIconShadow = {128, 128, 128, 255};

@@ -3,12 +3,17 @@
 #include "render/FontCache.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -98,10 +103,58 @@ std::string MatchFile(FcConfig* config, const char* name, int* index)
 	return path;
 }
 
+// FreeType reads the font through the descriptor that was looked at, not
+// by opening the path again.
+unsigned long ReadFont(
+	FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+	if (count == 0)
+		return offset <= stream->size ? 0 : 1;
+	unsigned long got = 0;
+	while (got < count) {
+		const ssize_t n =
+			pread(int(stream->descriptor.value), buffer + got, count - got, off_t(offset + got));
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			break;
+		got += (unsigned long)n;
+	}
+	return got;
+}
+
+void CloseFont(FT_Stream stream)
+{
+	close(int(stream->descriptor.value));
+	delete stream;
+}
+
+// Only a regular file is a font: a path (from the cache, or a font folder)
+// that names a pipe or a device would block the open, or the reads, forever.
 FT_Face OpenScalable(FT_Library library, const std::string& path, int index)
 {
 	FT_Face face = nullptr;
-	if (path.empty() || FT_New_Face(library, path.c_str(), index, &face) != 0)
+	if (path.empty())
+		return nullptr;
+	const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0)
+		return nullptr;
+	struct stat st;
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0
+		|| (unsigned long long)st.st_size > 0x7fffffffull) {
+		close(fd);
+		return nullptr;
+	}
+	FT_Stream stream = new FT_StreamRec();
+	stream->descriptor.value = fd;
+	stream->size = (unsigned long)st.st_size;
+	stream->read = ReadFont;
+	stream->close = CloseFont;
+	FT_Open_Args args = {};
+	args.flags = FT_OPEN_STREAM;
+	args.stream = stream;
+	// On failure FreeType has closed the stream already.
+	if (FT_Open_Face(library, &args, index, &face) != 0)
 		return nullptr;
 	if (FT_IS_SCALABLE(face) && face->units_per_EM > 0)
 		return face;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <set>
 
 #include <fcntl.h>
@@ -56,17 +57,88 @@ bool OwnedAndPrivate(const struct stat& st)
 	return st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-int OpenFolder(const std::string& folder)
+// A folder on the way to the cache: whoever may change it could put a link
+// or a folder of their own where the cache is looked for. Others may write
+// it only where it is sticky, as /tmp is.
+bool TrustedOnTheWay(const struct stat& st)
 {
-	int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-	if (fd < 0)
-		return -1;
-	struct stat st;
-	if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || !OwnedAndPrivate(st)) {
-		close(fd);
-		return -1;
+	return (st.st_uid == 0 || st.st_uid == geteuid())
+		&& ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
+}
+
+void AddLevels(const std::string& path, std::deque<std::string>* levels)
+{
+	std::deque<std::string> found;
+	for (size_t start = 0; start <= path.size();) {
+		const size_t slash = std::min(path.find('/', start), path.size());
+		if (slash > start)
+			found.push_back(path.substr(start, slash - start));
+		start = slash + 1;
 	}
-	return fd;
+	levels->insert(levels->begin(), found.begin(), found.end());
+}
+
+// Opens the cache folder one level at a time from the root, so that no
+// link is followed that was not looked at: a link on the way counts only
+// when root or this user made it, and then each level it leads through is
+// looked at in turn. With `make`, a missing cache folder and the folder
+// holding it are made private, as the XDG layout asks.
+int OpenFolder(const std::string& folder, bool make)
+{
+	if (folder.empty() || folder[0] != '/')
+		return -1;
+	std::deque<std::string> levels;
+	AddLevels(folder, &levels);
+	// Where making is allowed: only the last two levels of the path as given.
+	const size_t makeFrom = levels.size() >= 2 ? levels.size() - 2 : 0;
+	size_t given = 0; // levels of the path as given that were reached
+	bool followed = false;
+	int dir = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	int links = 0;
+	while (dir >= 0 && !levels.empty()) {
+		const std::string name = levels.front();
+		levels.pop_front();
+		if (!followed)
+			given++;
+		if (name == ".")
+			continue;
+		struct stat st;
+		if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+			if (errno != ENOENT || !make || followed || given <= makeFrom
+				|| (mkdirat(dir, name.c_str(), 0700) != 0 && errno != EEXIST)
+				|| fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+				close(dir);
+				return -1;
+			}
+		}
+		if (S_ISLNK(st.st_mode)) {
+			char target[4096];
+			const ssize_t length = readlinkat(dir, name.c_str(), target, sizeof target);
+			if ((st.st_uid != 0 && st.st_uid != geteuid()) || ++links > 40 || length <= 0
+				|| size_t(length) >= sizeof target) {
+				close(dir);
+				return -1;
+			}
+			const std::string to(target, size_t(length));
+			AddLevels(to, &levels);
+			followed = true;
+			if (to[0] == '/') {
+				close(dir);
+				dir = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+			}
+			continue;
+		}
+		const int next = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+		close(dir);
+		dir = next;
+		if (dir < 0 || fstat(dir, &st) != 0 || !S_ISDIR(st.st_mode)
+			|| !(levels.empty() ? OwnedAndPrivate(st) : TrustedOnTheWay(st))) {
+			if (dir >= 0)
+				close(dir);
+			return -1;
+		}
+	}
+	return dir;
 }
 
 bool StartsWith(const std::string& text, const char* prefix, std::string* rest)
@@ -266,7 +338,7 @@ bool Load(CachedFonts* fonts)
 	const std::string folder = Folder();
 	if (folder.empty())
 		return false;
-	const int dir = OpenFolder(folder);
+	const int dir = OpenFolder(folder, false);
 	if (dir < 0)
 		return false;
 	const std::string key = SetupKey();
@@ -300,10 +372,7 @@ void Store(const std::vector<std::string>& files, const CachedFonts& fonts)
 	const std::string folder = Folder();
 	if (folder.empty())
 		return;
-	// As the XDG layout asks: a cache folder that is missing is made private.
-	mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
-	mkdir(folder.c_str(), 0700);
-	const int dir = OpenFolder(folder);
+	const int dir = OpenFolder(folder, true);
 	if (dir < 0)
 		return;
 	const std::string key = SetupKey();

@@ -11,30 +11,6 @@ std::unique_ptr<Backend> MakeHeadlessBackend(std::string* error);
 
 namespace {
 
-// A backend that is a module of its own, and all it links, is loaded only by
-// a program that chooses it.
-std::unique_ptr<Backend> MakeFromModule(const char* file, const char* entry, std::string* error)
-{
-	using Make = Backend* (*)();
-	auto make = reinterpret_cast<Make>(LoadModuleSymbol(file, entry, error));
-	return make != nullptr ? std::unique_ptr<Backend>(make()) : nullptr;
-}
-
-std::unique_ptr<Backend> MakeSdlBackend(std::string* error)
-{
-	return MakeFromModule("libkit-sdl.so", "kit_make_sdl_backend", error);
-}
-
-std::unique_ptr<Backend> MakeWaylandBackend(std::string* error)
-{
-	return MakeFromModule("libkit-wayland.so", "kit_make_wayland_backend", error);
-}
-
-std::unique_ptr<Backend> MakeX11Backend(std::string* error)
-{
-	return MakeFromModule("libkit-x11.so", "kit_make_x11_backend", error);
-}
-
 const char* const kNoDisplay =
 	"no display: set DISPLAY or WAYLAND_DISPLAY, or KIT_BACKEND=headless for the virtual screen";
 
@@ -42,16 +18,6 @@ bool IsSet(const char* name)
 {
 	const char* value = std::getenv(name);
 	return value != nullptr && value[0] != '\0';
-}
-
-bool HasWaylandDisplay()
-{
-	return IsSet("WAYLAND_DISPLAY");
-}
-
-bool HasX11Display()
-{
-	return IsSet("DISPLAY");
 }
 
 std::string Listed()
@@ -70,12 +36,14 @@ std::string Listed()
 const std::vector<BackendEntry>& Backends()
 {
 	static const std::vector<BackendEntry> backends = {
-		{"wayland", "the kit's own Wayland windows", HasWaylandDisplay, MakeWaylandBackend},
-		{"x11", "real windows on an X server", HasX11Display, MakeX11Backend},
+		{"wayland", "the kit's own Wayland windows", "WAYLAND_DISPLAY", "libkit-wayland.so",
+			"kit_make_wayland_backend"},
+		{"x11", "real windows on an X server", "DISPLAY", "libkit-x11.so", "kit_make_x11_backend"},
 		// Only when asked: where both native backends failed, SDL, on the same
 		// displays, fails as well.
-		{"sdl", "real windows through SDL2, on X11 or Wayland", nullptr, MakeSdlBackend},
-		{"headless", "a virtual screen in memory", nullptr, MakeHeadlessBackend},
+		{"sdl", "real windows through SDL2, on X11 or Wayland", nullptr, "libkit-sdl.so",
+			"kit_make_sdl_backend"},
+		{"headless", "a virtual screen in memory", nullptr, nullptr, nullptr},
 	};
 	return backends;
 }
@@ -86,8 +54,7 @@ std::vector<const BackendEntry*> CandidateBackends(std::string* error)
 	const std::string asked = value != nullptr ? value : "";
 	std::vector<const BackendEntry*> candidates;
 	for (const BackendEntry& entry : Backends()) {
-		if (asked.empty() ? entry.chosenByDefault != nullptr && entry.chosenByDefault()
-						  : asked == entry.name)
+		if (asked.empty() ? entry.display != nullptr && IsSet(entry.display) : asked == entry.name)
 			candidates.push_back(&entry);
 	}
 	if (candidates.empty()) {
@@ -96,6 +63,16 @@ std::vector<const BackendEntry*> CandidateBackends(std::string* error)
 			: "KIT_BACKEND must be one of " + Listed() + "; not \"" + asked + "\"";
 	}
 	return candidates;
+}
+
+// A backend that is a module of its own, and all it links, is loaded only by
+// a program that chooses it.
+std::unique_ptr<Backend> MakeBackend(const BackendEntry& entry, std::string* error)
+{
+	if (entry.module == nullptr)
+		return MakeHeadlessBackend(error);
+	auto make = ModuleFunction<Backend* (*)()>(entry.module, entry.makeSymbol, error);
+	return make != nullptr ? std::unique_ptr<Backend>(make()) : nullptr;
 }
 
 } // namespace kit

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The display backends the kit has, in the order the environment chooses
-// among them. A backend registers here and nowhere else; a backend that is
-// built as a module is loaded by its factory only when it is chosen.
+// among them. A backend registers here, one line of the table, and nowhere
+// else; one built as a module is loaded only when it is chosen.
 #ifndef KIT_SERVER_BACKEND_REGISTRY_H
 #define KIT_SERVER_BACKEND_REGISTRY_H
 
@@ -16,11 +16,13 @@ namespace kit {
 struct BackendEntry {
 	const char* name; // as KIT_BACKEND names it
 	const char* description; // for messages that list the backends
-	// Whether it is chosen when KIT_BACKEND is unset and the environment
-	// offers what it needs (a display); null for one that only runs when asked.
-	bool (*chosenByDefault)();
-	// Null and a readable message when it cannot be made (a module missing).
-	std::unique_ptr<Backend> (*make)(std::string* error);
+	// The environment variable (a display's) whose being set chooses it when
+	// KIT_BACKEND is unset; null for one that only runs when asked.
+	const char* display;
+	// The module beside libbe it is built as, and the function there that
+	// makes it; null for the one inside libbe.
+	const char* module;
+	const char* makeSymbol;
 };
 
 const std::vector<BackendEntry>& Backends();
@@ -30,6 +32,9 @@ const std::vector<BackendEntry>& Backends();
 // working DISPLAY must not keep the program off the screen). Empty and why
 // when there is none.
 std::vector<const BackendEntry*> CandidateBackends(std::string* error);
+
+// Null and a readable message when it cannot be made (a module missing).
+std::unique_ptr<Backend> MakeBackend(const BackendEntry& entry, std::string* error);
 
 } // namespace kit
 

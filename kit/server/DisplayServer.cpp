@@ -61,7 +61,7 @@ DisplayServer* DisplayServer::Start(std::string* error, const std::function<void
 	bool ran = false; // `meanwhile` runs once, beside the first backend that opens
 	for (const BackendEntry* entry : candidates) {
 		std::string failure;
-		std::unique_ptr<Backend> backend = entry->make(&failure);
+		std::unique_ptr<Backend> backend = MakeBackend(*entry, &failure);
 		if (backend != nullptr) {
 			auto attempt = std::make_unique<Impl>(std::move(backend));
 			const bool started =

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The display server: one thread that alone talks to the backend (SDL or the
-// headless virtual screen). Window threads hand it finished frames and view
-// snapshots; it turns host input into InputEvents for the window they belong
-// to. It never calls application code: WindowClient::ServerEvent only queues.
+// The display server: one thread that alone talks to the backend (X11,
+// Wayland, SDL or the headless screen: BackendRegistry.h). Window threads
+// hand it finished frames and view snapshots; it turns host input into
+// InputEvents for the window they belong to. It never calls application
+// code: WindowClient::ServerEvent only queues.
 //
 // All methods are safe to call from any thread.
 #ifndef KIT_DISPLAY_SERVER_H

@@ -10,13 +10,6 @@ namespace keys {
 
 namespace {
 
-// The B_KEY_DOWN bytes of keys InterfaceDefs.h does not name.
-constexpr char kHomeByte = 0x01;
-constexpr char kEndByte = 0x04;
-constexpr char kInsertByte = 0x05;
-constexpr char kPageUpByte = 0x0b;
-constexpr char kPageDownByte = 0x0c;
-
 struct NamedKey {
 	const char* name; // as automation names it; null for a second keysym of a key
 	uint32 keysym;
@@ -37,11 +30,11 @@ const NamedKey kNamedKeys[] = {
 	{"Right", kXkRight, B_RIGHT_ARROW, 0x63},
 	{"Up", kXkUp, B_UP_ARROW, 0x57},
 	{"Down", kXkDown, B_DOWN_ARROW, 0x62},
-	{"Home", kXkHome, kHomeByte, 0x20},
-	{"End", kXkEnd, kEndByte, 0x35},
-	{"Insert", kXkInsert, kInsertByte, 0x1f},
-	{"PageUp", kXkPageUp, kPageUpByte, 0x21},
-	{"PageDown", kXkPageDown, kPageDownByte, 0x36},
+	{"Home", kXkHome, B_HOME, 0x20},
+	{"End", kXkEnd, B_END, 0x35},
+	{"Insert", kXkInsert, B_INSERT, 0x1f},
+	{"PageUp", kXkPageUp, B_PAGE_UP, 0x21},
+	{"PageDown", kXkPageDown, B_PAGE_DOWN, 0x36},
 };
 
 // The US keyboard's rows of character keys, unshifted and shifted, with

@@ -15,20 +15,28 @@ std::string KitDirectory()
 	return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-void* LoadModuleSymbol(const char* file, const char* symbol, std::string* error)
+Library::Library(const std::string& path)
+	: fPath(path),
+	  fHandle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
 {
-	const std::string path = KitDirectory() + "/" + file;
-	void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-	if (module == nullptr) {
-		const char* why = dlerror();
-		*error = "cannot load " + path + ": " + (why != nullptr ? why : "unknown error");
+	if (fHandle != nullptr)
+		return;
+	const char* why = dlerror();
+	fError = "cannot load " + path + ": " + (why != nullptr ? why : "unknown error");
+}
+
+Library Library::Module(const char* file)
+{
+	return Library(KitDirectory() + "/" + file);
+}
+
+void* Library::Symbol(const char* name)
+{
+	if (fHandle == nullptr)
 		return nullptr;
-	}
-	void* found = dlsym(module, symbol);
-	if (found == nullptr) {
-		*error = path + " has no " + symbol;
-		return nullptr;
-	}
+	void* found = dlsym(fHandle, name);
+	if (found == nullptr)
+		fError = fPath + " has no " + name;
 	return found;
 }
 

@@ -6,10 +6,11 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <future>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,39 +18,6 @@
 namespace kit {
 
 namespace {
-
-// Events a window certainly takes as messages: until it has, it is not
-// idle. Moves of the mouse, activation and exposure it may well coalesce
-// or drop.
-bool IsWork(const InputEvent& event)
-{
-	switch (event.kind) {
-		case InputEvent::kMouseMoved:
-		case InputEvent::kActivated:
-		case InputEvent::kExposed:
-			return false;
-		default:
-			return true;
-	}
-}
-
-// Input a modal window keeps from the windows below it: what the user does
-// with the mouse and keyboard, and the close box. What the host does to a
-// window (moves, resizes, exposures, activation) still reaches it.
-bool IsUserInput(const InputEvent& event)
-{
-	switch (event.kind) {
-		case InputEvent::kMouseDown:
-		case InputEvent::kMouseUp:
-		case InputEvent::kMouseMoved:
-		case InputEvent::kKeyDown:
-		case InputEvent::kKeyUp:
-		case InputEvent::kCloseRequested:
-			return true;
-		default:
-			return false;
-	}
-}
 
 // How long a window's thread may be away from its loop (in a tool it runs,
 // say) before the pointer over the window says it is busy.
@@ -503,70 +471,48 @@ void DisplayServer::Impl::Present(
 		return;
 	std::shared_ptr<Frame> frame;
 	{
-		// The frame before last, once the backend and every inspector have
-		// let go of it: its pages are in memory already, where a new one
-		// would fault every page in (and give them back after).
 		std::lock_guard<std::mutex> lock(fMutex);
-		Window* window = FindLocked(id);
-		if (window != nullptr && window->spare != nullptr && window->spare.use_count() == 1) {
-			// use_count reads the count without ordering; dropping a
-			// reference of our own is a read-modify-write of it that
-			// follows every owner's release, so whatever they read of the
-			// pixels happens before we write them.
-			std::shared_ptr<Frame>(window->spare).reset();
-			frame = std::move(window->spare);
-		}
+		if (Window* window = FindLocked(id))
+			frame = window->frames.TakeSpare();
 	}
-	if (frame == nullptr)
-		frame = std::make_shared<Frame>();
-	frame->width = width;
-	frame->height = height;
-	const size_t count = size_t(width) * size_t(height);
-	// The one copy of the window's pixels: into memory the backend's host
-	// reads from where it offers some, else into the frame's own. A frame
-	// used again gives its store back first, as the host may be reading it
-	// still; the backend hands it out again once the host is done.
-	frame->store = nullptr;
-	frame->store = fBackend->NewFrameStore(id, width, height);
-	uint32* to = nullptr;
-	if (frame->store != nullptr) {
-		frame->pixels.clear();
-		to = frame->store->Pixels();
-	} else if (stride == width) {
-		ReserveRoom(&frame->pixels, count);
-		frame->pixels.assign(pixels, pixels + count);
-	} else {
-		ReserveRoom(&frame->pixels, count);
-		frame->pixels.resize(count);
-		to = frame->pixels.data();
+	try {
+		frame = FrameRecycler::Fill(std::move(frame), *fBackend, id, pixels, width, height, stride);
+	} catch (const std::bad_alloc&) {
+		fprintf(stderr,
+			"display server: no memory for a frame of %d × %d pixels; the one before stays\n",
+			int(width), int(height));
+		return;
 	}
-	if (to != nullptr && stride == width) {
-		std::memcpy(to, pixels, count * sizeof(uint32));
-	} else if (to != nullptr) {
-		for (int32 y = 0; y < height; y++) {
-			std::memcpy(to + size_t(y) * size_t(width), pixels + size_t(y) * size_t(stride),
-				size_t(width) * sizeof(uint32));
-		}
-	}
+	if (AdoptFrame(id, std::move(frame), damage))
+		fBackend->PrepareFrameStores(id, width, height);
+}
 
-	std::unique_lock<std::mutex> lock(fMutex);
+bool DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
 	Window* window = FindLocked(id);
 	if (window == nullptr)
-		return;
+		return false;
 	// A frame the backend never got leaves its damage to this one.
 	const Frame* skipped = window->presentQueued ? window->frame.get() : nullptr;
-	if (skipped != nullptr && (skipped->width != width || skipped->height != height))
+	if (skipped != nullptr && (skipped->width != frame->width || skipped->height != frame->height))
 		damage = kWholeFrame;
 	else if (skipped != nullptr)
 		damage = UnionOf(damage, skipped->damage);
 	frame->damage = damage;
 	const bool first = window->frame == nullptr;
-	// Every frame in the record was made here, writable.
-	window->spare = std::const_pointer_cast<Frame>(std::move(window->frame));
+	window->frames.Keep(std::move(window->frame));
 	window->frame = std::move(frame);
 	if (window->shown)
 		window->painted = true;
 	NotifyChanged();
+	QueuePresentLocked(id);
+	return first;
+}
+
+void DisplayServer::Impl::QueuePresentLocked(int32 id)
+{
+	Window* window = FindLocked(id);
 	if (window->presentQueued)
 		return;
 	window->presentQueued = true;
@@ -583,9 +529,6 @@ void DisplayServer::Impl::Present(
 		}
 		fBackend->Present(id, latest);
 	});
-	lock.unlock();
-	if (first)
-		fBackend->PrepareFrameStores(id, width, height);
 }
 
 void DisplayServer::Impl::SetBackdrop(int32 id, uint32 colour)
@@ -629,70 +572,6 @@ void DisplayServer::Impl::SetBusy(int32 id, bool busy)
 		}
 	}
 	NotifyChanged();
-}
-
-// --- The server thread's side
-
-void DisplayServer::Impl::HostEvent(int32 id, const InputEvent& event)
-{
-	Dispatch(id, event);
-}
-
-bool DisplayServer::Impl::RecordLocked(int32 id, const InputEvent& event)
-{
-	Window* window = FindLocked(id);
-	if (window == nullptr)
-		return false;
-	// Dropped, not queued: a click behind an alert must not act once the
-	// alert has gone.
-	if (IsUserInput(event) && BlockedLocked(id))
-		return false;
-	BRect& frame = window->spec.frame;
-	switch (event.kind) {
-		case InputEvent::kResized:
-			// The host's answer to the program's own resize says nothing new.
-			if (frame.Width() == event.width && frame.Height() == event.height)
-				return false;
-			frame.right = frame.left + event.width;
-			frame.bottom = frame.top + event.height;
-			break;
-		case InputEvent::kMoved:
-			if (frame.LeftTop() == event.position)
-				return false;
-			frame.OffsetTo(event.position);
-			break;
-		case InputEvent::kActivated:
-			if (window->active == event.active)
-				return false;
-			window->active = event.active;
-			if (event.active)
-				RaiseLocked(id);
-			break;
-		case InputEvent::kMouseDown:
-		case InputEvent::kMouseUp:
-		case InputEvent::kMouseMoved:
-			window->buttons = event.buttons;
-			break;
-		default:
-			break;
-	}
-	if (IsWork(event))
-		window->deliveredSerial = ++fSerial;
-	NotifyChanged();
-	return true;
-}
-
-void DisplayServer::Impl::Dispatch(int32 id, const InputEvent& event)
-{
-	{
-		std::lock_guard<std::mutex> lock(fMutex);
-		if (!RecordLocked(id, event))
-			return;
-	}
-	std::lock_guard<std::mutex> lock(fRegistryMutex);
-	auto it = fClients.find(id);
-	if (it != fClients.end())
-		it->second->ServerEvent(event);
 }
 
 } // namespace kit

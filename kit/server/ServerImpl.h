@@ -12,6 +12,7 @@
 
 #include "server/Backend.h"
 #include "server/DisplayServer.h"
+#include "server/FrameRecycler.h"
 #include "server/Inspector.h"
 #include "server/ServerAdapter.h"
 
@@ -96,8 +97,7 @@ private:
 		// latest one is not done.
 		uint64 moves = 0;
 		std::shared_ptr<const Frame> frame;
-		// The frame before, to be filled anew once nobody else holds it.
-		std::shared_ptr<Frame> spare;
+		FrameRecycler frames; // the frame before, to be filled anew
 		std::optional<ViewNode> tree;
 	};
 	using Request = std::function<void()>;
@@ -114,6 +114,11 @@ private:
 	bool RunOnServer(int32 id, Request request, std::string* error);
 	// Gives the backend the window's frame as it is now. Server thread.
 	void SetFrameOf(int32 id);
+	// The window's latest frame is `frame` now, `damage` changed since the
+	// one the backend has; whether it is the window's first.
+	bool AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage);
+	// The backend gets the window's latest frame, whichever it is by then.
+	void QueuePresentLocked(int32 id);
 	Window* FindLocked(int32 id);
 	const Window* FindLocked(int32 id) const;
 	void RaiseLocked(int32 id);

@@ -6,6 +6,7 @@
 // ends with status 1.
 
 #include "support/Display.h"
+#include "support/LauncherTitles.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,8 +15,6 @@
 using namespace tvk;
 
 namespace {
-
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 
 enum class Compositor {
 	kMissing, // WAYLAND_DISPLAY names a socket that is not there

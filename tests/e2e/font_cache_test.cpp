@@ -6,6 +6,7 @@
 // made again where the user's own folder allows.
 
 #include "support/Display.h"
+#include "support/LauncherTitles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +18,6 @@ using namespace tvk;
 namespace {
 
 const char* kLauncherClass = "launchcheckbfs";
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 
 // The faces the tests' fonts.conf lets fontconfig choose from.
 const char* kNimbusRegular = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";

@@ -10,6 +10,7 @@
 // build; where it cannot, the test is skipped.
 
 #include "support/Display.h"
+#include "support/LauncherTitles.h"
 
 #include <sys/stat.h>
 
@@ -17,9 +18,6 @@ using namespace tvk;
 
 namespace {
 
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kGoodbyeTitle = "Tks for trying";
 const Rgb kFill{100, 100, 150};
 const Rgb kTabYellow{255, 203, 0};
 const Rgb kPanelGrey{216, 216, 216};
@@ -50,33 +48,6 @@ void GiveToUser(const fs::path& path)
 	for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path))
 		(void)!lchown(entry.path().c_str(), kNobody, kNobody);
 	(void)!lchown(path.c_str(), kNobody, kNobody);
-}
-
-struct Area {
-	int left = 0;
-	int top = 0;
-	int right = -1;
-	int bottom = -1;
-	int count = 0;
-};
-
-Area Find(const Screenshot& shot, Rgb colour, int top = 0, int bottom = -1)
-{
-	Area area{shot.Width(), shot.Height(), -1, -1, 0};
-	if (bottom < 0 || bottom >= shot.Height())
-		bottom = shot.Height() - 1;
-	for (int y = std::max(0, top); y <= bottom; y++) {
-		for (int x = 0; x < shot.Width(); x++) {
-			if (!Near(shot.At(x, y), colour, 4))
-				continue;
-			area.left = std::min(area.left, x);
-			area.top = std::min(area.top, y);
-			area.right = std::max(area.right, x);
-			area.bottom = std::max(area.bottom, y);
-			area.count++;
-		}
-	}
-	return area;
 }
 
 class LauncherOnSway : public testing::Test {

@@ -4,6 +4,7 @@
 // draws its tab and border, acts on presses on them, the whole session runs
 // through automation, and standard error stays empty.
 
+#include "support/LauncherTitles.h"
 #include "support/Weston.h"
 
 #include "look/Look.h"
@@ -14,42 +15,8 @@ using namespace tvk;
 
 namespace {
 
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kCheckTitle = "Check BFS";
-const char* kBootManTitle = "BootMan";
-const char* kBootManagerTitle = "Boot Manager";
-const char* kGoodbyeTitle = "Tks for trying";
 const Rgb kFill{100, 100, 150};
 const Rgb kTabYellow{255, 203, 0};
-
-// Where a colour shows on the compositor's output.
-struct Box {
-	int left = 0;
-	int top = 0;
-	int right = -1;
-	int bottom = -1;
-	int count = 0;
-};
-
-Box Find(const Screenshot& shot, Rgb colour, int top = 0, int bottom = -1)
-{
-	Box box{shot.Width(), shot.Height(), -1, -1, 0};
-	if (bottom < 0 || bottom >= shot.Height())
-		bottom = shot.Height() - 1;
-	for (int y = std::max(0, top); y <= bottom; y++) {
-		for (int x = 0; x < shot.Width(); x++) {
-			if (!Near(shot.At(x, y), colour, 4))
-				continue;
-			box.left = std::min(box.left, x);
-			box.top = std::min(box.top, y);
-			box.right = std::max(box.right, x);
-			box.bottom = std::max(box.bottom, y);
-			box.count++;
-		}
-	}
-	return box;
-}
 
 class LauncherOnWeston : public testing::Test {
 protected:
@@ -122,9 +89,9 @@ protected:
 
 	// The launcher's tab once it shows on the compositor's output: the
 	// topmost yellow, in the rows of a tab (the logo's yellow lies lower).
-	Box AwaitTab()
+	Area AwaitTab()
 	{
-		Box tab;
+		Area tab;
 		EXPECT_TRUE(WaitUntil(
 			[&] {
 				const Screenshot shot = Shoot();
@@ -213,9 +180,9 @@ TEST_F(LauncherOnWeston, WholeSessionRunsAndEndsWithStatusZeroAndNothingOnStderr
 
 	ShowLauncher();
 	EXPECT_EQ(Ask(fRemote.Pixel(kLauncherTitle, 160, 31))["rgb"], json::array({100, 100, 150}));
-	const Box tab = AwaitTab();
+	const Area tab = AwaitTab();
 	const Screenshot output = Shoot();
-	const Box fill = Find(output, kFill);
+	const Area fill = Find(output, kFill);
 	Save(output, "wayland-native-launcher.png");
 	EXPECT_GT(fill.count, 10000);
 	// The tab sits on the window's top left, over the border above the content.
@@ -267,7 +234,7 @@ TEST_F(LauncherOnWeston, WholeSessionRunsAndEndsWithStatusZeroAndNothingOnStderr
 TEST_F(LauncherOnWeston, ClickingTheCloseBoxBringsTheGoodbyeAlert)
 {
 	ShowLauncher();
-	const Box tab = AwaitTab();
+	const Area tab = AwaitTab();
 	ASSERT_GT(tab.count, 0);
 	ASSERT_NO_FATAL_FAILURE(PointerTo(tab.left + 8, tab.top + 8));
 	ASSERT_NO_FATAL_FAILURE(Pointer({"click", "1"}));
@@ -279,12 +246,12 @@ TEST_F(LauncherOnWeston, ClickingTheCloseBoxBringsTheGoodbyeAlert)
 TEST_F(LauncherOnWeston, DraggingTheTabMovesTheWindow)
 {
 	ShowLauncher();
-	const Box before = AwaitTab();
+	const Area before = AwaitTab();
 	ASSERT_GT(before.count, 0);
 	ASSERT_NO_FATAL_FAILURE(PointerTo(before.left + 60, before.top + 8));
 	ASSERT_NO_FATAL_FAILURE(Pointer({"mousedown", "1", "sleep", "0.2", "mousemove_relative", "100",
 		"50", "sleep", "0.2", "mousemove_relative", "100", "50", "sleep", "0.2", "mouseup", "1"}));
-	Box after;
+	Area after;
 	EXPECT_TRUE(WaitUntil(
 		[&] {
 			after = AwaitTab();
@@ -307,7 +274,7 @@ TEST_F(LauncherOnWeston, DraggingTheBorderCornerResizesTheWindow)
 	ShowLauncher();
 	AwaitTab();
 	const json before = Ask(fRemote.Windows())["windows"][0]["frame"];
-	const Box fill = Find(Shoot(), kFill);
+	const Area fill = Find(Shoot(), kFill);
 	ASSERT_GT(fill.count, 0);
 	ASSERT_NO_FATAL_FAILURE(PointerTo(fill.right + 3, fill.bottom + 3));
 	ASSERT_NO_FATAL_FAILURE(Pointer({"mousedown", "1", "sleep", "0.2", "mousemove_relative", "40",
@@ -325,7 +292,7 @@ TEST_F(LauncherOnWeston, DraggingTheBorderCornerResizesTheWindow)
 	// The launcher's blue-grey reaches the new edges on the output.
 	EXPECT_TRUE(WaitUntil(
 		[&] {
-			const Box now = Find(Shoot(), kFill);
+			const Area now = Find(Shoot(), kFill);
 			return std::abs(now.right - fill.right - 80) <= 4
 				&& std::abs(now.bottom - fill.bottom - 60) <= 4;
 		},
@@ -341,7 +308,7 @@ TEST_F(LauncherOnWeston, ZoomBoxMaximisesAndRestores)
 {
 	ShowLauncher();
 	const json before = Ask(fRemote.Windows())["windows"][0]["frame"];
-	const Box tab = AwaitTab();
+	const Area tab = AwaitTab();
 	ASSERT_GT(tab.count, 0);
 	ASSERT_NO_FATAL_FAILURE(PointerTo(tab.right - 8, tab.top + 8));
 	ASSERT_NO_FATAL_FAILURE(Pointer({"click", "1"}));
@@ -352,7 +319,7 @@ TEST_F(LauncherOnWeston, ZoomBoxMaximisesAndRestores)
 	})) << "the window is "
 		<< frame.dump();
 	// On the output: the tab at its left edge, the border at its right one.
-	Box zoomed;
+	Area zoomed;
 	EXPECT_TRUE(WaitUntil([&] {
 		zoomed = AwaitTab();
 		return zoomed.left < 8;
@@ -417,11 +384,11 @@ TEST_F(LauncherOnHiDpiWeston, DrawsAtTheOutputsScale)
 {
 	EXPECT_EQ(Ask(fRemote.Info())["scale"], 2.0);
 	ShowLauncher();
-	const Box tab = AwaitTab();
+	const Area tab = AwaitTab();
 	EXPECT_NEAR(tab.bottom - tab.top + 1, 2 * (kit::look::kTabHeight - 2), 4);
 	// The window's frame holds its size in units, at twice the pixels.
 	EXPECT_EQ(Ask(fRemote.Pixel(kLauncherTitle, 160, 31))["rgb"], json::array({100, 100, 150}));
-	const Box fill = Find(Shoot(), kFill);
+	const Area fill = Find(Shoot(), kFill);
 	const json frame = Ask(fRemote.Windows())["windows"][0]["frame"];
 	EXPECT_NEAR(
 		fill.right - fill.left + 1, 2 * (frame[2].get<float>() - frame[0].get<float>() + 1), 6);
@@ -444,11 +411,11 @@ TEST_P(LauncherAtKitScaleOnWeston, DrawsAtTheKitsScalePixelForPixel)
 	const float scale = GetParam();
 	EXPECT_EQ(Ask(fRemote.Info())["scale"], scale);
 	ShowLauncher();
-	const Box tab = AwaitTab();
+	const Area tab = AwaitTab();
 	EXPECT_NEAR(tab.bottom - tab.top + 1, scale * (kit::look::kTabHeight - 2), 3);
 	const Screenshot shot = Shoot();
 	Save(shot, ("weston-kit-scale-" + std::to_string(scale) + ".png").c_str());
-	const Box fill = Find(shot, kFill);
+	const Area fill = Find(shot, kFill);
 	const json frame = Ask(fRemote.Windows())["windows"][0]["frame"];
 	EXPECT_NEAR(
 		fill.right - fill.left + 1, scale * (frame[2].get<float>() - frame[0].get<float>() + 1), 4);

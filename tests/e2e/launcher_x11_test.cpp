@@ -12,6 +12,7 @@
 // TVK_SAVE_SCREENSHOTS=DIR keeps a few of the screenshots there as PNG.
 
 #include "support/Display.h"
+#include "support/LauncherTitles.h"
 
 #include "look/Look.h"
 
@@ -30,13 +31,6 @@ namespace {
 
 const char* kLauncherClass = "launchcheckbfs";
 const char* kBootManagerClass = "bootman";
-
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kCheckTitle = "Check BFS";
-const char* kBootManTitle = "BootMan";
-const char* kGoodbyeTitle = "Tks for trying";
-const char* kBootManagerTitle = "Boot Manager";
 
 const int kAlertWidth = 310;
 const int kLauncherWidth = 321, kLauncherHeight = 66;
@@ -880,6 +874,131 @@ TEST_F(DesktopCitizen, PingsAreAnsweredWhileTheLauncherWaitsForItsTool)
 		<< "no answer while the boot manager runs" << Seen();
 	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
 	EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
+}
+
+namespace {
+
+// Another program on the same display: what any X client may do to a window
+// that is not its own.
+class OtherClient {
+public:
+	explicit OtherClient(const XDisplay& display)
+		: fConnection(xcb_connect(display.Name().c_str(), nullptr))
+	{
+	}
+	~OtherClient() { xcb_disconnect(fConnection); }
+
+	bool Ok() const { return !xcb_connection_has_error(fConnection); }
+
+	// A ConfigureNotify as a window manager sends one (with send_event),
+	// saying that the window has this size.
+	void ForgeConfigure(unsigned long window, int width, int height)
+	{
+		xcb_configure_notify_event_t event = {};
+		event.response_type = XCB_CONFIGURE_NOTIFY;
+		event.event = xcb_window_t(window);
+		event.window = xcb_window_t(window);
+		event.x = 100;
+		event.y = 100;
+		event.width = uint16_t(width);
+		event.height = uint16_t(height);
+		xcb_send_event(fConnection, 0, xcb_window_t(window), XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+			reinterpret_cast<const char*>(&event));
+		xcb_flush(fConnection);
+	}
+
+	void Destroy(unsigned long window)
+	{
+		xcb_destroy_window(fConnection, xcb_window_t(window));
+		xcb_flush(fConnection);
+	}
+
+private:
+	xcb_connection_t* fConnection;
+};
+
+// The most memory the process showing the window has held so far, in KiB.
+long PeakKiB(const XDisplay& display, unsigned long window)
+{
+	const std::string pid = display.Property(window, "_NET_WM_PID");
+	if (pid.find(" = ") == std::string::npos)
+		return -1;
+	std::ifstream status("/proc/" + pid.substr(pid.find(" = ") + 3) + "/status");
+	for (std::string line; std::getline(status, line);) {
+		if (line.rfind("VmHWM:", 0) == 0)
+			return std::atol(line.c_str() + 6);
+	}
+	return -1;
+}
+
+struct ForgedSize {
+	const char* name;
+	int width, height;
+};
+
+void PrintTo(const ForgedSize& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+const ForgedSize kForgedSizes[] = {{"Huge", 16000, 16000}, {"Largest", 65535, 65535}};
+
+class ForgedConfigure : public DesktopCitizen, public testing::WithParamInterface<ForgedSize> {};
+
+} // namespace
+
+TEST_P(ForgedConfigure, LauncherKeepsItsSizeAndMemoryAndStillSaysGoodbye)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	const long peakBefore = PeakKiB(Screen(), launcher.id);
+	ASSERT_GT(peakBefore, 0);
+	OtherClient other(Screen());
+	ASSERT_TRUE(other.Ok());
+	other.ForgeConfigure(launcher.id, GetParam().width, GetParam().height);
+	// The ping comes after the forged event, so its answer follows the
+	// event's handling; the click reaches the window's thread after what the
+	// event made of it, and its alert comes after the launcher drew that.
+	ASSERT_TRUE(AnswersPing(Screen(), launcher.id, kPatienceMs)) << Seen();
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, kCheckBFSButton));
+	XWindow alert;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kCheckTitle, &alert));
+	EXPECT_LT(PeakKiB(Screen(), launcher.id) - peakBefore, 64 * 1024) << "KiB more than before";
+	ASSERT_NO_FATAL_FAILURE(ClickAt(alert, LastButton(alert)));
+	ASSERT_TRUE(Screen().AwaitGone(alert.id)) << Seen();
+	// The logo still ends at the window's own right edge.
+	EXPECT_TRUE(AwaitPixel(launcher, {kLauncherWidth - 3, 3}, kLogoTopRight)) << Seen();
+
+	ToolOutput closed = Screen().Tool({"wmctrl", "-c", kLauncherTitle});
+	ASSERT_TRUE(closed.Ok()) << closed.err;
+	XWindow goodbye;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kGoodbyeTitle, &goodbye));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(goodbye, LastButton(goodbye)));
+	ASSERT_TRUE(WaitUntil([&] { return !Launcher().Proc().Running(); })) << Seen();
+	EXPECT_EQ(Launcher().Proc().Wait(0), 0) << Launcher().Proc().Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ForgedConfigure, testing::ValuesIn(kForgedSizes),
+	[](const testing::TestParamInfo<ForgedSize>& info) { return info.param.name; });
+
+TEST_F(DesktopCitizen, WindowAnotherClientDestroysIsClosedAsByItsCloseBox)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	OtherClient other(Screen());
+	ASSERT_TRUE(other.Ok());
+	other.Destroy(launcher.id);
+
+	XWindow goodbye;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kGoodbyeTitle, &goodbye));
+	// As after a click on the close box, the launcher stays on the screen
+	// until the goodbye is answered.
+	EXPECT_TRUE(Screen().AwaitWindow(kLauncherClass, kLauncherTitle)) << Seen();
+	ASSERT_NO_FATAL_FAILURE(ClickAt(goodbye, LastButton(goodbye)));
+	ASSERT_TRUE(WaitUntil([&] { return !Launcher().Proc().Running(); })) << Seen();
+	EXPECT_EQ(Launcher().Proc().Wait(0), 0) << Launcher().Proc().Stderr();
+	EXPECT_FALSE(Has(Launcher().Proc().Stderr(), "refused a request"))
+		<< Launcher().Proc().Stderr();
 }
 
 namespace {

@@ -6,13 +6,13 @@
 // the whole screen.
 
 #include "support/Display.h"
+#include "support/LauncherTitles.h"
 
 using namespace tvk;
 
 namespace {
 
 const char* kLauncherClass = "launchcheckbfs";
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 
 struct Point {
 	int x, y;

@@ -236,6 +236,261 @@ TEST(Accessibility, BadCallsGetErrorsAndTheProgramGoesOn)
 	EXPECT_TRUE(launcher.Proc().Running());
 }
 
+// The number of characters of UTF-8 before `piece` in `text`.
+int32_t CharactersBefore(const std::string& text, const std::string& piece)
+{
+	const std::string before = text.substr(0, text.find(piece));
+	return int32_t(
+		std::count_if(before.begin(), before.end(), [](char c) { return (c & 0xc0) != 0x80; }));
+}
+
+// The Text interface over the bus, as a reader asks it: offsets are
+// characters, so around the "´" of "it´s" (two bytes) every answer would
+// be off by one were they bytes; labels and the alert's text alike.
+TEST(Accessibility, TheTextInterfaceCountsCharacters)
+{
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	Launcher launcher(session, session.Environment());
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	ASSERT_FALSE(session.Read({"app", kProgram}).contains("error"));
+	const std::string listed =
+		session.BusCall({"--dest=org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+							"org.a11y.atspi.Accessible.GetChildren"},
+			session.AccessibilityAddress());
+	const size_t quote = listed.find("\":");
+	ASSERT_NE(quote, std::string::npos) << listed;
+	const std::string bus = listed.substr(quote + 1, listed.find('"', quote + 1) - quote - 1);
+	auto ask = [&](const std::string& path, std::vector<std::string> call) {
+		call.insert(call.begin(), {"--dest=" + bus, path});
+		return session.BusCall(call, session.AccessibilityAddress());
+	};
+	const json welcomeTree = launcher.Ask({{"cmd", "tree"}, {"window", kWelcomeTitle}})["tree"];
+	const std::string text = welcomeTree["children"][0]["children"][0]["text"];
+	const int32_t k = CharactersBefore(text, "\xC2\xB4");
+	ASSERT_LT(size_t(k), text.size());
+	ASSERT_EQ(text.substr(text.find("\xC2\xB4") - 2, 5), "it\xC2\xB4s");
+	const int32_t count = CharactersBefore(text + "\x01", "\x01");
+	const std::string alert = "/org/a11y/atspi/accessible/"
+		+ std::to_string(launcher.Window(kWelcomeTitle)["id"].get<int>()) + "/0/0";
+	auto i32 = [](int32_t n) { return "int32:" + std::to_string(n); };
+
+	const struct {
+		const char* what;
+		std::vector<std::string> call;
+		std::vector<std::string> said;
+	} kAlertCases[] = {
+		{"the count",
+			{"org.freedesktop.DBus.Properties.Get", "string:org.a11y.atspi.Text",
+				"string:CharacterCount"},
+			{"int32 " + std::to_string(count)}},
+		{"the accent alone", {"org.a11y.atspi.Text.GetText", i32(k), i32(k + 1)},
+			{"string \"\xC2\xB4\""}},
+		{"the word around it", {"org.a11y.atspi.Text.GetText", i32(k - 2), i32(k + 2)},
+			{"string \"it\xC2\xB4s\""}},
+		{"the character after it", {"org.a11y.atspi.Text.GetText", i32(k + 1), i32(k + 2)},
+			{"string \"s\""}},
+		{"the accent's code point", {"org.a11y.atspi.Text.GetCharacterAtOffset", i32(k)},
+			{"int32 180"}},
+		{"the code point after it", {"org.a11y.atspi.Text.GetCharacterAtOffset", i32(k + 1)},
+			{"int32 115"}},
+		{"the last character", {"org.a11y.atspi.Text.GetCharacterAtOffset", i32(count - 1)},
+			{"int32 " + std::to_string(int(text.back()))}},
+		{"past the end", {"org.a11y.atspi.Text.GetCharacterAtOffset", i32(count)}, {"int32 0"}},
+		{"the character at the accent",
+			{"org.a11y.atspi.Text.GetStringAtOffset", i32(k), "uint32:0"},
+			{"string \"\xC2\xB4\"", "int32 " + std::to_string(k),
+				"int32 " + std::to_string(k + 1)}},
+		{"the text at the accent", {"org.a11y.atspi.Text.GetTextAtOffset", i32(k + 1), "uint32:0"},
+			{"string \"s\"", "int32 " + std::to_string(k + 1), "int32 " + std::to_string(k + 2)}},
+		{"the tail", {"org.a11y.atspi.Text.GetText", i32(count - 3), "int32:-1"},
+			{"string \"" + text.substr(text.size() - 3) + "\""}},
+	};
+	for (const auto& c : kAlertCases) {
+		const std::string answer = ask(alert, c.call);
+		for (const std::string& part : c.said)
+			EXPECT_NE(answer.find(part), std::string::npos) << c.what << ": " << answer;
+	}
+
+	launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
+	launcher.WaitShown(kLauncherTitle);
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
+	ASSERT_TRUE(Eventually([&] {
+		return ask(alert, {"org.a11y.atspi.Accessible.GetRole"}).find("UnknownObject")
+			!= std::string::npos;
+	}));
+	const std::string label = "/org/a11y/atspi/accessible/"
+		+ std::to_string(launcher.Window(kLauncherTitle)["id"].get<int>()) + "/0/3/0";
+	const struct {
+		const char* what;
+		std::vector<std::string> call;
+		const char* said;
+	} kLabelCases[] = {
+		{"the count",
+			{"org.freedesktop.DBus.Properties.Get", "string:org.a11y.atspi.Text",
+				"string:CharacterCount"},
+			"int32 33"},
+		{"a word", {"org.a11y.atspi.Text.GetText", "int32:6", "int32:10"}, "string \"Boot\""},
+		{"the first code point", {"org.a11y.atspi.Text.GetCharacterAtOffset", "int32:0"},
+			"int32 67"},
+		{"the whole", {"org.a11y.atspi.Text.GetText", "int32:0", "int32:-1"},
+			"string \"Check Boot File System for errors\""},
+	};
+	for (const auto& c : kLabelCases) {
+		const std::string answer = ask(label, c.call);
+		EXPECT_NE(answer.find(c.said), std::string::npos) << c.what << ": " << answer;
+	}
+}
+
+// A bus whose policy lets every user in, as a desktop's may: its own
+// daemon, its socket where anyone can reach it, and no registry.
+class OpenBus {
+public:
+	explicit OpenBus(Session& session)
+		: fDir(session.Dir("open-bus"))
+	{
+		// Every user must reach the socket: the test's folder is made 0700.
+		fs::permissions(fDir.parent_path(), fs::perms::owner_all | fs::perms::others_exec,
+			fs::perm_options::replace);
+		fs::permissions(fDir,
+			fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec,
+			fs::perm_options::replace);
+		WriteFile(fDir / "bus.conf",
+			"<busconfig>\n"
+			"  <type>custom</type>\n"
+			"  <listen>unix:path="
+				+ (fDir / "socket").string()
+				+ "</listen>\n"
+				  "  <auth>EXTERNAL</auth>\n"
+				  "  <policy context=\"default\">\n"
+				  "    <allow user=\"*\"/>\n"
+				  "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+				  "    <allow eavesdrop=\"true\"/>\n"
+				  "    <allow own=\"*\"/>\n"
+				  "  </policy>\n"
+				  "</busconfig>\n");
+		fDaemon = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/dbus-daemon",
+												"--config-file=" + (fDir / "bus.conf").string(),
+												"--nofork", "--nopidfile", "--print-address=1"},
+			std::map<std::string, std::string>{}, session.Dir("open-bus-daemon"));
+		Eventually([&] {
+			const std::string out = fDaemon->Stdout();
+			fAddress = out.substr(0, out.find('\n'));
+			return out.find('\n') != std::string::npos;
+		});
+	}
+
+	const std::string& Address() const { return fAddress; }
+
+	// dbus-send's answer, or its error, the call made as `uid` (0: as the test).
+	std::string Call(uid_t uid, const std::vector<std::string>& args)
+	{
+		std::vector<std::string> argv;
+		if (uid != 0)
+			argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid),
+				"--regid=" + std::to_string(uid), "--clear-groups", "--"};
+		for (const char* each : {"/usr/bin/dbus-send", "--print-reply", "--reply-timeout=5000"})
+			argv.push_back(each);
+		argv.push_back("--bus=" + fAddress);
+		argv.insert(argv.end(), args.begin(), args.end());
+		const fs::path out = fDir / ("call-" + std::to_string(fCalls++));
+		fs::create_directories(out);
+		Process call(argv, {}, out);
+		call.Wait(10000);
+		return call.Stdout() + call.Stderr();
+	}
+
+	// The program's name on the bus: the one connection that stays, the
+	// first to have come (a caller's own is the last).
+	std::string ProgramName()
+	{
+		std::string found;
+		Eventually(
+			[&] {
+				const std::string names = Call(0,
+					{"--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+						"org.freedesktop.DBus.ListNames"});
+				std::vector<long> unique;
+				for (size_t at = names.find("\":1."); at != std::string::npos;
+					 at = names.find("\":1.", at + 1))
+					unique.push_back(std::stol(names.substr(at + 4)));
+				if (unique.size() < 2)
+					return false;
+				found = ":1." + std::to_string(*std::min_element(unique.begin(), unique.end()));
+				return true;
+			},
+			20000);
+		return found;
+	}
+
+private:
+	fs::path fDir;
+	std::unique_ptr<Process> fDaemon;
+	std::string fAddress;
+	int fCalls = 0;
+};
+
+// Another user on a bus that admits everyone may read the program, but not
+// act on it: its DoAction on "CheckBFS" is denied, and no alert comes of it.
+// The program's own user's call works.
+TEST(Accessibility, OnlyTheProgramsUserMayActOnIt)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to call as another user (nobody)";
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	OpenBus bus(session);
+	ASSERT_FALSE(bus.Address().empty());
+	std::map<std::string, std::string> env = session.Environment();
+	env["DBUS_SESSION_BUS_ADDRESS"] = "";
+	env["AT_SPI_BUS_ADDRESS"] = bus.Address();
+	Launcher launcher(session, env);
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
+	launcher.WaitShown(kLauncherTitle);
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
+	const std::string name = bus.ProgramName();
+	ASSERT_FALSE(name.empty()) << "the program never joined the bus: " << launcher.Proc().Stderr();
+	const std::string check = "/org/a11y/atspi/accessible/"
+		+ std::to_string(launcher.Window(kLauncherTitle)["id"].get<int>()) + "/0/0";
+	const uid_t nobody = 65534;
+
+	// The bus lets the other user in: reading is open to it.
+	EXPECT_NE(bus.Call(nobody, {"--dest=" + name, check, "org.a11y.atspi.Accessible.GetRole"})
+				  .find("uint32 43"),
+		std::string::npos)
+		<< "the other user reads the push button's role";
+	const struct {
+		const char* what;
+		std::vector<std::string> call;
+	} kChanges[] = {
+		{"DoAction", {"org.a11y.atspi.Action.DoAction", "int32:0"}},
+		{"GrabFocus", {"org.a11y.atspi.Component.GrabFocus"}},
+	};
+	for (const auto& c : kChanges) {
+		std::vector<std::string> args = {"--dest=" + name, check};
+		args.insert(args.end(), c.call.begin(), c.call.end());
+		const std::string answer = bus.Call(nobody, args);
+		EXPECT_NE(answer.find("org.freedesktop.DBus.Error.AccessDenied"), std::string::npos)
+			<< c.what << ": " << answer;
+	}
+	// Had the click gone through, the launcher would be busy in its alert.
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 20000}});
+	const json windows = launcher.Ask({{"cmd", "windows"}})["windows"];
+	for (const json& window : windows)
+		EXPECT_NE(window["title"], kCheckTitle) << "the other user's click opened the alert";
+
+	EXPECT_NE(bus.Call(0, {"--dest=" + name, check, "org.a11y.atspi.Action.DoAction", "int32:0"})
+				  .find("boolean true"),
+		std::string::npos);
+	launcher.WaitShown(kCheckTitle);
+}
+
 // The accessibility bus going away mid-session takes nothing of the program
 // with it: it runs to its end as a person would take it there.
 TEST(Accessibility, ABusThatGoesLeavesTheProgramWorking)

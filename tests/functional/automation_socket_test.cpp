@@ -4,11 +4,14 @@
 // program noticing.
 // ctest-label: threads
 
+#include "support/LauncherTitles.h"
 #include "support/Program.h"
+#include "support/Users.h"
 
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -21,14 +24,13 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <thread>
 
 using namespace tvk;
 
 namespace {
 
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 const uid_t kNobody = 65534;
 
 // The launcher on a volume of its own, through the welcome alert, serving
@@ -469,14 +471,39 @@ size_t OpenDescriptors(pid_t pid)
 	return count;
 }
 
+// What the process's descriptors are open on ("socket:[1234]", a path ...):
+// a connection's socket is one of its own, whatever number it gets.
+std::set<std::string> OpenFiles(pid_t pid)
+{
+	std::error_code error;
+	std::set<std::string> files;
+	for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end;
+		 !error && it != end; it.increment(error)) {
+		std::error_code unreadable;
+		fs::path target = fs::read_symlink(it->path(), unreadable);
+		if (!unreadable)
+			files.insert(target.string());
+	}
+	return files;
+}
+
+size_t NewFiles(pid_t pid, const std::set<std::string>& before)
+{
+	size_t count = 0;
+	for (const std::string& file : OpenFiles(pid))
+		count += before.count(file) == 0 ? 1 : 0;
+	return count;
+}
+
 // A connection's descriptor goes back when the connection ends, not when the
-// next one comes.
+// next one comes. The program's own descriptors may come and go meanwhile
+// (a translator that ends), so what counts is what the connections opened.
 TEST(AutomationSocket, EndedConnectionsGiveTheirDescriptorsBack)
 {
 	Served served;
 	ASSERT_TRUE(served.Connected()) << served.Proc().Stderr();
-	const size_t before = OpenDescriptors(served.Pid());
-	ASSERT_GT(before, 0u);
+	const std::set<std::string> before = OpenFiles(served.Pid());
+	ASSERT_FALSE(before.empty());
 	{
 		std::vector<std::unique_ptr<RawClient>> clients;
 		for (int i = 0; i < 20; i++) {
@@ -484,10 +511,10 @@ TEST(AutomationSocket, EndedConnectionsGiveTheirDescriptorsBack)
 			clients.back()->Send("{\"cmd\":\"info\"}\n");
 			ASSERT_EQ(clients.back()->Replies(1).size(), 1u) << i;
 		}
-		EXPECT_GE(OpenDescriptors(served.Pid()), before + 20);
+		EXPECT_GE(NewFiles(served.Pid(), before), 20u);
 	}
-	EXPECT_TRUE(Eventually([&] { return OpenDescriptors(served.Pid()) == before; }))
-		<< OpenDescriptors(served.Pid()) << " open, " << before << " before";
+	EXPECT_TRUE(Eventually([&] { return NewFiles(served.Pid(), before) == 0; }))
+		<< NewFiles(served.Pid(), before) << " still open of those the connections opened";
 }
 
 // Out of descriptors, the program does not stop accepting for good: those
@@ -547,43 +574,6 @@ bool SetProcessLimit(pid_t pid, uid_t user, rlim_t limit)
 	int status = 0;
 	waitpid(child, &status, 0);
 	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Whether any process runs as this user.
-bool AnyProcessOf(uid_t user)
-{
-	std::error_code error;
-	for (const auto& entry : fs::directory_iterator("/proc", error)) {
-		const std::string status = ReadFile(entry.path() / "status");
-		const size_t at = status.find("\nUid:\t");
-		if (at != std::string::npos && std::stoul(status.substr(at + 6)) == user)
-			return true;
-	}
-	return false;
-}
-
-// A user no account names and no process runs as, held for this test run
-// alone while `hold` stays open: a name in the abstract socket namespace,
-// which goes with the process, keeps a test run beside this one off it.
-uid_t UnusedUser(int* hold)
-{
-	for (uid_t user = 64123; user < 64123 + 1000; user++) {
-		if (getpwuid(user) != nullptr || getgrgid(user) != nullptr || AnyProcessOf(user))
-			continue;
-		const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-		sockaddr_un address = {};
-		address.sun_family = AF_UNIX;
-		const std::string name = "tolvanek-test-user-" + std::to_string(user);
-		memcpy(address.sun_path + 1, name.data(), name.size());
-		const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-		if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
-			*hold = fd;
-			return user;
-		}
-		if (fd >= 0)
-			close(fd);
-	}
-	return 0;
 }
 
 // Whether one of the process's threads has this name.
@@ -1028,6 +1018,11 @@ TEST(AutomationSocket, AScreenshotThatCannotBeWrittenLeavesTheOldFile)
 {
 	if (geteuid() != 0)
 		GTEST_SKIP() << "needs root, to mount a small file system";
+	// Mounted in a namespace of this test's own, which the launcher it
+	// starts shares: the host, and the tests that compare its mounts before
+	// and after, never see it.
+	if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+		GTEST_SKIP() << "cannot make a mount namespace: " << strerror(errno);
 	TempDir dir;
 	const fs::path small = dir.Path() / "small";
 	fs::create_directory(small);
@@ -1174,5 +1169,129 @@ TEST_P(SilentProgram, KitRemoteGivesUpWithinItsTimeout)
 
 INSTANTIATE_TEST_SUITE_P(Automation, SilentProgram, testing::ValuesIn(kSilentCases),
 	[](const testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
+
+// --- Through boot-volume, as a normal user
+
+// The README's example run by a normal user: boot-volume's user namespace
+// shows root's folders as nobody's, where the program's own check would
+// refuse every directory (/tmp "can be changed by another user"); the
+// directory is looked at outside and passed in. Another user's folder is
+// still refused.
+struct VolumeCase {
+	const char* name;
+	const char* method;
+	// KIT_AUTOMATION under `base`, a folder as /tmp is, for `user`.
+	std::function<fs::path(const fs::path& base, uid_t user)> place;
+	bool served;
+};
+
+void PrintTo(const VolumeCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+std::vector<std::string> AsUser(uid_t user, std::vector<std::string> argv)
+{
+	argv.insert(argv.begin(),
+		{"/usr/bin/setpriv", "--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
+			"--clear-groups", "--"});
+	return argv;
+}
+
+// As `mktemp -d` makes it: a private folder of the user's in the shared one.
+fs::path MadeByMktemp(const fs::path& base, uid_t user)
+{
+	const Ran made = RunToEnd(AsUser(user, {"mktemp", "-d", "-p", base.string()}), {}, 10000);
+	EXPECT_EQ(made.status, 0) << made.err;
+	return made.out.substr(0, made.out.find('\n'));
+}
+
+// A folder not made yet in the user's runtime folder, as /run/user/UID is.
+fs::path InRuntimeFolder(const fs::path& base, uid_t user)
+{
+	const fs::path runtime = base / "run" / std::to_string(user);
+	fs::create_directories(runtime);
+	fs::permissions(base / "run", fs::perms(0755));
+	fs::permissions(runtime, fs::perms::owner_all);
+	EXPECT_EQ(chown(runtime.c_str(), user, user), 0);
+	return runtime / "tvk";
+}
+
+fs::path AnotherUsers(const fs::path& base, uid_t)
+{
+	fs::create_directories(base / "theirs");
+	fs::permissions(base / "theirs", fs::perms(0755));
+	EXPECT_EQ(chown((base / "theirs").c_str(), kNobody, kNobody), 0);
+	return base / "theirs";
+}
+
+const VolumeCase kVolumeCases[] = {
+	{"MktempThroughUnshare", "unshare", MadeByMktemp, true},
+	{"MktempThroughBwrap", "bwrap", MadeByMktemp, true},
+	{"RuntimeFolderThroughUnshare", "unshare", InRuntimeFolder, true},
+	{"RuntimeFolderThroughBwrap", "bwrap", InRuntimeFolder, true},
+	{"AnotherUsersFolderThroughUnshare", "unshare", AnotherUsers, false},
+	{"AnotherUsersFolderThroughBwrap", "bwrap", AnotherUsers, false},
+};
+
+class AutomationInTheVolume : public testing::TestWithParam<VolumeCase> {};
+
+TEST_P(AutomationInTheVolume, ServesANormalUsersDirectoryAndNoOneElses)
+{
+	const VolumeCase& c = GetParam();
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to run as a user of its own";
+	if (std::string(c.method) == "bwrap" && !fs::exists("/usr/bin/bwrap"))
+		GTEST_SKIP() << "bubblewrap is not installed";
+	int hold = -1;
+	const uid_t user = UnusedUser(&hold);
+	ASSERT_NE(user, 0u) << "no unused user id";
+	TempDir dir;
+	fs::permissions(dir.Path(), fs::perms(0755));
+	const fs::path base = dir.Path() / "tmp";
+	fs::create_directories(base);
+	fs::permissions(base, fs::perms(01777));
+	const fs::path automation = c.place(base, user);
+	ASSERT_FALSE(automation.empty());
+	const std::map<std::string, std::string> env = {{"KIT_BACKEND", "headless"},
+		{"KIT_AUTOMATION", automation.string()}, {"TVK_BOOT_VOLUME_METHOD", c.method}};
+	fs::create_directories(dir.Path() / "io");
+	Process program(AsUser(user,
+						{(SourceDir() / "system" / "boot-volume").string(),
+							(BinaryDir() / "volume").string(), Launcher().string()}),
+		env, dir.Path() / "io");
+	if (c.served) {
+		// Looked for by name: the client library would not look into a
+		// folder of another user's, which this one is to root.
+		const bool appeared = Eventually(
+			[&] {
+				std::error_code error;
+				for (const auto& entry : fs::directory_iterator(automation, error)) {
+					if (entry.path().extension() == ".sock")
+						return true;
+				}
+				return !program.Running();
+			},
+			30000);
+		if (program.Stderr().find("cannot make a private mount namespace") != std::string::npos)
+			GTEST_SKIP() << "this kernel gives unprivileged users no namespaces";
+		ASSERT_TRUE(appeared && program.Running()) << program.Stderr();
+		const Ran waited = RunToEnd(AsUser(user,
+			{KitRemote().string(), "--dir", automation.string(), "wait",
+				"Welcome to Tolvanek beta 0.1"}));
+		EXPECT_EQ(waited.status, 0) << waited.out << waited.err;
+		EXPECT_TRUE(program.Running()) << program.Stderr();
+	} else {
+		EXPECT_NE(program.Wait(30000), 0);
+		EXPECT_NE(program.Stderr().find("the automation directory " + automation.string()),
+			std::string::npos)
+			<< program.Stderr();
+		EXPECT_TRUE(fs::is_empty(automation)) << "a socket in another user's folder";
+	}
+	close(hold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Automation, AutomationInTheVolume, testing::ValuesIn(kVolumeCases),
+	[](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
 
 } // namespace

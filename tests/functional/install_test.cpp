@@ -5,8 +5,10 @@
 // the installation away again.
 
 #include "support/Display.h"
+#include "support/InstalledFiles.h"
 #include "support/Program.h"
 #include "support/Session.h"
+#include "support/Users.h"
 #include "support/Weston.h"
 
 #include <sys/file.h>
@@ -23,37 +25,6 @@ namespace {
 const std::vector<int> kLogoTopLeft = {215, 45, 45};
 const uint32_t kOwnLogo = 0xc000c0;
 
-// What an install puts under its prefix, and whether it is a program.
-struct InstalledFile {
-	const char* path;
-	bool program;
-};
-const InstalledFile kInstalledFiles[] = {
-	{"bin/tolvanek", true},
-	{"bin/kit-remote", true},
-	{"bin/kit-listres", true},
-	{"lib/tolvanek/libbe.so", false},
-	{"lib/tolvanek/libkit-automation.so", false},
-	{"lib/tolvanek/libkit-x11.so", false},
-	{"lib/tolvanek/libkit-sdl.so", false},
-	{"lib/tolvanek/libkit-wayland.so", false},
-	{"lib/tolvanek/libkit-accessibility.so", false},
-	{"lib/tolvanek/libkit-x11-keymap.so", false},
-	{"lib/tolvanek/kit-translator", true},
-	{"lib/tolvanek/launchcheckbfs", true},
-	{"lib/tolvanek/boot-volume", true},
-	{"lib/tolvanek/beos/bin/CheckBFS", true},
-	{"lib/tolvanek/beos/bin/bootman", true},
-	{"share/tolvanek/logo.bmp", false},
-	{"share/applications/launchcheckbfs.desktop", false},
-	{"share/icons/hicolor/scalable/apps/tolvanek.svg", false},
-	{"share/metainfo/org.example.tolvanek.metainfo.xml", false},
-	{"share/man/man1/tolvanek.1.gz", false},
-	{"share/man/man1/kit-remote.1.gz", false},
-	{"share/man/man1/kit-listres.1.gz", false},
-	{"share/doc/tolvanek/copyright", false},
-	{"share/doc/tolvanek/changelog.gz", false},
-};
 const char* kBeosTools[] = {"CheckBFS", "bootman"};
 // The menu entry is named after the launcher's executable, which names its
 // windows (the Wayland app_id, the X11 WM_CLASS): that is how a desktop
@@ -267,7 +238,7 @@ TEST_F(Installation, PutsEachPartInItsPlaceAndListsExactlyThose)
 	Install(prefix);
 
 	std::set<std::string> expected;
-	for (const InstalledFile& file : kInstalledFiles) {
+	for (const InstalledFile& file : InstalledFiles("lib/tolvanek")) {
 		SCOPED_TRACE(file.path);
 		fs::path path = prefix / file.path;
 		expected.insert(path.string());
@@ -417,6 +388,28 @@ TEST_F(Installation, TolvanekRunsTheLauncherOnTheUsersOwnVolume)
 	session.RunBootMan();
 
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+}
+
+// The kit of this build starts the translator KIT_TRANSLATOR names, for the
+// tests, only where it was built: installed, it starts its own, and a
+// program planted under that name (in an environment sudo -E passes on,
+// say) never runs. The planted one leaves a mark if it does.
+TEST_F(Installation, InstalledKitStartsNoTranslatorItsEnvironmentNames)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	fs::path planted = Temp() / "planted" / "kit-translator";
+	fs::path mark = Temp() / "planted-translator-ran";
+	fs::create_directories(planted.parent_path());
+	WriteFile(planted, "#!/bin/sh\nid > '" + mark.string() + "'\n");
+	fs::permissions(planted, fs::perms(0755));
+
+	Session session(prefix / "bin" / "tolvanek", Temp(), (Temp() / "data").string(),
+		Temp() / "home", {{"KIT_TRANSLATOR", planted.string()}});
+	session.Start();
+	EXPECT_EQ(session.LogoCorner(), kLogoTopLeft);
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+	EXPECT_FALSE(fs::exists(mark)) << ReadFile(mark);
 }
 
 TEST_F(Installation, LaterRunKeepsTheReportAndTheUsersLogoUntilCheckBFSRewritesIt)
@@ -748,6 +741,80 @@ TEST_F(Installation, RefusesAVolumeSomeoneElseControls)
 		EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
 		EXPECT_EQ(Tree(dataHome), before); // nothing linked, copied or made
 	}
+}
+
+// Root run with another user's HOME (as `sudo -E` keeps it): nothing is made
+// in that user's home, and a volume an earlier run left there is not used,
+// for the user could swap the folders above it for their own between two
+// looks. Before, the first run made a root-owned ~/.local/share in the
+// user's home and the next ran that user's choice of CheckBFS as root.
+TEST_F(Installation, RootNeverMakesOrRunsAVolumeInAnotherUsersHome)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "only root can give a home to another user";
+	int hold = -1;
+	const uid_t user = UnusedUser(&hold);
+	ASSERT_NE(user, 0u) << "no unused user id";
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	const fs::path home = Temp() / "home";
+	const fs::path roots = Temp() / "roots"; // a folder of root's
+	const fs::path theirs = Temp() / "theirs";
+	struct Case {
+		const char* name;
+		bool homeTheirs;
+		std::function<void()> plant;
+		std::string dataHome; // "": from HOME
+		std::string told;
+	};
+	const std::string them = "user " + std::to_string(user);
+	const std::string refused = ", not to you (user 0) or root";
+	const Case cases[] = {
+		{"a new volume", true, [] {}, "",
+			"tolvanek: your HOME, " + home.string() + ", belongs to " + them
+				+ ", not to you (user 0)"},
+		{"the volume of an earlier run", false,
+			[&] {
+				MakeVolume(home / ".local" / "share");
+				ASSERT_EQ(chown((home / ".local").c_str(), user, user), 0);
+			},
+			(home / ".local" / "share").string(),
+			"tolvanek: " + (home / ".local").string() + " belongs to " + them + refused},
+		{"their link to a folder of root's", true,
+			[&] {
+				fs::create_directory_symlink(roots, home / "data");
+				ASSERT_EQ(lchown((home / "data").c_str(), user, user), 0);
+			},
+			(home / "data").string(),
+			"tolvanek: " + home.string() + " belongs to " + them + refused},
+		{"a link of root's into their folder", false,
+			[&] {
+				MakeVolume(theirs / "share");
+				ASSERT_EQ(chown(theirs.c_str(), user, user), 0);
+				fs::create_directory_symlink(theirs / "share", home / "data");
+			},
+			(home / "data").string(),
+			"tolvanek: " + theirs.string() + " belongs to " + them + refused},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		for (const fs::path& folder : {home, roots, theirs}) {
+			fs::remove_all(folder);
+			fs::create_directories(folder);
+		}
+		ASSERT_NO_FATAL_FAILURE(c.plant());
+		if (c.homeTheirs) {
+			ASSERT_EQ(chown(home.c_str(), user, user), 0);
+		}
+		const std::set<std::string> before = Tree(home), beforeTheirs = Tree(theirs);
+		Outcome run = RunTolvanek(prefix, c.dataHome);
+		EXPECT_EQ(run.status, 1) << run.err;
+		EXPECT_EQ(run.err.rfind(c.told, 0), 0u) << run.err;
+		EXPECT_EQ(Tree(home), before) << "something was made in the home";
+		EXPECT_EQ(Tree(theirs), beforeTheirs) << "something was made in the other user's folder";
+		EXPECT_TRUE(fs::is_empty(roots)) << "something was made in root's folder";
+	}
+	close(hold);
 }
 
 // A new volume is made for its user alone, whatever the umask.

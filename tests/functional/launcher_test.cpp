@@ -2,6 +2,7 @@
 // The launcher as a user meets it: the real program on its BeOS volume, on the
 // kit's headless screen, driven through automation.
 
+#include "support/LauncherTitles.h"
 #include "support/Program.h"
 
 #include <sys/stat.h>
@@ -10,8 +11,6 @@ using namespace tvk;
 
 namespace {
 
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
 const char* kWelcomeText =
 	"This is a simple Tolvanik lame app that launches BeOS system apps "
 	"included in your System, it\xC2\xB4s still beta but no harm can be made to your system. "
@@ -176,12 +175,13 @@ private:
 	bool fConnected = false;
 };
 
-const json* FindText(const json& node, const std::string& className)
+// The first view of the role, depth first: an alert's one label is its text.
+const json* FindRole(const json& node, const std::string& role)
 {
-	if (node.value("class", "") == className)
+	if (node.value("role", "") == role)
 		return &node;
 	for (const json& child : node["children"]) {
-		if (const json* found = FindText(child, className))
+		if (const json* found = FindRole(child, role))
 			return found;
 	}
 	return nullptr;
@@ -191,7 +191,7 @@ std::vector<std::string> ButtonLabels(const json& node)
 {
 	std::vector<std::string> labels;
 	if (node.value("class", "") == "BButton")
-		labels.push_back(node.value("text", ""));
+		labels.push_back(node.value("label", ""));
 	for (const json& child : node["children"]) {
 		auto more = ButtonLabels(child);
 		labels.insert(labels.end(), more.begin(), more.end());
@@ -212,7 +212,7 @@ TEST(LauncherStart, WelcomeAlertIsTheOnlyWindowUntilContinue)
 	EXPECT_EQ(shown[0]["title"], kWelcomeTitle);
 
 	json tree = launcher.Tree(kWelcomeTitle);
-	const json* text = FindText(tree, "BTextView");
+	const json* text = FindRole(tree, "label");
 	ASSERT_NE(text, nullptr) << tree.dump();
 	EXPECT_EQ(text->value("text", ""), kWelcomeText);
 	EXPECT_EQ(ButtonLabels(tree), std::vector<std::string>{"Continue"});
@@ -271,7 +271,7 @@ TEST(LauncherWindow, ViewsAreBuiltAsLaidOut)
 		SCOPED_TRACE(view.dump());
 		EXPECT_EQ(view["class"], children[i].className);
 		EXPECT_EQ(view["frame"], children[i].frame);
-		EXPECT_EQ(view.value("text", ""), children[i].text);
+		EXPECT_EQ(view.value("label", ""), children[i].text);
 		EXPECT_EQ(view["resizing_mode"], children[i].mode);
 		EXPECT_EQ(view["flags"], children[i].flags);
 		EXPECT_TRUE(view["name"].is_null());
@@ -453,7 +453,7 @@ TEST(LauncherCheckBFS, LogsExplainsAndWritesTheReport)
 	launcher.Click(kLauncherTitle, "CheckBFS");
 	launcher.WaitShown("Check BFS");
 	json tree = launcher.Tree("Check BFS");
-	EXPECT_EQ(FindText(tree, "BTextView")->value("text", ""), kCheckText);
+	EXPECT_EQ(FindRole(tree, "label")->value("text", ""), kCheckText);
 	EXPECT_EQ(ButtonLabels(tree), std::vector<std::string>{"Ok check it"});
 	EXPECT_NE(launcher.Proc().Stdout().find("Performing....:  BMessage('Lnch')"), std::string::npos)
 		<< launcher.Proc().Stdout();
@@ -501,7 +501,7 @@ TEST(LauncherBootMan, WindowIsBusyWhileTheToolRunsAndComesBackAfter)
 	launcher.Click(kLauncherTitle, "BootMan");
 	launcher.WaitShown("BootMan");
 	json tree = launcher.Tree("BootMan");
-	EXPECT_EQ(FindText(tree, "BTextView")->value("text", ""), kBootManText);
+	EXPECT_EQ(FindRole(tree, "label")->value("text", ""), kBootManText);
 	EXPECT_EQ(ButtonLabels(tree), std::vector<std::string>{"Run it"});
 	launcher.Click("BootMan", "Run it");
 	launcher.WaitGone("BootMan");
@@ -669,7 +669,7 @@ TEST(LauncherClose, GoodbyeOnceThenExitZeroWhateverTheArguments)
 		launcher.Ask({{"cmd", "close"}, {"window", kLauncherTitle}});
 		launcher.WaitShown("Tks for trying");
 		json tree = launcher.Tree("Tks for trying");
-		EXPECT_EQ(FindText(tree, "BTextView")->value("text", ""), kGoodbyeText);
+		EXPECT_EQ(FindRole(tree, "label")->value("text", ""), kGoodbyeText);
 		EXPECT_EQ(ButtonLabels(tree), std::vector<std::string>{"Bye, Bye"});
 		launcher.Click("Tks for trying", "Bye, Bye");
 		EXPECT_EQ(launcher.Proc().Wait(20000), 0) << launcher.Proc().Stderr();

@@ -2,9 +2,11 @@
 // The launcher against what goes wrong around it: logos that are damaged,
 // hostile or not files at all, system tools that fail in every way a
 // program can, a working directory that cannot take the report, a whole
-// session under valgrind, and long runs of rounds and messages.
+// session under valgrind, long runs of rounds and messages, and sizes no
+// window can have.
 // ctest-label: threads
 
+#include "support/LauncherTitles.h"
 #include "support/Program.h"
 
 #include <png.h>
@@ -13,18 +15,13 @@
 #include <atomic>
 #include <set>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 using namespace tvk;
 
 namespace {
-
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-const char* kCheckTitle = "Check BFS";
-const char* kBootManTitle = "BootMan";
-const char* kGoodbyeTitle = "Tks for trying";
 
 typedef std::vector<int> Rgb;
 const Rgb kWhite = {255, 255, 255};
@@ -310,14 +307,28 @@ public:
 	}
 
 	// Resident memory of the launcher, in KiB.
-	long ResidentKiB() const
+	long ResidentKiB() const { return StatusKiB("VmRSS:"); }
+
+	// A figure of the launcher's /proc status, in KiB; -1 without it.
+	long StatusKiB(const std::string& field) const
 	{
 		std::ifstream status("/proc/" + std::to_string(LauncherPid()) + "/status");
 		for (std::string line; std::getline(status, line);) {
-			if (line.rfind("VmRSS:", 0) == 0)
-				return std::atol(line.c_str() + 6);
+			if (line.rfind(field, 0) == 0)
+				return std::atol(line.c_str() + field.size());
 		}
 		return -1;
+	}
+
+	// The launcher window's frame, as automation reports it: left, top,
+	// right, bottom.
+	std::vector<float> LauncherFrame()
+	{
+		for (const json& w : Windows()) {
+			if (w.value("title", "") == kLauncherTitle)
+				return w.value("frame", std::vector<float>());
+		}
+		return {};
 	}
 
 private:
@@ -888,6 +899,79 @@ TEST(Load, ForeignMessagesAreEachLoggedOnceInOrder)
 		EXPECT_LT(last - first, 4096);
 	}
 	EXPECT_EQ(session.Close(), 0);
+}
+
+// --- sizes no window can have --------------------------------------------
+
+// The largest a window's content may be, as BRect::Width() says it.
+const float kLargestExtent = 8191;
+
+struct HugeSizeCase {
+	const char* name;
+	float width, height;
+};
+
+void PrintTo(const HugeSizeCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+const HugeSizeCase kHugeSizes[] = {
+	{"BothSides", 100000, 100000},
+	{"OneSideBeyondAnyPixelCount", 400, 1e30f},
+};
+
+class HugeSize : public testing::TestWithParam<HugeSizeCase> {};
+
+TEST_P(HugeSize, AutomationResizeIsBoundedAndTheLauncherGoesOn)
+{
+	const HugeSizeCase& c = GetParam();
+	Session session([](const fs::path& home) { WriteFile(home / "logo.bmp", GoodBmp()); });
+	session.Start();
+	if (HasFatalFailure())
+		return;
+	session.Ask(
+		{{"cmd", "resize"}, {"window", kLauncherTitle}, {"width", c.width}, {"height", c.height}});
+	session.WaitIdle();
+	const std::vector<float> frame = session.LauncherFrame();
+	ASSERT_EQ(frame.size(), 4u) << session.Proc().Stderr();
+	EXPECT_EQ(frame[2] - frame[0], std::min(c.width, kLargestExtent));
+	EXPECT_EQ(frame[3] - frame[1], std::min(c.height, kLargestExtent));
+	// Drawn at that size: the logo's top-right quadrant at the new right edge.
+	EXPECT_EQ(session.Pixel(frame[2] - frame[0] - 3, 3), ToRgb(kTopRight));
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Automation, HugeSize, testing::ValuesIn(kHugeSizes),
+	[](const testing::TestParamInfo<HugeSizeCase>& info) { return info.param.name; });
+
+// The launcher with too little memory left for the largest window's pixels.
+TEST(HugeSize, WindowWithoutMemoryForItKeepsItsSizeAndSaysSoOnce)
+{
+	if (!SanitizerOfThisBuild().empty())
+		GTEST_SKIP() << "sanitizers do not run under a limit of address space";
+	Session session([](const fs::path& home) { WriteFile(home / "logo.bmp", GoodBmp()); });
+	session.Start();
+	if (HasFatalFailure())
+		return;
+	const std::vector<float> before = session.LauncherFrame();
+	const long mappedKiB = session.StatusKiB("VmSize:");
+	ASSERT_GT(mappedKiB, 0);
+	// Room for what it does, not for 8192 × 8192 pixels (256 MiB).
+	const rlimit tight = {rlim_t(mappedKiB + 160 * 1024) * 1024, RLIM_INFINITY};
+	ASSERT_EQ(prlimit(session.LauncherPid(), RLIMIT_AS, &tight, nullptr), 0) << strerror(errno);
+	session.Ask(
+		{{"cmd", "resize"}, {"window", kLauncherTitle}, {"width", 100000}, {"height", 100000}});
+	session.WaitIdle();
+	EXPECT_EQ(session.LauncherFrame(), before);
+	const std::string err = session.Proc().Stderr();
+	const std::string said = "window \"Tolvanek beta 0.1\" keeps its size";
+	EXPECT_NE(err.find(said), std::string::npos) << err;
+	EXPECT_EQ(err.find(said), err.rfind(said)) << err;
+	EXPECT_EQ(session.Pixel(320, 0), ToRgb(kTopRight));
+	const rlimit free = {RLIM_INFINITY, RLIM_INFINITY};
+	ASSERT_EQ(prlimit(session.LauncherPid(), RLIMIT_AS, &free, nullptr), 0) << strerror(errno);
+	EXPECT_EQ(session.Close(), 0) << err;
 }
 
 } // namespace

@@ -382,6 +382,39 @@ TEST_P(BootVolume, HostFilesOutsideBootStayReachable)
 	EXPECT_EQ(result.out, "host file\n");
 }
 
+// The volume is swapped for another folder the moment boot-volume makes its
+// namespace, as someone who may rename in its parent would: what is bound on
+// /boot is still the folder that was looked at.
+TEST_P(BootVolume, AVolumeSwappedAfterItWasLookedAtIsNotWhatIsBound)
+{
+	const fs::path shared = fDir.Path() / "shared";
+	fs::create_directories(shared);
+	fs::permissions(shared, fs::perms::all);
+	fVolume = MakeTestVolume(shared);
+	WriteFile(fVolume / "home" / "which", "looked at\n");
+	const fs::path other = MakeTestVolume(fDir.Path() / "other-parent");
+	fs::rename(other, shared / "other");
+	WriteFile(shared / "other" / "home" / "which", "swapped in\n");
+	const fs::path bin = fDir.Path() / "bin";
+	fs::create_directories(bin);
+	for (const char* program : {"unshare", "bwrap"}) {
+		Result found = RunProgram({"sh", "-c", std::string("command -v ") + program});
+		if (found.status != 0)
+			continue;
+		const std::string real = found.out.substr(0, found.out.find('\n'));
+		const std::string s = shared.string();
+		MakeExecutable(bin / program,
+			"#!/bin/sh\ncase \" $* \" in *\" --inside\"*)\n\tmv '" + s + "/volume' '" + s
+				+ "/aside' && mv '" + s + "/other' '" + s + "/volume'\nesac\nexec '" + real
+				+ "' \"$@\"\n");
+	}
+	Result result = Sandboxed({"cat", "/boot/home/which"}, "",
+		{{"PATH", bin.string() + ":" + std::string(std::getenv("PATH"))}});
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	EXPECT_EQ(result.out, "looked at\n") << Describe(result);
+	EXPECT_TRUE(fs::exists(shared / "aside")) << "the folder was never swapped";
+}
+
 // Whatever the way in, a command that is not there is 127, one that cannot
 // run 126, and a command whose name starts with a dash is still a command.
 TEST_P(BootVolume, CommandsThatCannotRunAreToldApartFromTheSandboxsOwnFailures)
@@ -773,6 +806,59 @@ TEST(CheckBFS, NamesAreEscapedSoTheReportStaysOneLineAnEntry)
 	EXPECT_TRUE(HasLine(result.out,
 		"  " + tree.root.string() + "/new\\x0aline\\\\: dangling symbolic link -> nowhere"))
 		<< result.out;
+}
+
+// What a name shows as in the report: a character a terminal or a text view
+// would act on (move, clear, colour, retitle, end the line, turn the text
+// around) is written as its bytes, every other character as itself.
+struct EscapeCase {
+	const char* name;
+	const char* shown;
+};
+
+const EscapeCase kEscapeCases[] = {
+	{"esc\x1b[2J", "esc\\x1b[2J"},
+	{"del\x7f", "del\\x7f"},
+	{"csi\xc2\x9b"
+	 "2J\xc2\x9b"
+	 "31m",
+		"csi\\xc2\\x9b2J\\xc2\\x9b31m"},
+	{"osc\xc2\x9d"
+	 "0;owned\xc2\x9c",
+		"osc\\xc2\\x9d0;owned\\xc2\\x9c"},
+	{"c1-first\xc2\x80", "c1-first\\xc2\\x80"},
+	{"nel\xc2\x85", "nel\\xc2\\x85"},
+	{"line\xe2\x80\xa8sep", "line\\xe2\\x80\\xa8sep"},
+	{"para\xe2\x80\xa9sep", "para\\xe2\\x80\\xa9sep"},
+	{"lre\xe2\x80\xaa", "lre\\xe2\\x80\\xaa"},
+	{"rlo\xe2\x80\xaetxt.exe", "rlo\\xe2\\x80\\xaetxt.exe"},
+	{"lri\xe2\x81\xa6", "lri\\xe2\\x81\\xa6"},
+	{"pdi\xe2\x81\xa9", "pdi\\xe2\\x81\\xa9"},
+	// Their neighbours are ordinary characters.
+	{"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
+	{"c1-last-but\xc2\x9f", "c1-last-but\\xc2\\x9f"},
+	{"before\xe2\x80\xa7", "before\xe2\x80\xa7"},
+	{"narrow\xe2\x80\xaf", "narrow\xe2\x80\xaf"},
+	{"below\xe2\x81\xa5", "below\xe2\x81\xa5"},
+	{"above\xe2\x81\xaa", "above\xe2\x81\xaa"},
+	{"caf\xc3\xa9 \xe2\x98\x95", "caf\xc3\xa9 \xe2\x98\x95"},
+};
+
+TEST(CheckBFS, CharactersATerminalActsOnAreWrittenAsTheirBytes)
+{
+	Tree tree;
+	for (const EscapeCase& c : kEscapeCases)
+		tree.Link(c.name, "nowhere");
+	Result result = CheckTree(tree);
+	EXPECT_EQ(result.status, 1) << Describe(result);
+	for (const EscapeCase& c : kEscapeCases) {
+		EXPECT_TRUE(HasLine(result.out,
+			"  " + tree.root.string() + "/" + c.shown + ": dangling symbolic link -> nowhere"))
+			<< c.shown << "\n"
+			<< result.out;
+	}
+	for (const char* raw : {"\x1b", "\xc2\x9b", "\xc2\x85", "\xe2\x80\xa8", "\xe2\x80\xae"})
+		EXPECT_EQ(result.out.find(raw), std::string::npos) << "a raw control in the report";
 }
 
 TEST(CheckBFS, UnreadableVolumeExitsTwo)

@@ -4,6 +4,7 @@
 // way dpkg would lay it out, and run from there through a whole session.
 // Also what Debian's own tools say of it.
 
+#include "support/InstalledFiles.h"
 #include "support/Program.h"
 #include "support/Session.h"
 
@@ -26,34 +27,10 @@ struct PackagedFile {
 // Everything the package holds, and nothing else may be there.
 std::vector<PackagedFile> PackagedFiles()
 {
-	std::vector<PackagedFile> files = {
-		{"usr/bin/tolvanek", kProgram},
-		{"usr/bin/kit-remote", kProgram},
-		{"usr/bin/kit-listres", kProgram},
-		{kPrivate + "/libbe.so", kFile},
-		{kPrivate + "/libkit-automation.so", kFile},
-		{kPrivate + "/libkit-x11.so", kFile},
-		{kPrivate + "/libkit-sdl.so", kFile},
-		{kPrivate + "/libkit-wayland.so", kFile},
-		{kPrivate + "/libkit-accessibility.so", kFile},
-		{kPrivate + "/libkit-x11-keymap.so", kFile},
-		{kPrivate + "/launchcheckbfs", kProgram},
-		{kPrivate + "/boot-volume", kProgram},
-		{kPrivate + "/beos/bin/CheckBFS", kProgram},
-		{kPrivate + "/beos/bin/bootman", kProgram},
-		{"usr/share/tolvanek/logo.bmp", kFile},
-		{"usr/share/applications/launchcheckbfs.desktop", kFile},
-		{"usr/share/icons/hicolor/scalable/apps/tolvanek.svg", kFile},
-		{"usr/share/metainfo/org.example.tolvanek.metainfo.xml", kFile},
-		{"usr/share/man/man1/tolvanek.1.gz", kFile},
-		{"usr/share/man/man1/kit-remote.1.gz", kFile},
-		{"usr/share/man/man1/kit-listres.1.gz", kFile},
-		{"usr/share/doc/tolvanek/copyright", kFile},
-		{"usr/share/doc/tolvanek/changelog.gz", kFile},
-		{"usr/share/lintian/overrides/tolvanek", kFile},
-	};
-	if (fs::exists(BinaryDir() / "kit" / "kit-translator"))
-		files.push_back({kPrivate + "/kit-translator", kProgram});
+	std::vector<PackagedFile> files = {{"usr/share/lintian/overrides/tolvanek", kFile},
+		{"usr/share/doc/tolvanek/README.Debian", kFile}};
+	for (const InstalledFile& file : InstalledFiles("lib/" TVK_MULTIARCH "/tolvanek"))
+		files.push_back({"usr/" + file.path, file.program ? kProgram : kFile});
 	// Every folder on the way to them.
 	std::set<std::string> folders;
 	for (const PackagedFile& file : files) {
@@ -229,21 +206,53 @@ TEST_F(Package, UnpackedTolvanekRunsAWholeSession)
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
 }
 
+// The installed kit starts its own translator only: one that KIT_TRANSLATOR
+// names (an environment sudo -E passes on, say) would run before any
+// sandbox, as the caller, at the application's start. The planted program
+// leaves a mark if it ever runs; the real translator shows the logo.
+TEST_F(Package, TheKitStartsNoTranslatorItsEnvironmentNames)
+{
+	fs::path planted = Temp() / "planted" / "kit-translator";
+	fs::path mark = Temp() / "planted-translator-ran";
+	fs::create_directories(planted.parent_path());
+	WriteFile(planted, "#!/bin/sh\nid > '" + mark.string() + "'\n");
+	fs::permissions(planted, fs::perms(0755));
+	fs::create_directories(Temp() / "work");
+	Session session(Root() / "usr" / "bin" / "tolvanek", Temp() / "work",
+		(Temp() / "data").string(), Temp() / "home", {{"KIT_TRANSLATOR", planted.string()}});
+	session.Start();
+	EXPECT_EQ(session.LogoCorner(), (std::vector<int>{215, 45, 45}));
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+	EXPECT_FALSE(fs::exists(mark)) << ReadFile(mark);
+}
+
 // dpkg refuses to install a file another package owns, and removing ours
 // must never take theirs: the kit's resource lister, once /usr/bin/listres,
 // clashed with x11-utils'. No file of the package may belong to any other
 // package installed here (scripts/install-deps installs x11-utils).
 TEST_F(Package, OwnsNoFileAnotherPackageShips)
 {
-	std::vector<std::string> argv = {"/usr/bin/dpkg-query", "--search"};
+	// dpkg's own program, which dpkg owns: its owner must be found, or the
+	// search never looked.
+	const std::string witness = "/usr/bin/dpkg-query";
+	std::vector<std::string> argv = {"/usr/bin/dpkg-query", "--search", witness};
 	for (const PackagedFile& file : PackagedFiles()) {
 		if (file.kind != kDirectory)
 			argv.push_back("/" + file.path);
 	}
 	int status;
 	std::string out = RunTool(argv, Temp() / "search", &status, {{"LC_ALL", "C"}});
+	// 1 says only that some path has no owner; anything else but 0 that it
+	// could not look.
+	ASSERT_TRUE(status == 0 || status == 1)
+		<< "dpkg-query --search exited " << status << ": " << out;
+	bool witnessFound = false;
 	std::istringstream lines(out);
 	for (std::string line; std::getline(lines, line);) {
+		if (line == "dpkg: " + witness) {
+			witnessFound = true;
+			continue;
+		}
 		// "PACKAGE[, PACKAGE]: PATH" names an owner; tolvanek itself, when
 		// installed, owns them rightly.
 		if (line.find("no path found matching pattern") != std::string::npos
@@ -251,6 +260,7 @@ TEST_F(Package, OwnsNoFileAnotherPackageShips)
 			continue;
 		ADD_FAILURE() << "owned by another package: " << line;
 	}
+	EXPECT_TRUE(witnessFound) << out;
 }
 
 TEST_F(Package, CommandsTellTheProjectsVersionAndUsage)
@@ -264,7 +274,7 @@ TEST_F(Package, CommandsTellTheProjectsVersionAndUsage)
 		{"tolvanek", "--version", "tolvanek " + kVersion + "\n"},
 		{"kit-remote", "--version", "kit-remote " + kVersion + "\n"},
 		{"kit-listres", "--version", "kit-listres " + kVersion + "\n"},
-		{"tolvanek", "--help", "usage: tolvanek [--help | --version]\n"},
+		{"tolvanek", "--help", "usage: tolvanek [--help | --version | --forget [--yes]]\n"},
 		{"kit-remote", "--help", "usage: kit-remote "},
 		{"kit-listres", "--help", "usage: kit-listres FILE\n"},
 	};
@@ -279,9 +289,9 @@ TEST_F(Package, CommandsTellTheProjectsVersionAndUsage)
 	}
 }
 
-// What Debian checks a package by: lintian with no tag at all (its
-// overrides say why), the software centre's validator, the menu entry's,
-// and man's warnings on every page.
+// What Debian checks a package by: lintian with no tag at all on the
+// build's .changes, both packages (its overrides say why), the software
+// centre's validator, the menu entry's, and man's warnings on every page.
 TEST_F(Package, PassesDebiansChecks)
 {
 	struct Check {
@@ -291,7 +301,8 @@ TEST_F(Package, PassesDebiansChecks)
 	std::vector<Check> checks = {
 		{"lintian",
 			{"/usr/bin/lintian", "--info", "--pedantic", "--fail-on", "error,warning,info,pedantic",
-				Deb().string()}},
+				(BinaryDir() / "package" / Deb().filename().replace_extension(".changes"))
+					.string()}},
 		{"appstreamcli",
 			{"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic",
 				(Root() / "usr/share/metainfo/org.example.tolvanek.metainfo.xml").string()}},

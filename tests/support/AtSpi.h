@@ -7,6 +7,7 @@
 #ifndef TVK_TESTS_AT_SPI_H
 #define TVK_TESTS_AT_SPI_H
 
+#include "support/LauncherTitles.h"
 #include "support/Program.h"
 
 #include "render/Units.h"
@@ -17,10 +18,6 @@ namespace tvk {
 namespace atspi {
 
 inline const char* kProgram = "launchcheckbfs";
-inline const char* kLauncherTitle = "Tolvanek beta 0.1";
-inline const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-inline const char* kCheckTitle = "Check BFS";
-inline const char* kGoodbyeTitle = "Tks for trying";
 inline const char* kBusLauncher = "/usr/libexec/at-spi-bus-launcher";
 inline const char* kRegistry = "/usr/libexec/at-spi2-registryd";
 

@@ -4,29 +4,25 @@
 #ifndef TVK_TESTS_SESSION_H
 #define TVK_TESTS_SESSION_H
 
+#include "support/LauncherTitles.h"
 #include "support/Program.h"
 
 #include <memory>
 
 namespace tvk {
 
-inline const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-inline const char* kLauncherTitle = "Tolvanek beta 0.1";
-inline const char* kGoodbyeTitle = "Tks for trying";
-
-// The user's data is under `dataHome` (XDG_DATA_HOME; "" leaves it to HOME).
+// The user's data is under `dataHome` (XDG_DATA_HOME; "" leaves it to HOME);
+// `env` holds further variables for the command.
 class Session {
 public:
 	Session(const fs::path& command, const fs::path& work, const std::string& dataHome,
-		const fs::path& home)
+		const fs::path& home, std::map<std::string, std::string> env = {})
 		: fAutomation(work / "automation")
 	{
 		fs::create_directories(fAutomation);
-		fProcess = std::make_unique<Process>(std::vector<std::string>{command.string()},
-			std::map<std::string, std::string>{{"KIT_BACKEND", "headless"},
-				{"KIT_AUTOMATION", fAutomation.string()}, {"XDG_DATA_HOME", dataHome},
-				{"HOME", home.string()}},
-			work);
+		env.insert({{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", fAutomation.string()},
+			{"XDG_DATA_HOME", dataHome}, {"HOME", home.string()}});
+		fProcess = std::make_unique<Process>(std::vector<std::string>{command.string()}, env, work);
 		std::string socket =
 			kit::Remote::WaitForSocket(fAutomation.string(), "launchcheckbfs", 20000);
 		fConnected = !socket.empty() && fLauncher.Connect(socket);

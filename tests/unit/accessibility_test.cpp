@@ -2,7 +2,11 @@
 // What a screen reader is told of a snapshot of the windows: which object a
 // path names, and which events a change between two snapshots makes.
 #include "accessibility/Objects.h"
+#include "interface/ViewTree.h"
 
+#include <Box.h>
+#include <Button.h>
+#include <StringView.h>
 #include <View.h>
 
 #include <gtest/gtest.h>
@@ -15,23 +19,42 @@ using namespace kit::accessibility;
 
 namespace {
 
+// Views as they describe themselves: by role, never by class.
 ViewNode View(
-	const char* className, const char* text, BRect windowFrame, std::vector<ViewNode> children = {})
+	ViewRole role, const char* label, BRect windowFrame, std::vector<ViewNode> children = {})
 {
 	ViewNode node;
-	node.className = className;
-	node.text = text;
+	node.role = role;
+	node.label = label;
 	node.windowFrame = windowFrame;
 	node.frame = windowFrame;
 	node.children = std::move(children);
 	return node;
 }
 
+ViewNode Label(const char* text, BRect frame)
+{
+	ViewNode node = View(ViewRole::kLabel, text, frame);
+	node.hasText = true;
+	node.text = text;
+	return node;
+}
+
+// What an alert says, as its text view describes itself.
+ViewNode AlertMessage(const char* text, BRect frame)
+{
+	ViewNode node = Label(text, frame);
+	node.Set(kViewMultiLine, true);
+	node.describesWindow = true;
+	return node;
+}
+
 ViewNode Button(const char* label, BRect frame, bool focused = false)
 {
-	ViewNode node = View("BButton", label, frame);
-	node.flags = B_NAVIGABLE;
-	node.focused = focused;
+	ViewNode node = View(ViewRole::kPushButton, label, frame);
+	node.Set(kViewFocusable, true);
+	node.Set(kViewFocused, focused);
+	node.actions.push_back({"click", "Clicks the button", 1});
 	return node;
 }
 
@@ -39,16 +62,15 @@ ViewNode Button(const char* label, BRect frame, bool focused = false)
 // holding a label.
 ViewNode LauncherTree(int focus = -1)
 {
-	return View("BWindow", "", BRect(0, 0, 320, 65),
+	return View(ViewRole::kWindow, "", BRect(0, 0, 320, 65),
 		{
-			View("BView", "", BRect(0, 0, 320, 65),
+			View(ViewRole::kView, "", BRect(0, 0, 320, 65),
 				{
 					Button("CheckBFS", BRect(0, 0, 70, 30), focus == 0),
 					Button("BootMan", BRect(0, 35, 70, 65), focus == 1),
-					View("BBox", "", BRect(70, 1, 250, 28),
+					View(ViewRole::kBox, "", BRect(70, 1, 250, 28),
 						{
-							View("BStringView", "Check Boot File System for errors",
-								BRect(75, 6, 245, 23)),
+							Label("Check Boot File System for errors", BRect(75, 6, 245, 23)),
 						}),
 				}),
 		});
@@ -176,15 +198,15 @@ TEST(AccessibleObjects, RolesAndStatesAreWhatTheWindowsShow)
 {
 	WindowInfo alert = Window(5, "Check BFS", true, true);
 	alert.policy.resizableH = alert.policy.resizableV = false;
-	ViewNode alertTree = View("BWindow", "", BRect(0, 0, 309, 119),
+	ViewNode alertTree = View(ViewRole::kWindow, "", BRect(0, 0, 309, 119),
 		{
-			View("kit::AlertBackground", "", BRect(0, 0, 309, 119),
+			View(ViewRole::kView, "", BRect(0, 0, 309, 119),
 				{
-					View("BTextView", "This will do a check-up", BRect(55, 10, 299, 69)),
+					AlertMessage("This will do a check-up", BRect(55, 10, 299, 69)),
 					Button("Ok check it", BRect(219, 80, 299, 109), true),
 				}),
 		});
-	alertTree.children[0].children[1].isDefault = true;
+	alertTree.children[0].children[1].Set(kViewDefault, true);
 	WindowInfo launcher = Window(3, "L", false);
 	launcher.busy = true;
 	const Snapshot snapshot = Shot({{launcher, LauncherTree(0)}, {alert, alertTree}});
@@ -221,27 +243,27 @@ TEST(AccessibleObjects, RolesAndStatesAreWhatTheWindowsShow)
 // says it: a box around nothing but a string view, an alert and its text.
 TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
 {
-	const ViewNode alertTree = View("BWindow", "", BRect(0, 0, 309, 119),
+	const ViewNode alertTree = View(ViewRole::kWindow, "", BRect(0, 0, 309, 119),
 		{
-			View("kit::AlertBackground", "", BRect(0, 0, 309, 119),
+			View(ViewRole::kView, "", BRect(0, 0, 309, 119),
 				{
-					View("BTextView", "This will do a check-up", BRect(55, 10, 299, 69)),
+					AlertMessage("This will do a check-up", BRect(55, 10, 299, 69)),
 					Button("Ok check it", BRect(219, 80, 299, 109), true),
 				}),
 		});
 	ViewNode tree = LauncherTree();
 	std::vector<ViewNode>& content = tree.children[0].children;
 	// A box that holds a label and a control, and a label on its own.
-	content.push_back(View("BBox", "", BRect(0, 70, 250, 100),
+	content.push_back(View(ViewRole::kBox, "", BRect(0, 70, 250, 100),
 		{
-			View("BStringView", "Heading", BRect(5, 75, 100, 90)),
+			Label("Heading", BRect(5, 75, 100, 90)),
 			Button("Go", BRect(150, 75, 200, 95)),
 		}));
-	content.push_back(View("BStringView", "Beside", BRect(75, 36, 245, 63)));
+	content.push_back(Label("Beside", BRect(75, 36, 245, 63)));
 	// A text view in a window that is no alert describes nothing.
-	const ViewNode plainTree = View("BWindow", "", BRect(0, 0, 100, 100),
+	const ViewNode plainTree = View(ViewRole::kWindow, "", BRect(0, 0, 100, 100),
 		{
-			View("BTextView", "Notes", BRect(0, 0, 100, 100)),
+			View(ViewRole::kText, "Notes", BRect(0, 0, 100, 100)),
 		});
 	const Snapshot snapshot = Shot({{Window(3, "L", false), tree},
 		{Window(6, "Notes", false), plainTree}, {Window(5, "Check BFS", true, true), alertTree}});
@@ -283,7 +305,7 @@ TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
 TEST(AccessibleObjects, ADisabledButtonIsNotSensitive)
 {
 	ViewNode tree = LauncherTree(0);
-	tree.children[0].children[1].enabled = false;
+	tree.children[0].children[1].Set(kViewEnabled, false);
 	const Snapshot snapshot = Shot({{Window(3, "L", true), tree}});
 	const uint64 states = StatesOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0/1"));
 	EXPECT_FALSE((states >> kStateEnabled) & 1);
@@ -297,9 +319,9 @@ TEST(AccessibleObjects, EachChangeIsToldOnce)
 	WindowInfo inactive = launcher;
 	inactive.active = false;
 	ViewNode renamed = LauncherTree(0);
-	renamed.children[0].children[2].children[0].text = "Checking";
+	renamed.children[0].children[2].children[0].label = "Checking";
 	ViewNode grown = LauncherTree(0);
-	grown.children[0].children.push_back(View("BitmapView", "", BRect(251, 0, 320, 33)));
+	grown.children[0].children.push_back(View(ViewRole::kImage, "", BRect(251, 0, 320, 33)));
 	const struct {
 		const char* what;
 		Snapshot before, after;
@@ -333,6 +355,185 @@ TEST(AccessibleObjects, EachChangeIsToldOnce)
 	};
 	for (const auto& c : kCases)
 		EXPECT_EQ(Said(c.before, c.after), c.said) << c.what;
+}
+
+// Real views, as they describe themselves: a button two views deep, each
+// moved inside its parent, is where its window shows it, and a click on it
+// lands on it. Its frame in its parent is another place altogether.
+TEST(AccessibleObjects, ANestedButtonIsWhereItsWindowShowsIt)
+{
+	BView top(BRect(0, 0, 299, 199), NULL, B_FOLLOW_ALL_SIDES, 0);
+	BView* panel = new BView(BRect(40, 30, 239, 179), "panel", B_FOLLOW_NONE, 0);
+	BBox* box = new BBox(BRect(20, 10, 179, 129));
+	BButton* button = new BButton(BRect(10, 5, 89, 35), "go", "Go", NULL);
+	BStringView* label = new BStringView(BRect(10, 50, 149, 70), NULL, "it\xC2\xB4s here");
+	top.AddChild(panel);
+	panel->AddChild(box);
+	BButton* offButton = new BButton(BRect(100, 5, 150, 35), "off", "Off", NULL);
+	offButton->SetEnabled(false);
+	box->AddChild(button);
+	box->AddChild(label);
+	box->AddChild(offButton);
+	ViewNode tree;
+	ViewTree::Describe(&top, &tree);
+
+	for (float scale : {1.0f, 1.5f, 2.0f}) {
+		const Snapshot snapshot = Shot({{Window(3, "L", true), tree}}, scale);
+		const Object go = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0/0");
+		ASSERT_TRUE(go);
+		EXPECT_EQ(RoleOf(go), kRolePushButton);
+		EXPECT_EQ(NameOf(go, ""), "Go");
+		EXPECT_EQ(InterfacesOf(go), kAccessible | kComponent | kAction);
+		ASSERT_EQ(ActionsOf(go).size(), 1u);
+		EXPECT_EQ(ActionsOf(go)[0].name, "click");
+		const BRect inWindow(70, 45, 149, 75);
+		const PixelRect expected = ToPixels(inWindow, scale);
+		const PixelRect window = Extents(snapshot, go, kCoordWindow);
+		EXPECT_EQ(std::vector<int32>({window.x, window.y, window.width, window.height}),
+			std::vector<int32>({expected.x, expected.y, expected.width, expected.height}))
+			<< scale;
+		const PixelRect screen = Extents(snapshot, go, kCoordScreen);
+		EXPECT_EQ(screen.x, expected.x + UnitToPixel(50, scale)) << scale;
+		EXPECT_EQ(screen.y, expected.y + UnitToPixel(120, scale)) << scale;
+		const PixelRect parent = Extents(snapshot, go, kCoordParent);
+		EXPECT_EQ(parent.x, UnitToPixel(10, scale)) << scale;
+		EXPECT_EQ(parent.y, UnitToPixel(5, scale)) << scale;
+		// A click lands inside the button, as the window places it.
+		const BPoint click = ClickPoint(go);
+		EXPECT_TRUE(inWindow.Contains(click)) << click.x << "," << click.y;
+		EXPECT_EQ(click, BPoint(109, 60));
+		const Object window0 = Find(snapshot, "/org/a11y/atspi/accessible/3");
+		EXPECT_EQ(PathOf(ObjectAt(snapshot, window0, screen.x + screen.width / 2,
+					  screen.y + screen.height / 2, kCoordScreen)),
+			PathOf(go))
+			<< scale;
+		// Within the box, the point is in the box's own coordinates.
+		const Object boxObject = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0");
+		EXPECT_EQ(PathOf(ObjectAt(snapshot, boxObject, UnitToPixel(12, scale),
+					  UnitToPixel(7, scale), kCoordParent)),
+			PathOf(go))
+			<< scale;
+	}
+	const Snapshot snapshot = Shot({{Window(3, "L", true), tree}});
+	EXPECT_EQ(RoleOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0")), kRoleFiller);
+	EXPECT_EQ(RoleOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0/0")), kRolePanel);
+	const Object text = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0/1");
+	EXPECT_EQ(RoleOf(text), kRoleLabel);
+	EXPECT_EQ(InterfacesOf(text), kAccessible | kComponent | kText);
+	EXPECT_EQ(TextOf(text), "it\xC2\xB4s here");
+	EXPECT_EQ(CharacterCount(TextOf(text)), 9);
+	// A disabled control says so, as its greyed label shows.
+	auto has = [](const Object& o, uint32 state) { return (StatesOf(o) >> state) & 1; };
+	const Object go = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0/0");
+	const Object off = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0/2");
+	EXPECT_TRUE(has(go, kStateEnabled) && has(go, kStateSensitive) && has(go, kStateFocusable));
+	EXPECT_FALSE(has(off, kStateEnabled) || has(off, kStateSensitive));
+	EXPECT_EQ(NameOf(off, ""), "Off");
+}
+
+// A view's caret and selection count bytes; the Text interface's count
+// characters, which differ after the first one that is not ASCII.
+TEST(AccessibleObjects, CaretAndSelectionAreToldInCharacters)
+{
+	ViewNode tree = LauncherTree();
+	ViewNode entry = Label("it\xC2\xB4s \xE2\x82\xAC 5", BRect(0, 40, 100, 60));
+	entry.role = ViewRole::kEntry;
+	entry.Set(kViewEditable, true);
+	tree.children[0].children.push_back(entry);
+	const struct {
+		const char* what;
+		int32 caret, selectionStart, selectionEnd;
+		int32 caretChars;
+		bool selected;
+		int32 startChars, endChars;
+	} kCases[] = {
+		{"at the start, nothing selected", 0, 0, 0, 0, false, 0, 0},
+		{"after the accent (byte 4, character 3)", 4, 0, 0, 3, false, 0, 0},
+		{"the accent selected", 4, 2, 4, 3, true, 2, 3},
+		{"the euro selected", 9, 6, 9, 6, true, 5, 6},
+		{"at the end", 11, 0, 11, 8, true, 0, 8},
+		{"past the end", 40, 0, 0, 8, false, 0, 0},
+		{"no caret", -1, 0, 0, -1, false, 0, 0},
+	};
+	for (const auto& c : kCases) {
+		ViewNode withCaret = tree;
+		ViewNode& node = withCaret.children[0].children.back();
+		node.caret = c.caret;
+		node.selectionStart = c.selectionStart;
+		node.selectionEnd = c.selectionEnd;
+		const Snapshot snapshot = Shot({{Window(3, "L", true), withCaret}});
+		const Object object = Find(snapshot, "/org/a11y/atspi/accessible/3/0/3");
+		EXPECT_EQ(InterfacesOf(object), kAccessible | kComponent | kText | kEditableText) << c.what;
+		EXPECT_EQ(RoleOf(object), kRoleEntry) << c.what;
+		EXPECT_TRUE((StatesOf(object) >> kStateSingleLine) & 1) << c.what;
+		EXPECT_EQ(CaretOf(object), c.caretChars) << c.what;
+		int32 start = -1, end = -1;
+		EXPECT_EQ(SelectionOf(object, &start, &end), c.selected) << c.what;
+		if (c.selected) {
+			EXPECT_EQ(start, c.startChars) << c.what;
+			EXPECT_EQ(end, c.endChars) << c.what;
+		}
+	}
+}
+
+// A list as the coming controls describe theirs: its items are no views,
+// only nodes it adds with frames in its own coordinates. They are placed in
+// the window, selectable, clicked where they are shown, and the list offers
+// their selection.
+class TwoItemList : public BView {
+public:
+	TwoItemList(BRect frame)
+		: BView(frame, "list", B_FOLLOW_NONE, B_NAVIGABLE)
+	{
+	}
+
+protected:
+	void _DescribeSelf(ViewNode* node) const override
+	{
+		BView::_DescribeSelf(node);
+		node->role = ViewRole::kList;
+		const char* labels[] = {"Haiku", "BeOS \xC2\xB4R5"};
+		for (int i = 0; i < 2; i++) {
+			ViewNode item;
+			item.role = ViewRole::kListItem;
+			item.label = labels[i];
+			item.frame = BRect(0, i * 20, 99, i * 20 + 19);
+			item.Set(kViewSelectable, true);
+			item.Set(kViewSelected, i == 1);
+			item.actions.push_back({"activate", "Opens the item", 2});
+			node->children.push_back(item);
+		}
+	}
+};
+
+TEST(AccessibleObjects, AViewsPartsArePlacedAndSelectedLikeViews)
+{
+	BView top(BRect(0, 0, 299, 199), NULL, B_FOLLOW_ALL_SIDES, 0);
+	BView* panel = new BView(BRect(30, 40, 229, 179), NULL, B_FOLLOW_NONE, 0);
+	top.AddChild(panel);
+	panel->AddChild(new TwoItemList(BRect(10, 5, 109, 44)));
+	ViewNode tree;
+	ViewTree::Describe(&top, &tree);
+	const Snapshot snapshot = Shot({{Window(3, "L", true), tree}});
+	const Object list = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0");
+	const Object second = Find(snapshot, "/org/a11y/atspi/accessible/3/0/0/1");
+	ASSERT_TRUE(list && second);
+	EXPECT_EQ(RoleOf(list), kRoleList);
+	EXPECT_EQ(InterfacesOf(list), kAccessible | kComponent | kSelection);
+	EXPECT_EQ(RoleOf(second), kRoleListItem);
+	EXPECT_EQ(InterfacesOf(second), kAccessible | kComponent | kAction);
+	EXPECT_EQ(second.node->windowFrame, BRect(40, 65, 139, 84));
+	EXPECT_EQ(ClickPoint(second), BPoint(89, 74));
+	EXPECT_EQ(ActionsOf(second)[0].clicks, 2);
+	const std::vector<Object> selected = SelectedChildren(snapshot, list);
+	ASSERT_EQ(selected.size(), 1u);
+	EXPECT_EQ(PathOf(selected[0]), PathOf(second));
+	EXPECT_TRUE((StatesOf(second) >> kStateSelected) & 1);
+	EXPECT_TRUE((StatesOf(second) >> kStateSelectable) & 1);
+	const PixelRect shown = Extents(snapshot, second, kCoordScreen);
+	EXPECT_EQ(PathOf(ObjectAt(snapshot, Find(snapshot, "/org/a11y/atspi/accessible/3"), shown.x + 1,
+				  shown.y + 1, kCoordScreen)),
+		PathOf(second));
 }
 
 } // namespace

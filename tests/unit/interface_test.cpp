@@ -7,11 +7,16 @@
 #include <Application.h>
 #include <Box.h>
 #include <Button.h>
+#include <CheckBox.h>
+#include <RadioButton.h>
+#include <Slider.h>
+#include <StatusBar.h>
 #include <StringView.h>
 #include <View.h>
 #include <Window.h>
 
 #include "Remote.h"
+#include "look/Look.h"
 #include "server/DisplayServer.h"
 #include "server/Placement.h"
 #include "support/Program.h"
@@ -98,16 +103,29 @@ private:
 // Records what reaches its hooks, and on which thread.
 class ProbeWindow : public BWindow {
 public:
-	ProbeWindow(const char* title, std::atomic<int>* deleted = nullptr)
+	// `nested`: the button two views down, each moved inside its parent, so
+	// that its frame in its parent is nowhere near where the window shows it
+	// (80, 13, 130, 40).
+	ProbeWindow(const char* title, std::atomic<int>* deleted = nullptr, bool nested = false)
 		: BWindow(BRect(100, 100, 299, 149), title, B_TITLED_WINDOW, 0),
 		  fDeleted(deleted)
 	{
 		BView* panel = new BView(Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
 		AddChild(panel);
-		BButton* button = new BButton(BRect(10, 10, 80, 40), NULL, "Press", new BMessage('prss'),
-			B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
+		BView* parent = panel;
+		BRect frame(10, 10, 80, 40);
+		if (nested) {
+			parent = new BView(BRect(60, 8, 190, 45), NULL, B_FOLLOW_NONE, 0);
+			panel->AddChild(parent);
+			BBox* box = new BBox(BRect(15, 2, 120, 36));
+			parent->AddChild(box);
+			parent = box;
+			frame = BRect(5, 3, 55, 30);
+		}
+		BButton* button = new BButton(
+			frame, NULL, "Press", new BMessage('prss'), B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
 		button->SetTarget(this);
-		panel->AddChild(button);
+		parent->AddChild(button);
 	}
 
 	~ProbeWindow() override
@@ -159,26 +177,6 @@ private:
 };
 
 } // namespace
-
-TEST(Rect, EdgesAreInclusive)
-{
-	BRect r(0, 0, 70, 30);
-	EXPECT_EQ(r.Width(), 70);
-	EXPECT_EQ(r.IntegerWidth(), 70);
-	EXPECT_TRUE(r.Contains(BPoint(70, 30)));
-	EXPECT_FALSE(r.Contains(BPoint(70.5, 30)));
-	r.OffsetBy(0, 35);
-	EXPECT_EQ(r, BRect(0, 35, 70, 65));
-	BRect t(0, 0, 180, 27);
-	t.InsetBy(5, 5);
-	EXPECT_EQ(t, BRect(5, 5, 175, 22));
-	t.InsetBy(0.5, 0.5);
-	EXPECT_EQ(t, BRect(5.5, 5.5, 174.5, 21.5));
-	EXPECT_FALSE(BRect().IsValid());
-	EXPECT_EQ(BRect(0, 0, 10, 10) & BRect(5, 5, 20, 20), BRect(5, 5, 10, 10));
-	EXPECT_EQ(BRect(0, 0, 10, 10) | BRect(5, 5, 20, 20), BRect(0, 0, 20, 20));
-	EXPECT_FALSE((BRect(0, 0, 10, 10) & BRect(11, 0, 20, 10)).IsValid());
-}
 
 // Each field of a resizing mode names the parent edge that the view's edge
 // keeps its distance to; anything else keeps the edge where it is.
@@ -350,6 +348,491 @@ TEST(Window, ShortcutSendsItsMessageToItsTargetUntilRemoved)
 
 	driver.Ask({{"cmd", "key"}, {"window", "shortcuts"}, {"key", "w"}, {"modifiers", {"command"}}});
 	driver.WaitGone("shortcuts");
+}
+
+// A settings panel: two check boxes (one disabled), a group of three radio
+// buttons in a box, and two more radio buttons on the panel itself; every
+// message its controls send is kept.
+class ChoicesWindow : public BWindow {
+public:
+	struct Sent {
+		uint32 what;
+		int32 value;
+		std::string label;
+	};
+
+	explicit ChoicesWindow(const char* title)
+		: BWindow(BRect(100, 100, 399, 249), title, B_TITLED_WINDOW, 0)
+	{
+		BView* panel = new BView(Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
+		AddChild(panel);
+		wrap = new BCheckBox(BRect(10, 10, 120, 25), NULL, "Wrap lines", new BMessage('wrap'));
+		locked = new BCheckBox(BRect(10, 30, 120, 45), NULL, "Locked", new BMessage('lock'));
+		locked->SetEnabled(false);
+		panel->AddChild(wrap);
+		panel->AddChild(locked);
+		BBox* sizes = new BBox(BRect(130, 10, 280, 90));
+		const char* labels[] = {"Small", "Medium", "Large"};
+		for (int32 i = 0; i < 3; i++) {
+			size[i] = new BRadioButton(
+				BRect(10, 10 + 20 * i, 140, 25 + 20 * i), NULL, labels[i], new BMessage('size'));
+			sizes->AddChild(size[i]);
+		}
+		size[0]->SetValue(B_CONTROL_ON);
+		panel->AddChild(sizes);
+		left = new BRadioButton(BRect(10, 100, 120, 115), NULL, "Left", new BMessage('side'));
+		right = new BRadioButton(BRect(10, 120, 120, 135), NULL, "Right", new BMessage('side'));
+		left->SetValue(B_CONTROL_ON);
+		panel->AddChild(left);
+		panel->AddChild(right);
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		BControl* source = nullptr;
+		if (message->FindPointer("source", (void**)&source) != B_OK) {
+			BWindow::MessageReceived(message);
+			return;
+		}
+		std::lock_guard<std::mutex> guard(fLock);
+		fSent.push_back({message->what, message->GetInt32("be:value", -1), source->Label()});
+		fChanged.notify_all();
+	}
+
+	// Waits for the count-th message and returns them all.
+	std::vector<Sent> WaitForSent(size_t count)
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		fChanged.wait_for(guard, std::chrono::seconds(10), [&] { return fSent.size() >= count; });
+		return fSent;
+	}
+
+	// The values, read under the window's lock as the window thread sets them.
+	std::vector<int32> Values(std::initializer_list<BControl*> controls)
+	{
+		std::vector<int32> values;
+		if (!Lock())
+			return values;
+		for (BControl* control : controls)
+			values.push_back(control->Value());
+		Unlock();
+		return values;
+	}
+
+	BCheckBox* wrap;
+	BCheckBox* locked;
+	BRadioButton* size[3];
+	BRadioButton* left;
+	BRadioButton* right;
+
+private:
+	std::mutex fLock;
+	std::condition_variable fChanged;
+	std::vector<Sent> fSent;
+};
+
+void Click(Driver& driver, const char* window, const char* view)
+{
+	driver.Ask({{"cmd", "click"}, {"window", window}, {"view", view}});
+}
+
+TEST(CheckBox, AClickTurnsItOverAndSendsTheNewValue)
+{
+	ChoicesWindow* window = new ChoicesWindow("check boxes");
+	window->Show();
+	Driver driver;
+	driver.WaitShown("check boxes");
+	Click(driver, "check boxes", "Wrap lines");
+	Click(driver, "check boxes", "Wrap lines");
+	std::vector<ChoicesWindow::Sent> sent = window->WaitForSent(2);
+	ASSERT_EQ(sent.size(), 2u);
+	EXPECT_EQ(sent[0].what, uint32('wrap'));
+	EXPECT_EQ(sent[0].value, B_CONTROL_ON);
+	EXPECT_EQ(sent[1].value, B_CONTROL_OFF);
+
+	// Pressed on it, released beside it: nothing. A disabled box takes no
+	// click. Tab to the first box and space turns it over.
+	driver.Ask(
+		{{"cmd", "mouse"}, {"window", "check boxes"}, {"action", "down"}, {"point", {15, 17}}});
+	driver.Ask(
+		{{"cmd", "mouse"}, {"window", "check boxes"}, {"action", "moved"}, {"point", {200, 140}}});
+	driver.Ask(
+		{{"cmd", "mouse"}, {"window", "check boxes"}, {"action", "up"}, {"point", {200, 140}}});
+	Click(driver, "check boxes", "Locked");
+	driver.Ask({{"cmd", "key"}, {"window", "check boxes"}, {"key", "Tab"}});
+	driver.Ask({{"cmd", "key"}, {"window", "check boxes"}, {"key", "Space"}});
+	sent = window->WaitForSent(3);
+	ASSERT_EQ(sent.size(), 3u);
+	EXPECT_EQ(sent[2].label, "Wrap lines");
+	EXPECT_EQ(sent[2].value, B_CONTROL_ON);
+	EXPECT_EQ(window->Values({window->wrap, window->locked}), (std::vector<int32>{1, 0}));
+
+	driver.Ask({{"cmd", "close"}, {"window", "check boxes"}});
+	driver.WaitGone("check boxes");
+}
+
+TEST(RadioButton, TurningOneOnTurnsTheOthersOfItsParentOff)
+{
+	ChoicesWindow* window = new ChoicesWindow("radio buttons");
+	window->Show();
+	Driver driver;
+	driver.WaitShown("radio buttons");
+	Click(driver, "radio buttons", "Large");
+	Click(driver, "radio buttons", "Large");
+	Click(driver, "radio buttons", "Right");
+	std::vector<ChoicesWindow::Sent> sent = window->WaitForSent(3);
+	ASSERT_EQ(sent.size(), 3u);
+	// Every click tells the target, the one on the button already on too.
+	for (int32 i : {0, 1}) {
+		EXPECT_EQ(sent[i].what, uint32('size'));
+		EXPECT_EQ(sent[i].label, "Large");
+		EXPECT_EQ(sent[i].value, B_CONTROL_ON);
+	}
+	EXPECT_EQ(sent[2].label, "Right");
+	auto* w = window;
+	EXPECT_EQ(w->Values({w->size[0], w->size[1], w->size[2], w->left, w->right}),
+		(std::vector<int32>{0, 0, 1, 0, 1}))
+		<< "one group in the box, one on the panel";
+
+	// The program's own SetValue excludes the same way, and off stays off.
+	ASSERT_TRUE(window->Lock());
+	window->size[1]->SetValue(B_CONTROL_ON);
+	window->right->SetValue(B_CONTROL_OFF);
+	window->Unlock();
+	EXPECT_EQ(w->Values({w->size[0], w->size[1], w->size[2], w->left, w->right}),
+		(std::vector<int32>{0, 1, 0, 0, 0}));
+
+	driver.Ask({{"cmd", "close"}, {"window", "radio buttons"}});
+	driver.WaitGone("radio buttons");
+}
+
+TEST(Toggles, PreferredSizeHoldsTheMarkAndTheWholeLabel)
+{
+	BCheckBox box(BRect(0, 0, 5, 5), NULL, "A rather long label", NULL);
+	BRadioButton radio(BRect(0, 0, 5, 5), NULL, "", NULL);
+	float width = 0, height = 0;
+	box.GetPreferredSize(&width, &height);
+	EXPECT_GE(width, kit::look::kToggleLabelLeft + box.StringWidth("A rather long label"));
+	EXPECT_GE(height, kit::look::kToggleMarkSize + 1);
+	box.ResizeToPreferred();
+	EXPECT_EQ(box.Bounds(), BRect(0, 0, width, height));
+	radio.GetPreferredSize(&width, &height);
+	EXPECT_GE(width, kit::look::kToggleMarkSize);
+	EXPECT_LT(width, kit::look::kToggleLabelLeft + 4);
+}
+
+// A slider from 0 to 100 without a label, so that its bar's row starts at its
+// top; every message it sends is kept.
+class SliderWindow : public BWindow {
+public:
+	explicit SliderWindow(const char* title)
+		: BWindow(BRect(100, 100, 329, 179), title, B_TITLED_WINDOW, 0)
+	{
+		BView* panel = new BView(Bounds(), NULL, B_FOLLOW_ALL_SIDES, 0);
+		AddChild(panel);
+		slider = new BSlider(BRect(10, 10, 209, 40), NULL, NULL, new BMessage('done'), 0, 100);
+		slider->SetModificationMessage(new BMessage('mod '));
+		slider->SetKeyIncrementValue(10);
+		panel->AddChild(slider);
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != 'done' && message->what != 'mod ') {
+			BWindow::MessageReceived(message);
+			return;
+		}
+		std::lock_guard<std::mutex> guard(fLock);
+		fSent.push_back({message->what, message->GetInt32("be:value", -1)});
+		fChanged.notify_all();
+	}
+
+	// Waits for the next message `what` and returns all since the last call.
+	std::vector<std::pair<uint32, int32>> TakeUntil(uint32 what)
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		fChanged.wait_for(guard, std::chrono::seconds(10), [&] {
+			return std::any_of(
+				fSent.begin(), fSent.end(), [&](auto& m) { return m.first == what; });
+		});
+		return std::exchange(fSent, {});
+	}
+
+	int32 Value()
+	{
+		if (!Lock())
+			return -1;
+		int32 value = slider->Value();
+		Unlock();
+		return value;
+	}
+
+	BSlider* slider;
+
+private:
+	std::mutex fLock;
+	std::condition_variable fChanged;
+	std::vector<std::pair<uint32, int32>> fSent;
+};
+
+TEST(Slider, AClickOnTheBarBringsTheThumbThereAndTheEndsAreTheLimits)
+{
+	SliderWindow* window = new SliderWindow("slider clicks");
+	window->Show();
+	Driver driver;
+	driver.WaitShown("slider clicks");
+	struct Case {
+		float x; // in the window
+		int32 low, high;
+	};
+	const Case cases[] = {{110, 47, 53}, {205, 100, 100}, {12, 0, 0}, {160, 72, 78}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.x);
+		for (const char* action : {"down", "up"}) {
+			driver.Ask({{"cmd", "mouse"}, {"window", "slider clicks"}, {"action", action},
+				{"point", {c.x, 17}}});
+		}
+		auto sent = window->TakeUntil('done');
+		ASSERT_FALSE(sent.empty());
+		EXPECT_EQ(sent.back().first, uint32('done'));
+		EXPECT_GE(sent.back().second, c.low);
+		EXPECT_LE(sent.back().second, c.high);
+		EXPECT_EQ(window->Value(), sent.back().second);
+	}
+	// Below the bar's row is no bar: a press there moves nothing, and the
+	// next message is that of the click after it.
+	for (float y : {37.0f, 17.0f}) {
+		for (const char* action : {"down", "up"}) {
+			driver.Ask({{"cmd", "mouse"}, {"window", "slider clicks"}, {"action", action},
+				{"point", {30, y}}});
+		}
+	}
+	auto sent = window->TakeUntil('done');
+	ASSERT_EQ(sent.size(), 2u);
+	EXPECT_EQ(sent[0].first, uint32('mod '));
+	EXPECT_LT(sent[0].second, 15);
+	driver.Ask({{"cmd", "close"}, {"window", "slider clicks"}});
+	driver.WaitGone("slider clicks");
+}
+
+TEST(Slider, DraggingTheThumbReportsEachChangeThenTheValueItWasLeftAt)
+{
+	SliderWindow* window = new SliderWindow("slider drags");
+	window->Show();
+	Driver driver;
+	driver.WaitShown("slider drags");
+	auto mouse = [&](const char* action, float x) {
+		driver.Ask(
+			{{"cmd", "mouse"}, {"window", "slider drags"}, {"action", action}, {"point", {x, 17}}});
+	};
+	// Where the thumb's centre runs, in the window: the slider is at 10, 10.
+	kit::look::SliderFace face{nullptr, nullptr, nullptr, nullptr, 0, 0, 0, false,
+		kit::look::kSliderBarColor, nullptr, kit::look::kSliderBarThickness, 0};
+	kit::look::SliderLayout layout = kit::look::LayoutSlider(BRect(0, 0, 199, 30), face);
+	float first = 10 + layout.firstCentre;
+	float span = layout.lastCentre - layout.firstCentre;
+	// Taken 4 units right of its centre, it moves as far as the mouse does:
+	// a quarter of the way is a quarter of the range, not where the mouse is.
+	mouse("down", first + 4);
+	mouse("moved", first + 4 + span / 4);
+	mouse("moved", first + 4 + span / 2);
+	mouse("moved", 400); // far past the end: the limit
+	mouse("moved", first + 4 + span * 0.7f);
+	mouse("up", first + 4 + span * 0.7f);
+	auto sent = window->TakeUntil('done');
+	ASSERT_EQ(sent.size(), 5u);
+	for (size_t i = 0; i + 1 < sent.size(); i++)
+		EXPECT_EQ(sent[i].first, uint32('mod ')) << i;
+	EXPECT_EQ(sent[0].second, 25);
+	EXPECT_EQ(sent[1].second, 50);
+	EXPECT_EQ(sent[2].second, 100);
+	EXPECT_EQ(sent[3].second, 70);
+	EXPECT_EQ(sent[4], std::make_pair(uint32('done'), 70)) << "the up at the same place adds none";
+	driver.Ask({{"cmd", "close"}, {"window", "slider drags"}});
+	driver.WaitGone("slider drags");
+}
+
+TEST(Slider, KeysMoveItByTheIncrementAndStopAtTheLimits)
+{
+	SliderWindow* window = new SliderWindow("slider keys");
+	window->Show();
+	Driver driver;
+	driver.WaitShown("slider keys");
+	driver.Ask({{"cmd", "key"}, {"window", "slider keys"}, {"key", "Tab"}});
+	struct Case {
+		const char* key;
+		int32 value;
+	};
+	const Case cases[] = {
+		{"Right", 10}, {"Up", 20}, {"Left", 10}, {"End", 100}, {"Down", 90}, {"Home", 0}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.key);
+		driver.Ask({{"cmd", "key"}, {"window", "slider keys"}, {"key", c.key}});
+		auto sent = window->TakeUntil('done');
+		ASSERT_EQ(sent.size(), 1u);
+		EXPECT_EQ(sent[0].second, c.value);
+	}
+	// At a limit a key past it sends nothing: the next message is End's.
+	driver.Ask({{"cmd", "key"}, {"window", "slider keys"}, {"key", "Left"}});
+	driver.Ask({{"cmd", "key"}, {"window", "slider keys"}, {"key", "End"}});
+	auto sent = window->TakeUntil('done');
+	ASSERT_EQ(sent.size(), 1u);
+	EXPECT_EQ(sent[0].second, 100);
+
+	ASSERT_TRUE(window->Lock());
+	window->slider->SetValue(500);
+	EXPECT_EQ(window->slider->Value(), 100);
+	window->slider->SetValue(-7);
+	EXPECT_EQ(window->slider->Value(), 0);
+	window->slider->SetPosition(0.5f);
+	EXPECT_EQ(window->slider->Value(), 50);
+	EXPECT_FLOAT_EQ(window->slider->Position(), 0.5f);
+	window->Unlock();
+	driver.Ask({{"cmd", "close"}, {"window", "slider keys"}});
+	driver.WaitGone("slider keys");
+}
+
+TEST(StatusBar, UpdatesAddUpWithinTheMaximumAndResetStartsAgain)
+{
+	BStatusBar bar(BRect(0, 0, 199, 30), NULL, "Scanning", "files");
+	bar.Update(30, "/boot");
+	bar.Update(90, NULL, "120");
+	EXPECT_EQ(bar.CurrentValue(), 100);
+	EXPECT_STREQ(bar.Text(), "/boot");
+	EXPECT_STREQ(bar.TrailingText(), "120");
+	bar.Update(-500);
+	EXPECT_EQ(bar.CurrentValue(), 0);
+	bar.SetMaxValue(200);
+	BMessage update(B_UPDATE_STATUS_BAR);
+	update.AddFloat("delta", 150);
+	update.AddString("text", "/boot/home");
+	bar.MessageReceived(&update);
+	EXPECT_EQ(bar.CurrentValue(), 150);
+	EXPECT_STREQ(bar.Text(), "/boot/home");
+	bar.SetMaxValue(100);
+	EXPECT_EQ(bar.CurrentValue(), 100) << "a lower maximum takes the value down with it";
+
+	bar.SetMaxValue(50);
+	BMessage reset(B_RESET_STATUS_BAR);
+	reset.AddString("label", "Writing");
+	bar.MessageReceived(&reset);
+	EXPECT_EQ(bar.CurrentValue(), 0);
+	EXPECT_EQ(bar.MaxValue(), 100);
+	EXPECT_EQ(bar.Text(), nullptr);
+	EXPECT_STREQ(bar.Label(), "Writing");
+	EXPECT_EQ(bar.TrailingLabel(), nullptr);
+}
+
+// A click on a view, by its label or its path, lands where the window shows
+// it, not at its frame in its parent.
+TEST(Button, AClickFindsAButtonInsideMovedViews)
+{
+	ProbeWindow* window = new ProbeWindow("nested", nullptr, true);
+	window->allowQuit = true;
+	window->Show();
+	Driver driver;
+	driver.WaitShown("nested");
+	const json tree = driver.Ask({{"cmd", "tree"}, {"window", "nested"}})["tree"];
+	const json& button = tree["children"][0]["children"][0]["children"][0]["children"][0];
+	EXPECT_EQ(button["role"], "push_button") << tree.dump();
+	EXPECT_EQ(button["window_frame"], json::array({80, 13, 130, 40}));
+	EXPECT_EQ(button["frame"], json::array({5, 3, 55, 30}));
+	EXPECT_EQ(button["actions"], json::array({"click"}));
+	const json& box = tree["children"][0]["children"][0]["children"][0];
+	EXPECT_EQ(box["role"], "box");
+	EXPECT_EQ(tree["role"], "window");
+
+	const json reply = driver.Ask({{"cmd", "click"}, {"window", "nested"}, {"view", "Press"}});
+	EXPECT_EQ(reply["point"], json::array({105, 26}));
+	ASSERT_TRUE(window->WaitFor([&] { return window->clicks == 1; }));
+	driver.Ask({{"cmd", "click"}, {"window", "nested"}, {"path", {0, 0, 0, 0}}});
+	ASSERT_TRUE(window->WaitFor([&] { return window->clicks == 2; }));
+
+	driver.Ask({{"cmd", "close"}, {"window", "nested"}});
+	driver.WaitGone("nested");
+}
+
+// The first node, depth-first, whose label is `label`.
+const json* FindLabelled(const json& node, const std::string& label)
+{
+	if (node.value("label", "") == label)
+		return &node;
+	for (const json& child : node["children"]) {
+		if (const json* found = FindLabelled(child, label))
+			return found;
+	}
+	return nullptr;
+}
+
+bool HasState(const json& node, const char* state)
+{
+	for (const json& s : node["states"]) {
+		if (s == state)
+			return true;
+	}
+	return false;
+}
+
+TEST(Controls, SayWhatTheyAreTheirStateAndTheirValue)
+{
+	ChoicesWindow* window = new ChoicesWindow("described");
+	BStatusBar* progress = new BStatusBar(BRect(130, 100, 289, 140), NULL, "Scanning", "files");
+	BSlider* delay =
+		new BSlider(BRect(130, 100, 289, 140), NULL, "Delay", new BMessage('dlay'), 0, 30);
+	ASSERT_TRUE(window->Lock());
+	progress->Update(42, "/boot/home", "42");
+	delay->SetValue(12);
+	delay->SetKeyIncrementValue(3);
+	window->wrap->SetValue(B_CONTROL_ON);
+	window->ChildAt(0)->AddChild(progress);
+	window->ChildAt(0)->AddChild(delay);
+	window->Unlock();
+	window->Show();
+	Driver driver;
+	driver.WaitShown("described");
+	json tree = driver.Ask({{"cmd", "tree"}, {"window", "described"}})["tree"];
+
+	struct Case {
+		const char* label;
+		const char* role;
+		bool checked;
+		bool enabled;
+	};
+	const Case cases[] = {{"Wrap lines", "check_box", true, true},
+		{"Locked", "check_box", false, false}, {"Small", "radio_button", true, true},
+		{"Medium", "radio_button", false, true}, {"Delay", "slider", false, true},
+		{"Scanning", "progress_bar", false, true}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.label);
+		const json* node = FindLabelled(tree, c.label);
+		ASSERT_NE(node, nullptr);
+		EXPECT_EQ((*node)["role"], c.role);
+		EXPECT_EQ(HasState(*node, "checked"), c.checked);
+		EXPECT_EQ((*node)["enabled"], c.enabled);
+		if (std::string(c.role) == "check_box" || std::string(c.role) == "radio_button") {
+			EXPECT_TRUE(HasState(*node, "checkable"));
+			EXPECT_EQ((*node)["actions"].size(), 1u);
+		}
+	}
+	const json& slider = *FindLabelled(tree, "Delay");
+	EXPECT_EQ(slider["value"]["current"], 12);
+	EXPECT_EQ(slider["value"]["minimum"], 0);
+	EXPECT_EQ(slider["value"]["maximum"], 30);
+	EXPECT_EQ(slider["value"]["increment"], 3);
+	const json& bar = *FindLabelled(tree, "Scanning");
+	EXPECT_EQ(bar["value"]["current"], 42);
+	EXPECT_EQ(bar["value"]["maximum"], 100);
+	EXPECT_EQ(bar["text"], "/boot/home 42 files");
+
+	// What a click changes, the next tree says.
+	Click(driver, "described", "Medium");
+	ASSERT_TRUE(tvk::Eventually([&] {
+		json now = driver.Ask({{"cmd", "tree"}, {"window", "described"}})["tree"];
+		return HasState(*FindLabelled(now, "Medium"), "checked")
+			&& !HasState(*FindLabelled(now, "Small"), "checked");
+	}));
+	driver.Ask({{"cmd", "close"}, {"window", "described"}});
+	driver.WaitGone("described");
 }
 
 TEST(Window, CloseBoxAsksQuitRequestedAndFalseKeepsTheWindow)

@@ -10,13 +10,16 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "look/Look.h"
+#include "look/Palette.h"
 #include "render/Painter.h"
+#include "support/LauncherTitles.h"
 
 using kit::Painter;
 using kit::PixelBuffer;
@@ -304,6 +307,313 @@ TEST(LookButton, DisabledLabelIsGreyedOut)
 	EXPECT_LT(darkest(disabled), Luminance(disabled.At(5, 5)) - 30) << "still legible";
 }
 
+// ---- check boxes and radio buttons ----------------------------------------
+
+namespace {
+
+const BRect kToggle(0, 0, 99, 19);
+
+enum class Toggle { kCheckBox, kRadioButton };
+
+struct ToggleCase {
+	Toggle kind;
+	float scale;
+};
+
+void PrintTo(const ToggleCase& c, std::ostream* out)
+{
+	*out << (c.kind == Toggle::kCheckBox ? "check box" : "radio button") << " at " << c.scale;
+}
+
+class ToggleLook : public ::testing::TestWithParam<ToggleCase> {
+protected:
+	Canvas Draw(uint32 state, const char* label = "Wrap lines")
+	{
+		Canvas canvas(110, 24, kPanelGrey, GetParam().scale);
+		if (GetParam().kind == Toggle::kCheckBox)
+			look::DrawCheckBox(canvas.P(), kToggle, label, state);
+		else
+			look::DrawRadioButton(canvas.P(), kToggle, label, state);
+		return canvas;
+	}
+
+	// Every pixel of the mark's middle, where the cross meets or the dot sits.
+	static std::vector<uint32> Middle(const Canvas& canvas)
+	{
+		BRect mark = look::ToggleMarkFrame(kToggle);
+		std::vector<uint32> pixels;
+		for (int32 y = int32(mark.top) + 5; y <= int32(mark.top) + 6; y++)
+			for (int32 x = int32(mark.left) + 5; x <= int32(mark.left) + 6; x++)
+				pixels.push_back(canvas.At(x, y));
+		return pixels;
+	}
+};
+
+} // namespace
+
+TEST_P(ToggleLook, OffIsAnEmptyWellAndOnHasADarkMarkInIt)
+{
+	Canvas off = Draw(0);
+	Canvas on = Draw(look::kToggleOn);
+	BRect mark = look::ToggleMarkFrame(kToggle);
+	EXPECT_EQ(mark, BRect(1, 4, 12, 15)) << "12 units, centred on the bounds";
+	for (uint32 p : Middle(off))
+		EXPECT_EQ(p, 0xffffffffu) << "a white well";
+	for (uint32 p : Middle(on))
+		EXPECT_LT(Luminance(p), 60) << "the mark";
+	// The well is sunk: darker at its top-left edge than the panel, and the
+	// mark stays inside it.
+	EXPECT_LT(Luminance(off.At(int32(mark.left) + 6, int32(mark.top) + 1)), 130);
+	EXPECT_EQ(on.Count(BRect(0, 0, 13, 3), [](uint32 p) { return p != Word(kPanelGrey); }), 0);
+	// Off and on differ only inside the well.
+	BRect well = mark.InsetByCopy(2, 2);
+	for (int32 y = 0; y < 20; y++) {
+		for (int32 x = 0; x < 100; x++) {
+			if (well.Contains(BPoint(x, y)))
+				continue;
+			ASSERT_EQ(off.At(x, y), on.At(x, y)) << x << "," << y;
+		}
+	}
+}
+
+TEST_P(ToggleLook, LabelStandsRightOfTheMarkAndNothingOutsideTheBounds)
+{
+	Canvas canvas = Draw(look::kToggleOn);
+	auto dark = [](uint32 p) { return Luminance(p) < 90; };
+	EXPECT_GT(canvas.Count(BRect(look::kToggleLabelLeft, 3, 80, 17), dark), 20);
+	EXPECT_EQ(canvas.Count(BRect(13, 0, look::kToggleLabelLeft - 1, 19), dark), 0);
+	EXPECT_EQ(
+		canvas.Count(BRect(100, 0, 109, 23), [](uint32 p) { return p != Word(kPanelGrey); }), 0);
+	EXPECT_EQ(
+		canvas.Count(BRect(0, 20, 109, 23), [](uint32 p) { return p != Word(kPanelGrey); }), 0);
+}
+
+TEST_P(ToggleLook, PressedDarkensTheWellAndDisabledGreysEverything)
+{
+	Canvas normal = Draw(look::kToggleOn);
+	Canvas pressed = Draw(look::kTogglePressed);
+	Canvas disabled = Draw(look::kToggleOn | look::kToggleDisabled);
+	BRect mark = look::ToggleMarkFrame(kToggle);
+	int32 x = int32(mark.left) + 3, y = int32(mark.top) + 5; // clear of the mark
+	EXPECT_LT(Luminance(pressed.At(x, y)), 230);
+	EXPECT_EQ(disabled.At(x, y), Word(kPanelGrey)) << "a disabled well is the panel's";
+	for (uint32 p : Middle(disabled))
+		EXPECT_GT(Luminance(p), 100) << "the mark greyed";
+	auto darkest = [](const Canvas& c) {
+		int32 lowest = 255;
+		for (int32 y = 3; y <= 17; y++)
+			for (int32 x = int32(look::kToggleLabelLeft); x <= 80; x++)
+				lowest = std::min(lowest, Luminance(c.At(x, y)));
+		return lowest;
+	};
+	EXPECT_LT(darkest(normal), 60);
+	EXPECT_GT(darkest(disabled), 100);
+}
+
+TEST_P(ToggleLook, FocusUnderlinesTheLabelInNavigationBlue)
+{
+	uint32 blue = Word(ui_color(B_KEYBOARD_NAVIGATION_COLOR));
+	auto isBlue = [blue](uint32 p) { return p == blue; };
+	Canvas focused = Draw(look::kToggleFocused);
+	EXPECT_EQ(Draw(0).Count(kToggle, isBlue), 0);
+	int32 width = int32(std::round(kit::StringWidth("Wrap lines", look::kPlainFontSize)));
+	// One row of blue as wide as the label, starting at it, below the mark's
+	// middle where the text's baseline is.
+	int32 row = -1;
+	for (int32 y = 0; y < 20 && row < 0; y++) {
+		if (focused.Count(BRect(0, y, 99, y), isBlue) > 0)
+			row = y;
+	}
+	EXPECT_GT(row, 10);
+	BRect line(look::kToggleLabelLeft, row, look::kToggleLabelLeft + width - 1, row);
+	EXPECT_EQ(focused.Count(line, isBlue), width);
+	EXPECT_EQ(focused.Count(kToggle, isBlue), width) << "nothing else blue";
+}
+
+INSTANTIATE_TEST_SUITE_P(Look, ToggleLook,
+	::testing::Values(ToggleCase{Toggle::kCheckBox, 1}, ToggleCase{Toggle::kCheckBox, 2},
+		ToggleCase{Toggle::kRadioButton, 1}, ToggleCase{Toggle::kRadioButton, 2}));
+
+TEST(LookToggle, ACheckBoxIsCrossedAndARadioButtonRound)
+{
+	Canvas box(20, 20, kPanelGrey);
+	Canvas radio(20, 20, kPanelGrey);
+	look::DrawCheckBox(box.P(), kToggle, nullptr, look::kToggleOn);
+	look::DrawRadioButton(radio.P(), kToggle, nullptr, look::kToggleOn);
+	BRect mark = look::ToggleMarkFrame(kToggle);
+	BRect well = mark.InsetByCopy(2, 2);
+	auto dark = [](uint32 p) { return Luminance(p) < 60; };
+	// The cross reaches the well's four corners; the dot none of them.
+	for (BPoint corner : {well.LeftTop(), well.RightTop(), well.LeftBottom(), well.RightBottom()}) {
+		BRect near(corner.x - 1, corner.y - 1, corner.x + 1, corner.y + 1);
+		EXPECT_GT(box.Count(near & well, dark), 0) << corner.x << "," << corner.y;
+		EXPECT_EQ(radio.Count(near & well, dark), 0) << corner.x << "," << corner.y;
+	}
+	// The radio button's corners are the panel's: it is round.
+	EXPECT_EQ(radio.At(int32(mark.left), int32(mark.top)), Word(kPanelGrey));
+	EXPECT_NE(box.At(int32(mark.left), int32(mark.top)), Word(kPanelGrey));
+}
+
+// ---- sliders and status bars -------------------------------------------------
+
+namespace {
+
+const BRect kSlider(0, 0, 199, 59);
+
+look::SliderFace PlainSlider(float position)
+{
+	return look::SliderFace{nullptr, nullptr, nullptr, nullptr, position, 0, 0, false,
+		look::kSliderBarColor, nullptr, look::kSliderBarThickness, 0};
+}
+
+Canvas SliderCanvas(const look::SliderFace& face, float scale = 1)
+{
+	Canvas canvas(210, 64, kPanelGrey, scale);
+	look::DrawSlider(canvas.P(), kSlider, face);
+	return canvas;
+}
+
+// The columns of a row whose pixel is the thumb's face.
+std::vector<int32> FaceColumns(const Canvas& canvas, int32 row)
+{
+	std::vector<int32> columns;
+	for (int32 x = 0; x < 200; x++) {
+		if (canvas.At(x, row) == Word(kit::look::palette::kButtonFace))
+			columns.push_back(x);
+	}
+	return columns;
+}
+
+} // namespace
+
+TEST(LookSlider, TheThumbRunsFromTheBarsLeftToItsRightWithThePosition)
+{
+	for (float scale : {1.0f, 2.0f}) {
+		SCOPED_TRACE(scale);
+		look::SliderFace face = PlainSlider(0);
+		look::SliderLayout layout = look::LayoutSlider(kSlider, face);
+		EXPECT_EQ(layout.thumbRow.top, 0) << "no label line, no room for one";
+		int32 row = int32(layout.thumbRow.top) + 7;
+		float previous = -1;
+		for (float position : {0.0f, 0.25f, 0.5f, 1.0f}) {
+			face.position = position;
+			std::vector<int32> columns = FaceColumns(SliderCanvas(face, scale), row);
+			ASSERT_FALSE(columns.empty()) << position;
+			float centre = (columns.front() + columns.back()) / 2.0f;
+			float expected =
+				layout.firstCentre + position * (layout.lastCentre - layout.firstCentre);
+			EXPECT_NEAR(centre, expected, 1.0) << position;
+			EXPECT_GT(centre, previous);
+			previous = centre;
+		}
+		EXPECT_GE(layout.firstCentre, layout.bar.left + 4) << "the thumb stays on the bar";
+		EXPECT_LE(layout.lastCentre, layout.bar.right - 4);
+	}
+}
+
+TEST(LookSlider, FillLeftOfTheThumbOnlyWhenAskedAndFocusInTheGroove)
+{
+	rgb_color fill = {60, 120, 200, 255};
+	look::SliderFace face = PlainSlider(0.5f);
+	look::SliderLayout layout = look::LayoutSlider(kSlider, face);
+	int32 barRow = int32(layout.bar.top + layout.bar.bottom) / 2;
+	auto isFill = [&](uint32 p) { return p == Word(fill); };
+	EXPECT_EQ(SliderCanvas(face).Count(kSlider, isFill), 0);
+	face.fillColor = &fill;
+	Canvas filled = SliderCanvas(face);
+	BRect thumb = look::SliderThumbFrame(layout, face);
+	EXPECT_GT(filled.Count(BRect(layout.bar.left, barRow, thumb.left - 1, barRow), isFill),
+		int32(thumb.left - layout.bar.left) - 3);
+	EXPECT_EQ(filled.Count(BRect(thumb.right + 1, 0, 199, 59), isFill), 0);
+
+	uint32 blue = Word(ui_color(B_KEYBOARD_NAVIGATION_COLOR));
+	auto isBlue = [blue](uint32 p) { return p == blue; };
+	EXPECT_EQ(SliderCanvas(face).Count(kSlider, isBlue), 0);
+	face.state = look::kSliderFocused;
+	Canvas focused = SliderCanvas(face);
+	EXPECT_GT(focused.Count(thumb, isBlue), 5);
+	EXPECT_EQ(focused.Count(kSlider, isBlue), focused.Count(thumb, isBlue)) << "only the thumb";
+}
+
+TEST(LookSlider, LinesAndMarksTakeRoomOnlyWhenThereAndAsManyMarksAsAsked)
+{
+	look::SliderFace face = PlainSlider(0);
+	face.label = "Time";
+	face.minLabel = "0";
+	face.maxLabel = "9";
+	face.marks = look::kMarksAbove | look::kMarksBelow;
+	face.markCount = 5;
+	look::SliderLayout layout = look::LayoutSlider(kSlider, face);
+	ASSERT_TRUE(layout.labelLine.IsValid());
+	ASSERT_TRUE(layout.limitLine.IsValid());
+	EXPECT_GT(layout.thumbRow.top, layout.labelLine.bottom + 4) << "label line and marks above";
+	EXPECT_GT(layout.limitLine.top, layout.thumbRow.bottom + 4) << "marks below, then limits";
+	float height = 0;
+	look::PreferredSliderSize(face, nullptr, &height);
+	EXPECT_EQ(height, layout.limitLine.bottom);
+
+	Canvas canvas = SliderCanvas(face);
+	uint32 shadow = Word(tint_color(kPanelGrey, B_DARKEN_2_TINT));
+	for (int32 row : {int32(layout.thumbRow.top) - 2, int32(layout.thumbRow.bottom) + 2}) {
+		int32 marks = canvas.Count(BRect(0, row, 199, row), [&](uint32 p) { return p == shadow; });
+		EXPECT_EQ(marks, 5) << "row " << row;
+	}
+	// The label at the left of its line, the limits at both ends of theirs.
+	auto dark = [](uint32 p) { return Luminance(p) < 90; };
+	BRect labels = layout.labelLine;
+	EXPECT_GT(canvas.Count(BRect(0, labels.top, 30, labels.bottom), dark), 5);
+	EXPECT_EQ(canvas.Count(BRect(100, labels.top, 199, labels.bottom), dark), 0);
+	BRect limits = layout.limitLine;
+	EXPECT_GT(canvas.Count(BRect(0, limits.top, 10, limits.bottom), dark), 3);
+	EXPECT_GT(canvas.Count(BRect(189, limits.top, 199, limits.bottom), dark), 3);
+}
+
+TEST(LookStatusBar, TheBarFillsInProportionAndNeverPastItsEnds)
+{
+	BRect bounds(0, 0, 149, 29);
+	BRect bar = look::StatusBarFrame(bounds, look::kStatusBarHeight);
+	BRect well = bar.InsetByCopy(2, 2);
+	rgb_color blue = look::kStatusBarColor;
+	auto isBar = [&](uint32 p) { return p == Word(blue); };
+	struct Case {
+		float fraction;
+		int32 columns;
+	};
+	int32 width = int32(well.Width()) + 1;
+	const Case cases[] = {
+		{0, 0}, {0.5f, width / 2}, {1, width}, {-3, 0}, {7, width}, {std::nanf(""), 0}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.fraction);
+		Canvas canvas(160, 40, kPanelGrey);
+		look::DrawStatusBar(canvas.P(), bounds,
+			{"Scanning", nullptr, nullptr, nullptr, c.fraction, blue, look::kStatusBarHeight});
+		int32 row = int32(well.top + well.bottom) / 2;
+		EXPECT_NEAR(canvas.Count(BRect(0, row, 159, row), isBar), c.columns, 1);
+		EXPECT_EQ(canvas.Count(BRect(0, 0, 159, bar.top - 1), isBar), 0);
+		EXPECT_EQ(canvas.Count(BRect(bounds.right + 1, 0, 159, 39), isBar), 0);
+	}
+}
+
+TEST(LookStatusBar, TextOnTheLeftTrailingTextOnTheRight)
+{
+	BRect bounds(0, 0, 199, 29);
+	Canvas left(210, 40, kPanelGrey);
+	Canvas right(210, 40, kPanelGrey);
+	look::DrawStatusBar(left.P(), bounds,
+		{"Label", "text", nullptr, nullptr, 0, look::kStatusBarColor, look::kStatusBarHeight});
+	look::DrawStatusBar(right.P(), bounds,
+		{nullptr, nullptr, "trail", "end", 0, look::kStatusBarColor, look::kStatusBarHeight});
+	BRect bar = look::StatusBarFrame(bounds, look::kStatusBarHeight);
+	kit::FontHeight font = kit::GetFontHeight(look::kPlainFontSize);
+	EXPECT_GT(bar.top, std::ceil(font.ascent + font.descent)) << "below a whole line of text";
+	auto dark = [](uint32 p) { return Luminance(p) < 90; };
+	EXPECT_GT(left.Count(BRect(0, 0, 60, bar.top - 1), dark), 20);
+	EXPECT_EQ(left.Count(BRect(100, 0, 199, bar.top - 1), dark), 0);
+	EXPECT_GT(right.Count(BRect(150, 0, 199, bar.top - 1), dark), 20);
+	EXPECT_EQ(right.Count(BRect(0, 0, 100, bar.top - 1), dark), 0);
+	EXPECT_GT(right.Count(BRect(197, 0, 199, bar.top - 1), dark), 0) << "flush right";
+}
+
 // ---- box borders ----------------------------------------------------------
 
 struct BorderCase {
@@ -372,6 +682,35 @@ TEST(LookBox, PlainBorderIsOneDarkerLineAndNoBorderIsNothing)
 	Canvas none(60, 40, kPanelGrey);
 	look::DrawBoxBorder(none.P(), BRect(0, 0, 50, 30), B_NO_BORDER, kPanelGrey);
 	EXPECT_EQ(none.Count(BRect(0, 0, 59, 39), [view](uint32 p) { return p != view; }), 0);
+}
+
+TEST(LookBox, ALabelBreaksTheTopLineAtTheLeftAndTheLineRunsThroughItsMiddle)
+{
+	BRect bounds(0, 0, 149, 59);
+	Canvas plain(160, 70, kPanelGrey);
+	Canvas labelled(160, 70, kPanelGrey);
+	look::DrawBoxBorder(plain.P(), bounds, B_FANCY_BORDER, kPanelGrey);
+	look::DrawBoxBorder(labelled.P(), bounds, B_FANCY_BORDER, kPanelGrey, "Slider");
+	int32 rise = int32(look::BoxLabelRise("Slider"));
+	EXPECT_GT(rise, 3);
+	EXPECT_EQ(look::BoxLabelRise(nullptr), 0);
+	EXPECT_EQ(look::BoxLabelRise(""), 0);
+	uint32 shadow = Word(tint_color(kPanelGrey, B_DARKEN_2_TINT));
+	// Without a label the top line is the bounds' top row; with one it is
+	// `rise` lower, and the sides and bottom stay where they were.
+	EXPECT_EQ(plain.At(100, 0), shadow);
+	EXPECT_EQ(labelled.At(100, 0), Word(kPanelGrey));
+	EXPECT_EQ(labelled.At(100, rise), shadow);
+	EXPECT_EQ(labelled.At(0, 40), plain.At(0, 40));
+	EXPECT_EQ(labelled.At(75, 58), plain.At(75, 58));
+	// The line breaks where the label stands: dark text there, no line.
+	int32 width = int32(std::ceil(kit::StringWidth("Slider", look::kBoldFontSize, true)));
+	BRect label(8, 0, 8 + width, 2 * rise);
+	EXPECT_GT(labelled.Count(label, [](uint32 p) { return Luminance(p) < 90; }), 20);
+	EXPECT_EQ(labelled.Count(BRect(label.left, rise, label.right, rise),
+				  [&](uint32 p) { return p == shadow; }),
+		0);
+	EXPECT_EQ(labelled.At(int32(label.right) + 8, rise), shadow) << "the line goes on after it";
 }
 
 // ---- alerts ---------------------------------------------------------------
@@ -449,7 +788,7 @@ constexpr Decoration kDocument = Decoration::kDocument;
 constexpr Decoration kBordered = Decoration::kBordered;
 
 const BRect kContent(50, 120, 370, 185);
-const char* const kTitle = "Tolvanek beta 0.1";
+const char* const kTitle = tvk::kLauncherTitle;
 
 // The most a decoration may cover: its border all round and, with a tab, the
 // tab's rows above it (no wider than the border).
@@ -620,6 +959,42 @@ TEST(LookGallery, SavesPngsWhenAsked)
 				i == 3 ? "Focus" : "CheckBFS", states[i], kLauncherBlue);
 		}
 		EXPECT_TRUE(buttons.SavePng(dir + "/look-buttons" + suffix + ".png"));
+
+		Canvas toggles(330, 50, kPanelGrey, scale);
+		const uint32 toggleStates[] = {0, look::kToggleOn, look::kTogglePressed,
+			look::kToggleFocused | look::kToggleOn, look::kToggleDisabled | look::kToggleOn};
+		const char* toggleLabels[] = {"Off", "On", "Pressed", "Focus", "Disabled"};
+		for (int32 i = 0; i < 5; i++) {
+			float left = 5 + i * 65;
+			look::DrawCheckBox(
+				toggles.P(), BRect(left, 5, left + 60, 20), toggleLabels[i], toggleStates[i]);
+			look::DrawRadioButton(
+				toggles.P(), BRect(left, 27, left + 60, 42), toggleLabels[i], toggleStates[i]);
+		}
+		EXPECT_TRUE(toggles.SavePng(dir + "/look-toggles" + suffix + ".png"));
+
+		Canvas bars(330, 170, kPanelGrey, scale);
+		rgb_color fill = {60, 120, 200, 255};
+		look::SliderFace slider{"Time to boot", "5 s", nullptr, nullptr, 0.3f, 0, 0, false,
+			look::kSliderBarColor, nullptr, look::kSliderBarThickness, 0};
+		look::DrawSlider(bars.P(), BRect(5, 5, 155, 45), slider);
+		slider.state = look::kSliderFocused;
+		slider.marks = look::kMarksAbove | look::kMarksBelow;
+		slider.markCount = 5;
+		slider.minLabel = "0 s";
+		slider.maxLabel = "Never";
+		slider.fillColor = &fill;
+		look::DrawSlider(bars.P(), BRect(170, 5, 320, 75), slider);
+		slider.triangleThumb = true;
+		slider.state = 0;
+		look::DrawSlider(bars.P(), BRect(5, 60, 155, 120), slider);
+		slider.state = look::kSliderDisabled;
+		slider.triangleThumb = false;
+		look::DrawSlider(bars.P(), BRect(170, 80, 320, 140), slider);
+		look::DrawStatusBar(bars.P(), BRect(5, 130, 155, 160),
+			{"Scanning:", "/boot/home", "42", "of 100", 0.42f, look::kStatusBarColor,
+				look::kStatusBarHeight});
+		EXPECT_TRUE(bars.SavePng(dir + "/look-bars" + suffix + ".png"));
 
 		Canvas box(331, 76, kLauncherBlue, scale);
 		DrawLauncherContent(box.P(), BPoint(5, 5));

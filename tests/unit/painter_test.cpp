@@ -665,20 +665,3 @@ TEST(PainterBitmap, NothingToDrawIsHarmless)
 	painter.DrawPixels(kit::PixelsOf(bitmap.get()), bitmap->Bounds(), BRect(9, 9, 0, 0));
 	EXPECT_TRUE(canvas.Painted().Empty());
 }
-
-// ---- rectangles as values -------------------------------------------------
-
-TEST(Rect, IntersectionAndUnion)
-{
-	BRect a(0, 0, 70, 30);
-	BRect b(50, 20, 100, 65);
-	EXPECT_EQ(a & b, BRect(50, 20, 70, 30));
-	EXPECT_EQ(a | b, BRect(0, 0, 100, 65));
-	EXPECT_TRUE(a.Intersects(b));
-	EXPECT_TRUE(a.Intersects(BRect(70, 30, 80, 40))) << "edges are inclusive";
-	EXPECT_FALSE(a.Intersects(BRect(71, 0, 80, 30)));
-	EXPECT_FALSE(a.Intersects(BRect()));
-	EXPECT_FALSE((a & BRect(80, 0, 90, 10)).IsValid());
-	EXPECT_EQ(a.IntegerWidth(), 70);
-	EXPECT_EQ(a.IntegerHeight(), 30);
-}

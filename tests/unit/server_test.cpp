@@ -236,7 +236,7 @@ ViewNode View(const char* className, const char* name, const char* text, BRect w
 	node.className = className;
 	node.hasName = name != nullptr;
 	node.name = name != nullptr ? name : "";
-	node.text = text;
+	node.label = text;
 	node.frame = windowFrame;
 	node.windowFrame = windowFrame;
 	return node;
@@ -247,10 +247,14 @@ ViewNode SampleTree()
 {
 	ViewNode root = View("BView", "top", "", BRect(0, 0, 199, 149));
 	ViewNode button = View("BButton", "checkbfs", "CheckBFS", BRect(10, 10, 99, 34));
-	button.isDefault = true;
-	button.focused = true;
+	button.role = kit::ViewRole::kPushButton;
+	button.Set(kit::kViewDefault, true);
+	button.Set(kit::kViewFocused, true);
 	ViewNode box = View("BBox", nullptr, "", BRect(10, 50, 189, 139));
 	ViewNode label = View("BStringView", nullptr, "Checks the boot volume", BRect(20, 60, 179, 79));
+	label.role = kit::ViewRole::kLabel;
+	label.hasText = true;
+	label.text = label.label;
 	label.frame = BRect(10, 10, 169, 29);
 	label.highColor = make_color(0, 0, 0, 255);
 	box.children.push_back(label);
@@ -578,12 +582,19 @@ TEST_F(HeadlessServer, TreeShowsThePublishedViews)
 	ASSERT_EQ(root["children"].size(), 2u);
 	const json& button = root["children"][0];
 	EXPECT_EQ(button["class"], "BButton");
-	EXPECT_EQ(button["text"], "CheckBFS");
+	EXPECT_EQ(button["role"], "push_button");
+	EXPECT_EQ(button["label"], "CheckBFS");
+	EXPECT_TRUE(button["text"].is_null()) << "a button offers no text to read";
 	EXPECT_EQ(button["window_frame"], json::array({10, 10, 99, 34}));
 	EXPECT_EQ(button["default"], true);
 	EXPECT_EQ(button["focused"], true);
+	EXPECT_EQ(button["enabled"], true);
+	EXPECT_EQ(button["states"], json::array({"enabled", "focused", "default"}));
 	const json& label = root["children"][1]["children"][0];
 	EXPECT_TRUE(label["name"].is_null());
+	EXPECT_EQ(label["role"], "label");
+	EXPECT_EQ(label["text"], "Checks the boot volume");
+	EXPECT_TRUE(label["value"].is_null() && label["caret"].is_null());
 	EXPECT_EQ(label["frame"], json::array({10, 10, 169, 29}));
 	EXPECT_EQ(label["window_frame"], json::array({20, 60, 179, 79}));
 	EXPECT_EQ(label["high_color"], json::array({0, 0, 0, 255}));

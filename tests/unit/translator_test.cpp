@@ -11,14 +11,24 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio> // before jpeglib.h, which uses FILE
 #include <cstdlib>
 #include <thread>
 
 #include <fcntl.h>
+#include <jpeglib.h>
+#include <linux/landlock.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/Capture.h"
 #include "support/Program.h"
+#include "translation/Descriptors.h"
+#include "translation/Translator.h"
+#include "translation/TranslatorProtocol.h"
 
 using namespace tvk;
 
@@ -253,51 +263,285 @@ TEST(SpareTranslator, ReplacementEndsWhenIdle)
 	delete bitmap;
 }
 
+// --- answers at the edges of what is allowed ------------------------------------
+
+// An answer as a translator sends it, one number at a time off by a little
+// from what it describes; kit::ReceiveBitmap is to take exactly the ones
+// that describe their pixels and the kit's limits allow.
+struct EdgeCase {
+	const char* name;
+	int messageBytes; // off the reply's size
+	uint32 width;
+	uint32 height;
+	uint64 bytesPerRow;
+	int64 memfdBytes; // off bytesPerRow x height
+	bool decodes;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+const EdgeCase kEdgeCases[] = {
+	{"Exact", 0, 3, 2, 12, 0, true},
+	{"MessageOneByteShort", -1, 3, 2, 12, 0, false},
+	{"MessageOneByteLong", 1, 3, 2, 12, 0, false},
+	{"MemfdOneByteShort", 0, 3, 2, 12, -1, false},
+	{"MemfdLongerThanItsPixels", 0, 3, 2, 12, 4096, true},
+	{"RowPaddedToTheMost", 0, 3, 2, 12 + 60, 0, true},
+	{"RowPaddedOneWordTooMuch", 0, 3, 2, 12 + 64, 0, false},
+	{"RowOneWordShort", 0, 3, 2, 8, 0, false},
+	{"RowOneByteLong", 0, 3, 2, 13, 0, false},
+	{"RowOneByteShort", 0, 3, 2, 11, 0, false},
+	{"WidthZero", 0, 0, 2, 0, 16, false},
+	{"HeightZero", 0, 3, 0, 12, 16, false},
+	{"WidestAllowed", 0, 16384, 1, 65536, 0, true},
+	{"OnePixelWiderThanAllowed", 0, 16385, 1, 65540, 0, false},
+	{"OneRowMoreThanTheMemoryAllows", 0, 8192, 8193, 32768, 0, false},
+};
+
+class ReplyEdge : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(ReplyEdge, IsTakenOnlyWhenItDescribesItsPixelsExactly)
+{
+	const EdgeCase& c = GetParam();
+	int pair[2];
+	ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+	kit::Fd ours(pair[0]);
+	kit::Fd theirs(pair[1]);
+
+	// Every byte of the pixels differs from its neighbours, so a row read
+	// at the wrong stride shows.
+	uint64 length = c.bytesPerRow * c.height + uint64(c.memfdBytes);
+	kit::Fd memfd(memfd_create("edge-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+	ASSERT_EQ(ftruncate(memfd.Get(), off_t(length)), 0);
+	std::vector<uint8> pixels(std::min<uint64>(length, 1 << 20));
+	for (size_t i = 0; i < pixels.size(); i++)
+		pixels[i] = uint8(i * 7 + i / 251);
+	ASSERT_EQ(pwrite(memfd.Get(), pixels.data(), pixels.size(), 0), ssize_t(pixels.size()));
+	ASSERT_EQ(fcntl(memfd.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE), 0);
+
+	kit::TranslatorReply reply = {};
+	reply.magic = kit::kTranslatorReplyMagic;
+	reply.status = kit::kTranslatorDecoded;
+	reply.width = c.width;
+	reply.height = c.height;
+	reply.bytesPerRow = c.bytesPerRow;
+	std::string message(reinterpret_cast<const char*>(&reply), sizeof(reply));
+	message.resize(size_t(int(sizeof(reply)) + c.messageBytes), '\0');
+	ASSERT_TRUE(
+		kit::SendWithDescriptor(theirs.Get(), message.data(), message.size(), memfd.Get(), 0));
+
+	std::string error;
+	std::unique_ptr<BBitmap> bitmap(kit::ReceiveBitmap(
+		ours.Get(), std::chrono::steady_clock::now() + std::chrono::seconds(5), &error));
+	if (!c.decodes) {
+		EXPECT_EQ(bitmap, nullptr);
+		EXPECT_NE(error, "");
+		return;
+	}
+	ASSERT_NE(bitmap, nullptr) << error;
+	ASSERT_EQ(bitmap->Bounds(), BRect(0, 0, c.width - 1, c.height - 1));
+	int wrong = 0;
+	for (uint32 y = 0; y < c.height; y++) {
+		for (uint32 x = 0; x < c.width; x++) {
+			uint32 sent;
+			std::memcpy(&sent, pixels.data() + y * c.bytesPerRow + x * 4, 4);
+			wrong += PixelAt(bitmap.get(), int(x), int(y)) != (sent | 0xff000000u);
+		}
+	}
+	EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Translator, ReplyEdge, testing::ValuesIn(kEdgeCases),
+	[](const testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
 // --- the sandbox ----------------------------------------------------------------
+
+enum class Outcome {
+	kRuns, // exits 0: decoding works in the sandbox
+	kKilled, // by SIGSYS: the filter refuses the call
+	kFails, // the call fails: no path leads anywhere
+};
 
 struct SandboxCase {
 	const char* call;
-	bool allowed;
+	Outcome outcome;
+	bool wallsOnly = false; // the walls behind the filter, without it
 };
 
 void PrintTo(const SandboxCase& c, std::ostream* out)
 {
-	*out << c.call;
+	*out << (c.wallsOnly ? "--walls-only " : "") << c.call;
 }
 
 const SandboxCase kSandboxCases[] = {
-	{"none", true},
-	{"open", false},
-	{"open-for-writing", false},
-	{"stat-a-path", false},
-	{"socket", false},
-	{"execve", false},
-	{"fork", false},
-	{"ptrace", false},
-	{"fcntl-dup", false},
+	{"none", Outcome::kRuns},
+	{"open", Outcome::kKilled},
+	{"open-root", Outcome::kKilled},
+	{"open-for-writing", Outcome::kKilled},
+	{"stat-a-path", Outcome::kKilled},
+	// The flag fstat passes lets the call through the filter; the empty
+	// root has nothing for the path to name.
+	{"stat-a-path-as-fstat", Outcome::kFails},
+	{"socket", Outcome::kKilled},
+	{"execve", Outcome::kKilled},
+	{"fork", Outcome::kKilled},
+	{"ptrace", Outcome::kKilled},
+	{"fcntl-dup", Outcome::kKilled},
+	{"mmap-executable", Outcome::kKilled},
+	{"mprotect-executable", Outcome::kKilled},
+	{"none", Outcome::kRuns, true},
+	{"open", Outcome::kFails, true},
+	{"open-root", Outcome::kFails, true},
+	{"open-for-writing", Outcome::kFails, true},
+	{"stat-a-path", Outcome::kFails, true},
+	{"stat-a-path-as-fstat", Outcome::kFails, true},
 };
+
+// The empty root itself opens but for Landlock, which kernels may lack.
+bool HasLandlock()
+{
+	return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1;
+}
 
 class Sandbox : public testing::TestWithParam<SandboxCase> {};
 
-TEST_P(Sandbox, KillsTheTranslatorForAnythingDecodingDoesNotNeed)
+TEST_P(Sandbox, RefusesTheTranslatorAnythingDecodingDoesNotNeed)
 {
 	const SandboxCase& c = GetParam();
+	if (c.wallsOnly && std::string(c.call) == "open-root" && !HasLandlock())
+		GTEST_SKIP() << "this kernel has no Landlock";
 	TempDir dir;
-	Process probe({SandboxProbe().string(), c.call}, {}, dir.Path());
+	std::vector<std::string> argv = {SandboxProbe().string(), c.call};
+	if (c.wallsOnly)
+		argv.insert(argv.begin() + 1, "--walls-only");
+	Process probe(argv, {}, dir.Path());
 	int status = probe.Wait(20000);
-	if (c.allowed)
-		EXPECT_EQ(status, 0) << probe.Stderr();
-	else
-		EXPECT_EQ(status, 128 + SIGSYS) << probe.Stderr();
+	switch (c.outcome) {
+		case Outcome::kRuns:
+			EXPECT_EQ(status, 0) << probe.Stderr();
+			break;
+		case Outcome::kKilled:
+			EXPECT_EQ(status, 128 + SIGSYS) << probe.Stderr();
+			break;
+		case Outcome::kFails:
+			EXPECT_EQ(status, 6) << probe.Stderr();
+			break;
+	}
 	EXPECT_FALSE(fs::exists("/tmp/sandbox-probe-escaped"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Translator, Sandbox, testing::ValuesIn(kSandboxCases),
 	[](const testing::TestParamInfo<SandboxCase>& info) {
-		std::string name = info.param.call;
+		std::string name = std::string(info.param.wallsOnly ? "WallsOnly_" : "") + info.param.call;
 		std::replace(name.begin(), name.end(), '-', '_');
 		return name;
 	});
+
+// --- a progressive JPEG at the largest size -------------------------------------
+
+constexpr int kLargeSide = 8192; // the most pixel memory a bitmap may take
+// Each quarter its own colour, the borders on block boundaries.
+constexpr uint32 kQuarters[4] = {0x00c02020, 0x0020c020, 0x002020c0, 0x00e0e0e0};
+
+uint32 QuarterAt(int x, int y, int side)
+{
+	return kQuarters[(y >= side / 2) * 2 + (x >= side / 2)];
+}
+
+// Encoded by libjpeg with its own progression (ten scans).
+std::string ProgressiveJpeg(int side)
+{
+	jpeg_compress_struct encoder;
+	jpeg_error_mgr errors;
+	encoder.err = jpeg_std_error(&errors);
+	jpeg_create_compress(&encoder);
+	unsigned char* buffer = nullptr;
+	unsigned long size = 0;
+	jpeg_mem_dest(&encoder, &buffer, &size);
+	encoder.image_width = JDIMENSION(side);
+	encoder.image_height = JDIMENSION(side);
+	encoder.input_components = 3;
+	encoder.in_color_space = JCS_RGB;
+	jpeg_set_defaults(&encoder);
+	jpeg_set_quality(&encoder, 90, TRUE);
+	jpeg_simple_progression(&encoder);
+	jpeg_start_compress(&encoder, TRUE);
+	std::vector<JSAMPLE> row(size_t(side) * 3);
+	while (encoder.next_scanline < encoder.image_height) {
+		for (int x = 0; x < side; x++) {
+			uint32 c = QuarterAt(x, int(encoder.next_scanline), side);
+			row[size_t(x) * 3] = JSAMPLE(c >> 16);
+			row[size_t(x) * 3 + 1] = JSAMPLE(c >> 8);
+			row[size_t(x) * 3 + 2] = JSAMPLE(c);
+		}
+		JSAMPROW rows[1] = {row.data()};
+		jpeg_write_scanlines(&encoder, rows, 1);
+	}
+	jpeg_finish_compress(&encoder);
+	std::string jpeg(reinterpret_cast<const char*>(buffer), size);
+	jpeg_destroy_compress(&encoder);
+	std::free(buffer);
+	return jpeg;
+}
+
+// The file with its last scan given again and again before its end, as a
+// logo that is cheap to send and dear to decode: each scan goes over the
+// whole frame once more.
+std::string WithLastScanRepeated(const std::string& jpeg, int times)
+{
+	size_t end = jpeg.rfind("\xff\xd9");
+	size_t last = jpeg.rfind("\xff\xda", end);
+	std::string scan = jpeg.substr(last, end - last);
+	std::string out = jpeg.substr(0, end);
+	for (int i = 0; i < times; i++)
+		out += scan;
+	return out + "\xff\xd9";
+}
+
+TEST(GetBitmap, ShowsAProgressiveJpegOfTheLargestSize)
+{
+	TempDir dir;
+	fs::path file = dir.Path() / "logo.jpg";
+	WriteFile(file, ProgressiveJpeg(kLargeSide));
+	BBitmap* bitmap = BTranslationUtils::GetBitmap(file.c_str());
+	ASSERT_NE(bitmap, nullptr);
+	EXPECT_EQ(bitmap->Bounds(), BRect(0, 0, kLargeSide - 1, kLargeSide - 1));
+	for (int y : {0, kLargeSide / 2 - 8, kLargeSide / 2 + 8, kLargeSide - 1}) {
+		for (int x : {0, kLargeSide / 2 - 8, kLargeSide / 2 + 8, kLargeSide - 1}) {
+			uint32 got = PixelAt(bitmap, x, y);
+			uint32 expected = QuarterAt(x, y, kLargeSide);
+			for (int shift : {16, 8, 0}) {
+				EXPECT_NEAR(int(got >> shift & 0xff), int(expected >> shift & 0xff), 8)
+					<< x << "," << y;
+			}
+		}
+	}
+	delete bitmap;
+}
+
+// Thousands of scans are refused whatever the frame; a hundred, at the
+// largest frame, too: each costs a pass over a frame that size.
+TEST(GetBitmap, RefusesAJpegThatRepeatsAScanThousandsOfTimes)
+{
+	TempDir dir;
+	fs::path file = dir.Path() / "logo.jpg";
+	const std::string jpeg = ProgressiveJpeg(kLargeSide);
+	ScopedEnv debug(std::map<std::string, std::string>{{"KIT_DEBUG", "1"}});
+	for (int times : {3000, 100}) {
+		SCOPED_TRACE(times);
+		WriteFile(file, WithLastScanRepeated(jpeg, times));
+		BBitmap* bitmap = nullptr;
+		std::string err =
+			Capture(stderr, [&] { bitmap = BTranslationUtils::GetBitmap(file.c_str()); });
+		EXPECT_EQ(bitmap, nullptr);
+		delete bitmap;
+		std::string reason = "JPEG has " + std::to_string(10 + times) + " scans, more than";
+		EXPECT_NE(err.find(reason), std::string::npos) << err;
+	}
+}
 
 // --- real images, compared with ImageMagick's reading of them --------------------
 
@@ -306,6 +550,7 @@ struct MagickCase {
 	const char* options; // for convert, before the output
 	const char* output; // its format prefix and file name
 	int tolerance; // per channel
+	const char* reading = ""; // how ImageMagick is to read it back
 };
 
 void PrintTo(const MagickCase& c, std::ostream* out)
@@ -332,6 +577,12 @@ const MagickCase kMagickCases[] = {
 	{"TgaRunLength", "-compress RLE", "TGA:image.tga", 0},
 	{"Gif", "", "GIF:image.gif", 0},
 	{"GifInterlaced", "-interlace GIF", "GIF:image.gif", 0},
+	// A frame inside a larger logical screen, at its own offset: what it
+	// does not cover shows the screen's background, as ImageMagick's
+	// composition of the first frame on the screen does.
+	{"GifFrameInsideALargerScreen", "-page 60x41+11+7", "GIF:image.gif", 0, "-coalesce"},
+	{"GifInterlacedFrameInsideALargerScreen", "-page 45x30+8+5 -interlace GIF", "GIF:image.gif", 0,
+		"-coalesce"},
 };
 
 constexpr int kSourceWidth = 37;
@@ -356,11 +607,12 @@ std::string SourcePpm()
 // ImageMagick's own reading of a file as 8-bit RGB, from a binary PPM, the
 // right way up: ImageMagick keeps a TGA's rows as stored and only notes
 // that the first is the bottom one.
-bool MagickPixels(const fs::path& file, int* width, int* height, std::string* rgb)
+bool MagickPixels(
+	const fs::path& file, const std::string& reading, int* width, int* height, std::string* rgb)
 {
 	fs::path out = file.parent_path() / "magick.ppm";
-	std::string command = "convert '" + file.string()
-		+ "[0]' -auto-orient -depth 8 -alpha off 'PPM:" + out.string() + "' 2>/dev/null";
+	std::string command = "convert '" + file.string() + "[0]' " + reading
+		+ " -auto-orient -depth 8 -alpha off 'PPM:" + out.string() + "' 2>/dev/null";
 	if (std::system(command.c_str()) != 0)
 		return false;
 	std::string ppm = ReadFile(out);
@@ -390,7 +642,7 @@ TEST_P(MagickImage, DecodesToWhatImageMagickReads)
 	int width = 0;
 	int height = 0;
 	std::string rgb;
-	ASSERT_TRUE(MagickPixels(file, &width, &height, &rgb));
+	ASSERT_TRUE(MagickPixels(file, c.reading, &width, &height, &rgb));
 
 	BBitmap* bitmap = BTranslationUtils::GetBitmap(file.c_str());
 	ASSERT_NE(bitmap, nullptr);

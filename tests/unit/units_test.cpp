@@ -1,26 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Units and pixels, window policy and keys: the plain tables every layer of
-// the kit reads instead of deciding for itself.
-#include "interface/WindowPolicy.h"
+// Units and pixels: the one rounding rule that the rasteriser, the windows'
+// sizes and the damage they send all follow.
 #include "render/Painter.h"
 #include "render/Units.h"
 #include "server/Frame.h"
-#include "server/Keys.h"
 
 #include <InterfaceDefs.h>
-#include <Window.h>
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-using kit::Decoration;
-using kit::WindowLevel;
-using kit::WindowPolicy;
-
-// ---- units and pixels ------------------------------------------------------
 
 struct RoundCase {
 	const char* name;
@@ -173,114 +164,6 @@ TEST(Units, DamageAddsUpAndStaysWithinTheFrame)
 	EXPECT_EQ(whole.height, 48);
 	EXPECT_TRUE(kit::IsEmpty(kit::ClampedTo(kit::PixelRect{70, 0, 10, 10}, 64, 48)));
 	EXPECT_TRUE(kit::IsEmpty(kit::ClampedTo(kit::PixelRect{-20, -20, 10, 10}, 64, 48)));
-}
-
-// ---- window policy ---------------------------------------------------------
-
-struct PolicyCase {
-	const char* name;
-	window_type type;
-	uint32 flags;
-	bool modal, closable, movable, resizableH, resizableV, zoomable;
-	Decoration decoration;
-	WindowLevel level;
-};
-
-void PrintTo(const PolicyCase& c, std::ostream* out)
-{
-	*out << c.name;
-}
-
-class Policy : public testing::TestWithParam<PolicyCase> {};
-
-TEST_P(Policy, FollowsTheWindowsTypeAndFlags)
-{
-	const PolicyCase& c = GetParam();
-	const WindowPolicy p = kit::PolicyFor(c.type, c.flags);
-	EXPECT_EQ(p.modal, c.modal);
-	EXPECT_EQ(p.closable, c.closable);
-	EXPECT_EQ(p.movable, c.movable);
-	EXPECT_EQ(p.resizableH, c.resizableH);
-	EXPECT_EQ(p.resizableV, c.resizableV);
-	EXPECT_EQ(p.zoomable, c.zoomable);
-	EXPECT_EQ(p.decoration, c.decoration);
-	EXPECT_EQ(p.level, c.level);
-}
-
-const uint32 kAlertFlags = B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE;
-
-INSTANTIATE_TEST_SUITE_P(Windows, Policy,
-	testing::Values(PolicyCase{"Document", B_DOCUMENT_WINDOW, 0, false, true, true, true, true,
-						true, Decoration::kDocument, WindowLevel::kNormal},
-		PolicyCase{"Titled", B_TITLED_WINDOW, 0, false, true, true, true, true, true,
-			Decoration::kTitled, WindowLevel::kNormal},
-		// A modal window keeps its size whatever its flags say.
-		PolicyCase{"ModalAlert", B_MODAL_WINDOW, kAlertFlags, true, false, true, false, false,
-			false, Decoration::kModal, WindowLevel::kModal},
-		PolicyCase{"ModalWithoutFlags", B_MODAL_WINDOW, 0, true, true, true, false, false, true,
-			Decoration::kModal, WindowLevel::kModal},
-		PolicyCase{"OnlyWidthFixed", B_TITLED_WINDOW, B_NOT_H_RESIZABLE, false, true, true, false,
-			true, true, Decoration::kTitled, WindowLevel::kNormal},
-		PolicyCase{"OnlyHeightFixed", B_TITLED_WINDOW, B_NOT_V_RESIZABLE, false, true, true, true,
-			false, true, Decoration::kTitled, WindowLevel::kNormal},
-		PolicyCase{"Fixed", B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_MOVABLE, false, true, false,
-			false, false, true, Decoration::kTitled, WindowLevel::kNormal},
-		PolicyCase{"Bordered", B_BORDERED_WINDOW, B_NOT_CLOSABLE, false, false, true, true, true,
-			true, Decoration::kBordered, WindowLevel::kNormal},
-		PolicyCase{"Floating", B_FLOATING_WINDOW, B_NOT_ZOOMABLE, false, true, true, true, true,
-			false, Decoration::kTitled, WindowLevel::kFloating}),
-	[](const testing::TestParamInfo<PolicyCase>& info) { return std::string(info.param.name); });
-
-// ---- keys ------------------------------------------------------------------
-
-struct KeyCase {
-	const char* name;
-	uint32 keysym;
-	std::string bytes;
-	int32 code;
-};
-
-void PrintTo(const KeyCase& c, std::ostream* out)
-{
-	*out << c.name;
-}
-
-class Keys : public testing::TestWithParam<KeyCase> {};
-
-TEST_P(Keys, KeysymGivesTheBytesAndKeyCodeBeOSPrograms)
-{
-	const KeyCase& c = GetParam();
-	EXPECT_EQ(kit::keys::BytesFor(c.keysym), c.bytes);
-	EXPECT_EQ(kit::keys::KeyCodeFor(c.keysym), c.code);
-}
-
-INSTANTIATE_TEST_SUITE_P(Keysyms, Keys,
-	testing::Values(KeyCase{"Tab", kit::keys::kXkTab, std::string(1, B_TAB), 0x26},
-		KeyCase{"Return", kit::keys::kXkReturn, std::string(1, B_ENTER), 0x47},
-		KeyCase{"KeypadEnter", kit::keys::kXkKeypadEnter, std::string(1, B_ENTER), 0x5b},
-		KeyCase{"Space", ' ', " ", 0x5e},
-		KeyCase{"Escape", kit::keys::kXkEscape, std::string(1, B_ESCAPE), 0x01},
-		KeyCase{"Left", kit::keys::kXkLeft, std::string(1, B_LEFT_ARROW), 0x61},
-		KeyCase{"PageDown", kit::keys::kXkPageDown, "\x0c", 0x36},
-		KeyCase{"LetterA", 'a', "a", 0x3c}, KeyCase{"ShiftedA", 'A', "A", 0x3c},
-		KeyCase{"ExclamationIsOnKeyOne", '!', "!", 0x12}, KeyCase{"Backslash", '\\', "\\", 0x33},
-		KeyCase{"ShiftAloneTypesNothing", 0xffe1, "", 0}),
-	[](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
-
-TEST(Keys, ModifiersAndShiftFollowAUsKeyboard)
-{
-	using namespace kit::keys;
-	EXPECT_EQ(ModifiersFor(kXShiftMask | kXControlMask), uint32(B_SHIFT_KEY | B_CONTROL_KEY));
-	EXPECT_EQ(ModifiersFor(kXMod1Mask), uint32(B_COMMAND_KEY));
-	EXPECT_EQ(ModifiersFor(kXMod4Mask | kXLockMask), uint32(B_OPTION_KEY | B_CAPS_LOCK));
-	EXPECT_EQ(Shifted('1'), uint32('!'));
-	EXPECT_EQ(Shifted('z'), uint32('Z'));
-	EXPECT_EQ(Shifted('/'), uint32('?'));
-	EXPECT_TRUE(NeedsShift('?'));
-	EXPECT_TRUE(NeedsShift('Q'));
-	EXPECT_FALSE(NeedsShift('q'));
-	EXPECT_EQ(KeysymNamed("pageup"), uint32(kXkPageUp));
-	EXPECT_EQ(KeysymNamed("Nonsense"), 0u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "render/Painter.h"
 #include "render/Units.h"
 #include "server/DecorationLayout.h"
+#include "support/LauncherTitles.h"
 
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ namespace wl = kit; // the edges, as the tests have always named them
 
 namespace {
 
-const std::string kTitle = "Tolvanek beta 0.1";
+const std::string kTitle = tvk::kLauncherTitle;
 constexpr float kWidth = 320; // as BRect::Width()
 constexpr float kHeight = 65;
 

@@ -6,10 +6,10 @@
 
 #include "interface/WindowPolicy.h"
 #include "server/x11/Bands.h"
-#include "server/x11/Keyboard.h"
+#include "server/x11/Keymap.h"
 #include "server/x11/Monitors.h"
 #include "server/x11/MotifHints.h"
-#include "server/x11/Resources.h"
+#include "server/x11/ResourceDatabase.h"
 #include "server/x11/SizeHints.h"
 #include "server/x11/keymap/XkbKeymap.h"
 
@@ -309,7 +309,7 @@ class KeysymChoice : public testing::TestWithParam<KeyCase> {};
 TEST_P(KeysymChoice, FollowsShiftCapsLockAndTheGroup)
 {
 	const KeyCase& c = GetParam();
-	EXPECT_EQ(Keyboard::Choose(c.keysyms.data(), int(c.keysyms.size()), c.state), c.typed);
+	EXPECT_EQ(Keymap::Choose(c.keysyms.data(), int(c.keysyms.size()), c.state), c.typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, KeysymChoice, testing::ValuesIn(kKeyCases),
@@ -360,7 +360,7 @@ TEST_P(XkbKeyboardState, KeysFollowTheReportedGroupAndModifiers)
 	ASSERT_NE(keymap, nullptr) << "no us,de keymap from the XKB data";
 	auto read = std::make_unique<XkbKeymap>();
 	ASSERT_TRUE(read->Adopt(keymap, xkb_state_new(keymap)));
-	Keyboard keyboard;
+	Keymap keyboard;
 	ASSERT_TRUE(keyboard.Adopt(std::move(read)));
 	ASSERT_TRUE(keyboard.UsesXkb());
 	keyboard.UpdateState(c.baseModifiers, 0, c.lockedModifiers, 0, 0, c.lockedGroup);
@@ -375,7 +375,7 @@ TEST(XkbKeyboardState, NothingAdoptedWithoutBothKeymapAndState)
 {
 	auto nothing = std::make_unique<XkbKeymap>();
 	EXPECT_FALSE(nothing->Adopt(nullptr, nullptr));
-	Keyboard keyboard;
+	Keymap keyboard;
 	EXPECT_FALSE(keyboard.Adopt(nullptr));
 	EXPECT_FALSE(keyboard.Adopt(std::move(nothing)));
 	EXPECT_FALSE(keyboard.UsesXkb());

@@ -6,8 +6,10 @@
 // compositor's ping is answered however busy a window's own thread is.
 #include "render/Units.h"
 #include "server/Backend.h"
+#include "server/Clicks.h"
 #include "server/Compositor.h"
 #include "server/Keys.h"
+#include "server/Modules.h"
 #include "server/wayland/Globals.h"
 #include "server/wayland/Keyboard.h"
 #include "server/wayland/Window.h"
@@ -22,7 +24,6 @@
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 
-#include <dlfcn.h>
 #include <linux/input-event-codes.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -37,7 +38,6 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <type_traits>
 
 namespace kit {
 
@@ -57,20 +57,12 @@ struct CursorLibrary {
 const CursorLibrary* Cursors()
 {
 	static const CursorLibrary* const loaded = []() -> const CursorLibrary* {
-		void* library = dlopen("libwayland-cursor.so.0", RTLD_NOW | RTLD_LOCAL);
-		if (library == nullptr)
-			return nullptr;
+		Library library("libwayland-cursor.so.0");
 		static CursorLibrary cursors;
-		bool found = true;
-		const auto bind = [&](auto& function, const char* name) {
-			function =
-				reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-			found = found && function != nullptr;
-		};
-		bind(cursors.load, "wl_cursor_theme_load");
-		bind(cursors.destroy, "wl_cursor_theme_destroy");
-		bind(cursors.cursor, "wl_cursor_theme_get_cursor");
-		bind(cursors.buffer, "wl_cursor_image_get_buffer");
+		const bool found = library.Find("wl_cursor_theme_load", &cursors.load)
+			&& library.Find("wl_cursor_theme_destroy", &cursors.destroy)
+			&& library.Find("wl_cursor_theme_get_cursor", &cursors.cursor)
+			&& library.Find("wl_cursor_image_get_buffer", &cursors.buffer);
 		return found ? &cursors : nullptr;
 	}();
 	return loaded;
@@ -80,9 +72,6 @@ const CursorLibrary* Cursors()
 
 namespace {
 
-// Two presses of one button this close in time and place are a double click.
-constexpr uint32 kDoubleClickMs = 500;
-constexpr double kDoubleClickReach = 4;
 constexpr int32 kCursorSize = 24;
 const BRect kDefaultScreen(0, 0, 1023, 767);
 
@@ -241,11 +230,7 @@ private:
 	double fPointerX = 0; // surface coordinates
 	double fPointerY = 0;
 	uint32 fButtons = 0; // pressed on the content, so reported to it
-	uint32 fLastPressTime = 0;
-	uint32 fLastButton = 0;
-	double fLastPressX = 0;
-	double fLastPressY = 0;
-	int32 fClicks = 0;
+	ClickCounter fClicks;
 
 	wl_keyboard* fKeyboard = nullptr;
 	wayland::Keyboard fKeys;
@@ -802,18 +787,9 @@ void WaylandBackend::PointerButton(uint32 serial, uint32 time, uint32 button, bo
 	input.where = window->ContentUnits(fPointerX, fPointerY);
 	input.modifiers = keys::ModifiersFor(fKeys.XState());
 	if (pressed) {
-		const bool again = fClicks > 0 && button == fLastButton
-			&& time - fLastPressTime <= kDoubleClickMs
-			&& std::abs(fPointerX - fLastPressX) <= kDoubleClickReach
-			&& std::abs(fPointerY - fLastPressY) <= kDoubleClickReach;
-		fClicks = again ? fClicks + 1 : 1;
-		fLastButton = button;
-		fLastPressTime = time;
-		fLastPressX = fPointerX;
-		fLastPressY = fPointerY;
 		fButtons |= bit;
 		input.kind = InputEvent::kMouseDown;
-		input.clicks = fClicks;
+		input.clicks = fClicks.Press(uint64(window->Id()), button, time, fPointerX, fPointerY);
 	} else {
 		fButtons &= ~bit;
 		input.kind = InputEvent::kMouseUp;

@@ -1,41 +1,81 @@
 // SPDX-License-Identifier: MIT
-// The server's keymap through XKB, read by xkbcommon-x11 in a module of its
-// own (keymap/, libkit-x11-keymap.so) that the X11 backend loads at the first
-// key, so that a program nobody has typed in yet maps neither xkbcommon nor
-// its keymap's pages.
+// The X server's keymap, as the user's layout types: the keymap and the
+// keyboard's state (modifiers, layout group) from the XKB extension through
+// the keymap module (KeymapModule.h), loaded and read when a key first needs
+// it and read again after XKB says the keymap changed, the state kept up to
+// date by XKB's own events, so that a layout changed while the program runs
+// (setxkbmap, a layout switch key) takes effect at the next key. A server without XKB, or a kit whose keymap
+// module cannot be loaded, gets the core protocol's mapping instead, with the
+// group and shift level read from each key event's state.
 #ifndef KIT_SERVER_X11_KEYMAP_H
 #define KIT_SERVER_X11_KEYMAP_H
 
 #include <SupportDefs.h>
 
+#include "server/x11/KeymapModule.h"
+
 #include <xcb/xcb.h>
+
+#include <memory>
+#include <vector>
 
 namespace kit {
 namespace x11 {
 
 class Keymap {
 public:
-	virtual ~Keymap() = default;
+	Keymap();
+	~Keymap();
+	Keymap(const Keymap&) = delete;
+	Keymap& operator=(const Keymap&) = delete;
 
-	// Reads the core keyboard's keymap and state from the server; false,
-	// and the ones before kept, when either cannot be had.
-	virtual bool Read(xcb_connection_t* connection) = 0;
-	// Whether there is a keymap to type with.
-	virtual bool Loaded() const = 0;
-	// The core keyboard's number, which XKB's events carry; -1 before a read.
-	virtual int32 Device() const = 0;
+	// Asks for XKB's events about the keymap and state, which are fetched
+	// at the first key; without XKB, fetches the core mapping, false when
+	// the server would give none.
+	bool Open(xcb_connection_t* connection);
+
+	// Whether the keys come through XKB (else the core mapping).
+	bool UsesXkb() const { return fModule != nullptr && fModule->Loaded(); }
+	// The code every XKB event comes with; 0 without XKB.
+	uint8 XkbEventCode() const { return fXkbEvent; }
+	// An event with that code: a new keymap or a change of state.
+	void HandleXkbEvent(const xcb_generic_event_t* event);
+	// A core MappingNotify for the keyboard.
+	void HandleMappingNotify();
+
+	// The keysym the key types now (the keymap read first where it changed
+	// since); with the core mapping, with the modifiers and group of the
+	// key event's state. 0 for none.
+	uint32 Keysym(xcb_keycode_t key, uint16 state);
+
+	// Types with a keymap read already, in place of the one before; false,
+	// and nothing taken, when there is none or it has read nothing.
+	bool Adopt(std::unique_ptr<KeymapModule> keymap);
 	// The state as XKB reports it: modifiers pressed, latched and locked,
 	// and the group likewise.
-	virtual void UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
-		int32 baseGroup, int32 latchedGroup, int32 lockedGroup) = 0;
-	// The keysym the key types in the state now; 0 for none.
-	virtual uint32 Keysym(xcb_keycode_t key) const = 0;
-};
+	void UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
+		int32 baseGroup, int32 latchedGroup, int32 lockedGroup);
 
-constexpr const char* kKeymapModuleFile = "libkit-x11-keymap.so";
-constexpr const char* kKeymapMakeSymbol = "kit_make_x11_keymap";
-// The module's one entry: a keymap that has read nothing yet.
-using MakeKeymapFunction = Keymap* (*)();
+	// The choice among one key's keysyms (the core protocol's columns: group
+	// 1 unshifted and shifted, group 2 likewise), for the event's state.
+	static uint32 Choose(const uint32* keysyms, int count, uint16 state);
+
+private:
+	bool LoadXkbKeymap();
+	void LoadCoreMapping();
+	void Refresh();
+
+	xcb_connection_t* fConnection = nullptr;
+	std::unique_ptr<KeymapModule> fModule;
+	bool fNoModule = false; // the keymap module could not be loaded
+	int32 fDevice = -1;
+	uint8 fXkbEvent = 0;
+	bool fStale = false; // the keymap is to be read before the next key
+
+	xcb_keycode_t fFirst = 0;
+	int fPerKey = 0;
+	std::vector<uint32> fKeysyms;
+};
 
 } // namespace x11
 } // namespace kit

@@ -3,50 +3,38 @@
 // server thread alone talks to the connection: it sleeps in poll() on the
 // connection and an eventfd the other threads wake it by, answers the window
 // manager (pings, exposures) itself, and hands input and the window
-// manager's changes to the BackendHost.
+// manager's changes to the BackendHost. Its parts: each window (Window.h),
+// the keyboard and pointer (Input.h), and how frames reach the server
+// (Upload.h).
 #include "render/Units.h"
 #include "server/Backend.h"
 #include "server/Compositor.h"
-#include "server/Keys.h"
+#include "server/InputEvent.h"
 #include "server/ProgramName.h"
-#include "server/x11/Atoms.h"
-#include "server/x11/Bands.h"
 #include "server/x11/BusyCursor.h"
-#include "server/x11/FramePool.h"
-#include "server/x11/Keyboard.h"
+#include "server/x11/Globals.h"
+#include "server/x11/Input.h"
 #include "server/x11/Monitors.h"
-#include "server/x11/MotifHints.h"
-#include "server/x11/OwnDecoration.h"
-#include "server/x11/ResizeSync.h"
-#include "server/x11/Resources.h"
-#include "server/x11/SizeHints.h"
-#include "server/x11/WindowIcon.h"
-
-#include <InterfaceDefs.h>
+#include "server/x11/ResourceDatabase.h"
+#include "server/x11/Upload.h"
+#include "server/x11/Window.h"
 
 #include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <vector>
 
 namespace kit {
 
@@ -54,75 +42,32 @@ namespace {
 
 // Core protocol numbers the headers name only in Xlib's.
 const uint8 kBadWindow = 3;
-const uint8 kNotifyGrab = 1;
-const uint8 kNotifyUngrab = 2;
-const uint8 kNotifyPointer = 5;
-const uint32 kButton1Mask = 1 << 8;
-const uint32 kButton2Mask = 1 << 9;
-const uint32 kButton3Mask = 1 << 10;
-const uint32 kModifierBits = keys::kXShiftMask | keys::kXLockMask | keys::kXControlMask
-	| keys::kXMod1Mask | keys::kXMod4Mask;
-// Two presses of one button this close in time and place are a double click.
-const xcb_timestamp_t kDoubleClickMs = 500;
-const int kDoubleClickPixels = 4;
+// Core events have the codes below this; extensions' come after.
+const size_t kCoreEvents = 64;
+const uint32 kToRoot = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
 
-uint32 ButtonOf(uint8 detail)
+bool IsSynthetic(const xcb_generic_event_t* event)
 {
-	switch (detail) {
-		case 1:
-			return B_PRIMARY_MOUSE_BUTTON;
-		case 2:
-			return B_TERTIARY_MOUSE_BUTTON;
-		case 3:
-			return B_SECONDARY_MOUSE_BUTTON;
-		default:
-			return 0;
-	}
-}
-
-uint32 ButtonsIn(uint16 state)
-{
-	uint32 buttons = 0;
-	if (state & kButton1Mask)
-		buttons |= B_PRIMARY_MOUSE_BUTTON;
-	if (state & kButton2Mask)
-		buttons |= B_TERTIARY_MOUSE_BUTTON;
-	if (state & kButton3Mask)
-		buttons |= B_SECONDARY_MOUSE_BUTTON;
-	return buttons;
-}
-
-std::string Capitalised(std::string name)
-{
-	if (!name.empty())
-		name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
-	return name;
-}
-
-bool OnLocalSocket(xcb_connection_t* connection)
-{
-	sockaddr_storage address = {};
-	socklen_t length = sizeof(address);
-	if (getsockname(
-			xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address), &length)
-		!= 0)
-		return false;
-	return address.ss_family == AF_UNIX;
+	return (event->response_type & 0x80) != 0;
 }
 
 class X11Backend : public Backend {
 public:
+	X11Backend()
+		: fInput(fGlobals)
+	{
+	}
 	~X11Backend() override { Close(); }
 
 	const char* Name() const override { return "x11"; }
 
 	bool Open(BackendHost* host, float scale, std::string* error) override;
 	void Close() override;
-	float Scale() const override { return fScale; }
+	float Scale() const override { return fGlobals.scale; }
 	BRect ScreenFrame() const override { return fScreenFrame; }
 	BPoint CentredOrigin(float width, float height) override
 	{
-		return fMonitors.CentredOrigin(fScale, width, height);
+		return fMonitors.CentredOrigin(fGlobals.scale, width, height);
 	}
 
 	void WaitEvents(int timeoutMs) override;
@@ -140,251 +85,214 @@ public:
 	void Present(int32 id, std::shared_ptr<const Frame> frame) override;
 	void SetBusyCursor(int32 id, bool busy) override;
 	void SetBackdrop(int32 id, uint32 colour) override;
-	std::shared_ptr<FrameStore> NewFrameStore(int32 id, int32 width, int32 height) override;
-	void PrepareFrameStores(int32 id, int32 width, int32 height) override;
+	std::shared_ptr<FrameStore> NewFrameStore(int32 id, int32 width, int32 height) override
+	{
+		return fUpload.NewFrameStore(id, width, height);
+	}
+	void PrepareFrameStores(int32 id, int32 width, int32 height) override
+	{
+		fUpload.PrepareFrameStores(id, width, height);
+	}
 
 	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
 	{
-		return kit::ComposeScreen(fScreenFrame, fScale, scene, false);
+		return kit::ComposeScreen(fScreenFrame, fGlobals.scale, scene, false);
 	}
 
 private:
-	struct Window {
-		int32 id = 0;
-		xcb_window_t window = 0; // none until the window is first shown
-		WindowPolicy policy;
-		// What the X window is made with.
-		std::string title;
-		int32 parent = 0;
-		bool reparented = false;
-		// As the X server last reported it; before the X window is made,
-		// where it is to be made.
-		PixelRect geometry;
-		uint32 backdrop = 0xffffffff; // the window's background, 0xAARRGGBB
-		// The latest frame: the X server has it, or will with the next upload.
-		std::shared_ptr<const Frame> frame;
-		// Where the window's frames are copied to, when the server shares
-		// memory with us.
-		std::shared_ptr<x11::FramePool> pool;
-		// What of `frame` the server has not been sent yet, and the size of
-		// the frame it was sent last.
-		PixelRect unsent;
-		int32 sentWidth = 0;
-		int32 sentHeight = 0;
-		// Told when a resize's frame is on the server (0: no counter).
-		xcb_sync_counter_t counter = 0;
-		x11::ResizeSync resizeSync;
-		bool busyCursor = false;
-		// The kit draws the tab and border around the content itself
-		// (KIT_DECORATIONS=beos); the X window holds them.
-		bool ownDecoration = false;
-		bool active = false;
-		Frame decoration; // those pixels as last drawn, the whole X window
-		bool decorationPress = false; // the button went down on them
-	};
+	using Handler = void (X11Backend::*)(const xcb_generic_event_t*);
+	static const std::array<Handler, kCoreEvents> kHandlers;
 
-	Window* Find(int32 id);
-	Window* FindX(xcb_window_t window);
-	void Send(const Window& window, const InputEvent& event) { fHost->HostEvent(window.id, event); }
+	bool Connect(std::string* error);
+	void OpenSync();
+	float DesktopScale() const;
+	bool Fail(const std::string& why, std::string* error);
 
-	void SetProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8 format,
-		uint32 count, const void* data);
-	void SetTitleOf(xcb_window_t window, const std::string& title);
-	void Configure(const Window& window, const PixelRect& r);
-	void Realise(Window& window);
-	void ShowCursorOf(const Window& window);
-	// The window's decoration when the kit draws it, else one of nothing.
-	x11::OwnDecoration DecorationOf(const Window& window) const;
-	void DrawDecoration(Window& window, bool reshape);
-	void PaintDecoration(Window& window);
-	bool PressDecoration(Window& window, const xcb_button_press_event_t* event);
-	void ToggleMaximized(const Window& window);
-
-	bool MakePool(Window& window, size_t bytes);
-	void PutShared(const Window& window, xcb_shm_seg_t segment, int32 width, int32 height,
-		const PixelRect& area);
-	void SetCounter(const Window& window, std::optional<int64> value);
-	void Upload(Window& window);
-	void Sent(Window& window, int32 width, int32 height);
-	void Paint(Window& window, int32 x, int32 y, int32 width, int32 height);
-	void PaintInBands(
-		const Frame& frame, xcb_window_t window, const PixelRect& area, int32 dx = 0, int32 dy = 0);
+	x11::Window* Find(int32 id);
+	x11::Window* FindX(xcb_window_t window);
+	// The X window the window belongs to (a dialog's parent's), or 0.
+	xcb_window_t TransientFor(const x11::Window& window);
+	void Show(x11::Window& window);
 
 	// Hands every event waiting on the connection on; whether there was one.
 	bool DrainEvents();
 	void Handle(const xcb_generic_event_t* event);
-	void HandleConfigure(const xcb_configure_notify_event_t* event);
-	void HandleButton(const xcb_button_press_event_t* event, bool pressed);
-	void HandleKey(const xcb_key_press_event_t* event, bool pressed);
-	void HandleClientMessage(const xcb_client_message_event_t* event);
-	void HandleError(const xcb_generic_error_t* error);
+	// One a kind of core event, as kHandlers names them.
+	void OnError(const xcb_generic_event_t* event);
+	void OnExpose(const xcb_generic_event_t* event);
+	void OnConfigure(const xcb_generic_event_t* event);
+	void OnReparent(const xcb_generic_event_t* event);
+	void OnDestroy(const xcb_generic_event_t* event);
+	void OnFocus(const xcb_generic_event_t* event);
+	void OnButton(const xcb_generic_event_t* event);
+	void OnMotion(const xcb_generic_event_t* event);
+	void OnKey(const xcb_generic_event_t* event);
+	void OnMapping(const xcb_generic_event_t* event);
+	void OnClientMessage(const xcb_generic_event_t* event);
+	void AnswerPing(const xcb_client_message_event_t* event);
 	[[noreturn]] void Lost();
 
-	BackendHost* fHost = nullptr;
-	xcb_connection_t* fConnection = nullptr;
-	const xcb_screen_t* fScreen = nullptr;
-	std::string fDisplayName;
-	x11::Atoms fAtoms;
-	x11::Keyboard fKeyboard;
-	x11::MonitorLayout fMonitors;
+	x11::Globals fGlobals;
+	x11::Input fInput;
+	x11::Upload fUpload;
 	x11::BusyCursor fBusyCursor;
-	xcb_gcontext_t fGc = 0;
+	x11::MonitorLayout fMonitors;
+	std::string fDisplayName;
 	int fWakeFd = -1;
-	float fScale = 1;
 	BRect fScreenFrame;
-	uint64 fMaximumRequestBytes = 0;
-	bool fSharedMemory = false;
-	bool fSharedMemoryChecked = false;
-	bool fSync = false; // the server counts resizes' frames for the window manager
-	bool fOwnDecorations = false; // KIT_DECORATIONS=beos
-	bool fShape = false;
-	uint8 fShmCompletion = 0;
-	std::string fInstance;
-	std::string fHost_;
-	std::map<int32, Window> fWindows;
+	std::map<int32, std::unique_ptr<x11::Window>> fWindows;
 	std::map<xcb_window_t, int32> fIds;
-	// The windows' pools again, for the windows' threads.
-	std::mutex fPoolMutex;
-	std::map<int32, std::shared_ptr<x11::FramePool>> fPools;
-	uint32 fButtons = 0;
-	// For counting clicks.
-	xcb_window_t fLastClickWindow = 0;
-	uint8 fLastClickButton = 0;
-	xcb_timestamp_t fLastClickTime = 0;
-	int fLastClickX = 0, fLastClickY = 0;
-	int32 fClicks = 0;
 };
 
-bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
+// What each core event is handled by; none for those the windows do not ask for.
+const std::array<X11Backend::Handler, kCoreEvents> X11Backend::kHandlers = [] {
+	std::array<Handler, kCoreEvents> handlers{};
+	handlers[0] = &X11Backend::OnError;
+	handlers[XCB_EXPOSE] = &X11Backend::OnExpose;
+	handlers[XCB_CONFIGURE_NOTIFY] = &X11Backend::OnConfigure;
+	handlers[XCB_REPARENT_NOTIFY] = &X11Backend::OnReparent;
+	handlers[XCB_DESTROY_NOTIFY] = &X11Backend::OnDestroy;
+	handlers[XCB_FOCUS_IN] = &X11Backend::OnFocus;
+	handlers[XCB_FOCUS_OUT] = &X11Backend::OnFocus;
+	handlers[XCB_BUTTON_PRESS] = &X11Backend::OnButton;
+	handlers[XCB_BUTTON_RELEASE] = &X11Backend::OnButton;
+	handlers[XCB_MOTION_NOTIFY] = &X11Backend::OnMotion;
+	handlers[XCB_KEY_PRESS] = &X11Backend::OnKey;
+	handlers[XCB_KEY_RELEASE] = &X11Backend::OnKey;
+	handlers[XCB_MAPPING_NOTIFY] = &X11Backend::OnMapping;
+	handlers[XCB_CLIENT_MESSAGE] = &X11Backend::OnClientMessage;
+	return handlers;
+}();
+
+bool X11Backend::Fail(const std::string& why, std::string* error)
 {
-	fHost = host;
+	*error = why;
+	Close();
+	return false;
+}
+
+// The connection, on a screen that takes the kit's frames as they are.
+bool X11Backend::Connect(std::string* error)
+{
 	const char* display = std::getenv("DISPLAY");
 	fDisplayName = display != nullptr ? display : "";
 	int screenNumber = 0;
-	fConnection = xcb_connect(nullptr, &screenNumber);
-	if (xcb_connection_has_error(fConnection)) {
+	xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+	if (xcb_connection_has_error(connection)) {
 		*error = "cannot open the X display \"" + fDisplayName + "\"";
-		xcb_disconnect(fConnection);
-		fConnection = nullptr;
+		xcb_disconnect(connection);
 		return false;
 	}
-	xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(fConnection));
+	fGlobals.connection = connection;
+	const xcb_setup_t* setup = xcb_get_setup(connection);
+	xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
 	for (int i = 0; i < screenNumber && screens.rem > 0; i++)
 		xcb_screen_next(&screens);
-	fScreen = screens.rem > 0 ? screens.data : nullptr;
-	x11::MonitorLayout::Prefetch(fConnection);
-	const xcb_setup_t* setup = xcb_get_setup(fConnection);
+	fGlobals.screen = screens.rem > 0 ? screens.data : nullptr;
+	x11::MonitorLayout::Prefetch(connection);
 	// Frames are 0xAARRGGBB words in the machine's order: the screen must
 	// take them as they are.
 	bool words = false;
 	for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0;
 		 xcb_format_next(&f))
 		words |= f.data->depth == 24 && f.data->bits_per_pixel == 32;
-	if (fScreen == nullptr || fScreen->root_depth != 24 || !words
+	if (fGlobals.screen == nullptr || fGlobals.screen->root_depth != 24 || !words
 		|| setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
-		*error = "the X display \"" + fDisplayName
-			+ "\" is not a 24-bit true-colour screen; KIT_BACKEND=sdl may show it";
-		Close();
-		return false;
+		return Fail("the X display \"" + fDisplayName
+				+ "\" is not a 24-bit true-colour screen; KIT_BACKEND=sdl may show it",
+			error);
 	}
+	return true;
+}
+
+void X11Backend::OpenSync()
+{
+	xcb_connection_t* connection = fGlobals.connection;
+	const xcb_query_extension_reply_t* sync = xcb_get_extension_data(connection, &xcb_sync_id);
+	if (sync == nullptr || !sync->present)
+		return;
+	// Counters are in every version; the server must hear the client's first.
+	xcb_sync_initialize_reply_t* version = xcb_sync_initialize_reply(connection,
+		xcb_sync_initialize(connection, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION), nullptr);
+	fGlobals.sync = version != nullptr;
+	free(version);
+}
+
+// The scale the desktop's settings (Xft.dpi) ask for.
+float X11Backend::DesktopScale() const
+{
+	xcb_connection_t* connection = fGlobals.connection;
+	xcb_get_property_reply_t* resources = xcb_get_property_reply(connection,
+		xcb_get_property(connection, 0, fGlobals.screen->root, XCB_ATOM_RESOURCE_MANAGER,
+			XCB_ATOM_STRING, 0, 1 << 16),
+		nullptr);
+	std::string database;
+	if (resources != nullptr) {
+		database.assign(static_cast<const char*>(xcb_get_property_value(resources)),
+			size_t(xcb_get_property_value_length(resources)));
+		free(resources);
+	}
+	return x11::ScaleForDpi(x11::DpiFromResources(database));
+}
+
+bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
+{
+	fGlobals.host = host;
+	if (!Connect(error))
+		return false;
+	xcb_connection_t* connection = fGlobals.connection;
 	// The extension's numbers come in with the atoms' replies.
-	xcb_prefetch_extension_data(fConnection, &xcb_shm_id);
-	xcb_prefetch_extension_data(fConnection, &xcb_sync_id);
-	if (!fAtoms.Intern(fConnection) || !fKeyboard.Open(fConnection)) {
-		*error = "the X display \"" + fDisplayName + "\" stopped answering";
-		Close();
-		return false;
-	}
+	xcb_prefetch_extension_data(connection, &xcb_shm_id);
+	xcb_prefetch_extension_data(connection, &xcb_sync_id);
+	xcb_prefetch_extension_data(connection, &xcb_shape_id);
+	if (!fGlobals.atoms.Intern(connection) || !fInput.Open(connection))
+		return Fail("the X display \"" + fDisplayName + "\" stopped answering", error);
 	fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 	if (fWakeFd < 0) {
-		*error = std::string("cannot make the display server's wake-up: ") + strerror(errno);
-		Close();
-		return false;
+		return Fail(
+			std::string("cannot make the display server's wake-up: ") + strerror(errno), error);
 	}
-	fMonitors.Open(fConnection, fScreen);
+	fMonitors.Open(connection, fGlobals.screen);
+	fGlobals.gc = xcb_generate_id(connection);
+	fUpload.Open(connection, fGlobals.gc);
+	OpenSync();
 
-	const xcb_query_extension_reply_t* shm = xcb_get_extension_data(fConnection, &xcb_shm_id);
-	if (shm != nullptr && shm->present && OnLocalSocket(fConnection)) {
-		xcb_shm_query_version_reply_t* version =
-			xcb_shm_query_version_reply(fConnection, xcb_shm_query_version(fConnection), nullptr);
-		// Passing a memfd takes version 1.2.
-		fSharedMemory = version != nullptr
-			&& (version->major_version > 1
-				|| (version->major_version == 1 && version->minor_version >= 2));
-		free(version);
-		fShmCompletion = shm->first_event + XCB_SHM_COMPLETION;
-	}
-	fMaximumRequestBytes = uint64(xcb_get_maximum_request_length(fConnection)) * 4;
-	const xcb_query_extension_reply_t* sync = xcb_get_extension_data(fConnection, &xcb_sync_id);
-	if (sync != nullptr && sync->present) {
-		// Counters are in every version; the server must hear the client's first.
-		xcb_sync_initialize_reply_t* version = xcb_sync_initialize_reply(fConnection,
-			xcb_sync_initialize(fConnection, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION),
-			nullptr);
-		fSync = version != nullptr;
-		free(version);
-	}
+	fGlobals.scale = scale > 0 ? scale : DesktopScale();
+	fScreenFrame = BRect(0, 0, PixelsToExtent(fGlobals.screen->width_in_pixels, fGlobals.scale),
+		PixelsToExtent(fGlobals.screen->height_in_pixels, fGlobals.scale));
+	const uint32 noExposures = 0;
+	xcb_create_gc(
+		connection, fGlobals.gc, fGlobals.screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
 
 	const char* decorations = std::getenv("KIT_DECORATIONS");
-	fOwnDecorations = decorations != nullptr && std::string(decorations) == "beos";
-	const xcb_query_extension_reply_t* shape = xcb_get_extension_data(fConnection, &xcb_shape_id);
-	fShape = shape != nullptr && shape->present;
+	fGlobals.ownDecorations = decorations != nullptr && std::string(decorations) == "beos";
+	const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+	fGlobals.shape = shape != nullptr && shape->present;
+	fGlobals.busyCursor = &fBusyCursor;
 
-	fScale = scale;
-	if (fScale <= 0) {
-		xcb_get_property_reply_t* resources = xcb_get_property_reply(fConnection,
-			xcb_get_property(fConnection, 0, fScreen->root, XCB_ATOM_RESOURCE_MANAGER,
-				XCB_ATOM_STRING, 0, 1 << 16),
-			nullptr);
-		std::string database;
-		if (resources != nullptr) {
-			database.assign(static_cast<const char*>(xcb_get_property_value(resources)),
-				size_t(xcb_get_property_value_length(resources)));
-			free(resources);
-		}
-		fScale = x11::ScaleForDpi(x11::DpiFromResources(database));
-	}
-	fScreenFrame = BRect(0, 0, PixelsToExtent(fScreen->width_in_pixels, fScale),
-		PixelsToExtent(fScreen->height_in_pixels, fScale));
-
-	fGc = xcb_generate_id(fConnection);
-	const uint32 noExposures = 0;
-	xcb_create_gc(fConnection, fGc, fScreen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-
-	fInstance = ProgramName();
+	fGlobals.instance = ProgramName();
 	char name[256] = {};
 	if (gethostname(name, sizeof(name) - 1) == 0)
-		fHost_ = name;
-	xcb_flush(fConnection);
-	if (xcb_connection_has_error(fConnection)) {
-		*error = "the X display \"" + fDisplayName + "\" closed the connection";
-		Close();
-		return false;
-	}
+		fGlobals.machineName = name;
+	xcb_flush(connection);
+	if (xcb_connection_has_error(connection))
+		return Fail("the X display \"" + fDisplayName + "\" closed the connection", error);
 	return true;
 }
 
 void X11Backend::Close()
 {
-	if (fConnection != nullptr) {
-		std::lock_guard<std::mutex> lock(fPoolMutex);
-		for (auto& [id, pool] : fPools)
-			pool->Close();
-		fPools.clear();
-		for (auto& [id, window] : fWindows) {
-			if (window.counter != 0)
-				xcb_sync_destroy_counter(fConnection, window.counter);
-			xcb_destroy_window(fConnection, window.window);
-		}
-		fBusyCursor.Free(fConnection);
-		xcb_flush(fConnection);
+	if (fGlobals.connection != nullptr) {
+		fUpload.Close();
+		fWindows.clear();
+		fBusyCursor.Free(fGlobals.connection);
+		xcb_flush(fGlobals.connection);
+		xcb_disconnect(fGlobals.connection);
 	}
 	fWindows.clear();
 	fIds.clear();
-	if (fConnection != nullptr)
-		xcb_disconnect(fConnection);
-	fConnection = nullptr;
-	fScreen = nullptr;
+	fGlobals.connection = nullptr;
+	fGlobals.screen = nullptr;
 	if (fWakeFd >= 0)
 		close(fWakeFd);
 	fWakeFd = -1;
@@ -400,16 +308,17 @@ void X11Backend::Wakeup()
 
 void X11Backend::WaitEvents(int timeoutMs)
 {
+	xcb_connection_t* connection = fGlobals.connection;
 	for (bool timedOut = false; !timedOut;) {
 		const bool handled = DrainEvents();
-		if (xcb_connection_has_error(fConnection))
+		if (xcb_connection_has_error(connection))
 			Lost();
-		xcb_flush(fConnection);
+		xcb_flush(connection);
 		uint64_t count = 0;
 		const bool woken = read(fWakeFd, &count, sizeof(count)) == sizeof(count);
 		if (handled || woken)
 			return;
-		pollfd fds[2] = {{xcb_get_file_descriptor(fConnection), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
+		pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
 		const int ready = poll(fds, 2, timeoutMs);
 		timedOut = ready == 0;
 		if (ready < 0 && errno != EINTR) {
@@ -433,7 +342,7 @@ void X11Backend::Lost()
 bool X11Backend::DrainEvents()
 {
 	bool any = false;
-	while (xcb_generic_event_t* event = xcb_poll_for_event(fConnection)) {
+	while (xcb_generic_event_t* event = xcb_poll_for_event(fGlobals.connection)) {
 		Handle(event);
 		free(event);
 		any = true;
@@ -441,871 +350,252 @@ bool X11Backend::DrainEvents()
 	return any;
 }
 
-X11Backend::Window* X11Backend::Find(int32 id)
+x11::Window* X11Backend::Find(int32 id)
 {
 	auto it = fWindows.find(id);
-	return it == fWindows.end() ? nullptr : &it->second;
+	return it == fWindows.end() ? nullptr : it->second.get();
 }
 
-X11Backend::Window* X11Backend::FindX(xcb_window_t window)
+x11::Window* X11Backend::FindX(xcb_window_t window)
 {
 	auto it = fIds.find(window);
 	return it == fIds.end() ? nullptr : Find(it->second);
 }
 
-void X11Backend::SetProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-	uint8 format, uint32 count, const void* data)
+xcb_window_t X11Backend::TransientFor(const x11::Window& window)
 {
-	xcb_change_property(
-		fConnection, XCB_PROP_MODE_REPLACE, window, property, type, format, count, data);
+	const x11::Window* parent = window.Parent() != 0 ? Find(window.Parent()) : nullptr;
+	return parent != nullptr ? parent->XWindow() : 0;
 }
 
-void X11Backend::SetTitleOf(xcb_window_t window, const std::string& title)
-{
-	const bool ascii = std::all_of(
-		title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-	SetProperty(window, XCB_ATOM_WM_NAME, ascii ? xcb_atom_t(XCB_ATOM_STRING) : fAtoms.utf8String,
-		8, uint32(title.size()), title.data());
-	SetProperty(window, fAtoms.netWmName, fAtoms.utf8String, 8, uint32(title.size()), title.data());
-}
-
-// The X window is made when the window is first shown, where the program
-// put it by then. A window made early and then placed (every alert is
-// centred after its size is known) would reach the window manager as
-// requests to configure it, each a round trip of the manager's before it
-// gets to the map.
 void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 {
-	const PixelRect r = ToPixels(spec.frame, fScale);
-	Window& record = fWindows[id];
-	record.id = id;
-	record.policy = spec.policy;
-	record.title = spec.title;
-	record.parent = spec.parent;
-	record.geometry = r;
-	record.ownDecoration = fOwnDecorations && spec.policy.decoration != Decoration::kNone;
+	fWindows[id] = std::make_unique<x11::Window>(fGlobals, fUpload, id, spec);
 	// Alerts are centred once laid out, on the monitor the pointer is on.
 	if (spec.policy.modal)
 		fMonitors.AskAhead();
 }
 
-void X11Backend::Realise(Window& record)
-{
-	const PixelRect r = DecorationOf(record).WindowFor(record.geometry);
-	const WindowPolicy& policy = record.policy;
-	const xcb_window_t window = xcb_generate_id(fConnection);
-	// White until the program names its backdrop; the content stays where
-	// it is while the window grows, so a resize shows no black. The
-	// screen's visual takes 0x00RRGGBB words as they are (see Open).
-	const uint32 values[] = {
-		record.backdrop == 0xffffffff ? fScreen->white_pixel : record.backdrop & 0xffffff,
-		XCB_GRAVITY_NORTH_WEST,
-		XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE
-			| XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS
-			| XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
-	};
-	xcb_create_window(fConnection, XCB_COPY_FROM_PARENT, window, fScreen->root, int16(r.x),
-		int16(r.y), uint16(r.width), uint16(r.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-		fScreen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
-
-	SetTitleOf(window, record.title);
-	const std::string wmClass = fInstance + '\0' + Capitalised(fInstance) + '\0';
-	SetProperty(
-		window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32(wmClass.size()), wmClass.data());
-	if (!fHost_.empty()) {
-		SetProperty(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, uint32(fHost_.size()),
-			fHost_.data());
-	}
-	const uint32 pid = uint32(getpid());
-	SetProperty(window, fAtoms.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
-	const xcb_atom_t protocols[] = {
-		fAtoms.wmDeleteWindow, fAtoms.netWmPing, fAtoms.netWmSyncRequest};
-	SetProperty(window, fAtoms.wmProtocols, XCB_ATOM_ATOM, 32, fSync ? 3 : 2, protocols);
-	xcb_sync_counter_t counter = 0;
-	if (fSync) {
-		counter = xcb_generate_id(fConnection);
-		xcb_sync_create_counter(fConnection, counter, xcb_sync_int64_t{0, 0});
-		SetProperty(window, fAtoms.netWmSyncRequestCounter, XCB_ATOM_CARDINAL, 32, 1, &counter);
-	}
-	SetProperty(window, fAtoms.netWmIcon, XCB_ATOM_CARDINAL, 32, uint32(x11::kWindowIconWords),
-		x11::kWindowIcon);
-
-	const x11::SizeHints hints = x11::NormalHintsFor(r, policy);
-	SetProperty(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
-		uint32(hints.words.size()), hints.words.data());
-	// Takes the keyboard focus when the window manager gives it; shown normally.
-	const uint32 wmHints[9] = {1 | 2, 1, 1};
-	SetProperty(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, wmHints);
-
-	const xcb_atom_t type =
-		policy.modal ? fAtoms.netWmWindowTypeDialog : fAtoms.netWmWindowTypeNormal;
-	SetProperty(window, fAtoms.netWmWindowType, XCB_ATOM_ATOM, 32, 1, &type);
-	// A dialog belongs to its window and stays above that one alone; only a
-	// floating window stays above every other program's.
-	if (policy.modal)
-		SetProperty(window, fAtoms.netWmState, XCB_ATOM_ATOM, 32, 1, &fAtoms.netWmStateModal);
-	else if (policy.level == WindowLevel::kFloating)
-		SetProperty(window, fAtoms.netWmState, XCB_ATOM_ATOM, 32, 1, &fAtoms.netWmStateAbove);
-	if (record.parent != 0) {
-		const Window* parent = Find(record.parent);
-		if (parent != nullptr && parent->window != 0) {
-			SetProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &parent->window);
-		}
-	}
-	// What the window's flags forbid, so that the window manager offers
-	// neither a button nor a menu entry the window would ignore.
-	x11::MotifHints motif = x11::MotifHintsFor(policy);
-	if (record.ownDecoration) {
-		motif.words[x11::MotifHints::kFlags] |= x11::MotifHints::kDecorationsGiven;
-		motif.words[x11::MotifHints::kDecorations] = 0;
-	}
-	if (!motif.Empty()) {
-		SetProperty(window, fAtoms.motifWmHints, fAtoms.motifWmHints, 32,
-			uint32(motif.words.size()), motif.words.data());
-	}
-
-	record.window = window;
-	record.counter = counter;
-	fIds[window] = record.id;
-	if (record.busyCursor)
-		ShowCursorOf(record);
-	if (record.ownDecoration)
-		DrawDecoration(record, true);
-}
-
 void X11Backend::DestroyWindow(int32 id)
 {
-	Window* window = Find(id);
+	x11::Window* window = Find(id);
 	if (window == nullptr)
 		return;
-	if (window->pool != nullptr) {
-		std::lock_guard<std::mutex> lock(fPoolMutex);
-		window->pool->Close();
-		fPools.erase(id);
-	}
-	if (window->counter != 0)
-		xcb_sync_destroy_counter(fConnection, window->counter);
-	if (window->window != 0) {
-		xcb_destroy_window(fConnection, window->window);
-		fIds.erase(window->window);
-	}
+	if (window->XWindow() != 0)
+		fIds.erase(window->XWindow());
 	fWindows.erase(id);
+}
+
+void X11Backend::Show(x11::Window& window)
+{
+	window.Show(TransientFor(window));
+	fIds[window.XWindow()] = window.Id();
 }
 
 void X11Backend::ShowWindow(int32 id)
 {
-	Window* window = Find(id);
-	if (window == nullptr)
-		return;
-	if (window->window != 0) {
-		xcb_map_window(fConnection, window->window);
-		return;
-	}
-	Realise(*window);
-	xcb_map_window(fConnection, window->window);
-	xcb_flush(fConnection);
-	// The shared memory for the first frame is made once the window manager
-	// has the map, while the window's thread draws the frame, and its pages
-	// are taken now too (the copy would fault them in one by one): what is
-	// left for the frame is a copy. A frame that comes sooner goes over the
-	// socket.
-	const PixelRect& r = window->geometry;
-	const size_t bytes = size_t(r.width) * size_t(r.height) * 4;
-	// A first frame that came sooner did not wait for the spares either.
-	if (MakePool(*window, bytes) && window->frame != nullptr)
-		window->pool->PrepareSpares(bytes);
+	if (x11::Window* window = Find(id))
+		Show(*window);
 }
 
 void X11Backend::HideWindow(int32 id)
 {
-	Window* window = Find(id);
-	if (window == nullptr || window->window == 0)
-		return;
-	xcb_unmap_window(fConnection, window->window);
-	// Withdrawn, as the window manager learns from this.
-	xcb_unmap_notify_event_t notify = {};
-	notify.response_type = XCB_UNMAP_NOTIFY;
-	notify.event = fScreen->root;
-	notify.window = window->window;
-	xcb_send_event(fConnection, 0, fScreen->root,
-		XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-		reinterpret_cast<const char*>(&notify));
+	if (x11::Window* window = Find(id))
+		window->Hide();
 }
 
 void X11Backend::ActivateWindow(int32 id)
 {
-	Window* window = Find(id);
-	if (window == nullptr || window->window == 0)
-		return;
-	// The window manager decides; without one the window is raised and
-	// takes the keyboard itself.
-	xcb_client_message_event_t message = {};
-	message.response_type = XCB_CLIENT_MESSAGE;
-	message.format = 32;
-	message.window = window->window;
-	message.type = fAtoms.netActiveWindow;
-	message.data.data32[0] = 1; // from an application
-	message.data.data32[1] = XCB_CURRENT_TIME;
-	xcb_send_event(fConnection, 0, fScreen->root,
-		XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-		reinterpret_cast<const char*>(&message));
-	const uint32 above = XCB_STACK_MODE_ABOVE;
-	xcb_configure_window(fConnection, window->window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+	if (x11::Window* window = Find(id))
+		window->Activate();
 }
 
 void X11Backend::SetTitle(int32 id, const std::string& title)
 {
-	Window* window = Find(id);
-	if (window == nullptr)
-		return;
-	window->title = title;
-	if (window->window == 0)
-		return;
-	SetTitleOf(window->window, title);
-	if (window->ownDecoration)
-		DrawDecoration(*window, true);
-}
-
-void X11Backend::Configure(const Window& window, const PixelRect& content)
-{
-	const PixelRect r = DecorationOf(window).WindowFor(content);
-	const uint32 values[] = {uint32(r.x), uint32(r.y), uint32(r.width), uint32(r.height)};
-	xcb_configure_window(fConnection, window.window,
-		XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
-			| XCB_CONFIG_WINDOW_HEIGHT,
-		values);
+	if (x11::Window* window = Find(id))
+		window->SetTitle(title);
 }
 
 void X11Backend::SetFrame(int32 id, BRect frame)
 {
-	Window* window = Find(id);
-	if (window == nullptr)
-		return;
-	const PixelRect r = ToPixels(frame, fScale);
-	if (window->window == 0) {
-		window->geometry = r;
-		return;
-	}
-	// A fixed size is fixed in the hints too, or the window manager refuses it.
-	if (r.width != window->geometry.width || r.height != window->geometry.height) {
-		const x11::SizeHints hints =
-			x11::NormalHintsFor(DecorationOf(*window).WindowFor(r), window->policy);
-		SetProperty(window->window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
-			uint32(hints.words.size()), hints.words.data());
-	}
-	Configure(*window, r);
+	if (x11::Window* window = Find(id))
+		window->SetFrame(ToPixels(frame, fGlobals.scale));
 }
 
 void X11Backend::UserResize(int32 id, float width, float height)
 {
-	Window* window = Find(id);
-	if (window == nullptr)
-		return;
-	const PixelRect content{0, 0, ExtentToPixels(width, fScale), ExtentToPixels(height, fScale)};
-	if (window->window == 0) {
-		window->geometry.width = content.width;
-		window->geometry.height = content.height;
-		return;
+	if (x11::Window* window = Find(id)) {
+		window->UserResize(
+			ExtentToPixels(width, fGlobals.scale), ExtentToPixels(height, fGlobals.scale));
 	}
-	const PixelRect r = DecorationOf(*window).WindowFor(content);
-	const uint32 values[] = {uint32(r.width), uint32(r.height)};
-	xcb_configure_window(
-		fConnection, window->window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
 }
 
 void X11Backend::UserMove(int32 id, BPoint leftTop)
 {
-	Window* window = Find(id);
-	if (window == nullptr)
-		return;
-	const PixelRect content{UnitToPixel(leftTop.x, fScale), UnitToPixel(leftTop.y, fScale), 1, 1};
-	if (window->window == 0) {
-		window->geometry.x = content.x;
-		window->geometry.y = content.y;
-		return;
+	if (x11::Window* window = Find(id)) {
+		window->UserMove(
+			UnitToPixel(leftTop.x, fGlobals.scale), UnitToPixel(leftTop.y, fGlobals.scale));
 	}
-	const PixelRect r = DecorationOf(*window).WindowFor(content);
-	const uint32 values[] = {uint32(r.x), uint32(r.y)};
-	xcb_configure_window(
-		fConnection, window->window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-}
-
-void X11Backend::Present(int32 id, std::shared_ptr<const Frame> frame)
-{
-	Window* window = Find(id);
-	if (window == nullptr || frame == nullptr)
-		return;
-	window->unsent = UnionOf(window->unsent, frame->Damaged());
-	window->frame = std::move(frame);
-	Upload(*window);
-}
-
-// The X server fills a window's new pixels with its background itself, at
-// once, before its program has heard that the window grew.
-x11::OwnDecoration X11Backend::DecorationOf(const Window& window) const
-{
-	return x11::OwnDecoration(window.ownDecoration ? window.policy.decoration : Decoration::kNone,
-		window.title, window.geometry.width, window.geometry.height, fScale);
-}
-
-// Draws the tab and border for the window's size, title and focus, and
-// (when its size or title changed) cuts the X window to their shape.
-void X11Backend::DrawDecoration(Window& window, bool reshape)
-{
-	if (window.window == 0)
-		return;
-	const x11::OwnDecoration decoration = DecorationOf(window);
-	decoration.Draw(&window.decoration, window.active);
-	if (reshape && fShape) {
-		std::vector<xcb_rectangle_t> rects;
-		for (const PixelRect& r : decoration.Shape())
-			rects.push_back({int16(r.x), int16(r.y), uint16(r.width), uint16(r.height)});
-		xcb_shape_rectangles(fConnection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-			XCB_CLIP_ORDERING_UNSORTED, window.window, 0, 0, uint32(rects.size()), rects.data());
-	}
-	PaintDecoration(window);
-}
-
-void X11Backend::PaintDecoration(Window& window)
-{
-	if (window.decoration.pixels.empty())
-		return;
-	for (const PixelRect& part : DecorationOf(window).Around())
-		PaintInBands(window.decoration, window.window, part);
-}
-
-// Whether the press was on the decoration, which then does what its part
-// does: the close and zoom boxes here, moves and resizes by the window
-// manager, as its own frame would.
-bool X11Backend::PressDecoration(Window& window, const xcb_button_press_event_t* event)
-{
-	const x11::OwnDecoration decoration = DecorationOf(window);
-	const WindowPolicy& policy = window.policy;
-	const DecorationHit hit =
-		decoration.Hit(event->event_x, event->event_y, policy.resizableH, policy.resizableV);
-	if (hit.part == DecorationPart::kContent)
-		return false;
-	window.decorationPress = true;
-	if (ButtonOf(event->detail) != B_PRIMARY_MOUSE_BUTTON)
-		return true;
-	if (hit.part == DecorationPart::kCloseBox) {
-		if (policy.closable) {
-			InputEvent input;
-			input.kind = InputEvent::kCloseRequested;
-			Send(window, input);
-		}
-		return true;
-	}
-	if (hit.part == DecorationPart::kZoomBox) {
-		if (policy.zoomable && policy.Resizable())
-			ToggleMaximized(window);
-		return true;
-	}
-	const int32 direction = x11::MoveResizeDirection(hit, policy.movable);
-	if (direction < 0)
-		return true;
-	// The window manager takes the pointer from here on.
-	xcb_ungrab_pointer(fConnection, event->time);
-	window.decorationPress = false;
-	fButtons = 0;
-	xcb_client_message_event_t message = {};
-	message.response_type = XCB_CLIENT_MESSAGE;
-	message.format = 32;
-	message.window = window.window;
-	message.type = fAtoms.netWmMoveResize;
-	message.data.data32[0] = uint32(event->root_x);
-	message.data.data32[1] = uint32(event->root_y);
-	message.data.data32[2] = uint32(direction);
-	message.data.data32[3] = event->detail;
-	message.data.data32[4] = 1; // from an application
-	xcb_send_event(fConnection, 0, fScreen->root,
-		XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-		reinterpret_cast<const char*>(&message));
-	return true;
-}
-
-void X11Backend::ToggleMaximized(const Window& window)
-{
-	xcb_client_message_event_t message = {};
-	message.response_type = XCB_CLIENT_MESSAGE;
-	message.format = 32;
-	message.window = window.window;
-	message.type = fAtoms.netWmState;
-	message.data.data32[0] = 2; // toggle
-	message.data.data32[1] = fAtoms.netWmStateMaximizedVert;
-	message.data.data32[2] = fAtoms.netWmStateMaximizedHorz;
-	message.data.data32[3] = 1; // from an application
-	xcb_send_event(fConnection, 0, fScreen->root,
-		XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-		reinterpret_cast<const char*>(&message));
 }
 
 void X11Backend::SetBusyCursor(int32 id, bool busy)
 {
-	Window* window = Find(id);
-	if (window == nullptr || window->busyCursor == busy)
-		return;
-	window->busyCursor = busy;
-	if (window->window != 0)
-		ShowCursorOf(*window);
+	if (x11::Window* window = Find(id))
+		window->SetBusyCursor(busy);
 }
 
-// The busy cursor, or none of the window's own: the root's shows through.
-void X11Backend::ShowCursorOf(const Window& window)
+void X11Backend::Present(int32 id, std::shared_ptr<const Frame> frame)
 {
-	const uint32 cursor =
-		window.busyCursor ? fBusyCursor.Get(fConnection, fScreen) : uint32(XCB_CURSOR_NONE);
-	xcb_change_window_attributes(fConnection, window.window, XCB_CW_CURSOR, &cursor);
+	x11::Window* window = Find(id);
+	if (window != nullptr && frame != nullptr)
+		window->Present(std::move(frame));
 }
 
 void X11Backend::SetBackdrop(int32 id, uint32 colour)
 {
-	Window* window = Find(id);
-	if (window == nullptr || window->backdrop == colour)
-		return;
-	window->backdrop = colour;
-	if (window->window == 0)
-		return;
-	// The screen's visual takes 0x00RRGGBB words as they are (see Open).
-	const uint32 pixel = colour & 0xffffff;
-	xcb_change_window_attributes(fConnection, window->window, XCB_CW_BACK_PIXEL, &pixel);
-}
-
-std::shared_ptr<FrameStore> X11Backend::NewFrameStore(int32 id, int32 width, int32 height)
-{
-	std::shared_ptr<x11::FramePool> pool;
-	{
-		std::lock_guard<std::mutex> lock(fPoolMutex);
-		auto found = fPools.find(id);
-		if (found == fPools.end())
-			return nullptr;
-		pool = found->second;
-	}
-	return pool->Take(width, height);
-}
-
-// The first frame holds the window's one segment until the next has been
-// sent, and the next come when the user does something: more segments, their
-// pages touched, spare those frames a new segment's page faults.
-void X11Backend::PrepareFrameStores(int32 id, int32 width, int32 height)
-{
-	std::shared_ptr<x11::FramePool> pool;
-	{
-		std::lock_guard<std::mutex> lock(fPoolMutex);
-		auto found = fPools.find(id);
-		if (found == fPools.end())
-			return;
-		pool = found->second;
-	}
-	pool->PrepareSpares(size_t(width) * size_t(height) * 4);
-}
-
-// Shared memory for the window's frames, the first segment of `bytes`; false
-// when the server shares none, and then, after the first refusal, never
-// again.
-bool X11Backend::MakePool(Window& window, size_t bytes)
-{
-	if (!fSharedMemory)
-		return false;
-	auto pool = std::make_shared<x11::FramePool>(fConnection);
-	if (pool->Prepare(bytes, !fSharedMemoryChecked)) {
-		fSharedMemoryChecked = true;
-		window.pool = pool;
-		std::lock_guard<std::mutex> lock(fPoolMutex);
-		fPools[window.id] = std::move(pool);
-		return true;
-	}
-	if (!fSharedMemoryChecked) {
-		// The server would not share memory with us: the socket it is.
-		fSharedMemory = false;
-		fSharedMemoryChecked = true;
-	}
-	return false;
-}
-
-// A rectangle of a frame in shared memory, read by the server when it gets
-// to the request: the segment stays unwritten until it says it has.
-void X11Backend::PutShared(
-	const Window& window, xcb_shm_seg_t segment, int32 width, int32 height, const PixelRect& area)
-{
-	window.pool->Reading(segment);
-	const x11::OwnDecoration decoration = DecorationOf(window);
-	xcb_shm_put_image(fConnection, window.window, fGc, uint16(width), uint16(height),
-		uint16(area.x), uint16(area.y), uint16(area.width), uint16(area.height),
-		int16(area.x + decoration.Left()), int16(area.y + decoration.Top()), 24,
-		XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment, 0);
-}
-
-// What the latest frame changed, to the server: from the shared memory the
-// frame was copied into, else over the socket straight from the frame.
-void X11Backend::Upload(Window& window)
-{
-	// A window not shown yet gets its frame at its first exposure.
-	if (window.frame == nullptr || window.window == 0)
-		return;
-	const Frame& frame = *window.frame;
-	const PixelRect whole{0, 0, frame.width, frame.height};
-	// A window of another size shows nothing of the frame before.
-	const PixelRect changed = window.sentWidth == frame.width && window.sentHeight == frame.height
-		? ClampedTo(window.unsent, frame.width, frame.height)
-		: whole;
-	const xcb_shm_seg_t segment =
-		window.pool != nullptr ? window.pool->SegmentOf(frame.store.get()) : 0;
-	if (segment != 0) {
-		if (!IsEmpty(changed))
-			PutShared(window, segment, frame.width, frame.height, changed);
-	} else {
-		const x11::OwnDecoration decoration = DecorationOf(window);
-		PaintInBands(frame, window.window, changed, decoration.Left(), decoration.Top());
-	}
-	Sent(window, frame.width, frame.height);
-}
-
-// The server has (or will have, in the order it takes requests) the whole
-// frame of this size.
-void X11Backend::Sent(Window& window, int32 width, int32 height)
-{
-	window.unsent = PixelRect{0, 0, 0, 0};
-	window.sentWidth = width;
-	window.sentHeight = height;
-	// After the frame's requests: the server shows the frame before the
-	// window manager hears that it may show the window at its size.
-	SetCounter(window, window.resizeSync.Sent(width, height));
-}
-
-void X11Backend::SetCounter(const Window& window, std::optional<int64> value)
-{
-	if (!value || window.counter == 0)
-		return;
-	const xcb_sync_int64_t to = {int32(uint64(*value) >> 32), uint32(uint64(*value))};
-	xcb_sync_set_counter(fConnection, window.counter, to);
-}
-
-// A rectangle of the frame as PutImage requests, straight from the frame's
-// own memory, so that nothing is copied on the way but into the socket: a
-// band of whole rows is one piece of it, a narrower band one piece a row.
-void X11Backend::PaintInBands(
-	const Frame& frame, xcb_window_t window, const PixelRect& area, int32 dx, int32 dy)
-{
-	const PixelRect r = ClampedTo(area, frame.width, frame.height);
-	if (IsEmpty(r))
-		return;
-	const bool wholeRows = r.width == frame.width;
-	std::vector<iovec> parts;
-	for (const x11::Band& band : x11::SplitIntoBands(r.width, r.y, r.height, fMaximumRequestBytes,
-			 wholeRows ? 0 : x11::kMaximumRowsPerBand)) {
-		xcb_put_image_request_t request = {};
-		request.major_opcode = XCB_PUT_IMAGE;
-		request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
-		request.drawable = window;
-		request.gc = fGc;
-		request.width = uint16(r.width);
-		request.height = uint16(band.rows);
-		request.dst_x = int16(r.x + dx);
-		request.dst_y = int16(band.top + dy);
-		request.depth = 24;
-		const size_t pieces = wholeRows ? 1 : size_t(band.rows);
-		// The two pieces before the request are XCB's, for its own use.
-		parts.assign(pieces + 3, iovec{});
-		parts[2] = {&request, sizeof(request)};
-		for (size_t piece = 0; piece < pieces; piece++) {
-			const uint32* pixels = frame.pixels.data()
-				+ (size_t(band.top) + piece) * size_t(frame.width) + size_t(r.x);
-			const size_t rows = wholeRows ? size_t(band.rows) : 1;
-			parts[piece + 3] = {const_cast<uint32*>(pixels), rows * size_t(r.width) * 4};
-		}
-		const xcb_protocol_request_t kind = {pieces + 1, nullptr, XCB_PUT_IMAGE, 1};
-		xcb_send_request(fConnection, 0, parts.data() + 2, &kind);
-	}
-}
-
-// A part of the window the server lost, from what it was last sent: the
-// latest frame, which every upload sends at once.
-void X11Backend::Paint(Window& window, int32 x, int32 y, int32 width, int32 height)
-{
-	if (window.frame == nullptr || window.sentWidth != window.frame->width
-		|| window.sentHeight != window.frame->height)
-		return;
-	const Frame& frame = *window.frame;
-	const xcb_shm_seg_t segment =
-		window.pool != nullptr ? window.pool->SegmentOf(frame.store.get()) : 0;
-	const PixelRect r = ClampedTo(PixelRect{x, y, width, height}, frame.width, frame.height);
-	const x11::OwnDecoration decoration = DecorationOf(window);
-	if (segment == 0)
-		PaintInBands(frame, window.window, r, decoration.Left(), decoration.Top());
-	else if (!IsEmpty(r))
-		PutShared(window, segment, frame.width, frame.height, r);
+	if (x11::Window* window = Find(id))
+		window->SetBackdrop(colour);
 }
 
 void X11Backend::Handle(const xcb_generic_event_t* event)
 {
 	const uint8 type = event->response_type & 0x7f;
-	if (type == 0) {
-		HandleError(reinterpret_cast<const xcb_generic_error_t*>(event));
-		return;
-	}
-	if (fShmCompletion != 0 && type == fShmCompletion) {
+	const uint8 completion = fUpload.CompletionEvent();
+	if (completion != 0 && type == completion) {
 		const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(event);
-		Window* window = FindX(done->drawable);
-		if (window != nullptr && window->pool != nullptr)
-			window->pool->Finished(done->shmseg);
+		if (x11::Window* window = FindX(done->drawable))
+			fUpload.Completed(window->Pool(), event);
 		return;
 	}
-	if (fKeyboard.XkbEventCode() != 0 && type == fKeyboard.XkbEventCode()) {
-		fKeyboard.HandleXkbEvent(event);
+	x11::Keymap& keymap = fInput.Keys();
+	if (keymap.XkbEventCode() != 0 && type == keymap.XkbEventCode()) {
+		keymap.HandleXkbEvent(event);
 		return;
 	}
 	if (fMonitors.Handle(event))
 		return;
-	switch (type) {
-		case XCB_EXPOSE:
-		{
-			const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
-			if (Window* window = FindX(expose->window)) {
-				const x11::OwnDecoration decoration = DecorationOf(*window);
-				if (window->ownDecoration)
-					PaintDecoration(*window);
-				Paint(*window, expose->x - decoration.Left(), expose->y - decoration.Top(),
-					expose->width, expose->height);
-			}
-			break;
-		}
-		case XCB_CONFIGURE_NOTIFY:
-			HandleConfigure(reinterpret_cast<const xcb_configure_notify_event_t*>(event));
-			break;
-		case XCB_REPARENT_NOTIFY:
-		{
-			const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-			if (Window* window = FindX(reparent->window))
-				window->reparented = reparent->parent != fScreen->root;
-			break;
-		}
-		case XCB_FOCUS_IN:
-		case XCB_FOCUS_OUT:
-		{
-			const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
-			Window* window = FindX(focus->event);
-			if (window == nullptr || focus->mode == kNotifyGrab || focus->mode == kNotifyUngrab
-				|| focus->detail == kNotifyPointer)
-				break;
-			InputEvent input;
-			input.kind = InputEvent::kActivated;
-			input.active = type == XCB_FOCUS_IN;
-			if (window->ownDecoration && window->active != input.active) {
-				window->active = input.active;
-				DrawDecoration(*window, false);
-			}
-			Send(*window, input);
-			break;
-		}
-		case XCB_BUTTON_PRESS:
-		case XCB_BUTTON_RELEASE:
-			HandleButton(
-				reinterpret_cast<const xcb_button_press_event_t*>(event), type == XCB_BUTTON_PRESS);
-			break;
-		case XCB_MOTION_NOTIFY:
-		{
-			const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
-			Window* window = FindX(motion->event);
-			if (window == nullptr)
-				break;
-			const x11::OwnDecoration decoration = DecorationOf(*window);
-			const int32 x = motion->event_x - decoration.Left();
-			const int32 y = motion->event_y - decoration.Top();
-			// Over the decoration the pointer is the window manager's
-			// business, but for a drag that began on the content.
-			if (window->ownDecoration && ButtonsIn(motion->state) == 0
-				&& (x < 0 || y < 0 || x >= window->geometry.width || y >= window->geometry.height))
-				break;
-			InputEvent input;
-			input.kind = InputEvent::kMouseMoved;
-			input.where = BPoint(PixelToUnit(x, fScale), PixelToUnit(y, fScale));
-			input.buttons = ButtonsIn(motion->state);
-			input.modifiers = keys::ModifiersFor(motion->state & kModifierBits);
-			Send(*window, input);
-			break;
-		}
-		case XCB_KEY_PRESS:
-		case XCB_KEY_RELEASE:
-			HandleKey(reinterpret_cast<const xcb_key_press_event_t*>(event), type == XCB_KEY_PRESS);
-			break;
-		case XCB_MAPPING_NOTIFY:
-		{
-			const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
-			if (mapping->request == XCB_MAPPING_KEYBOARD)
-				fKeyboard.HandleMappingNotify();
-			break;
-		}
-		case XCB_CLIENT_MESSAGE:
-			HandleClientMessage(reinterpret_cast<const xcb_client_message_event_t*>(event));
-			break;
-		default:
-			break;
-	}
+	if (type < kHandlers.size() && kHandlers[type] != nullptr)
+		(this->*kHandlers[type])(event);
 }
 
-void X11Backend::HandleConfigure(const xcb_configure_notify_event_t* event)
+void X11Backend::OnError(const xcb_generic_event_t* event)
 {
-	Window* window = FindX(event->window);
-	if (window == nullptr)
-		return;
-	const x11::OwnDecoration decoration = DecorationOf(*window);
-	const PixelRect reported =
-		decoration.ContentFor(PixelRect{event->x, event->y, event->width, event->height});
-	PixelRect now = window->geometry;
-	now.width = reported.width;
-	now.height = reported.height;
-	// The new size goes to the window's thread before anything is asked of
-	// the X server: during an interactive resize the window manager may
-	// hold the server, and the window can draw at its new size meanwhile.
-	if (now.width != window->geometry.width || now.height != window->geometry.height) {
-		window->geometry.width = now.width;
-		window->geometry.height = now.height;
-		InputEvent input;
-		input.kind = InputEvent::kResized;
-		input.width = PixelsToExtent(now.width, fScale);
-		input.height = PixelsToExtent(now.height, fScale);
-		Send(*window, input);
-		if (window->ownDecoration)
-			DrawDecoration(*window, true);
-	}
-	// The frame the window draws for this size (whole units of it) answers
-	// a resize the window manager waits on; it may have been sent already.
-	const int32 frameWidth = ExtentToPixels(PixelsToExtent(now.width, fScale), fScale);
-	const int32 frameHeight = ExtentToPixels(PixelsToExtent(now.height, fScale), fScale);
-	SetCounter(*window,
-		window->resizeSync.Configured(
-			frameWidth, frameHeight, window->sentWidth, window->sentHeight));
-	// Synthetic events (the window manager's) and those of a window still
-	// on the root say where it is on the screen; a real one of a window in
-	// the manager's frame says where in the frame, so the screen is asked.
-	if ((event->response_type & 0x80) != 0 || !window->reparented) {
-		now.x = reported.x;
-		now.y = reported.y;
-	} else {
-		xcb_translate_coordinates_reply_t* where = xcb_translate_coordinates_reply(fConnection,
-			xcb_translate_coordinates(fConnection, window->window, fScreen->root, 0, 0), nullptr);
-		if (where != nullptr) {
-			now.x = where->dst_x + decoration.Left();
-			now.y = where->dst_y + decoration.Top();
-			free(where);
-		}
-	}
-	const PixelRect before = window->geometry;
-	window->geometry = now;
-	if (now.x != before.x || now.y != before.y) {
-		InputEvent input;
-		input.kind = InputEvent::kMoved;
-		input.position = BPoint(PixelToUnit(now.x, fScale), PixelToUnit(now.y, fScale));
-		Send(*window, input);
-	}
-}
-
-void X11Backend::HandleButton(const xcb_button_press_event_t* event, bool pressed)
-{
-	const uint32 button = ButtonOf(event->detail);
-	if (button == 0)
-		return;
-	if (pressed)
-		fButtons |= button;
-	else
-		fButtons &= ~button;
-	Window* window = FindX(event->event);
-	if (window == nullptr)
-		return;
-	if (window->ownDecoration) {
-		// A press on the decoration, and its release, are the decoration's.
-		if (pressed && fButtons == button && PressDecoration(*window, event))
-			return;
-		if (window->decorationPress) {
-			window->decorationPress = fButtons != 0;
-			return;
-		}
-	}
-	const x11::OwnDecoration decoration = DecorationOf(*window);
-	if (pressed) {
-		const bool again = event->event == fLastClickWindow && event->detail == fLastClickButton
-			&& event->time - fLastClickTime <= kDoubleClickMs
-			&& std::abs(event->event_x - fLastClickX) <= kDoubleClickPixels
-			&& std::abs(event->event_y - fLastClickY) <= kDoubleClickPixels;
-		fClicks = again ? fClicks + 1 : 1;
-		fLastClickWindow = event->event;
-		fLastClickButton = event->detail;
-		fLastClickTime = event->time;
-		fLastClickX = event->event_x;
-		fLastClickY = event->event_y;
-	}
-	InputEvent input;
-	input.kind = pressed ? InputEvent::kMouseDown : InputEvent::kMouseUp;
-	input.where = BPoint(PixelToUnit(event->event_x - decoration.Left(), fScale),
-		PixelToUnit(event->event_y - decoration.Top(), fScale));
-	input.buttons = fButtons;
-	input.clicks = std::max<int32>(1, fClicks);
-	input.modifiers = keys::ModifiersFor(event->state & kModifierBits);
-	Send(*window, input);
-}
-
-void X11Backend::HandleKey(const xcb_key_press_event_t* event, bool pressed)
-{
-	Window* window = FindX(event->event);
-	if (window == nullptr)
-		return;
-	const uint32 keysym = fKeyboard.Keysym(event->detail, event->state);
-	const std::string bytes = keys::BytesFor(keysym);
-	if (bytes.empty())
-		return;
-	InputEvent input;
-	input.kind = pressed ? InputEvent::kKeyDown : InputEvent::kKeyUp;
-	input.bytes = bytes;
-	input.key = keys::KeyCodeFor(keysym);
-	input.modifiers = keys::ModifiersFor(event->state & kModifierBits);
-	Send(*window, input);
-}
-
-void X11Backend::HandleClientMessage(const xcb_client_message_event_t* event)
-{
-	if (event->type != fAtoms.wmProtocols || event->format != 32)
-		return;
-	const xcb_atom_t protocol = event->data.data32[0];
-	if (protocol == fAtoms.netWmPing) {
-		// Answered here, whatever the window's thread is doing: the
-		// program is alive as long as its server thread is.
-		xcb_client_message_event_t pong = *event;
-		pong.response_type = XCB_CLIENT_MESSAGE;
-		pong.window = fScreen->root;
-		xcb_send_event(fConnection, 0, fScreen->root,
-			XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-			reinterpret_cast<const char*>(&pong));
-		return;
-	}
-	if (protocol == fAtoms.netWmSyncRequest) {
-		// The number for the configure that follows, low word first.
-		if (Window* window = FindX(event->window)) {
-			window->resizeSync.Requested(
-				int64(uint64(event->data.data32[3]) << 32 | uint64(event->data.data32[2])));
-		}
-		return;
-	}
-	if (protocol != fAtoms.wmDeleteWindow)
-		return;
-	Window* window = FindX(event->window);
-	// The window manager offers a close on every window; one without a
-	// close box of its own does not hear of it.
-	if (window == nullptr || !window->policy.closable)
-		return;
-	InputEvent input;
-	input.kind = InputEvent::kCloseRequested;
-	Send(*window, input);
-}
-
-void X11Backend::HandleError(const xcb_generic_error_t* error)
-{
+	const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
 	// Requests for a window that has just gone (the window manager's frame
 	// destroyed, an event in flight) are no fault of the program's.
 	if (error->error_code == kBadWindow)
 		return;
 	fprintf(stderr, "display server: the X server refused a request (error %u, request %u.%u)\n",
 		unsigned(error->error_code), unsigned(error->major_code), unsigned(error->minor_code));
+}
+
+void X11Backend::OnExpose(const xcb_generic_event_t* event)
+{
+	const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+	if (x11::Window* window = FindX(expose->window))
+		window->Exposed(PixelRect{expose->x, expose->y, expose->width, expose->height});
+}
+
+void X11Backend::OnConfigure(const xcb_generic_event_t* event)
+{
+	const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+	if (x11::Window* window = FindX(configure->window))
+		window->Configured(configure);
+}
+
+void X11Backend::OnReparent(const xcb_generic_event_t* event)
+{
+	const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+	if (x11::Window* window = FindX(reparent->window))
+		window->Reparented(reparent->parent != fGlobals.screen->root);
+}
+
+// Another client destroyed the window (the kit's own destroy forgets the
+// window first). The program still has it: a window it shows comes back,
+// and the window is asked to close, as by its close box.
+void X11Backend::OnDestroy(const xcb_generic_event_t* event)
+{
+	const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+	x11::Window* window = IsSynthetic(event) ? nullptr : FindX(destroyed->window);
+	if (window == nullptr)
+		return;
+	fIds.erase(destroyed->window);
+	if (window->Destroyed())
+		Show(*window);
+	if (!window->Policy().closable)
+		return;
+	InputEvent input;
+	input.kind = InputEvent::kCloseRequested;
+	fGlobals.host->HostEvent(window->Id(), input);
+}
+
+void X11Backend::OnFocus(const xcb_generic_event_t* event)
+{
+	const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+	fInput.Focus(FindX(focus->event), focus, (event->response_type & 0x7f) == XCB_FOCUS_IN);
+}
+
+void X11Backend::OnButton(const xcb_generic_event_t* event)
+{
+	const auto* button = reinterpret_cast<const xcb_button_press_event_t*>(event);
+	fInput.Button(FindX(button->event), button, (event->response_type & 0x7f) == XCB_BUTTON_PRESS);
+}
+
+void X11Backend::OnMotion(const xcb_generic_event_t* event)
+{
+	const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+	fInput.Motion(FindX(motion->event), motion);
+}
+
+void X11Backend::OnKey(const xcb_generic_event_t* event)
+{
+	const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+	fInput.Key(FindX(key->event), key, (event->response_type & 0x7f) == XCB_KEY_PRESS);
+}
+
+void X11Backend::OnMapping(const xcb_generic_event_t* event)
+{
+	const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
+	if (mapping->request == XCB_MAPPING_KEYBOARD)
+		fInput.Keys().HandleMappingNotify();
+}
+
+// Answered here, whatever the window's thread is doing: the program is alive
+// as long as its server thread is.
+void X11Backend::AnswerPing(const xcb_client_message_event_t* event)
+{
+	const xcb_window_t root = fGlobals.screen->root;
+	xcb_client_message_event_t pong = *event;
+	pong.response_type = XCB_CLIENT_MESSAGE;
+	pong.window = root;
+	xcb_send_event(fGlobals.connection, 0, root, kToRoot, reinterpret_cast<const char*>(&pong));
+}
+
+void X11Backend::OnClientMessage(const xcb_generic_event_t* event)
+{
+	const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+	const x11::Atoms& atoms = fGlobals.atoms;
+	if (message->type != atoms.wmProtocols || message->format != 32)
+		return;
+	const xcb_atom_t protocol = message->data.data32[0];
+	if (protocol == atoms.netWmPing) {
+		AnswerPing(message);
+		return;
+	}
+	x11::Window* window = FindX(message->window);
+	if (window != nullptr && protocol == atoms.netWmSyncRequest) {
+		// The number for the configure that follows, low word first.
+		window->SyncRequested(
+			int64(uint64(message->data.data32[3]) << 32 | uint64(message->data.data32[2])));
+		return;
+	}
+	// The window manager offers a close on every window; one without a
+	// close box of its own does not hear of it.
+	if (window == nullptr || protocol != atoms.wmDeleteWindow || !window->Policy().closable)
+		return;
+	InputEvent input;
+	input.kind = InputEvent::kCloseRequested;
+	fGlobals.host->HostEvent(window->Id(), input);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "translation/translator/ImageDecoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -126,9 +128,55 @@ bool ConvertInto(SDL_Surface* decoded, PixelTarget* target, std::string* error)
 	return true;
 }
 
+// A progressive JPEG is decoded a scan at a time, and each scan goes over
+// its component's whole frame again (up to 64 coefficients a block), so a
+// small file that repeats a scan thousands of times costs seconds: 25 ms a
+// scan at 8192 x 8192, whose whole decode takes 0.8 s. An encoder's
+// progression has about ten scans (libjpeg's own: 10 for colour, 6 for
+// grey). So the scans a file may have are bounded by its frame's size, the
+// largest frame the kit decodes getting 12, and for any frame by a few
+// hundred, which bounds the cost of a scan's own set-up on small frames.
+constexpr int64 kJpegScanPixelBudget = int64(12) * 8192 * 8192;
+constexpr int64 kMaxJpegScans = 256;
+
+bool IsJpegFrameMarker(uint8 marker)
+{
+	return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+// Every scan libjpeg reads starts with the bytes FF DA, and every frame
+// header with FF and its marker, so counting those pairs over the whole
+// file (and taking the largest frame any of them declares) bounds what it
+// can read, whatever the segments say; a pair inside metadata can only
+// make the bound tighter.
+bool JpegScansAllowed(const uint8* data, size_t size, std::string* error)
+{
+	int64 scans = 0;
+	int64 pixels = 1;
+	const uint8* end = data + size;
+	for (const uint8* at = data; at + 1 < end; at++) {
+		at = static_cast<const uint8*>(std::memchr(at, 0xff, size_t(end - 1 - at)));
+		if (at == nullptr)
+			break;
+		if (at[1] == 0xda)
+			scans++;
+		else if (IsJpegFrameMarker(at[1]) && end - at >= 9)
+			pixels = std::max(pixels, int64(at[5] << 8 | at[6]) * int64(at[7] << 8 | at[8]));
+	}
+	int64 allowed = std::min(kMaxJpegScans, std::max<int64>(1, kJpegScanPixelBudget / pixels));
+	if (scans > allowed) {
+		*error = "JPEG has " + std::to_string(scans) + " scans, more than the "
+			+ std::to_string(allowed) + " its size allows";
+		return false;
+	}
+	return true;
+}
+
 bool DecodeWithSdl(
 	const uint8* data, size_t size, ImageFormat format, PixelTarget* target, std::string* error)
 {
+	if (format == ImageFormat::JPEG && !JpegScansAllowed(data, size, error))
+		return false;
 	std::lock_guard<std::mutex> lock(sDecodeLock);
 	SurfacePtr surface = DecodeSurface(data, size, format, error);
 	return surface != nullptr && ConvertInto(surface.get(), target, error);
@@ -235,6 +283,76 @@ std::vector<int> GifRowOrder(int height, bool interlaced)
 	return rows;
 }
 
+// Reads an extension block, noting the transparent colour a graphics
+// control extension names for the frame after it.
+bool ReadGifExtension(GifFileType* gif, int* transparent, std::string* error)
+{
+	int function = 0;
+	GifByteType* block = nullptr;
+	if (DGifGetExtension(gif, &function, &block) == GIF_ERROR) {
+		*error = GifError(gif->Error);
+		return false;
+	}
+	if (function == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4
+		&& (block[1] & 1) != 0)
+		*transparent = block[4];
+	while (block != nullptr) {
+		if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+			*error = GifError(gif->Error);
+			return false;
+		}
+	}
+	return true;
+}
+
+// Draws the frame whose descriptor was just read onto the logical screen,
+// at the frame's own place on it. What the frame does not cover, or covers
+// with its transparent colour, shows the screen's background.
+bool DrawGifFrame(GifFileType* gif, int transparent, PixelTarget* target, std::string* error)
+{
+	const int width = gif->SWidth;
+	const int height = gif->SHeight;
+	const GifImageDesc& frame = gif->Image;
+	if (!BitmapSizeAllowed(frame.Width, frame.Height)) {
+		*error = "GIF frame is larger than the kit's bitmaps";
+		return false;
+	}
+	const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
+	if (map == nullptr) {
+		*error = "GIF frame has no colours";
+		return false;
+	}
+	size_t bytesPerRow = 0;
+	uint8* pixels = target->Allocate(width, height, &bytesPerRow);
+	if (pixels == nullptr) {
+		*error = "out of memory for the pixels";
+		return false;
+	}
+	uint32 background = GifColour(gif->SColorMap, gif->SBackGroundColor);
+	for (int y = 0; y < height; y++) {
+		uint32* row = reinterpret_cast<uint32*>(pixels + size_t(y) * bytesPerRow);
+		for (int x = 0; x < width; x++)
+			row[x] = background;
+	}
+	std::vector<GifPixelType> line(size_t(frame.Width));
+	for (int y : GifRowOrder(frame.Height, frame.Interlace)) {
+		if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR) {
+			*error = GifError(gif->Error);
+			return false;
+		}
+		int64 screenY = int64(frame.Top) + y;
+		if (screenY >= height)
+			continue;
+		uint32* row = reinterpret_cast<uint32*>(pixels + size_t(screenY) * bytesPerRow);
+		for (int x = 0; x < frame.Width; x++) {
+			int64 screenX = int64(frame.Left) + x;
+			if (screenX < width && line[size_t(x)] != transparent)
+				row[screenX] = GifColour(map, line[size_t(x)]);
+		}
+	}
+	return true;
+}
+
 // A frame with damaged data is refused whole: giflib stops at the first bad
 // code, and showing the rows before it would be showing half a picture.
 bool DecodeGif(const uint8* data, size_t size, PixelTarget* target, std::string* error)
@@ -246,9 +364,7 @@ bool DecodeGif(const uint8* data, size_t size, PixelTarget* target, std::string*
 		*error = GifError(code);
 		return false;
 	}
-	int width = gif->SWidth;
-	int height = gif->SHeight;
-	if (!BitmapSizeAllowed(width, height)) {
+	if (!BitmapSizeAllowed(gif->SWidth, gif->SHeight)) {
 		*error = "GIF is larger than the kit's bitmaps";
 		return false;
 	}
@@ -265,72 +381,17 @@ bool DecodeGif(const uint8* data, size_t size, PixelTarget* target, std::string*
 			return false;
 		}
 		if (record == EXTENSION_RECORD_TYPE) {
-			int function = 0;
-			GifByteType* block = nullptr;
-			if (DGifGetExtension(gif.get(), &function, &block) == GIF_ERROR) {
-				*error = GifError(gif->Error);
+			if (!ReadGifExtension(gif.get(), &transparent, error))
 				return false;
-			}
-			if (function == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4
-				&& (block[1] & 1) != 0)
-				transparent = block[4];
-			while (block != nullptr) {
-				if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
-					*error = GifError(gif->Error);
-					return false;
-				}
-			}
 			continue;
 		}
 		if (record != IMAGE_DESC_RECORD_TYPE)
 			continue;
-
 		if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
 			*error = GifError(gif->Error);
 			return false;
 		}
-		const GifImageDesc& frame = gif->Image;
-		if (!BitmapSizeAllowed(frame.Width, frame.Height)) {
-			*error = "GIF frame is larger than the kit's bitmaps";
-			return false;
-		}
-		const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
-		if (map == nullptr) {
-			*error = "GIF frame has no colours";
-			return false;
-		}
-
-		size_t bytesPerRow = 0;
-		uint8* pixels = target->Allocate(width, height, &bytesPerRow);
-		if (pixels == nullptr) {
-			*error = "out of memory for the pixels";
-			return false;
-		}
-		// What the frame does not cover, or covers with its transparent
-		// colour, shows the screen's background.
-		uint32 background = GifColour(gif->SColorMap, gif->SBackGroundColor);
-		for (int y = 0; y < height; y++) {
-			uint32* row = reinterpret_cast<uint32*>(pixels + size_t(y) * bytesPerRow);
-			for (int x = 0; x < width; x++)
-				row[x] = background;
-		}
-		std::vector<GifPixelType> line(size_t(frame.Width));
-		for (int y : GifRowOrder(frame.Height, frame.Interlace)) {
-			if (DGifGetLine(gif.get(), line.data(), frame.Width) == GIF_ERROR) {
-				*error = GifError(gif->Error);
-				return false;
-			}
-			int64 screenY = int64(frame.Top) + y;
-			if (screenY >= height)
-				continue;
-			uint32* row = reinterpret_cast<uint32*>(pixels + size_t(screenY) * bytesPerRow);
-			for (int x = 0; x < frame.Width; x++) {
-				int64 screenX = int64(frame.Left) + x;
-				if (screenX < width && line[size_t(x)] != transparent)
-					row[screenX] = GifColour(map, line[size_t(x)]);
-			}
-		}
-		return true;
+		return DrawGifFrame(gif.get(), transparent, target, error);
 	}
 }
 

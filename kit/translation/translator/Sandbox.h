@@ -10,12 +10,17 @@
 
 namespace kit {
 
-// Limits memory and CPU time, moves into fresh user, mount, network, IPC and
-// UTS namespaces where the kernel allows it (and goes on without them where
-// it does not), then loads the system call filter. Returns false, saying
-// why, only when the filter could not be loaded: the caller must then not
-// decode.
+// Moves into fresh user, mount, network, IPC and UTS namespaces with an
+// empty root where the kernel allows it, limits memory and CPU time, and
+// gives up every file system right through Landlock where the kernel has
+// it (going on without what the kernel does not allow), then loads the
+// system call filter. Returns false, saying why, only when the filter could
+// not be loaded: the caller must then not decode.
 bool EnterSandbox(std::string* error);
+
+// Everything EnterSandbox does but load the filter: for the probes that
+// try each wall behind it on its own.
+bool EnterWalls(std::string* error);
 
 } // namespace kit
 

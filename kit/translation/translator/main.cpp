@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "interface/BitmapLimits.h"
+#include "translation/Descriptors.h"
 #include "translation/ImageFile.h"
 #include "translation/TranslatorProtocol.h"
 #include "translation/translator/ImageDecoder.h"
@@ -88,25 +89,7 @@ private:
 
 bool Send(const TranslatorReply& reply, int fd)
 {
-	struct iovec part = {const_cast<TranslatorReply*>(&reply), sizeof(reply)};
-	struct msghdr message = {};
-	message.msg_iov = &part;
-	message.msg_iovlen = 1;
-	alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-	if (fd >= 0) {
-		message.msg_control = control;
-		message.msg_controllen = sizeof(control);
-		struct cmsghdr* header = CMSG_FIRSTHDR(&message);
-		header->cmsg_level = SOL_SOCKET;
-		header->cmsg_type = SCM_RIGHTS;
-		header->cmsg_len = CMSG_LEN(sizeof(int));
-		std::memcpy(CMSG_DATA(header), &fd, sizeof(int));
-	}
-	ssize_t sent;
-	do
-		sent = sendmsg(kTranslatorSocketFd, &message, MSG_NOSIGNAL);
-	while (sent < 0 && errno == EINTR);
-	return sent == ssize_t(sizeof(reply));
+	return SendWithDescriptor(kTranslatorSocketFd, &reply, sizeof(reply), fd, 0);
 }
 
 // _exit, not exit: nothing of the process is worth tearing down, and the
@@ -128,31 +111,21 @@ bool Send(const TranslatorReply& reply, int fd)
 const uint8* ReceiveImage(ImageFormat* format, size_t* size)
 {
 	TranslatorRequest request;
-	struct iovec part = {&request, sizeof(request)};
-	struct msghdr message = {};
-	message.msg_iov = &part;
-	message.msg_iovlen = 1;
-	alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-	message.msg_control = control;
-	message.msg_controllen = sizeof(control);
-	ssize_t got;
-	do
-		got = recvmsg(kTranslatorSocketFd, &message, MSG_CMSG_CLOEXEC);
-	while (got < 0 && errno == EINTR);
-	if (got <= 0)
+	ReceivedMessage message =
+		ReceiveWithDescriptors(kTranslatorSocketFd, &request, sizeof(request), 1, 0);
+	if (message.length <= 0)
 		_exit(0);
-	struct cmsghdr* header = CMSG_FIRSTHDR(&message);
-	if (got != ssize_t(sizeof(request)) || request.magic != kTranslatorRequestMagic
-		|| header == nullptr || header->cmsg_type != SCM_RIGHTS
-		|| header->cmsg_len != CMSG_LEN(sizeof(int)))
+	if (message.length != ssize_t(sizeof(request))
+		|| (message.flags & (MSG_TRUNC | MSG_CTRUNC)) != 0
+		|| request.magic != kTranslatorRequestMagic || message.fds.size() != 1)
 		Refuse("not a request from the kit");
-	int fd;
-	std::memcpy(&fd, CMSG_DATA(header), sizeof(int));
 	request.format[sizeof(request.format) - 1] = '\0';
 	*format = FormatFromName(request.format);
 	if (*format == ImageFormat::Unknown)
 		Refuse("no translator for this format");
 
+	// The image's descriptor closes once it is mapped, as message goes.
+	int fd = message.fds[0].Get();
 	struct stat info;
 	if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0
 		|| info.st_size > kMaxImageFileBytes)
@@ -161,7 +134,6 @@ const uint8* ReceiveImage(ImageFormat* format, size_t* size)
 	void* data = mmap(nullptr, *size, PROT_READ, MAP_PRIVATE, fd, 0);
 	if (data == MAP_FAILED)
 		Refuse(std::string("cannot map the image: ") + std::strerror(errno));
-	close(fd);
 	return static_cast<const uint8*>(data);
 }
 

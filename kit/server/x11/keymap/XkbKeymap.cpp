@@ -69,8 +69,8 @@ uint32 XkbKeymap::Keysym(xcb_keycode_t key) const
 } // namespace x11
 } // namespace kit
 
-// The module's one entry, which Keyboard.cpp finds by name.
-extern "C" __attribute__((visibility("default"))) kit::x11::Keymap* kit_make_x11_keymap()
+// The module's one entry, which Keymap.cpp finds by name.
+extern "C" __attribute__((visibility("default"))) kit::x11::KeymapModule* kit_make_x11_keymap()
 {
 	return new kit::x11::XkbKeymap();
 }

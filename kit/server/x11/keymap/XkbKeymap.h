@@ -3,14 +3,14 @@
 #ifndef KIT_SERVER_X11_KEYMAP_XKBKEYMAP_H
 #define KIT_SERVER_X11_KEYMAP_XKBKEYMAP_H
 
-#include "server/x11/Keymap.h"
+#include "server/x11/KeymapModule.h"
 
 #include <xkbcommon/xkbcommon.h>
 
 namespace kit {
 namespace x11 {
 
-class XkbKeymap : public Keymap {
+class XkbKeymap : public KeymapModule {
 public:
 	XkbKeymap() = default;
 	~XkbKeymap() override;

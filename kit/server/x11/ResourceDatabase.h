@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The desktop's settings in the X resource database (the RESOURCE_MANAGER
 // property xrdb sets on the root window), as far as the kit follows them.
-#ifndef KIT_SERVER_X11_RESOURCES_H
-#define KIT_SERVER_X11_RESOURCES_H
+#ifndef KIT_SERVER_X11_RESOURCE_DATABASE_H
+#define KIT_SERVER_X11_RESOURCE_DATABASE_H
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "server/x11/Keyboard.h"
+#include "server/x11/Keymap.h"
 
 #include "server/Keys.h"
 #include "server/Modules.h"
@@ -57,14 +57,14 @@ bool CasePair(uint32 keysym, uint32* lower, uint32* upper)
 
 } // namespace
 
-Keyboard::Keyboard() = default;
+Keymap::Keymap() = default;
 
-Keyboard::~Keyboard() = default;
+Keymap::~Keymap() = default;
 
 // XKB is set up through xcb-xkb alone, so that the keymap module, and
 // xkbcommon with it, is first loaded, and its pages first held, at the
 // first key.
-bool Keyboard::Open(xcb_connection_t* connection)
+bool Keymap::Open(xcb_connection_t* connection)
 {
 	fConnection = connection;
 	const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xkb_id);
@@ -97,7 +97,7 @@ bool Keyboard::Open(xcb_connection_t* connection)
 	return !fKeysyms.empty();
 }
 
-void Keyboard::Refresh()
+void Keymap::Refresh()
 {
 	fStale = false;
 	// A keymap that cannot be read leaves the one before in use; with none
@@ -106,14 +106,14 @@ void Keyboard::Refresh()
 		LoadCoreMapping();
 }
 
-bool Keyboard::LoadXkbKeymap()
+bool Keymap::LoadXkbKeymap()
 {
-	if (fKeymap == nullptr) {
+	if (fModule == nullptr) {
 		if (fNoModule)
 			return false;
 		std::string error;
-		auto make = reinterpret_cast<MakeKeymapFunction>(
-			LoadModuleSymbol(kKeymapModuleFile, kKeymapMakeSymbol, &error));
+		auto make =
+			ModuleFunction<MakeKeymapFunction>(kKeymapModuleFile, kKeymapMakeSymbol, &error);
 		if (make == nullptr) {
 			// Said once: the keys go on through the core mapping.
 			fNoModule = true;
@@ -121,33 +121,33 @@ bool Keyboard::LoadXkbKeymap()
 				error.c_str());
 			return false;
 		}
-		fKeymap.reset(make());
+		fModule.reset(make());
 	}
-	if (!fKeymap->Read(fConnection))
+	if (!fModule->Read(fConnection))
 		return false;
-	fDevice = fKeymap->Device();
+	fDevice = fModule->Device();
 	return true;
 }
 
-bool Keyboard::Adopt(std::unique_ptr<Keymap> keymap)
+bool Keymap::Adopt(std::unique_ptr<KeymapModule> keymap)
 {
 	if (keymap == nullptr || !keymap->Loaded())
 		return false;
-	fKeymap = std::move(keymap);
-	fDevice = fKeymap->Device();
+	fModule = std::move(keymap);
+	fDevice = fModule->Device();
 	return true;
 }
 
-void Keyboard::UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
+void Keymap::UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
 	int32 baseGroup, int32 latchedGroup, int32 lockedGroup)
 {
-	if (fKeymap != nullptr) {
-		fKeymap->UpdateState(
+	if (fModule != nullptr) {
+		fModule->UpdateState(
 			baseModifiers, latchedModifiers, lockedModifiers, baseGroup, latchedGroup, lockedGroup);
 	}
 }
 
-void Keyboard::HandleXkbEvent(const xcb_generic_event_t* event)
+void Keymap::HandleXkbEvent(const xcb_generic_event_t* event)
 {
 	// Before the first read the core keyboard's number is not known, and
 	// the keymap is to be read anyway.
@@ -173,14 +173,14 @@ void Keyboard::HandleXkbEvent(const xcb_generic_event_t* event)
 	}
 }
 
-void Keyboard::HandleMappingNotify()
+void Keymap::HandleMappingNotify()
 {
 	// With XKB, its own MapNotify says the same, with the whole keymap.
 	if (fXkbEvent == 0)
 		LoadCoreMapping();
 }
 
-void Keyboard::LoadCoreMapping()
+void Keymap::LoadCoreMapping()
 {
 	const xcb_setup_t* setup = xcb_get_setup(fConnection);
 	const int count = int(setup->max_keycode) - int(setup->min_keycode) + 1;
@@ -196,7 +196,7 @@ void Keyboard::LoadCoreMapping()
 	free(mapping);
 }
 
-uint32 Keyboard::Keysym(xcb_keycode_t key, uint16 state)
+uint32 Keymap::Keysym(xcb_keycode_t key, uint16 state)
 {
 	if (fStale) {
 		Refresh();
@@ -208,7 +208,7 @@ uint32 Keyboard::Keysym(xcb_keycode_t key, uint16 state)
 			UpdateState(state & 0xff, 0, 0, 0, 0, (state >> 13) & 3);
 	}
 	if (UsesXkb())
-		return fKeymap->Keysym(key);
+		return fModule->Keysym(key);
 	if (fPerKey <= 0 || key < fFirst)
 		return 0;
 	const size_t at = size_t(key - fFirst) * size_t(fPerKey);
@@ -217,7 +217,7 @@ uint32 Keyboard::Keysym(xcb_keycode_t key, uint16 state)
 	return Choose(fKeysyms.data() + at, fPerKey, state);
 }
 
-uint32 Keyboard::Choose(const uint32* keysyms, int count, uint16 state)
+uint32 Keymap::Choose(const uint32* keysyms, int count, uint16 state)
 {
 	auto column = [&](int i) { return i < count ? keysyms[i] : kNoSymbol; };
 	// Groups past the second, and a group the key has nothing in, fall

@@ -10,6 +10,7 @@
 // would catch that crash again. Weston 10 offers no server-side decorations,
 // so the windows show without title bars.
 
+#include "support/LauncherTitles.h"
 #include "support/Weston.h"
 
 #include <sys/stat.h>
@@ -18,9 +19,6 @@ using namespace tvk;
 
 namespace {
 
-const char* kWelcomeTitle = "Welcome to Tolvanek beta 0.1";
-const char* kLauncherTitle = "Tolvanek beta 0.1";
-const char* kGoodbyeTitle = "Tks for trying";
 const Rgb kFill{100, 100, 150};
 
 } // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "server/x11/Resources.h"
+#include "server/x11/ResourceDatabase.h"
 
 #include <algorithm>
 #include <cmath>

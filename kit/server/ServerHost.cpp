@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+// The display server as its backend's host: what the host reports of a
+// window goes into the records, and on to the window's client. Server thread.
+#include "server/ServerImpl.h"
+
+namespace kit {
+
+namespace {
+
+// Events a window certainly takes as messages: until it has, it is not
+// idle. Moves of the mouse, activation and exposure it may well coalesce
+// or drop.
+bool IsWork(const InputEvent& event)
+{
+	switch (event.kind) {
+		case InputEvent::kMouseMoved:
+		case InputEvent::kActivated:
+		case InputEvent::kExposed:
+			return false;
+		default:
+			return true;
+	}
+}
+
+// Input a modal window keeps from the windows below it: what the user does
+// with the mouse and keyboard, and the close box. What the host does to a
+// window (moves, resizes, exposures, activation) still reaches it.
+bool IsUserInput(const InputEvent& event)
+{
+	switch (event.kind) {
+		case InputEvent::kMouseDown:
+		case InputEvent::kMouseUp:
+		case InputEvent::kMouseMoved:
+		case InputEvent::kKeyDown:
+		case InputEvent::kKeyUp:
+		case InputEvent::kCloseRequested:
+			return true;
+		default:
+			return false;
+	}
+}
+
+} // namespace
+
+void DisplayServer::Impl::HostEvent(int32 id, const InputEvent& event)
+{
+	Dispatch(id, event);
+}
+
+bool DisplayServer::Impl::RecordLocked(int32 id, const InputEvent& event)
+{
+	Window* window = FindLocked(id);
+	if (window == nullptr)
+		return false;
+	// Dropped, not queued: a click behind an alert must not act once the
+	// alert has gone.
+	if (IsUserInput(event) && BlockedLocked(id))
+		return false;
+	BRect& frame = window->spec.frame;
+	switch (event.kind) {
+		case InputEvent::kResized:
+			// The host's answer to the program's own resize says nothing new.
+			if (frame.Width() == event.width && frame.Height() == event.height)
+				return false;
+			frame.right = frame.left + event.width;
+			frame.bottom = frame.top + event.height;
+			break;
+		case InputEvent::kMoved:
+			if (frame.LeftTop() == event.position)
+				return false;
+			frame.OffsetTo(event.position);
+			break;
+		case InputEvent::kActivated:
+			if (window->active == event.active)
+				return false;
+			window->active = event.active;
+			if (event.active)
+				RaiseLocked(id);
+			break;
+		case InputEvent::kMouseDown:
+		case InputEvent::kMouseUp:
+		case InputEvent::kMouseMoved:
+			window->buttons = event.buttons;
+			break;
+		default:
+			break;
+	}
+	if (IsWork(event))
+		window->deliveredSerial = ++fSerial;
+	NotifyChanged();
+	return true;
+}
+
+void DisplayServer::Impl::Dispatch(int32 id, const InputEvent& event)
+{
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		if (!RecordLocked(id, event))
+			return;
+	}
+	std::lock_guard<std::mutex> lock(fRegistryMutex);
+	auto it = fClients.find(id);
+	if (it != fClients.end())
+		it->second->ServerEvent(event);
+}
+
+} // namespace kit

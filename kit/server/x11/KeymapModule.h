@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// The server's keymap through XKB, read by xkbcommon-x11 in a module of its
+// own (keymap/, libkit-x11-keymap.so) that the X11 backend loads at the first
+// key, so that a program nobody has typed in yet maps neither xkbcommon nor
+// its keymap's pages.
+#ifndef KIT_SERVER_X11_KEYMAP_MODULE_H
+#define KIT_SERVER_X11_KEYMAP_MODULE_H
+
+#include <SupportDefs.h>
+
+#include <xcb/xcb.h>
+
+namespace kit {
+namespace x11 {
+
+class KeymapModule {
+public:
+	virtual ~KeymapModule() = default;
+
+	// Reads the core keyboard's keymap and state from the server; false,
+	// and the ones before kept, when either cannot be had.
+	virtual bool Read(xcb_connection_t* connection) = 0;
+	// Whether there is a keymap to type with.
+	virtual bool Loaded() const = 0;
+	// The core keyboard's number, which XKB's events carry; -1 before a read.
+	virtual int32 Device() const = 0;
+	// The state as XKB reports it: modifiers pressed, latched and locked,
+	// and the group likewise.
+	virtual void UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
+		int32 baseGroup, int32 latchedGroup, int32 lockedGroup) = 0;
+	// The keysym the key types in the state now; 0 for none.
+	virtual uint32 Keysym(xcb_keycode_t key) const = 0;
+};
+
+constexpr const char* kKeymapModuleFile = "libkit-x11-keymap.so";
+constexpr const char* kKeymapMakeSymbol = "kit_make_x11_keymap";
+// The module's one entry: a keymap that has read nothing yet.
+using MakeKeymapFunction = KeymapModule* (*)();
+
+} // namespace x11
+} // namespace kit
+
+#endif

@@ -1,0 +1,577 @@
+// SPDX-License-Identifier: MIT
+#include "server/x11/Window.h"
+
+#include "server/Backend.h"
+#include "server/DecorationLayout.h"
+#include "server/InputEvent.h"
+#include "server/x11/BusyCursor.h"
+#include "server/x11/MotifHints.h"
+#include "server/x11/SizeHints.h"
+#include "server/x11/WindowIcon.h"
+
+#include <xcb/shape.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace kit {
+namespace x11 {
+
+namespace {
+
+const uint32 kToRoot = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+const uint32 kUnnamedBackdrop = 0xffffffff;
+
+std::string Capitalised(std::string name)
+{
+	if (!name.empty())
+		name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+	return name;
+}
+
+} // namespace
+
+Window::Window(const Globals& globals, Upload& upload, int32 id, const WindowSpec& spec)
+	: fGlobals(globals),
+	  fUpload(upload),
+	  fId(id),
+	  fPolicy(spec.policy),
+	  fTitle(spec.title),
+	  fParent(spec.parent),
+	  fGeometry(ToPixels(spec.frame, globals.scale)),
+	  fOwnDecoration(globals.ownDecorations && spec.policy.decoration != Decoration::kNone)
+{
+}
+
+Window::~Window()
+{
+	if (fPool != nullptr)
+		fUpload.ClosePool(fId);
+	if (fCounter != 0)
+		xcb_sync_destroy_counter(fGlobals.connection, fCounter);
+	if (fWindow != 0)
+		xcb_destroy_window(fGlobals.connection, fWindow);
+}
+
+void Window::SetProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8 format,
+	uint32 count, const void* data) const
+{
+	xcb_change_property(
+		fGlobals.connection, XCB_PROP_MODE_REPLACE, window, property, type, format, count, data);
+}
+
+void Window::SetTitleOf(xcb_window_t window) const
+{
+	const Atoms& atoms = fGlobals.atoms;
+	const bool ascii = std::all_of(
+		fTitle.begin(), fTitle.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+	SetProperty(window, XCB_ATOM_WM_NAME, ascii ? xcb_atom_t(XCB_ATOM_STRING) : atoms.utf8String, 8,
+		uint32(fTitle.size()), fTitle.data());
+	SetProperty(window, atoms.netWmName, atoms.utf8String, 8, uint32(fTitle.size()), fTitle.data());
+}
+
+void Window::SetNormalHints(xcb_window_t window, const PixelRect& r) const
+{
+	const SizeHints hints = NormalHintsFor(Decoration().WindowFor(r), fPolicy);
+	SetProperty(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+		uint32(hints.words.size()), hints.words.data());
+}
+
+// The X window is made when the window is first shown, where the program
+// put it by then. A window made early and then placed (every alert is
+// centred after its size is known) would reach the window manager as
+// requests to configure it, each a round trip of the manager's before it
+// gets to the map.
+void Window::Realise(xcb_window_t transientFor)
+{
+	const PixelRect r = Decoration().WindowFor(fGeometry);
+	const xcb_screen_t* screen = fGlobals.screen;
+	const xcb_window_t window = xcb_generate_id(fGlobals.connection);
+	// White until the program names its backdrop; the content stays where
+	// it is while the window grows, so a resize shows no black. The
+	// screen's visual takes 0x00RRGGBB words as they are (see Open).
+	const uint32 values[] = {
+		fBackdrop == kUnnamedBackdrop ? screen->white_pixel : fBackdrop & 0xffffff,
+		XCB_GRAVITY_NORTH_WEST,
+		XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE
+			| XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS
+			| XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+	};
+	xcb_create_window(fGlobals.connection, XCB_COPY_FROM_PARENT, window, screen->root, int16(r.x),
+		int16(r.y), uint16(r.width), uint16(r.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+		screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
+	SetTitleOf(window);
+	SetIdentity(window);
+	SetManagerHints(window, transientFor);
+	fWindow = window;
+	if (fBusyCursor)
+		ShowCursor();
+	if (fOwnDecoration)
+		DrawDecoration(true);
+}
+
+// Whose window it is, and what it answers.
+void Window::SetIdentity(xcb_window_t window)
+{
+	const Atoms& atoms = fGlobals.atoms;
+	const std::string& instance = fGlobals.instance;
+	const std::string wmClass = instance + '\0' + Capitalised(instance) + '\0';
+	SetProperty(
+		window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, uint32(wmClass.size()), wmClass.data());
+	const std::string& machine = fGlobals.machineName;
+	if (!machine.empty()) {
+		SetProperty(window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, uint32(machine.size()),
+			machine.data());
+	}
+	const uint32 pid = uint32(getpid());
+	SetProperty(window, atoms.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+	const xcb_atom_t protocols[] = {atoms.wmDeleteWindow, atoms.netWmPing, atoms.netWmSyncRequest};
+	SetProperty(window, atoms.wmProtocols, XCB_ATOM_ATOM, 32, fGlobals.sync ? 3 : 2, protocols);
+	// A window made anew keeps its counter, and the count.
+	if (fGlobals.sync && fCounter == 0) {
+		fCounter = xcb_generate_id(fGlobals.connection);
+		xcb_sync_create_counter(fGlobals.connection, fCounter, xcb_sync_int64_t{0, 0});
+	}
+	if (fCounter != 0) {
+		SetProperty(window, atoms.netWmSyncRequestCounter, XCB_ATOM_CARDINAL, 32, 1, &fCounter);
+	}
+	SetProperty(
+		window, atoms.netWmIcon, XCB_ATOM_CARDINAL, 32, uint32(kWindowIconWords), kWindowIcon);
+}
+
+// How the window manager is to treat it.
+void Window::SetManagerHints(xcb_window_t window, xcb_window_t transientFor)
+{
+	const Atoms& atoms = fGlobals.atoms;
+	SetNormalHints(window, fGeometry);
+	// Takes the keyboard focus when the window manager gives it; shown normally.
+	const uint32 wmHints[9] = {1 | 2, 1, 1};
+	SetProperty(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, wmHints);
+
+	const xcb_atom_t type =
+		fPolicy.modal ? atoms.netWmWindowTypeDialog : atoms.netWmWindowTypeNormal;
+	SetProperty(window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32, 1, &type);
+	// A dialog belongs to its window and stays above that one alone; only a
+	// floating window stays above every other program's.
+	if (fPolicy.modal)
+		SetProperty(window, atoms.netWmState, XCB_ATOM_ATOM, 32, 1, &atoms.netWmStateModal);
+	else if (fPolicy.level == WindowLevel::kFloating)
+		SetProperty(window, atoms.netWmState, XCB_ATOM_ATOM, 32, 1, &atoms.netWmStateAbove);
+	if (transientFor != 0)
+		SetProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &transientFor);
+	// What the window's flags forbid, so that the window manager offers
+	// neither a button nor a menu entry the window would ignore.
+	MotifHints motif = MotifHintsFor(fPolicy);
+	if (fOwnDecoration) {
+		motif.words[MotifHints::kFlags] |= MotifHints::kDecorationsGiven;
+		motif.words[MotifHints::kDecorations] = 0;
+	}
+	if (!motif.Empty()) {
+		SetProperty(window, atoms.motifWmHints, atoms.motifWmHints, 32, uint32(motif.words.size()),
+			motif.words.data());
+	}
+}
+
+void Window::Show(xcb_window_t transientFor)
+{
+	fShown = true;
+	if (fWindow != 0) {
+		xcb_map_window(fGlobals.connection, fWindow);
+		return;
+	}
+	Realise(transientFor);
+	xcb_map_window(fGlobals.connection, fWindow);
+	xcb_flush(fGlobals.connection);
+	if (fPool != nullptr)
+		return;
+	// The shared memory for the first frame is made once the window manager
+	// has the map, while the window's thread draws the frame, and its pages
+	// are taken now too (the copy would fault them in one by one): what is
+	// left for the frame is a copy. A frame that comes sooner goes over the
+	// socket.
+	const size_t bytes = size_t(fGeometry.width) * size_t(fGeometry.height) * 4;
+	fPool = fUpload.MakePool(fId, bytes);
+	// A first frame that came sooner did not wait for the spares either.
+	if (fPool != nullptr && fFrame != nullptr)
+		fPool->PrepareSpares(bytes);
+}
+
+void Window::Hide()
+{
+	fShown = false;
+	if (fWindow == 0)
+		return;
+	xcb_unmap_window(fGlobals.connection, fWindow);
+	// Withdrawn, as the window manager learns from this.
+	xcb_unmap_notify_event_t notify = {};
+	notify.response_type = XCB_UNMAP_NOTIFY;
+	notify.event = fGlobals.screen->root;
+	notify.window = fWindow;
+	xcb_send_event(fGlobals.connection, 0, fGlobals.screen->root, kToRoot,
+		reinterpret_cast<const char*>(&notify));
+}
+
+void Window::Activate()
+{
+	if (fWindow == 0)
+		return;
+	// The window manager decides; without one the window is raised and
+	// takes the keyboard itself.
+	xcb_client_message_event_t message = {};
+	message.response_type = XCB_CLIENT_MESSAGE;
+	message.format = 32;
+	message.window = fWindow;
+	message.type = fGlobals.atoms.netActiveWindow;
+	message.data.data32[0] = 1; // from an application
+	message.data.data32[1] = XCB_CURRENT_TIME;
+	xcb_send_event(fGlobals.connection, 0, fGlobals.screen->root, kToRoot,
+		reinterpret_cast<const char*>(&message));
+	const uint32 above = XCB_STACK_MODE_ABOVE;
+	ConfigureWindow(XCB_CONFIG_WINDOW_STACK_MODE, &above);
+}
+
+void Window::SetTitle(const std::string& title)
+{
+	fTitle = title;
+	if (fWindow == 0)
+		return;
+	SetTitleOf(fWindow);
+	if (fOwnDecoration)
+		DrawDecoration(true);
+}
+
+void Window::ConfigureWindow(uint16 mask, const uint32* values) const
+{
+	xcb_configure_window(fGlobals.connection, fWindow, mask, values);
+}
+
+void Window::SetFrame(const PixelRect& r)
+{
+	if (fWindow == 0) {
+		fGeometry = r;
+		return;
+	}
+	// A fixed size is fixed in the hints too, or the window manager refuses it.
+	if (r.width != fGeometry.width || r.height != fGeometry.height)
+		SetNormalHints(fWindow, r);
+	const PixelRect w = Decoration().WindowFor(r);
+	const uint32 values[] = {uint32(w.x), uint32(w.y), uint32(w.width), uint32(w.height)};
+	ConfigureWindow(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+			| XCB_CONFIG_WINDOW_HEIGHT,
+		values);
+}
+
+void Window::UserResize(int32 width, int32 height)
+{
+	if (fWindow == 0) {
+		fGeometry.width = width;
+		fGeometry.height = height;
+		return;
+	}
+	const PixelRect w = Decoration().WindowFor(PixelRect{0, 0, width, height});
+	const uint32 values[] = {uint32(w.width), uint32(w.height)};
+	ConfigureWindow(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+}
+
+void Window::UserMove(int32 x, int32 y)
+{
+	if (fWindow == 0) {
+		fGeometry.x = x;
+		fGeometry.y = y;
+		return;
+	}
+	const PixelRect w = Decoration().WindowFor(PixelRect{x, y, 1, 1});
+	const uint32 values[] = {uint32(w.x), uint32(w.y)};
+	ConfigureWindow(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+}
+
+// The X server fills a window's new pixels with its background itself, at
+// once, before its program has heard that the window grew.
+void Window::SetBackdrop(uint32 colour)
+{
+	if (fBackdrop == colour)
+		return;
+	fBackdrop = colour;
+	if (fWindow == 0)
+		return;
+	// The screen's visual takes 0x00RRGGBB words as they are (see Open).
+	const uint32 pixel = colour & 0xffffff;
+	xcb_change_window_attributes(fGlobals.connection, fWindow, XCB_CW_BACK_PIXEL, &pixel);
+}
+
+void Window::Present(std::shared_ptr<const Frame> frame)
+{
+	fUnsent = UnionOf(fUnsent, frame->Damaged());
+	fFrame = std::move(frame);
+	SendLatest();
+}
+
+void Window::SendLatest()
+{
+	// A window not shown yet gets its frame at its first exposure.
+	if (fFrame == nullptr || fWindow == 0)
+		return;
+	const Frame& frame = *fFrame;
+	// A window of another size shows nothing of the frame before.
+	const PixelRect changed = fSentWidth == frame.width && fSentHeight == frame.height
+		? ClampedTo(fUnsent, frame.width, frame.height)
+		: PixelRect{0, 0, frame.width, frame.height};
+	fUpload.Put(fWindow, fPool.get(), frame, changed, ContentLeft(), ContentTop());
+	// The server has (or will have, in the order it takes requests) the
+	// whole frame of this size.
+	fUnsent = PixelRect{0, 0, 0, 0};
+	fSentWidth = frame.width;
+	fSentHeight = frame.height;
+	// After the frame's requests: the server shows the frame before the
+	// window manager hears that it may show the window at its size.
+	SetCounter(fResizeSync.Sent(frame.width, frame.height));
+}
+
+// A part of the window the server lost, from what it was last sent: the
+// latest frame, which every upload sends at once.
+void Window::Exposed(const PixelRect& area)
+{
+	if (fOwnDecoration)
+		PaintDecoration();
+	if (fFrame == nullptr || fSentWidth != fFrame->width || fSentHeight != fFrame->height)
+		return;
+	const int32 left = ContentLeft();
+	const int32 top = ContentTop();
+	fUpload.Put(fWindow, fPool.get(), *fFrame,
+		PixelRect{area.x - left, area.y - top, area.width, area.height}, left, top);
+}
+
+void Window::SetCounter(std::optional<int64> value) const
+{
+	if (!value || fCounter == 0)
+		return;
+	const xcb_sync_int64_t to = {int32(uint64(*value) >> 32), uint32(uint64(*value))};
+	xcb_sync_set_counter(fGlobals.connection, fCounter, to);
+}
+
+void Window::Send(const InputEvent& event) const
+{
+	fGlobals.host->HostEvent(fId, event);
+}
+
+void Window::Configured(const xcb_configure_notify_event_t* event)
+{
+	PixelRect now = fGeometry;
+	// A synthetic event says where the window manager put the window, and
+	// nothing more: any client may send one, and only the X server's own
+	// say what size the window has.
+	const bool synthetic = (event->response_type & 0x80) != 0;
+	if (!synthetic) {
+		const PixelRect content =
+			Decoration().ContentFor(PixelRect{0, 0, event->width, event->height});
+		now.width = content.width;
+		now.height = content.height;
+	}
+	ConfiguredSize(now);
+	now = ReportedPosition(event, now);
+	now.x += ContentLeft();
+	now.y += ContentTop();
+	const PixelRect before = fGeometry;
+	fGeometry = now;
+	if (now.x != before.x || now.y != before.y) {
+		InputEvent input;
+		input.kind = InputEvent::kMoved;
+		input.position =
+			BPoint(PixelToUnit(now.x, fGlobals.scale), PixelToUnit(now.y, fGlobals.scale));
+		Send(input);
+	}
+}
+
+void Window::ConfiguredSize(const PixelRect& now)
+{
+	const float scale = fGlobals.scale;
+	// The new size goes to the window's thread before anything is asked of
+	// the X server: during an interactive resize the window manager may
+	// hold the server, and the window can draw at its new size meanwhile.
+	if (now.width != fGeometry.width || now.height != fGeometry.height) {
+		fGeometry.width = now.width;
+		fGeometry.height = now.height;
+		InputEvent input;
+		input.kind = InputEvent::kResized;
+		input.width = PixelsToExtent(now.width, scale);
+		input.height = PixelsToExtent(now.height, scale);
+		Send(input);
+		if (fOwnDecoration)
+			DrawDecoration(true);
+	}
+	// The frame the window draws for this size (whole units of it) answers
+	// a resize the window manager waits on; it may have been sent already.
+	const int32 frameWidth = ExtentToPixels(PixelsToExtent(now.width, scale), scale);
+	const int32 frameHeight = ExtentToPixels(PixelsToExtent(now.height, scale), scale);
+	SetCounter(fResizeSync.Configured(frameWidth, frameHeight, fSentWidth, fSentHeight));
+}
+
+// Synthetic events (the window manager's) and those of a window still on
+// the root say where it is on the screen; a real one of a window in the
+// manager's frame says where in the frame, so the screen is asked.
+PixelRect Window::ReportedPosition(const xcb_configure_notify_event_t* event, PixelRect now) const
+{
+	if ((event->response_type & 0x80) != 0 || !fReparented) {
+		now.x = event->x;
+		now.y = event->y;
+		return now;
+	}
+	xcb_connection_t* connection = fGlobals.connection;
+	xcb_translate_coordinates_reply_t* where = xcb_translate_coordinates_reply(connection,
+		xcb_translate_coordinates(connection, fWindow, fGlobals.screen->root, 0, 0), nullptr);
+	if (where != nullptr) {
+		now.x = where->dst_x;
+		now.y = where->dst_y;
+		free(where);
+	}
+	return now;
+}
+
+void Window::SetBusyCursor(bool busy)
+{
+	if (fBusyCursor == busy)
+		return;
+	fBusyCursor = busy;
+	if (fWindow != 0)
+		ShowCursor();
+}
+
+// The busy cursor, or none of the window's own: the root's shows through.
+void Window::ShowCursor()
+{
+	const uint32 cursor = fBusyCursor && fGlobals.busyCursor != nullptr
+		? fGlobals.busyCursor->Get(fGlobals.connection, fGlobals.screen)
+		: uint32(XCB_CURSOR_NONE);
+	xcb_change_window_attributes(fGlobals.connection, fWindow, XCB_CW_CURSOR, &cursor);
+}
+
+x11::OwnDecoration Window::Decoration() const
+{
+	return x11::OwnDecoration(fOwnDecoration ? fPolicy.decoration : kit::Decoration::kNone, fTitle,
+		fGeometry.width, fGeometry.height, fGlobals.scale);
+}
+
+bool Window::OnContent(int32 x, int32 y) const
+{
+	x -= ContentLeft();
+	y -= ContentTop();
+	return x >= 0 && y >= 0 && x < fGeometry.width && y < fGeometry.height;
+}
+
+// Draws the tab and border for the window's size, title and focus, and
+// (when its size or title changed) cuts the X window to their shape.
+void Window::DrawDecoration(bool reshape)
+{
+	if (fWindow == 0)
+		return;
+	const x11::OwnDecoration decoration = Decoration();
+	decoration.Draw(&fDecoration, fActive);
+	if (reshape && fGlobals.shape) {
+		std::vector<xcb_rectangle_t> rects;
+		for (const PixelRect& r : decoration.Shape())
+			rects.push_back({int16(r.x), int16(r.y), uint16(r.width), uint16(r.height)});
+		xcb_shape_rectangles(fGlobals.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+			XCB_CLIP_ORDERING_UNSORTED, fWindow, 0, 0, uint32(rects.size()), rects.data());
+	}
+	PaintDecoration();
+}
+
+void Window::PaintDecoration()
+{
+	if (fDecoration.pixels.empty() || fWindow == 0)
+		return;
+	for (const PixelRect& part : Decoration().Around())
+		fUpload.Put(fWindow, nullptr, fDecoration, part);
+}
+
+void Window::Focused(bool active)
+{
+	if (!fOwnDecoration || fActive == active)
+		return;
+	fActive = active;
+	DrawDecoration(false);
+}
+
+bool Window::DecorationPressed(bool held)
+{
+	const bool was = fDecorationPress;
+	fDecorationPress = was && held;
+	return was;
+}
+
+// The close and zoom boxes do what they do here; moves and resizes go to
+// the window manager, as through its own frame.
+Window::Press Window::PressAt(const xcb_button_press_event_t* event)
+{
+	if (!fOwnDecoration || OnContent(event->event_x, event->event_y))
+		return Press::kContent;
+	const DecorationHit hit =
+		Decoration().Hit(event->event_x, event->event_y, fPolicy.resizableH, fPolicy.resizableV);
+	if (hit.part == DecorationPart::kContent)
+		return Press::kContent;
+	fDecorationPress = true;
+	if (event->detail != 1)
+		return Press::kDecoration;
+	if (hit.part == DecorationPart::kCloseBox) {
+		if (fPolicy.closable) {
+			InputEvent input;
+			input.kind = InputEvent::kCloseRequested;
+			Send(input);
+		}
+		return Press::kDecoration;
+	}
+	if (hit.part == DecorationPart::kZoomBox) {
+		if (fPolicy.zoomable && fPolicy.Resizable())
+			ToggleMaximized();
+		return Press::kDecoration;
+	}
+	const int32 direction = x11::MoveResizeDirection(hit, fPolicy.movable);
+	if (direction < 0)
+		return Press::kDecoration;
+	// The window manager takes the pointer from here on.
+	xcb_ungrab_pointer(fGlobals.connection, event->time);
+	fDecorationPress = false;
+	xcb_client_message_event_t message = {};
+	message.response_type = XCB_CLIENT_MESSAGE;
+	message.format = 32;
+	message.window = fWindow;
+	message.type = fGlobals.atoms.netWmMoveResize;
+	message.data.data32[0] = uint32(event->root_x);
+	message.data.data32[1] = uint32(event->root_y);
+	message.data.data32[2] = uint32(direction);
+	message.data.data32[3] = event->detail;
+	message.data.data32[4] = 1; // from an application
+	xcb_send_event(fGlobals.connection, 0, fGlobals.screen->root, kToRoot,
+		reinterpret_cast<const char*>(&message));
+	return Press::kHandedOver;
+}
+
+void Window::ToggleMaximized()
+{
+	xcb_client_message_event_t message = {};
+	message.response_type = XCB_CLIENT_MESSAGE;
+	message.format = 32;
+	message.window = fWindow;
+	message.type = fGlobals.atoms.netWmState;
+	message.data.data32[0] = 2; // toggle
+	message.data.data32[1] = fGlobals.atoms.netWmStateMaximizedVert;
+	message.data.data32[2] = fGlobals.atoms.netWmStateMaximizedHorz;
+	message.data.data32[3] = 1; // from an application
+	xcb_send_event(fGlobals.connection, 0, fGlobals.screen->root, kToRoot,
+		reinterpret_cast<const char*>(&message));
+}
+
+bool Window::Destroyed()
+{
+	// The segments and the counter are the connection's, and serve the
+	// window made anew.
+	fWindow = 0;
+	fReparented = false;
+	return fShown;
+}
+
+} // namespace x11
+} // namespace kit

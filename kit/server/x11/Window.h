@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// One kit window as an X window: what it tells the window manager, the
+// geometry the server reports, and its latest frame, sent once and again
+// for every exposure. The X window is made when the window is first shown.
+// Lives on the server thread.
+#ifndef KIT_SERVER_X11_WINDOW_H
+#define KIT_SERVER_X11_WINDOW_H
+
+#include "render/Units.h"
+#include "server/Frame.h"
+#include "server/WindowDescription.h"
+#include "server/x11/Globals.h"
+#include "server/x11/OwnDecoration.h"
+#include "server/x11/ResizeSync.h"
+#include "server/x11/Upload.h"
+
+#include <xcb/sync.h>
+#include <xcb/xcb.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kit {
+
+struct InputEvent;
+
+namespace x11 {
+
+class Window {
+public:
+	Window(const Globals& globals, Upload& upload, int32 id, const WindowSpec& spec);
+	~Window();
+	Window(const Window&) = delete;
+	Window& operator=(const Window&) = delete;
+
+	int32 Id() const { return fId; }
+	// 0 until the window is first shown, and after another client destroyed it.
+	xcb_window_t XWindow() const { return fWindow; }
+	const WindowPolicy& Policy() const { return fPolicy; }
+	int32 Parent() const { return fParent; }
+	FramePool* Pool() const { return fPool.get(); }
+
+	// Maps the window, made first where it is not yet; `transientFor` is the
+	// X window of the window a dialog belongs to, or 0.
+	void Show(xcb_window_t transientFor);
+	void Hide();
+	void Activate();
+	void SetTitle(const std::string& title);
+	void SetFrame(const PixelRect& r);
+	void UserResize(int32 width, int32 height);
+	void UserMove(int32 x, int32 y);
+	void SetBackdrop(uint32 colour);
+	void Present(std::shared_ptr<const Frame> frame);
+	void SetBusyCursor(bool busy);
+
+	// The kit's own decoration (KIT_DECORATIONS=beos): where the content
+	// lies in the X window, and what a press does.
+	bool OwnDecoration() const { return fOwnDecoration; }
+	int32 ContentLeft() const { return Decoration().Left(); }
+	int32 ContentTop() const { return Decoration().Top(); }
+	bool OnContent(int32 x, int32 y) const;
+	enum class Press { kContent, kDecoration, kHandedOver };
+	// A press at the X window's point: on the content, or the decoration's
+	// own (its boxes), or handed to the window manager (a move or resize).
+	Press PressAt(const xcb_button_press_event_t* event);
+	// Whether the buttons down now went down on the decoration; `held`
+	// says whether any still are.
+	bool DecorationPressed(bool held);
+	void Focused(bool active);
+
+	// What the X server and the window manager report of it.
+	void Exposed(const PixelRect& area);
+	void Configured(const xcb_configure_notify_event_t* event);
+	void Reparented(bool intoFrame) { fReparented = intoFrame; }
+	void SyncRequested(int64 value) { fResizeSync.Requested(value); }
+	// Another client destroyed the X window: nothing more goes to it. Whether
+	// the window was shown, and so is to be shown anew.
+	bool Destroyed();
+
+private:
+	void Realise(xcb_window_t transientFor);
+	void SetIdentity(xcb_window_t window);
+	void SetManagerHints(xcb_window_t window, xcb_window_t transientFor);
+	void SetProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8 format,
+		uint32 count, const void* data) const;
+	void SetTitleOf(xcb_window_t window) const;
+	void SetNormalHints(xcb_window_t window, const PixelRect& r) const;
+	void ConfigureWindow(uint16 mask, const uint32* values) const;
+	void ConfiguredSize(const PixelRect& now);
+	PixelRect ReportedPosition(const xcb_configure_notify_event_t* event, PixelRect now) const;
+	void SetCounter(std::optional<int64> value) const;
+	// What the latest frame changed, to the server.
+	void SendLatest();
+	void Send(const InputEvent& event) const;
+	x11::OwnDecoration Decoration() const;
+	void DrawDecoration(bool reshape);
+	void PaintDecoration();
+	void ToggleMaximized();
+	void ShowCursor();
+
+	const Globals& fGlobals;
+	Upload& fUpload;
+	const int32 fId;
+	xcb_window_t fWindow = 0;
+	WindowPolicy fPolicy;
+	// What the X window is made with.
+	std::string fTitle;
+	int32 fParent = 0;
+	bool fShown = false;
+	bool fReparented = false;
+	// As the X server last reported it; before the X window is made,
+	// where it is to be made.
+	PixelRect fGeometry;
+	uint32 fBackdrop = 0xffffffff; // the window's background, 0xAARRGGBB
+	// The latest frame: the X server has it, or will with the next upload.
+	std::shared_ptr<const Frame> fFrame;
+	// Where the window's frames are copied to, when the server shares
+	// memory with us.
+	std::shared_ptr<FramePool> fPool;
+	// What of `fFrame` the server has not been sent yet, and the size of
+	// the frame it was sent last.
+	PixelRect fUnsent;
+	int32 fSentWidth = 0;
+	int32 fSentHeight = 0;
+	// Told when a resize's frame is on the server (0: no counter).
+	xcb_sync_counter_t fCounter = 0;
+	ResizeSync fResizeSync;
+	bool fBusyCursor = false;
+	bool fOwnDecoration = false;
+	bool fActive = false;
+	bool fDecorationPress = false;
+	Frame fDecoration; // the X window's pixels around the content, as last drawn
+};
+
+} // namespace x11
+} // namespace kit
+
+#endif
