@@ -224,6 +224,16 @@ private:
 	void CheckLayout(int rootFd, const struct stat& rootStat)
 	{
 		MendModes(rootFd, rootStat, fRoot, 0, "");
+		// A folder with neither is some other folder given by mistake: a
+		// volume's folders are not made in it.
+		struct stat st;
+		if (fstatat(rootFd, "beos", &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT
+			&& fstatat(rootFd, kHome, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+			Problem(fRoot,
+				"has neither beos nor home: not a BeOS volume, so none of a volume's "
+				"folders is made in it");
+			return;
+		}
 		Fd beos(LayoutFolder(rootFd, "beos", "beos", 0, ""));
 		Fd bin(beos.IsValid() ? LayoutFolder(beos.Get(), "bin", kToolFolder, 0, "") : -1);
 		Fd home(LayoutFolder(rootFd, kHome, kHome, S_IRWXU, "could not be written by you"));

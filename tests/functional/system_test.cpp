@@ -1036,6 +1036,16 @@ const DamageCase kDamageCases[] = {
 			t.File("home", "a file of the user's where home belongs");
 		},
 		{}, {"/home: is a file, not a folder; left as it is, as it may be yours"}, 1},
+	{"NotAVolumeAtAll",
+		[](Tree& t, uid_t) {
+			fs::remove_all(t.root / "beos");
+			fs::remove_all(t.root / "home");
+			t.File("notes.txt", "a folder given by mistake");
+		},
+		{},
+		{": has neither beos nor home: not a BeOS volume, so none of a volume's folders is "
+		 "made in it"},
+		1},
 	{"MendedAndLeftTogether",
 		[](Tree& t, uid_t) {
 			fs::permissions(t.root / "beos/bin/CheckBFS", fs::perms(0600));
