@@ -6,6 +6,7 @@
 
 #include "support/Display.h"
 #include "support/InstalledFiles.h"
+#include "support/Notifications.h"
 #include "support/Program.h"
 #include "support/Session.h"
 #include "support/Users.h"
@@ -949,120 +950,6 @@ TEST_F(Installation, HomeTheUserCannotWriteIsToldBeforeStarting)
 
 // --- the report is found ------------------------------------------------------
 
-namespace {
-
-// A session bus of the test's own, its socket in the test's folder; the
-// address is empty when none could be started.
-class PrivateSessionBus {
-public:
-	explicit PrivateSessionBus(const fs::path& dir)
-	{
-		fs::create_directories(dir);
-		const fs::path config = dir / "session.conf";
-		WriteFile(config,
-			"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
-			" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-			"<busconfig>\n  <type>session</type>\n  <listen>unix:dir="
-				+ dir.string()
-				+ "</listen>\n  <auth>EXTERNAL</auth>\n"
-				  "  <policy context=\"default\">\n    <allow send_destination=\"*\"/>\n"
-				  "    <allow receive_sender=\"*\"/>\n    <allow own=\"*\"/>\n"
-				  "  </policy>\n</busconfig>\n");
-		fDaemon = std::make_unique<Process>(
-			std::vector<std::string>{"/usr/bin/dbus-daemon", "--config-file=" + config.string(),
-				"--nofork", "--nopidfile", "--print-address=1"},
-			std::map<std::string, std::string>{}, dir);
-		Eventually([&] { return fDaemon->Stdout().find('\n') != std::string::npos; });
-		const std::string out = fDaemon->Stdout();
-		if (out.find('\n') != std::string::npos)
-			fAddress = out.substr(0, out.find('\n'));
-	}
-
-	const std::string& Address() const { return fAddress; }
-
-private:
-	std::unique_ptr<Process> fDaemon;
-	std::string fAddress;
-};
-
-// The desktop's notification service on `bus`, answering each notification
-// as `answer` says (default, close, none), noting each in `log`.
-std::unique_ptr<Process> StartNotificationService(
-	const PrivateSessionBus& bus, const fs::path& log, const std::string& answer)
-{
-	const fs::path dir = log.parent_path() / ("service-" + answer);
-	fs::create_directories(dir);
-	auto service = std::make_unique<Process>(
-		std::vector<std::string>{
-			(BinaryDir() / "tests" / "fake-notifications").string(), log.string(), answer},
-		std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}}, dir);
-	Eventually([&] { return service->Stdout() == "ready\n"; });
-	return service;
-}
-
-// The notifications the service was asked to show, each its fields.
-std::vector<std::map<std::string, std::string>> Notifications(const fs::path& log)
-{
-	std::vector<std::map<std::string, std::string>> shown(1);
-	std::istringstream in(ReadFile(log));
-	for (std::string line; std::getline(in, line);) {
-		if (line.empty()) {
-			shown.emplace_back();
-			continue;
-		}
-		const size_t colon = line.find(": ");
-		shown.back()[line.substr(0, colon)] =
-			colon == std::string::npos ? "" : line.substr(colon + 2);
-	}
-	shown.pop_back();
-	return shown;
-}
-
-// A folder with an xdg-open that only notes what it was asked to open, to
-// put first on PATH.
-fs::path FakeOpener(const fs::path& dir, const fs::path& opened)
-{
-	fs::create_directories(dir);
-	WriteFile(dir / "xdg-open",
-		"#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + opened.string() + ".new' && mv '"
-			+ opened.string() + ".new' '" + opened.string() + "'\n");
-	fs::permissions(dir / "xdg-open", fs::perms(0755));
-	return dir;
-}
-
-std::string WithOpener(const fs::path& dir)
-{
-	const char* path = getenv("PATH");
-	return dir.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin");
-}
-
-// The launcher prints the message each button sends, and nothing else.
-bool OnlyTheLaunchersOwnOutput(const std::string& out)
-{
-	std::istringstream in(out);
-	for (std::string line; std::getline(in, line);) {
-		if (line.rfind("Performing....:  BMessage(", 0) != 0 && line.rfind("    ", 0) != 0
-			&& line != "}")
-			return false;
-	}
-	return true;
-}
-
-// Whether a report watch of the installation in `prefix` still runs.
-bool WatchRuns(const fs::path& prefix)
-{
-	const std::string watch = (prefix / "lib" / "tolvanek" / "report-watch").string();
-	std::error_code error;
-	for (const auto& entry : fs::directory_iterator("/proc", error)) {
-		std::string command = ReadFile(entry.path() / "cmdline");
-		if (command.compare(0, watch.size() + 1, watch + '\0') == 0)
-			return true;
-	}
-	return false;
-}
-
-} // namespace
-
 // Each report CheckBFS writes is told by a notification naming where the
 // report really is; its action opens the report with the desktop's viewer.
 TEST_F(Installation, ANewReportIsToldByANotificationWhoseActionOpensIt)
@@ -1106,7 +993,9 @@ TEST_F(Installation, ANewReportIsToldByANotificationWhoseActionOpensIt)
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
 	EXPECT_EQ(session.Proc().Stderr(), "");
 	EXPECT_TRUE(OnlyTheLaunchersOwnOutput(session.Proc().Stdout())) << session.Proc().Stdout();
-	EXPECT_TRUE(Eventually([&] { return !WatchRuns(prefix); })) << "the watch outlived its use";
+	EXPECT_TRUE(Eventually([&] {
+		return !WatchRuns(prefix / "lib" / "tolvanek" / "report-watch");
+	})) << "the watch outlived its use";
 }
 
 // Where the desktop shows no notifications, the launcher runs as ever:
@@ -1154,8 +1043,9 @@ TEST_F(Installation, WithoutANotificationServiceNothingIsToldAndNothingBreaks)
 		EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
 		EXPECT_EQ(session.Proc().Stderr(), "");
 		EXPECT_TRUE(OnlyTheLaunchersOwnOutput(session.Proc().Stdout())) << session.Proc().Stdout();
-		EXPECT_TRUE(Eventually([&] { return !WatchRuns(prefix); }))
-			<< "the watch outlived the launcher";
+		EXPECT_TRUE(Eventually([&] {
+			return !WatchRuns(prefix / "lib" / "tolvanek" / "report-watch");
+		})) << "the watch outlived the launcher";
 		EXPECT_FALSE(fs::exists(opened));
 	}
 }
