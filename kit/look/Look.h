@@ -31,6 +31,24 @@ constexpr float kDefaultButtonInset = 3.0f;
 // behind the button (its parent's view colour) for the corners.
 void DrawButton(Painter& p, BRect bounds, const char* label, uint32 state, rgb_color background);
 
+enum TextFieldState : uint32 {
+	kTextFieldFocused = 1 << 0, // the navigation colour frame
+	kTextFieldDisabled = 1 << 1
+};
+
+// Space the field's frame takes on each side of the text inside it, in units.
+constexpr float kTextFieldInset = 2.0f;
+
+// The sunken frame and face of a text field around `frame` (its outer edge).
+void DrawTextField(Painter& p, BRect frame, uint32 state);
+// What the text inside the field is drawn in, and behind it.
+rgb_color TextFieldBackground(uint32 state);
+rgb_color TextFieldText(uint32 state);
+// A control's label beside its field, at the field's baseline.
+void DrawControlLabel(Painter& p, const char* label, BPoint baseline, bool disabled);
+// Behind selected text on `background`.
+rgb_color TextHighlightColor(rgb_color background);
+
 // A box border on a box whose view colour is `viewColor`.
 void DrawBoxBorder(Painter& p, BRect bounds, border_style style, rgb_color viewColor);
 

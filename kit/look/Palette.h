@@ -37,6 +37,16 @@ constexpr rgb_color kButtonFrame = kControlBorder;
 constexpr rgb_color kButtonDefaultFrame = {80, 80, 80, 255};
 constexpr rgb_color kButtonDisabledLabel = {136, 136, 136, 255};
 
+// Text fields: white, sunk into the panel; the navigation colour frames
+// the one that has the focus.
+constexpr rgb_color kTextFieldBackground = {255, 255, 255, 255};
+constexpr rgb_color kTextFieldDisabledBackground = {232, 232, 232, 255};
+constexpr rgb_color kTextFieldShadow = {184, 184, 184, 255};
+constexpr rgb_color kTextFieldLight = {255, 255, 255, 255};
+constexpr rgb_color kTextFieldFrame = kControlBorder;
+constexpr rgb_color kTextFieldDisabledFrame = {168, 168, 168, 255};
+constexpr rgb_color kTextDisabled = {136, 136, 136, 255};
+
 // Alert icons.
 constexpr rgb_color kIconOutline = {0, 0, 0, 255};
 constexpr rgb_color kIconShadow = {128, 128, 128, 255};
