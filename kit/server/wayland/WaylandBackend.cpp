@@ -825,8 +825,14 @@ void WaylandBackend::Key(uint32 key, bool pressed)
 
 void WaylandBackend::SendKey(uint32 key, bool pressed)
 {
-	const uint32 keysym = fKeys.Keysym(key);
-	const std::string bytes = keys::BytesFor(keysym);
+	uint32 keysym = fKeys.Keysym(key);
+	// A dead key types nothing; the key after it types what the two make.
+	std::string composed;
+	if (pressed && fKeyWindow != 0)
+		keysym = fKeys.Compose(keysym, &composed);
+	std::string bytes = !composed.empty() ? composed : keys::BytesFor(keysym);
+	if (bytes.empty() && keysym != 0)
+		bytes = fKeys.Text(keysym);
 	if (fKeyWindow == 0 || bytes.empty())
 		return;
 	InputEvent input;

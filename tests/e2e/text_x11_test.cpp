@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The clipboard shared with other X clients: text another program (xclip)
-// puts on the CLIPBOARD selection pastes into a kit text control with
-// Ctrl+V, and text copied there with Ctrl+C (or cut with Alt+X, the
-// Command key) is what xclip reads back, small and large.
+// Text on a real X server: keys typed with the desktop's layout, dead keys
+// among them, into a kit text control; and the clipboard shared with other
+// X clients: text another program (xclip) puts on the CLIPBOARD selection
+// pastes with Ctrl+V, and text copied there with Ctrl+C (or cut with Alt+X,
+// the Command key) is what xclip reads back, small and large.
 
 #include "support/Display.h"
 
@@ -26,11 +27,12 @@ std::string LastText(const std::string& out)
 	return last;
 }
 
-class Clipboard : public testing::Test {
+class TextOnX11 : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		const std::string missing = MissingPrograms({"Xvfb", "openbox", "xdotool", "xclip"});
+		const std::string missing =
+			MissingPrograms({"Xvfb", "openbox", "xdotool", "xclip", "setxkbmap", "wmctrl"});
 		if (!missing.empty())
 			GTEST_SKIP() << "needs " << missing << ", which are not installed";
 		fDisplay = std::make_unique<XDisplay>(XDisplay::kOpenbox);
@@ -70,7 +72,7 @@ protected:
 
 } // namespace
 
-TEST_F(Clipboard, TextGoesBothWaysBetweenXclipAndATextControl)
+TEST_F(TextOnX11, TextGoesBothWaysBetweenXclipAndATextControl)
 {
 	Process echo({(BinaryDir() / "tests" / "text-echo").string()}, fDisplay->Env(), fDir.Path());
 	auto window = fDisplay->AwaitWindow(kEchoClass, kEchoTitle);
@@ -102,6 +104,45 @@ TEST_F(Clipboard, TextGoesBothWaysBetweenXclipAndATextControl)
 	EXPECT_EQ(LastText(echo.Stdout()), "");
 
 	fXclip.reset();
+	ToolOutput closed = fDisplay->Tool({"wmctrl", "-ic", std::to_string(window->id)});
+	EXPECT_EQ(echo.Wait(kPatienceMs), 0);
+}
+
+// What a layout's keys type, by their place on the keyboard (the evdev
+// codes setxkbmap gives Xvfb): a dead accent then a letter is one accented
+// letter; a letter beyond ASCII is itself.
+struct LayoutCase {
+	const char* name;
+	std::vector<std::string> setxkbmap;
+	std::vector<std::string> keys; // key codes, in order
+	const char* typed;
+};
+
+TEST_F(TextOnX11, LayoutsAndDeadKeysTypeTheirCharacters)
+{
+	const LayoutCase cases[] = {
+		{"IntlDeadAcute", {"-layout", "us", "-variant", "intl"}, {"48", "26"}, "\xc3\xa9"},
+		{"IntlDeadThenSpace", {"-layout", "us", "-variant", "intl"}, {"48", "65"}, "'"},
+		{"GermanUmlaut", {"-layout", "de"}, {"34"}, "\xc3\xbc"},
+		{"GermanDeadCircumflex", {"-layout", "de"}, {"49", "30"}, "\xc3\xbb"},
+	};
+	Process echo({(BinaryDir() / "tests" / "text-echo").string()}, fDisplay->Env(), fDir.Path());
+	auto window = fDisplay->AwaitWindow(kEchoClass, kEchoTitle);
+	ASSERT_TRUE(window) << "the program showed no window; stderr:\n" << echo.Stderr();
+	ASSERT_TRUE(fDisplay->AwaitActive(window->id)) << "its window never got the keyboard focus";
+	std::string expected;
+	for (const LayoutCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<std::string> layout = {"setxkbmap"};
+		layout.insert(layout.end(), c.setxkbmap.begin(), c.setxkbmap.end());
+		ASSERT_TRUE(fDisplay->Tool(layout).Ok());
+		std::vector<std::string> press = {"xdotool", "key"};
+		press.insert(press.end(), c.keys.begin(), c.keys.end());
+		ASSERT_TRUE(fDisplay->Tool(press).Ok());
+		expected += c.typed;
+		WaitUntil([&] { return LastText(echo.Stdout()).size() >= expected.size(); });
+		ASSERT_EQ(LastText(echo.Stdout()), expected) << echo.Stderr();
+	}
 	ToolOutput closed = fDisplay->Tool({"wmctrl", "-ic", std::to_string(window->id)});
 	EXPECT_EQ(echo.Wait(kPatienceMs), 0);
 }
