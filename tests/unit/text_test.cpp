@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using tvk::json;
@@ -239,6 +240,7 @@ TEST(TextControl, TypingEditsTheTextAndEnterSendsItsMessage)
 	driver.Key("typing", "Left"); // before e
 	driver.Key("typing", "Left"); // before ß: one character, two bytes
 	driver.Key("typing", "Backspace"); // the ü goes whole
+	driver.Type("typing", "u"); // where it was
 	driver.Key("typing", "Home");
 	driver.Type("typing", "<");
 	driver.Key("typing", "End");
@@ -246,14 +248,14 @@ TEST(TextControl, TypingEditsTheTextAndEnterSendsItsMessage)
 	driver.Key("typing", "Home");
 	driver.Key("typing", "Delete");
 	entry = driver.View("typing", "Name:");
-	EXPECT_EQ(entry["text"], "Grße>");
+	EXPECT_EQ(entry["text"], "Gruße>");
 	EXPECT_EQ(entry["caret"], 0);
-	ASSERT_TRUE(window->WaitFor([&] { return window->nameChanges == 9; })) << window->nameChanges;
+	ASSERT_TRUE(window->WaitFor([&] { return window->nameChanges == 10; })) << window->nameChanges;
 
 	driver.Key("typing", "Enter");
 	ASSERT_TRUE(window->WaitFor([&] { return window->nameDone.size() == 1; }));
-	EXPECT_EQ(window->nameDone[0], "Grße>");
-	EXPECT_EQ(driver.View("typing", "Name:")["text"], "Grße>"); // no line break in one line
+	EXPECT_EQ(window->nameDone[0], "Gruße>");
+	EXPECT_EQ(driver.View("typing", "Name:")["text"], "Gruße>"); // no line break in one line
 	driver.Close("typing");
 }
 
@@ -467,7 +469,10 @@ TEST(TextView, OffsetsOutsideTheTextAreClamped)
 	view.GetSelection(&start, &end);
 	EXPECT_EQ(start, 0);
 	EXPECT_EQ(end, 4);
-	view.Delete(2, 3); // inside é: all of it
+	view.Delete(2, 3); // from inside é: all of it
+	EXPECT_EQ(std::string(view.Text()), "xy");
+	view.SetText("x\xc3\xa9y");
+	view.Delete(1, 2); // to inside é: all of it
 	EXPECT_EQ(std::string(view.Text()), "xy");
 	view.Delete(5, 50);
 	EXPECT_EQ(std::string(view.Text()), "xy");
@@ -497,10 +502,104 @@ TEST(TextView, ALongTextStaysWholeWhileTyped)
 		EXPECT_TRUE(std::string(window->notes->Text()) == "start " + text + "end");
 		BTextView* notes = window->notes;
 		const float right = notes->TextRect().Width();
+		float top = -1;
 		for (int32 offset = 0; offset < notes->TextLength(); offset += 997) {
 			BPoint at = notes->PointAt(offset);
 			EXPECT_LE(at.x - notes->TextRect().left, right + 1) << offset;
 		}
+		// Every line after a line break starts a line of its own, below the last.
+		const char* all = notes->Text();
+		for (int32 offset = 1; offset < notes->TextLength(); offset++) {
+			if (all[offset - 1] != '\n')
+				continue;
+			BPoint at = notes->PointAt(offset);
+			ASSERT_EQ(at.x, notes->TextRect().left) << offset;
+			ASSERT_GT(at.y, top) << offset;
+			top = at.y;
+		}
 	});
 	driver.Close("long");
+}
+
+// The field's look, by its state: the frame just outside the text is the
+// navigation blue with the focus, dark without, light when disabled; the
+// face white, or grey when disabled; the outer bevel dark above, white
+// below. At each scale the same units show the same colours.
+struct FieldCase {
+	const char* name;
+	uint32 state;
+	rgb_color inner;
+	rgb_color face;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class FieldLook : public ::testing::TestWithParam<std::tuple<FieldCase, float>> {};
+
+TEST_P(FieldLook, FrameAndFaceFollowTheState)
+{
+	const FieldCase& c = std::get<0>(GetParam());
+	const float scale = std::get<1>(GetParam());
+	const int32 width = int32(60 * scale), height = int32(20 * scale);
+	std::vector<uint32> pixels(size_t(width) * height, 0xffd8d8d8);
+	kit::PixelBuffer buffer{pixels.data(), width, height, width};
+	kit::Painter painter(buffer, scale);
+	kit::look::DrawTextField(painter, BRect(0, 0, 59, 19), c.state);
+	auto at = [&](float x, float y) {
+		uint32 word = pixels[size_t(int32((y + 0.5f) * scale)) * width + int32((x + 0.5f) * scale)];
+		return make_color((word >> 16) & 0xff, (word >> 8) & 0xff, word & 0xff);
+	};
+	EXPECT_EQ(at(1, 10), c.inner) << "left inner frame";
+	EXPECT_EQ(at(30, 1), c.inner) << "top inner frame";
+	EXPECT_EQ(at(30, 10), c.face);
+	EXPECT_EQ(at(30, 19), make_color(255, 255, 255)) << "outer bevel below";
+	EXPECT_LT(at(30, 0).red, 255) << "outer bevel above";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldLook,
+	::testing::Combine(
+		::testing::Values(FieldCase{"Plain", 0, {96, 96, 96, 255}, {255, 255, 255, 255}},
+			FieldCase{
+				"Focused", kit::look::kTextFieldFocused, {0, 0, 229, 255}, {255, 255, 255, 255}},
+			FieldCase{"Disabled", kit::look::kTextFieldDisabled, {168, 168, 168, 255},
+				{232, 232, 232, 255}},
+			FieldCase{"DisabledFocused",
+				kit::look::kTextFieldDisabled | kit::look::kTextFieldFocused, {168, 168, 168, 255},
+				{232, 232, 232, 255}}),
+		::testing::Values(1.0f, 1.5f, 2.0f)),
+	[](const ::testing::TestParamInfo<std::tuple<FieldCase, float>>& info) {
+		return std::string(std::get<0>(info.param).name) + "x"
+			+ std::to_string(int(std::get<1>(info.param) * 10));
+	});
+
+// On the screen: the focused control's field is framed in blue, the other
+// in the dark frame, with the typed text and the caret inside it.
+TEST(TextControl, TheFocusedFieldIsFramedInTheNavigationColour)
+{
+	FormWindow* window = new FormWindow("frames");
+	window->Show();
+	Driver driver;
+	driver.WaitShown("frames");
+	driver.Ask({{"cmd", "click"}, {"window", "frames"}, {"view", "Name:"}});
+	driver.Type("frames", "WWW");
+	json name = driver.View("frames", "Name:");
+	json city = driver.View("frames", "City:");
+	auto pixel = [&](const json& entry, float dx) {
+		const float x = entry["window_frame"][0].get<float>() + dx;
+		const float y =
+			(entry["window_frame"][1].get<float>() + entry["window_frame"][3].get<float>()) / 2;
+		json rgb = driver.Ask({{"cmd", "pixel"}, {"window", "frames"}, {"x", x}, {"y", y}})["rgb"];
+		return make_color(rgb[0], rgb[1], rgb[2]);
+	};
+	EXPECT_EQ(pixel(name, -1), make_color(0, 0, 229));
+	EXPECT_EQ(pixel(city, -1), make_color(96, 96, 96));
+	// Dark text in the focused field, where the Ws are.
+	bool inked = false;
+	for (float dx = 2; dx < 20; dx++)
+		inked = inked || pixel(name, dx).red < 128;
+	EXPECT_TRUE(inked);
+	driver.Close("frames");
 }
