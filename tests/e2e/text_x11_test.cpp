@@ -43,11 +43,11 @@ protected:
 	// selection; it is ended with the test.
 	void OfferWithXclip(const std::string& text)
 	{
-		const std::string file = (fDir.Path() / "offer.txt").string();
+		const std::string file = (fXclipDir.Path() / "offer.txt").string();
 		WriteFile(file, text);
 		fXclip = std::make_unique<Process>(std::vector<std::string>{FindProgram("xclip"), "-quiet",
 											   "-selection", "clipboard", "-i", file},
-			fDisplay->Env(), fDir.Path());
+			fDisplay->Env(), fXclipDir.Path());
 		// Pasted only once xclip holds the selection.
 		ASSERT_TRUE(WaitUntil([&] { return Read() == text; })) << "xclip never offered it";
 	}
@@ -68,6 +68,7 @@ protected:
 	std::unique_ptr<XDisplay> fDisplay;
 	std::unique_ptr<Process> fXclip;
 	TempDir fDir;
+	TempDir fXclipDir; // xclip's output, apart from the program's
 };
 
 } // namespace
