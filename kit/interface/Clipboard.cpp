@@ -84,6 +84,9 @@ struct ClipboardState {
 	std::string name;
 	std::shared_ptr<Store> store;
 	BMessage data; // the working copy while locked
+	// The desktop is asked only when the data is looked at: a copy clears
+	// it first, and need not fetch another program's text to throw it away.
+	bool unread = false;
 };
 
 } // namespace kit
@@ -127,10 +130,8 @@ bool BClipboard::Lock()
 	Store& store = *fState->store;
 	store.mutex.lock();
 	store.holder = std::this_thread::get_id();
-	if (++store.depth == 1) {
-		FetchFromDesktop(store);
-		fState->data = store.committed;
-	}
+	if (++store.depth == 1)
+		fState->unread = true;
 	return true;
 }
 
@@ -153,6 +154,7 @@ status_t BClipboard::Clear()
 {
 	if (!IsLocked())
 		return B_NOT_ALLOWED;
+	fState->unread = false;
 	fState->data.MakeEmpty();
 	return B_OK;
 }
@@ -167,6 +169,8 @@ status_t BClipboard::Commit(bool)
 	if (!IsLocked())
 		return B_NOT_ALLOWED;
 	Store& store = *fState->store;
+	if (fState->unread)
+		return B_OK; // nothing was changed
 	store.committed = fState->data;
 	store.localCount++;
 	store.systemCount++;
@@ -178,7 +182,7 @@ status_t BClipboard::Revert()
 {
 	if (!IsLocked())
 		return B_NOT_ALLOWED;
-	fState->data = fState->store->committed;
+	fState->unread = true;
 	return B_OK;
 }
 
@@ -186,5 +190,10 @@ BMessage* BClipboard::Data() const
 {
 	if (!IsLocked())
 		return NULL;
+	if (fState->unread) {
+		fState->unread = false;
+		FetchFromDesktop(*fState->store);
+		fState->data = fState->store->committed;
+	}
 	return &fState->data;
 }
