@@ -29,10 +29,18 @@ public:
 	TextControlField(BRect frame, BTextControl* control, uint32 flags)
 		: BTextView(frame, "_input_", BRect(), B_FOLLOW_NONE, flags),
 		  fControl(control),
-		  fFocused(false)
+		  fFocused(false),
+		  fNavigable((flags & B_NAVIGABLE) != 0)
 	{
 		DisallowChar(B_ENTER);
 		SetWordWrap(false);
+	}
+
+	// Keyboard navigation reaches the line while the control is enabled,
+	// when the control was made navigable.
+	void SetReachable(bool reachable)
+	{
+		SetFlags(reachable && fNavigable ? Flags() | B_NAVIGABLE : Flags() & ~B_NAVIGABLE);
 	}
 
 	void KeyDown(const char* bytes, int32 numBytes) override
@@ -85,6 +93,7 @@ protected:
 private:
 	BTextControl* fControl;
 	bool fFocused; // as the control last heard
+	bool fNavigable;
 };
 
 } // namespace kit
@@ -195,9 +204,7 @@ void BTextControl::SetEnabled(bool enabled)
 		fField->MakeFocus(false);
 	fField->MakeEditable(enabled);
 	fField->MakeSelectable(enabled);
-	uint32 flags = fField->Flags();
-	fField->SetFlags(
-		enabled && (flags & B_WILL_DRAW) ? (flags | B_NAVIGABLE) : (flags & ~B_NAVIGABLE));
+	fField->SetReachable(enabled);
 	_LayoutField();
 	Invalidate();
 }

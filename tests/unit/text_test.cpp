@@ -498,6 +498,7 @@ TEST(TextView, ALongTextStaysWholeWhileTyped)
 	driver.Type("long", "end");
 	driver.Key("long", "Home", {"ctrl"});
 	driver.Type("long", "start ");
+	driver.View("long", "notes"); // once the window has handled the keys
 	window->Locked([&] {
 		EXPECT_TRUE(std::string(window->notes->Text()) == "start " + text + "end");
 		BTextView* notes = window->notes;
@@ -602,4 +603,64 @@ TEST(TextControl, TheFocusedFieldIsFramedInTheNavigationColour)
 		inked = inked || pixel(name, dx).red < 128;
 	EXPECT_TRUE(inked);
 	driver.Close("frames");
+}
+
+// A disabled control is passed over by Tab and takes no typing; enabled
+// again, it is reached and typed into as before.
+TEST(TextControl, ADisabledControlIsPassedOverAndTakesNoTyping)
+{
+	FormWindow* window = new FormWindow("disabled");
+	window->Locked([&] { window->city->SetEnabled(false); });
+	window->Show();
+	Driver driver;
+	driver.WaitShown("disabled");
+	driver.Ask({{"cmd", "click"}, {"window", "disabled"}, {"view", "City:"}});
+	driver.Type("disabled", "x");
+	json city = driver.View("disabled", "City:");
+	EXPECT_EQ(city["text"], "Oslo");
+	EXPECT_FALSE(city["enabled"].get<bool>());
+	EXPECT_FALSE(city["focused"].get<bool>());
+	driver.Ask({{"cmd", "click"}, {"window", "disabled"}, {"view", "Name:"}});
+	driver.Key("disabled", "Tab"); // past City to the notes
+	EXPECT_TRUE(driver.View("disabled", "notes")["focused"].get<bool>());
+
+	window->Locked([&] { window->city->SetEnabled(true); });
+	driver.Ask({{"cmd", "click"}, {"window", "disabled"}, {"view", "Name:"}});
+	driver.Key("disabled", "Tab");
+	driver.Type("disabled", "Bergen");
+	city = driver.View("disabled", "City:");
+	EXPECT_TRUE(city["focused"].get<bool>());
+	EXPECT_EQ(city["text"], "Bergen");
+	driver.Close("disabled");
+}
+
+// The clipboard inside the program: data only while locked, Commit counts
+// and keeps, Revert brings back what was committed, and clipboards of one
+// name share their data.
+TEST(Clipboard, CommitRevertAndClearWhileLocked)
+{
+	BClipboard mine("text-test");
+	BClipboard same("text-test");
+	EXPECT_EQ(mine.Data(), nullptr);
+	EXPECT_EQ(mine.Commit(), B_NOT_ALLOWED);
+	ASSERT_TRUE(mine.Lock());
+	const uint32 before = mine.LocalCount();
+	mine.Clear();
+	mine.Data()->AddData("text/plain", B_MIME_TYPE, "kept", 4);
+	EXPECT_EQ(mine.Commit(), B_OK);
+	EXPECT_EQ(mine.LocalCount(), before + 1);
+	mine.Clear();
+	mine.Data()->AddData("text/plain", B_MIME_TYPE, "dropped", 7);
+	EXPECT_EQ(mine.Revert(), B_OK);
+	const void* data = nullptr;
+	ssize_t size = 0;
+	ASSERT_EQ(mine.Data()->FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
+	EXPECT_EQ(std::string(static_cast<const char*>(data), size), "kept");
+	mine.Unlock();
+	EXPECT_FALSE(mine.IsLocked());
+
+	ASSERT_TRUE(same.Lock());
+	ASSERT_EQ(same.Data()->FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
+	EXPECT_EQ(std::string(static_cast<const char*>(data), size), "kept");
+	same.Unlock();
 }
