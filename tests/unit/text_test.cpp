@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -663,4 +664,41 @@ TEST(Clipboard, CommitRevertAndClearWhileLocked)
 	ASSERT_EQ(same.Data()->FindData("text/plain", B_MIME_TYPE, &data, &size), B_OK);
 	EXPECT_EQ(std::string(static_cast<const char*>(data), size), "kept");
 	same.Unlock();
+}
+
+// Where a line stands in the text rectangle, by the alignment: the end of
+// the text at the right edge, its middle at the centre.
+TEST(TextView, AlignmentPlacesTheLineInTheTextRectangle)
+{
+	BTextView view(BRect(0, 0, 199, 19), "t", BRect(10, 0, 189, 19), B_FOLLOW_NONE, B_WILL_DRAW);
+	view.SetText("middle");
+	const float width = view.PointAt(view.TextLength()).x - view.PointAt(0).x;
+	ASSERT_GT(width, 10);
+	EXPECT_EQ(view.PointAt(0).x, 10);
+	view.SetAlignment(B_ALIGN_RIGHT);
+	EXPECT_NEAR(view.PointAt(view.TextLength()).x, 10 + 179, 1);
+	view.SetAlignment(B_ALIGN_CENTER);
+	EXPECT_NEAR(view.PointAt(0).x - 10, (179 - width) / 2, 1);
+	// A click lands on the character drawn there, whatever the alignment.
+	EXPECT_EQ(view.OffsetAt(BPoint(view.PointAt(3).x + 1, 5)), 3);
+}
+
+// Typing, as the keys reach the view: a character the view disallows, or a
+// control character, is not inserted; a line break only where allowed.
+TEST(TextView, DisallowedCharactersAreNotTyped)
+{
+	BTextView view(BRect(0, 0, 199, 39), "t", BRect(0, 0, 199, 39), B_FOLLOW_NONE, B_WILL_DRAW);
+	view.DisallowChar('x');
+	view.DisallowChar(0xe9); // é
+	for (const char* key : {"a", "x", "\xc3\xa9", "\x02", "\n", "b"})
+		view.KeyDown(key, (int32)strlen(key));
+	EXPECT_EQ(std::string(view.Text()), "a\nb");
+	view.AllowChar('x');
+	view.DisallowChar(B_ENTER);
+	for (const char* key : {"x", "\n"})
+		view.KeyDown(key, (int32)strlen(key));
+	EXPECT_EQ(std::string(view.Text()), "a\nbx");
+	view.MakeEditable(false);
+	view.KeyDown("y", 1);
+	EXPECT_EQ(std::string(view.Text()), "a\nbx");
 }
