@@ -464,8 +464,12 @@ void WindowPrivate::SetFocus(BView* view, BView* requester)
 		return;
 	BView* previous = fFocus;
 	fFocus = view;
-	if (previous != NULL)
+	// The view that had the focus hears that it lost it (its own call then
+	// changes nothing: it no longer has the focus).
+	if (previous != NULL) {
+		previous->MakeFocus(false);
 		previous->Invalidate();
+	}
 	if (view != NULL)
 		view->Invalidate();
 }

@@ -109,6 +109,24 @@ BRect SliderThumbFrame(const SliderLayout& layout, const SliderFace& face);
 void PreferredSliderSize(const SliderFace& face, float* width, float* height);
 void DrawSlider(Painter& p, BRect bounds, const SliderFace& face);
 
+enum TextFieldState : uint32 {
+	kTextFieldFocused = 1 << 0, // the navigation colour frame
+	kTextFieldDisabled = 1 << 1
+};
+
+// Space the field's frame takes on each side of the text inside it, in units.
+constexpr float kTextFieldInset = 2.0f;
+
+// The sunken frame and face of a text field around `frame` (its outer edge).
+void DrawTextField(Painter& p, BRect frame, uint32 state);
+// What the text inside the field is drawn in, and behind it.
+rgb_color TextFieldBackground(uint32 state);
+rgb_color TextFieldText(uint32 state);
+// A control's label beside its field, at the field's baseline.
+void DrawControlLabel(Painter& p, const char* label, BPoint baseline, bool disabled);
+// Behind selected text on `background`.
+rgb_color TextHighlightColor(rgb_color background);
+
 // A box border on a box whose view colour is `viewColor`.
 // With a label, the top line runs through the label's middle and breaks
 // for it; the label stands at the top left, in the bold font.

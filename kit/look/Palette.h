@@ -43,6 +43,16 @@ constexpr rgb_color kTogglePressedWell = {200, 200, 200, 255};
 constexpr rgb_color kToggleMark = {24, 24, 24, 255};
 constexpr rgb_color kToggleDisabledMark = {144, 144, 144, 255};
 
+// Text fields: white, sunk into the panel; the navigation colour frames
+// the one that has the focus.
+constexpr rgb_color kTextFieldBackground = {255, 255, 255, 255};
+constexpr rgb_color kTextFieldDisabledBackground = {232, 232, 232, 255};
+constexpr rgb_color kTextFieldShadow = {184, 184, 184, 255};
+constexpr rgb_color kTextFieldLight = {255, 255, 255, 255};
+constexpr rgb_color kTextFieldFrame = kControlBorder;
+constexpr rgb_color kTextFieldDisabledFrame = {168, 168, 168, 255};
+constexpr rgb_color kTextDisabled = {136, 136, 136, 255};
+
 // Alert icons.
 constexpr rgb_color kIconOutline = {0, 0, 0, 255};
 constexpr rgb_color kIconShadow = {128, 128, 128, 255};

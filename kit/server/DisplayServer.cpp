@@ -132,6 +132,16 @@ BRect DisplayServer::SettledFrame(int32 id)
 	return fImpl->SettledFrame(id);
 }
 
+void DisplayServer::OwnClipboard(const std::string& text)
+{
+	fImpl->OwnClipboard(text);
+}
+
+ClipboardAnswer DisplayServer::ClipboardText(std::string* text, int32 timeoutMs)
+{
+	return fImpl->ClipboardText(text, timeoutMs);
+}
+
 int32 DisplayServer::AddWindow(const WindowSpec& spec, WindowClient* client)
 {
 	return fImpl->AddWindow(spec, client);

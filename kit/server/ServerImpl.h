@@ -62,6 +62,8 @@ public:
 	void SetBackdrop(int32 id, uint32 colour);
 	void PublishTree(int32 id, const ViewNode& root);
 	void SetBusy(int32 id, bool busy);
+	void OwnClipboard(const std::string& text);
+	ClipboardAnswer ClipboardText(std::string* text, int32 timeoutMs);
 
 	// BackendHost, on the server thread.
 	void HostEvent(int32 id, const InputEvent& event) override;

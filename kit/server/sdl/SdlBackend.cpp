@@ -168,6 +168,21 @@ public:
 		return kit::ComposeScreen(fScreen, fScale, scene, false);
 	}
 
+	// SDL speaks for the desktop's clipboard (X11's selection or Wayland's).
+	void OwnClipboard(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+	void RequestClipboard(ClipboardReply reply) override
+	{
+		char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr;
+		if (text == nullptr || text[0] == '\0') {
+			SDL_free(text);
+			reply(ClipboardAnswer::kNone, {});
+			return;
+		}
+		std::string copy(text);
+		SDL_free(text);
+		reply(ClipboardAnswer::kText, std::move(copy));
+	}
+
 private:
 	struct Window {
 		SDL_Window* window = nullptr;

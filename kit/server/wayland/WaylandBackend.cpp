@@ -10,6 +10,7 @@
 #include "server/Compositor.h"
 #include "server/Keys.h"
 #include "server/Modules.h"
+#include "server/wayland/Clipboard.h"
 #include "server/wayland/Globals.h"
 #include "server/wayland/Keyboard.h"
 #include "server/wayland/Window.h"
@@ -147,6 +148,9 @@ public:
 		return kit::ComposeScreen(fScreen, fGlobals.scale, scene, true);
 	}
 
+	void OwnClipboard(const std::string& text) override { fClipboard.Own(text); }
+	void RequestClipboard(ClipboardReply reply) override { fClipboard.Request(std::move(reply)); }
+
 private:
 	wayland::Window* Find(int32 id);
 	wayland::Window* Find(wl_surface* surface);
@@ -234,6 +238,7 @@ private:
 
 	wl_keyboard* fKeyboard = nullptr;
 	wayland::Keyboard fKeys;
+	wayland::Clipboard fClipboard;
 	int32 fKeyWindow = 0;
 	uint32 fRepeatKey = 0;
 	bool fRepeating = false;
@@ -259,6 +264,7 @@ bool WaylandBackend::Open(BackendHost* host, float scale, std::string* error)
 		Close();
 		return false;
 	}
+	fClipboard.Start(fDisplay, fGlobals.seat);
 	if (fGlobals.compositor == nullptr || fGlobals.shm == nullptr || fGlobals.wmBase == nullptr) {
 		*error = "the Wayland compositor offers no wl_compositor 4, wl_shm or xdg_wm_base:"
 				 " the kit cannot show windows on it";
@@ -309,6 +315,7 @@ void WaylandBackend::Close()
 	if (fDisplay == nullptr)
 		return;
 	fWindows.clear();
+	fClipboard.Close();
 	if (fCursorSurface != nullptr)
 		wl_surface_destroy(fCursorSurface);
 	if (fCursorTheme != nullptr)
@@ -557,6 +564,8 @@ void WaylandBackend::Global(
 		static const wl_seat_listener listener = {
 			&WaylandBackend::SeatCapabilities, &WaylandBackend::SeatName};
 		wl_seat_add_listener(g.seat, &listener, self);
+	} else if (which == wl_data_device_manager_interface.name) {
+		self->fClipboard.Bind(registry, name, version);
 	} else if (which == wl_output_interface.name && self->fOutput == nullptr && version >= 2) {
 		self->fOutput =
 			static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
@@ -744,6 +753,8 @@ void WaylandBackend::PointerMoved()
 
 void WaylandBackend::PointerButton(uint32 serial, uint32 time, uint32 button, bool pressed)
 {
+	if (pressed)
+		fClipboard.NoteInput(serial);
 	wayland::Window* window = Find(fPointerWindow);
 	const uint32 bit = ButtonOf(button);
 	if (window == nullptr || bit == 0)
@@ -824,9 +835,13 @@ void WaylandBackend::KeyboardLeave(void* data, wl_keyboard*, uint32, wl_surface*
 	self->ArmRepeat(false);
 }
 
-void WaylandBackend::KeyboardKey(void* data, wl_keyboard*, uint32, uint32, uint32 key, uint32 state)
+void WaylandBackend::KeyboardKey(
+	void* data, wl_keyboard*, uint32 serial, uint32, uint32 key, uint32 state)
 {
-	static_cast<WaylandBackend*>(data)->Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+	WaylandBackend* self = static_cast<WaylandBackend*>(data);
+	if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
+		self->fClipboard.NoteInput(serial);
+	self->Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 
 void WaylandBackend::KeyboardModifiers(
@@ -853,8 +868,14 @@ void WaylandBackend::Key(uint32 key, bool pressed)
 
 void WaylandBackend::SendKey(uint32 key, bool pressed)
 {
-	const uint32 keysym = fKeys.Keysym(key);
-	const std::string bytes = keys::BytesFor(keysym);
+	uint32 keysym = fKeys.Keysym(key);
+	// A dead key types nothing; the key after it types what the two make.
+	std::string composed;
+	if (pressed && fKeyWindow != 0)
+		keysym = fKeys.Compose(keysym, &composed);
+	std::string bytes = !composed.empty() ? composed : keys::BytesFor(keysym);
+	if (bytes.empty() && keysym != 0)
+		bytes = fKeys.Text(keysym);
 	if (fKeyWindow == 0 || bytes.empty())
 		return;
 	InputEvent input;

@@ -126,8 +126,14 @@ void Input::Key(Window* window, const xcb_key_press_event_t* event, bool pressed
 {
 	if (window == nullptr)
 		return;
-	const uint32 keysym = fKeymap.Keysym(event->detail, event->state);
-	const std::string bytes = keys::BytesFor(keysym);
+	uint32 keysym = fKeymap.Keysym(event->detail, event->state);
+	// A dead key types nothing; the key after it types what the two make.
+	std::string composed;
+	if (pressed)
+		keysym = fKeymap.Compose(keysym, &composed);
+	std::string bytes = !composed.empty() ? composed : keys::BytesFor(keysym);
+	if (bytes.empty() && keysym != 0)
+		bytes = fKeymap.Text(keysym);
 	if (bytes.empty())
 		return;
 	InputEvent input;

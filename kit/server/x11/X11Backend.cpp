@@ -12,6 +12,7 @@
 #include "server/InputEvent.h"
 #include "server/ProgramName.h"
 #include "server/x11/BusyCursor.h"
+#include "server/x11/Clipboard.h"
 #include "server/x11/Globals.h"
 #include "server/x11/Input.h"
 #include "server/x11/Monitors.h"
@@ -99,6 +100,9 @@ public:
 		return kit::ComposeScreen(fScreenFrame, fGlobals.scale, scene, false);
 	}
 
+	void OwnClipboard(const std::string& text) override { fClipboard.Own(text); }
+	void RequestClipboard(ClipboardReply reply) override { fClipboard.Request(std::move(reply)); }
+
 private:
 	using Handler = void (X11Backend::*)(const xcb_generic_event_t*);
 	static const std::array<Handler, kCoreEvents> kHandlers;
@@ -137,6 +141,7 @@ private:
 	x11::Upload fUpload;
 	x11::BusyCursor fBusyCursor;
 	x11::MonitorLayout fMonitors;
+	x11::Clipboard fClipboard{fGlobals};
 	std::string fDisplayName;
 	int fWakeFd = -1;
 	BRect fScreenFrame;
@@ -473,6 +478,8 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 		return;
 	}
 	if (fMonitors.Handle(event))
+		return;
+	if (fClipboard.Handle(event))
 		return;
 	if (type < kHandlers.size() && kHandlers[type] != nullptr)
 		(this->*kHandlers[type])(event);
