@@ -34,6 +34,9 @@ enum { kMsgShowWindow = '_SHW', kMsgHideWindow = '_HDW' };
 // asked to be larger takes this size and says so to the display.
 const float kLargestSide = 8192;
 
+// How far outside a view the look may draw its focus mark, in units.
+const float kFocusMarkReach = 3;
+
 // An extent as BRect::Width() gives it, within kLargestSide.
 float Bounded(float extent)
 {
@@ -158,6 +161,9 @@ bool WindowPrivate::Dispatch(BMessage* message)
 		case B_MOUSE_UP:
 		case B_MOUSE_MOVED:
 			HandleMouse(message);
+			return true;
+		case B_MOUSE_WHEEL_CHANGED:
+			HandleWheel(message);
 			return true;
 		case B_KEY_DOWN:
 			HandleKeyDown(message);
@@ -359,6 +365,15 @@ void WindowPrivate::HandleMouse(BMessage* message)
 	}
 }
 
+void WindowPrivate::HandleWheel(BMessage* message)
+{
+	BPoint where;
+	if (message->FindPoint("where", &where) != B_OK)
+		return;
+	if (BView* view = ViewAt(where))
+		view->MessageReceived(message);
+}
+
 void WindowPrivate::HandleKeyDown(BMessage* message)
 {
 	const char* bytes = NULL;
@@ -457,10 +472,15 @@ void WindowPrivate::SetFocus(BView* view, BView* requester)
 		return;
 	BView* previous = fFocus;
 	fFocus = view;
-	if (previous != NULL)
-		previous->Invalidate();
-	if (view != NULL)
-		view->Invalidate();
+	for (BView* changed : {previous, view}) {
+		if (changed == NULL)
+			continue;
+		changed->Invalidate();
+		// A focus mark may lie just outside the view (a scroll view's
+		// frame around its target).
+		if (BView* parent = changed->Parent())
+			parent->Invalidate(changed->Frame().InsetByCopy(-kFocusMarkReach, -kFocusMarkReach));
+	}
 }
 
 void WindowPrivate::ViewGoing(BView* view)

@@ -76,6 +76,7 @@ private:
 	void DoShow();
 	void DoHide();
 	void HandleMouse(BMessage* message);
+	void HandleWheel(BMessage* message);
 	void HandleKeyDown(BMessage* message);
 	void HandleKeyUp(BMessage* message);
 	void HandleResized(float width, float height);
