@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "interface/RepeatTimer.h"
+#include "interface/WindowPrivate.h"
 #include "look/Look.h"
 #include "server/ViewNode.h"
 
@@ -158,6 +159,14 @@ void BScrollBar::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		case kMsgRepeat:
+			// A release already on its way ends the repeat here: a slow
+			// window does not take a click for a held press.
+			if (Window() == NULL
+				|| (kit::WindowPrivate::Of(Window())->HeldButtons() & B_PRIMARY_MOUSE_BUTTON)
+					== 0) {
+				fRepeat->Stop();
+				return;
+			}
 			_Step(fPressed);
 			return;
 		case B_MOUSE_WHEEL_CHANGED:

@@ -55,6 +55,8 @@ public:
 	BView* Focus() const { return fFocus; }
 	BButton* DefaultButton() const { return fDefaultButton; }
 	int32 ServerId() const { return fServerId; }
+	// The buttons held now, ahead of the mouse messages still queued.
+	uint32 HeldButtons() const { return fServer->HeldButtons(fServerId); }
 
 	void SetTitle(const char* title);
 	void MoveTo(BPoint leftTop);

@@ -61,6 +61,7 @@ public:
 	void SetBackdrop(int32 id, uint32 colour);
 	void PublishTree(int32 id, const ViewNode& root);
 	void SetBusy(int32 id, bool busy);
+	uint32 HeldButtons(int32 id);
 
 	// BackendHost, on the server thread.
 	void HostEvent(int32 id, const InputEvent& event) override;
