@@ -805,8 +805,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListRemoval,
 			{3, 4, 5}, 10, false},
 		RemoveCase{"MakeEmpty", [](BListView& l) { l.MakeEmpty(); }, {}, 0, true},
 		RemoveCase{"AddedBefore",
-			[](BListView& l) { EXPECT_TRUE(l.AddItem(new BStringItem("new"), 0)); }, {4, 5, 6}, 11,
-			false},
+			[](BListView& l) {
+				static BStringItem added("new");
+				EXPECT_TRUE(l.AddItem(&added, 0));
+			},
+			{4, 5, 6}, 11, false},
 		RemoveCase{"SelectPastTheEnd", [](BListView& l) { l.Select(40); }, {3, 4, 5}, 10, false},
 		RemoveCase{"DeselectOne", [](BListView& l) { l.Deselect(4); }, {3, 5}, 10, true},
 		RemoveCase{
@@ -902,9 +905,27 @@ TEST(ListDescription, ListItemsAndBarSayWhatTheyAre)
 	EXPECT_EQ((*bar)["value"]["maximum"], 30 * step - (kListFrame.Height() + 1));
 	EXPECT_EQ((*bar)["value"]["increment"], step);
 
-	// A click on an item by its label, as a user finds it.
+	// The focused list's scroll view draws its frame line in the navigation
+	// colour; the selected rows show the selection colour.
+	const json frameLine = shown.Do({{"cmd", "pixel"}, {"x", kListFrame.left - 1}, {"y", 60}});
+	EXPECT_EQ(frameLine["rgb"], json::array({0, 0, 229}));
+	const json row =
+		shown.Do({{"cmd", "pixel"}, {"x", kListFrame.right - 2}, {"y", kListFrame.top + step + 1}});
+	EXPECT_EQ(row["rgb"], json::array({184, 184, 184}));
+
+	// Without the focus the frame line is grey again; a click on an item
+	// (found by its label, as a user finds it) gives the list the focus.
+	shown.window->Read([&] {
+		shown.window->list->MakeFocus(false);
+		return 0;
+	});
+	shown.Do({{"cmd", "post"}, {"what", "nop_"}});
+	const json unfocused = shown.Do({{"cmd", "pixel"}, {"x", kListFrame.left - 1}, {"y", 60}});
+	EXPECT_EQ(unfocused["rgb"], json::array({96, 96, 96}));
 	shown.Do({{"cmd", "click"}, {"view", "Item 4"}});
 	EXPECT_EQ(shown.window->Selection(), Indices({4}));
+	const json refocused = shown.Do({{"cmd", "pixel"}, {"x", kListFrame.left - 1}, {"y", 60}});
+	EXPECT_EQ(refocused["rgb"], json::array({0, 0, 229}));
 	const json after = shown.Tree();
 	EXPECT_TRUE(HasState((*FindRole(after, "list"))["children"][4], "selected"));
 }
