@@ -605,6 +605,10 @@ void BListView::_DescribeSelf(kit::ViewNode* node) const
 		child.Set(kit::kViewEnabled, item->IsEnabled());
 		child.Set(kit::kViewSelectable, true);
 		child.Set(kit::kViewSelected, item->IsSelected());
-		child.actions.push_back({"click", "Selects the item", 1});
+		// A click lands where the item is shown: none for one scrolled away.
+		const BPoint centre(
+			(child.frame.left + child.frame.right) / 2, (child.frame.top + child.frame.bottom) / 2);
+		if (bounds.Contains(centre))
+			child.actions.push_back({"click", "Selects the item", 1});
 	}
 }

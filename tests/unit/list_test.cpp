@@ -866,6 +866,8 @@ TEST(List, TenThousandItems)
 	const json& last = (*list)["children"][9999];
 	EXPECT_TRUE(HasState(last, "selected"));
 	EXPECT_EQ(last["window_frame"][3], kListFrame.bottom);
+	EXPECT_EQ(last["actions"], json::array({"click"}));
+	EXPECT_EQ((*list)["children"][0]["actions"], json::array()) << "scrolled away";
 	shown.Do({{"cmd", "key"}, {"key", "Home"}});
 	EXPECT_EQ(shown.window->Value(), 0);
 	shown.Do({{"cmd", "wheel"}, {"point", shown.Row(1)}, {"dy", 100}});
