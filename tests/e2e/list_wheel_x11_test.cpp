@@ -2,7 +2,8 @@
 // The mouse wheel and the mouse on a real X server (Xvfb under openbox),
 // turned and clicked with xdotool over a kit program's list in a scroll view
 // (tests/programs/list_echo.cpp), which prints how far it has scrolled and
-// what it was told of its selection.
+// what it was told of its selection: through the kit's X11 backend and
+// through SDL's.
 
 #include "support/Display.h"
 
@@ -53,7 +54,9 @@ const Gesture kGestures[] = {
 
 } // namespace
 
-TEST(ListWheel, TheWheelScrollsTheListUnderThePointerAndClicksSelectAndInvoke)
+class ListWheel : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ListWheel, TheWheelScrollsTheListUnderThePointerAndClicksSelectAndInvoke)
 {
 	const std::string missing = MissingPrograms({"Xvfb", "openbox", "xdotool", "wmctrl"});
 	if (!missing.empty())
@@ -61,7 +64,9 @@ TEST(ListWheel, TheWheelScrollsTheListUnderThePointerAndClicksSelectAndInvoke)
 	XDisplay screen(XDisplay::kOpenbox);
 	ASSERT_TRUE(screen.Ok()) << screen.Error();
 	TempDir dir;
-	Process echo({(BinaryDir() / "tests" / "list-echo").string()}, screen.Env(), dir.Path());
+	std::map<std::string, std::string> env = screen.Env();
+	env["KIT_BACKEND"] = GetParam();
+	Process echo({(BinaryDir() / "tests" / "list-echo").string()}, env, dir.Path());
 	auto window = screen.AwaitWindow(kEchoClass, kEchoTitle);
 	ASSERT_TRUE(window) << "the program showed no window; stderr:\n" << echo.Stderr();
 	ASSERT_TRUE(WaitUntil([&] { return !Last(echo.Stdout(), "ready step ").empty(); }));
@@ -99,3 +104,6 @@ TEST(ListWheel, TheWheelScrollsTheListUnderThePointerAndClicksSelectAndInvoke)
 	EXPECT_EQ(echo.Wait(kPatienceMs), 0);
 	EXPECT_EQ(echo.Stderr(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ListWheel, ::testing::Values("x11", "sdl"),
+	[](const auto& info) { return std::string(info.param); });
