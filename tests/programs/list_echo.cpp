@@ -37,7 +37,7 @@ public:
 	{
 		BRect frame = Bounds().InsetByCopy(10, 10);
 		frame.right -= B_V_SCROLL_BAR_WIDTH + 1;
-		EchoList* list = new EchoList(frame);
+		EchoList* list = fList = new EchoList(frame);
 		char text[32];
 		for (int i = 0; i < 100; i++) {
 			snprintf(text, sizeof text, "Item %d", i);
@@ -49,6 +49,13 @@ public:
 		list->MakeFocus(true);
 		printf("ready step %g\n", list->ItemAt(0)->Height());
 		fflush(stdout);
+	}
+
+	// The items are the program's, as ever with a list.
+	~EchoWindow() override
+	{
+		while (!fList->IsEmpty())
+			delete fList->RemoveItem(int32(0));
 	}
 
 	void MessageReceived(BMessage* message) override
@@ -70,6 +77,9 @@ public:
 		be_app->PostMessage(B_QUIT_REQUESTED);
 		return true;
 	}
+
+private:
+	EchoList* fList;
 };
 
 } // namespace

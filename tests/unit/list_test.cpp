@@ -14,6 +14,7 @@
 #include "support/Program.h"
 #include "support/Tools.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -93,7 +94,7 @@ bool HasState(const json& node, const char* state)
 	return false;
 }
 
-enum { kSelected = 'tsel', kInvoked = 'tinv' };
+enum { kSelected = 'tsel', kInvoked = 'tinv', kSync = 'sync' };
 
 using Indices = std::vector<int32>;
 
@@ -144,6 +145,10 @@ public:
 
 	void MessageReceived(BMessage* message) override
 	{
+		if (message->what == kSync) {
+			syncs++;
+			return;
+		}
 		if (message->what != kSelected && message->what != kInvoked) {
 			BWindow::MessageReceived(message);
 			return;
@@ -210,6 +215,7 @@ public:
 
 	BListView* list;
 	BScrollBar* bar;
+	std::atomic<int> syncs{0};
 
 private:
 	std::mutex fLock;
@@ -238,7 +244,18 @@ public:
 		driver.Ask({{"cmd", "wait"}, {"title", fTitle}, {"state", "gone"}, {"timeout_ms", 10000}});
 	}
 
-	json Do(json request) { return driver.Do(fTitle, std::move(request)); }
+	// The request, then a message of its own after it: once the window has
+	// that, it has handled all the request sent it. (Being idle is not
+	// enough: a message the window sent itself may have ended just then.)
+	json Do(json request)
+	{
+		request["window"] = fTitle;
+		json reply = driver.Ask(request);
+		const int before = window->syncs;
+		driver.Ask({{"cmd", "post"}, {"window", fTitle}, {"what", "sync"}});
+		EXPECT_TRUE(tvk::WaitUntil([&] { return window->syncs > before; }));
+		return reply;
+	}
 	json Tree() { return driver.Tree(fTitle); }
 	// The window's point at the middle of row `row` as the list shows it now.
 	json Row(int32 row, float top = 0)
@@ -686,6 +703,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListClicks,
 		ClickCase{"DoubleClickInvokes", B_SINGLE_SELECTION_LIST, {}, 3, {}, 2, {3}, {{3}}},
 		ClickCase{"BelowTheItems", B_SINGLE_SELECTION_LIST, {5}, 30, {}, 1, {5}, {}}),
 	[](const auto& info) { return std::string(info.param.name); });
+
+// Items the program adds above the selection move the place a shift-click
+// extends from with the item there.
+TEST(ListClicks, ShiftExtendsFromTheSameItemAfterAnInsertAbove)
+{
+	Shown shown("insert above", B_MULTIPLE_SELECTION_LIST, 20, {2});
+	shown.window->Read([&] { return shown.window->list->AddItem(new BStringItem("new"), 0); });
+	EXPECT_EQ(shown.window->Selection(), Indices({3}));
+	shown.Do({{"cmd", "click"}, {"point", shown.Row(6)}, {"modifiers", {"shift"}}});
+	EXPECT_EQ(shown.window->Selection(), Range(3, 6));
+}
 
 // A click lands on the item shown there, after the list has scrolled.
 TEST(ListClicks, AClickAfterScrollingSelectsTheItemShown)
