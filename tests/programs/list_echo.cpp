@@ -3,7 +3,7 @@
 // the user does to it on standard output: "top Y" each time the list
 // scrolls, "selected I..." and "invoked I..." with the indices a selection
 // or invocation message carries. It first says "ready step S", the height
-// of an item (the scroll bar's small step).
+// of an item (the scroll bar's small step). The list is pale green.
 #include <Application.h>
 #include <ListView.h>
 #include <ScrollView.h>
@@ -14,6 +14,8 @@
 namespace {
 
 enum { kSelected = 'lsel', kInvoked = 'linv' };
+
+const rgb_color kListColour = {200, 240, 210, 255};
 
 class EchoList : public BListView {
 public:
@@ -38,6 +40,8 @@ public:
 		BRect frame = Bounds().InsetByCopy(10, 10);
 		frame.right -= B_V_SCROLL_BAR_WIDTH + 1;
 		EchoList* list = fList = new EchoList(frame);
+		// A colour nothing else on a screen has, for a test to find the list by.
+		list->SetViewColor(kListColour);
 		char text[32];
 		for (int i = 0; i < 100; i++) {
 			snprintf(text, sizeof text, "Item %d", i);
