@@ -25,7 +25,7 @@ void ViewTree::DrawView(BView* view, BPoint parentOrigin, BRect parentClip, Pain
 	BRect clip = frameInWindow & parentClip;
 	if (!clip.IsValid())
 		return;
-	BPoint origin = frameInWindow.LeftTop();
+	BPoint origin = frameInWindow.LeftTop() - view->fScrolled;
 	BRect update = clip.OffsetByCopy(-origin.x, -origin.y);
 	painter.SetOrigin(origin);
 	painter.SetClip(clip);
@@ -56,7 +56,7 @@ BView* ViewTree::ViewAt(BView* root, BPoint where)
 			}
 		}
 		if (next != nullptr)
-			local -= next->fFrame.LeftTop();
+			local += next->fScrolled - next->fFrame.LeftTop();
 		view = next;
 	}
 	return found;

@@ -34,6 +34,10 @@ public:
 
 	static void Describe(const BView* root, ViewNode* node);
 
+	// The painter the view draws with now, null outside its Draw: for what
+	// draws on a view's behalf (a list's items).
+	static Painter* PainterOf(const BView* view) { return view->fPainter; }
+
 private:
 	static void DrawView(BView* view, BPoint parentOrigin, BRect parentClip, Painter& painter);
 	static void CollectNavigable(BView* view, bool isRoot, std::vector<BView*>& out);

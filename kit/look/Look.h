@@ -158,6 +158,42 @@ BRect WindowZoomBox(BRect tab);
 
 rgb_color DesktopColor();
 
+// Scroll bars: an arrow button at each end, the track between them and the
+// knob on it. Where each part lies, for drawing and for the bar's mouse.
+struct ScrollBarParts {
+	BRect decrement; // the up or left arrow
+	BRect increment;
+	BRect track;
+	BRect knob; // invalid when there is nothing to scroll
+};
+constexpr float kScrollBarMinKnob = 15.0f;
+ScrollBarParts LayOutScrollBar(
+	BRect bounds, bool vertical, float min, float max, float value, float proportion);
+// The value that puts the knob's leading edge at `knobStart` along the track.
+float ScrollBarValueAt(
+	const ScrollBarParts& parts, bool vertical, float min, float max, float knobStart);
+
+enum ScrollBarState : uint32 {
+	kScrollBarDisabled = 1 << 0,
+	kScrollBarDecrementPressed = 1 << 1,
+	kScrollBarIncrementPressed = 1 << 2,
+	kScrollBarKnobPressed = 1 << 3
+};
+void DrawScrollBar(
+	Painter& p, BRect bounds, bool vertical, const ScrollBarParts& parts, uint32 state);
+
+// A scroll view's frame around its target and bars, in the keyboard
+// navigation colour while the target has the focus.
+float ScrollViewBorderWidth(border_style style);
+void DrawScrollViewBorder(Painter& p, BRect bounds, border_style style, bool focused);
+
+// Lists: the background of an item (the selection colour when selected) and
+// a string item's text on it.
+rgb_color ListBackgroundColor();
+void DrawListItemBackground(Painter& p, BRect frame, bool selected, rgb_color viewColor);
+void DrawStringItem(Painter& p, BRect frame, const char* text, bool selected, bool enabled,
+	rgb_color viewColor, float size);
+
 } // namespace look
 } // namespace kit
 

@@ -218,4 +218,9 @@ void DisplayServer::SetBusy(int32 id, bool busy)
 	fImpl->SetBusy(id, busy);
 }
 
+uint32 DisplayServer::HeldButtons(int32 id) const
+{
+	return fImpl->HeldButtons(id);
+}
+
 } // namespace kit

@@ -74,6 +74,9 @@ public:
 	bool PublishesTrees() const;
 	// A window thread is busy from taking a message until it is back waiting.
 	void SetBusy(int32 id, bool busy);
+	// The mouse buttons held over the window as the latest mouse event
+	// delivered to it says, whether or not its thread has taken it yet.
+	uint32 HeldButtons(int32 id) const;
 
 	// The desktop's clipboard (Backend::OwnClipboard): the program copied
 	// this text. Does not wait.

@@ -549,6 +549,13 @@ void DisplayServer::Impl::PublishTree(int32 id, const ViewNode& root)
 	NotifyChanged();
 }
 
+uint32 DisplayServer::Impl::HeldButtons(int32 id)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	return window != nullptr ? window->buttons : 0;
+}
+
 void DisplayServer::Impl::SetBusy(int32 id, bool busy)
 {
 	std::lock_guard<std::mutex> lock(fMutex);

@@ -64,6 +64,7 @@ public:
 	void SetBusy(int32 id, bool busy);
 	void OwnClipboard(const std::string& text);
 	ClipboardAnswer ClipboardText(std::string* text, int32 timeoutMs);
+	uint32 HeldButtons(int32 id);
 
 	// BackendHost, on the server thread.
 	void HostEvent(int32 id, const InputEvent& event) override;

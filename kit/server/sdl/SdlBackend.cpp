@@ -519,6 +519,25 @@ void SdlBackend::Handle(const SDL_Event& event)
 			Send(id, input);
 			break;
 		}
+		case SDL_MOUSEWHEEL:
+		{
+			const int32 id = IdOf(event.wheel.windowID);
+			if (id == 0)
+				break;
+			// SDL counts up and right positive; the kit, as BeOS, down.
+			const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+			int x = 0, y = 0;
+			const Uint32 state = SDL_GetMouseState(&x, &y);
+			InputEvent input;
+			input.kind = InputEvent::kMouseWheel;
+			input.where = BPoint(PixelToUnit(x, fScale), PixelToUnit(y, fScale));
+			input.wheelX = flip * event.wheel.preciseX;
+			input.wheelY = -flip * event.wheel.preciseY;
+			input.buttons = Buttons(state);
+			input.modifiers = Modifiers(SDL_GetModState());
+			Send(id, input);
+			break;
+		}
 		case SDL_KEYDOWN:
 		case SDL_KEYUP:
 			HandleKey(event.key);

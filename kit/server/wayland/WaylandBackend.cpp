@@ -194,8 +194,14 @@ private:
 		void* data, wl_pointer* pointer, uint32 time, wl_fixed_t x, wl_fixed_t y);
 	static void PointerButtonEvent(
 		void* data, wl_pointer* pointer, uint32 serial, uint32 time, uint32 button, uint32 state);
-	// The kit has no wheel messages yet.
-	static void PointerAxis(void*, wl_pointer*, uint32, uint32, wl_fixed_t) {}
+	static void PointerAxis(
+		void* data, wl_pointer* pointer, uint32 time, uint32 axis, wl_fixed_t value);
+	static void PointerFrame(void* data, wl_pointer* pointer);
+	static void PointerAxisSource(void*, wl_pointer*, uint32) {}
+	static void PointerAxisStop(void*, wl_pointer*, uint32, uint32) {}
+	static void PointerAxisDiscrete(void*, wl_pointer*, uint32, int32) {}
+	static void PointerAxisValue120(void* data, wl_pointer* pointer, uint32 axis, int32 value);
+	void SendWheel();
 
 	static void KeyboardKeymap(
 		void* data, wl_keyboard* keyboard, uint32 format, int32 fd, uint32 size);
@@ -234,6 +240,12 @@ private:
 	double fPointerX = 0; // surface coordinates
 	double fPointerY = 0;
 	uint32 fButtons = 0; // pressed on the content, so reported to it
+	// The wheel's motion in the current pointer frame, in notches: from
+	// axis_value120 where the seat has it, else from axis (ten surface
+	// units a notch, as compositors scale a wheel's click).
+	float fWheelX = 0;
+	float fWheelY = 0;
+	bool fWheel120 = false;
 	ClickCounter fClicks;
 
 	wl_keyboard* fKeyboard = nullptr;
@@ -560,7 +572,7 @@ void WaylandBackend::Global(
 			wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 2));
 	} else if (which == wl_seat_interface.name && g.seat == nullptr) {
 		g.seat = static_cast<wl_seat*>(
-			wl_registry_bind(registry, name, &wl_seat_interface, std::min<uint32>(version, 4)));
+			wl_registry_bind(registry, name, &wl_seat_interface, std::min<uint32>(version, 8)));
 		static const wl_seat_listener listener = {
 			&WaylandBackend::SeatCapabilities, &WaylandBackend::SeatName};
 		wl_seat_add_listener(g.seat, &listener, self);
@@ -609,8 +621,10 @@ void WaylandBackend::SeatCapabilities(void* data, wl_seat* seat, uint32 capabili
 	if (pointer && self->fPointer == nullptr) {
 		static const wl_pointer_listener listener = {&WaylandBackend::PointerEnter,
 			&WaylandBackend::PointerLeave, &WaylandBackend::PointerMotion,
-			&WaylandBackend::PointerButtonEvent, &WaylandBackend::PointerAxis, nullptr, nullptr,
-			nullptr, nullptr, nullptr};
+			&WaylandBackend::PointerButtonEvent, &WaylandBackend::PointerAxis,
+			&WaylandBackend::PointerFrame, &WaylandBackend::PointerAxisSource,
+			&WaylandBackend::PointerAxisStop, &WaylandBackend::PointerAxisDiscrete,
+			&WaylandBackend::PointerAxisValue120};
 		self->fPointer = wl_seat_get_pointer(seat);
 		wl_pointer_add_listener(self->fPointer, &listener, self);
 	} else if (!pointer && self->fPointer != nullptr) {
@@ -731,6 +745,56 @@ void WaylandBackend::SetBusyCursor(int32 id, bool busy)
 	const wayland::Window* window = fPointerWindow == id ? Find(id) : nullptr;
 	if (window != nullptr)
 		ShowCursorFor(*window, PointerHit(*window));
+}
+
+void WaylandBackend::PointerAxis(
+	void* data, wl_pointer* pointer, uint32, uint32 axis, wl_fixed_t value)
+{
+	WaylandBackend* self = static_cast<WaylandBackend*>(data);
+	if (self->fWheel120)
+		return;
+	const float notches = float(wl_fixed_to_double(value) / 10);
+	(axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL ? self->fWheelX : self->fWheelY) += notches;
+	// Before version 5 no frame event closes the group.
+	if (wl_pointer_get_version(pointer) < WL_POINTER_FRAME_SINCE_VERSION)
+		self->SendWheel();
+}
+
+void WaylandBackend::PointerAxisValue120(void* data, wl_pointer*, uint32 axis, int32 value)
+{
+	WaylandBackend* self = static_cast<WaylandBackend*>(data);
+	if (!self->fWheel120) {
+		// From now on the seat says notches itself; what axis gave this
+		// frame is the same motion again.
+		self->fWheel120 = true;
+		self->fWheelX = 0;
+		self->fWheelY = 0;
+	}
+	(axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL ? self->fWheelX : self->fWheelY) += value / 120.0f;
+}
+
+void WaylandBackend::PointerFrame(void* data, wl_pointer*)
+{
+	static_cast<WaylandBackend*>(data)->SendWheel();
+}
+
+void WaylandBackend::SendWheel()
+{
+	const float dx = fWheelX;
+	const float dy = fWheelY;
+	fWheelX = 0;
+	fWheelY = 0;
+	wayland::Window* window = Find(fPointerWindow);
+	if (window == nullptr || (dx == 0 && dy == 0))
+		return;
+	InputEvent input;
+	input.kind = InputEvent::kMouseWheel;
+	input.where = window->ContentUnits(fPointerX, fPointerY);
+	input.wheelX = dx;
+	input.wheelY = dy;
+	input.buttons = fButtons;
+	input.modifiers = keys::ModifiersFor(fKeys.XState());
+	Send(window->Id(), input);
 }
 
 void WaylandBackend::PointerMoved()
