@@ -585,8 +585,6 @@ void BListView::_DescribeSelf(kit::ViewNode* node) const
 	node->role = kit::ViewRole::kList;
 	BListView* self = const_cast<BListView*>(this);
 	const BRect bounds = Bounds();
-	const float dx = node->windowFrame.left - bounds.left;
-	const float dy = node->windowFrame.top - bounds.top;
 	node->children.reserve(fItems.size());
 	for (int32 i = 0; i < CountItems(); i++) {
 		const BListItem* item = fItems[i];
@@ -598,7 +596,6 @@ void BListView::_DescribeSelf(kit::ViewNode* node) const
 		if (const BStringItem* string = dynamic_cast<const BStringItem*>(item))
 			child.label = string->Text() != NULL ? string->Text() : "";
 		child.frame = self->ItemFrame(i);
-		child.windowFrame = child.frame.OffsetByCopy(dx, dy);
 		child.viewColor = ViewColor();
 		child.highColor = HighColor();
 		child.states = 0;

@@ -88,9 +88,11 @@ void ViewTree::Describe(const BView* root, ViewNode* node)
 {
 	DescribeOne(root, node);
 	// Parts the view described that are no views (a list's items) know
-	// their frame in the view; where the window shows them follows.
+	// their frame in the view's own coordinates, which scroll with it;
+	// where the window shows them follows.
+	const BPoint origin = node->windowFrame.LeftTop() - root->Bounds().LeftTop();
 	for (ViewNode& part : node->children)
-		PlacePart(node->windowFrame.LeftTop(), &part);
+		PlacePart(origin, &part);
 	for (const BView* child : root->fChildren) {
 		node->children.emplace_back();
 		Describe(child, &node->children.back());
