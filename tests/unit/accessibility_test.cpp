@@ -260,6 +260,9 @@ TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
 			Button("Go", BRect(150, 75, 200, 95)),
 		}));
 	content.push_back(Label("Beside", BRect(75, 36, 245, 63)));
+	// The caption the view tree says describes CheckBFS; BootMan it ties to
+	// nothing, and nothing is guessed for it.
+	content[0].describedBy = {0, 2, 0};
 	// A text view in a window that is no alert describes nothing.
 	const ViewNode plainTree = View(ViewRole::kWindow, "", BRect(0, 0, 100, 100),
 		{
@@ -287,11 +290,12 @@ TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
 		{"the alert's text", "/5/0/0", {"17 /5"}},
 		{"the alert's button", "/5/0/1", {}},
 		{"a box around a label", "/3/0/2", {"2 /3/0/2/0"}},
-		{"the label in the box", "/3/0/2/0", {"1 /3/0/2"}},
+		{"the label in the box", "/3/0/2/0", {"1 /3/0/2", "17 /3/0/0"}},
 		{"a box around a label and a button", "/3/0/3", {}},
 		{"the label beside the button in it", "/3/0/3/0", {}},
 		{"a label beside a button, in no box", "/3/0/4", {}},
-		{"a button beside a boxed label", "/3/0/0", {}},
+		{"a button its boxed caption describes", "/3/0/0", {"18 /3/0/2/0"}},
+		{"a button the view tree ties to nothing", "/3/0/1", {}},
 		{"a window that is no alert", "/3", {}},
 		{"a text view in a window that is no alert", "/6/0", {}},
 		{"the application", "/root", {}},
@@ -299,6 +303,10 @@ TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
 	};
 	for (const auto& c : kCases)
 		EXPECT_EQ(said(c.path), c.relations) << c.what;
+	// What a reader speaks after the button's name.
+	EXPECT_EQ(DescriptionOf(Find(snapshot, kPathPrefix + std::string("/3/0/0"))),
+		"Check Boot File System for errors");
+	EXPECT_EQ(DescriptionOf(Find(snapshot, kPathPrefix + std::string("/3/0/1"))), "");
 }
 
 // A disabled control is neither enabled nor sensitive, as its greyed label shows.
