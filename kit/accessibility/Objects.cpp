@@ -76,11 +76,16 @@ bool IsModal(const WindowInfo& window)
 	return window.policy.modal;
 }
 
-// A view has the focus a screen reader speaks of only while its window is
-// the active one.
-bool HasFocus(const WindowInfo& window, const ViewNode& node)
+// The first view, depth first, with all of these states.
+bool FindWith(const ViewNode& node, uint32 states, std::vector<int32>* indices)
 {
-	return window.active && node.Has(kViewFocused);
+	for (size_t i = 0; i < node.children.size(); i++) {
+		indices->push_back(int32(i));
+		if (node.children[i].Has(states) || FindWith(node.children[i], states, indices))
+			return true;
+		indices->pop_back();
+	}
+	return false;
 }
 
 // The byte offset of each character, and the length at the end.
@@ -134,6 +139,19 @@ const ViewNode* Snapshot::Tree(int32 id) const
 {
 	auto it = trees.find(id);
 	return it == trees.end() ? nullptr : &it->second;
+}
+
+bool FocusedView(const ViewNode& tree, const WindowInfo& window, std::vector<int32>* indices)
+{
+	indices->clear();
+	if (!window.active)
+		return false;
+	if (FindWith(tree, kViewFocused, indices))
+		return true;
+	// An alert that has given the keyboard focus to none of its buttons is
+	// still answered by its default one, which Enter presses: a reader
+	// announces that button with the alert, as it does a dialog's.
+	return IsModal(window) && FindWith(tree, kViewDefault | kViewEnabled, indices);
 }
 
 Object Find(const Snapshot& snapshot, const std::string& path)
@@ -366,7 +384,9 @@ uint64 StatesOf(const Object& object)
 	states = bit(kStateShowing) | bit(kStateVisible);
 	if (node.Has(kViewEnabled))
 		states |= bit(kStateEnabled) | bit(kStateSensitive);
-	if (HasFocus(*object.window, node))
+	std::vector<int32> focus;
+	if (object.root != nullptr && FocusedView(*object.root, *object.window, &focus)
+		&& focus == object.indices)
 		states |= bit(kStateFocused);
 	static const struct {
 		uint32 view;

@@ -121,6 +121,11 @@ struct Object {
 	explicit operator bool() const { return kind != kNone; }
 };
 
+// The view a screen reader speaks of as having the focus in the window, by
+// child indices from its top view; false for none. Only the active window
+// has one.
+bool FocusedView(const ViewNode& tree, const WindowInfo& window, std::vector<int32>* indices);
+
 // None for a path that names nothing in the snapshot (a window gone, a view
 // index past the end, a path of someone else's scheme).
 Object Find(const Snapshot& snapshot, const std::string& path);

@@ -58,6 +58,10 @@ TEST(Accessibility, AScreenReaderReadsAndDrivesTheLauncherToItsEnd)
 	EXPECT_TRUE(Has(button, "is default") && Has(button, "focusable") && Has(button, "enabled")
 		&& Has(button, "sensitive"))
 		<< button["states"].dump();
+	// The button Space and Enter press has the focus a reader announces with the alert.
+	EXPECT_TRUE(Has(button, "focused")) << button["states"].dump();
+	EXPECT_EQ(button["said"], "Continue push button");
+	EXPECT_EQ(welcome["said"], std::string(kWelcomeTitle) + " alert. " + welcomeText);
 
 	EXPECT_EQ(session.Read({"click", kProgram, kWelcomeTitle, "Continue"}), json({{"done", true}}));
 	launcher.WaitShown(kLauncherTitle);
@@ -666,6 +670,21 @@ TEST(Accessibility, AScreenReaderHearsWindowsComeAndFocusMove)
 		at("object:state-changed:focused CheckBFS"), at("object:state-changed:focused BootMan"))
 		<< all;
 	EXPECT_LT(at("object:state-changed:focused BootMan"), long(spoken.size())) << all;
+	// The welcome alert is announced with its text, then its button.
+	const std::string continueFocused = "object:state-changed:focused Continue";
+	EXPECT_LT(at("window:activate " + welcomeTitle), at(continueFocused)) << all;
+	EXPECT_LT(at(continueFocused), at("window:create " + launcherTitle)) << all;
+	for (const json& event : heard["events"]) {
+		if (event["type"] == "window:activate" && event["source"] == welcomeTitle) {
+			EXPECT_EQ(event["said"].get<std::string>().rfind(
+						  welcomeTitle + " alert. This is a simple Tolvanik lame app", 0),
+				0u)
+				<< event.dump();
+		}
+		if (event["type"] == "object:state-changed:focused" && event["source"] == "Continue") {
+			EXPECT_EQ(event["said"], "Continue push button") << event.dump();
+		}
+	}
 	// What a reader says as the focus lands: each button's caption after it.
 	std::vector<std::string> focusSaid;
 	for (const json& event : heard["events"]) {

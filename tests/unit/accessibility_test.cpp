@@ -76,6 +76,22 @@ ViewNode LauncherTree(int focus = -1)
 		});
 }
 
+// An alert: its text, and two buttons of which the last is the default.
+ViewNode AlertTree(bool defaultFocused)
+{
+	ViewNode tree = View(ViewRole::kWindow, "", BRect(0, 0, 309, 119),
+		{
+			View(ViewRole::kView, "", BRect(0, 0, 309, 119),
+				{
+					AlertMessage("This will do a check-up", BRect(55, 10, 299, 69)),
+					Button("Later", BRect(130, 80, 209, 109)),
+					Button("Ok check it", BRect(219, 80, 299, 109), defaultFocused),
+				}),
+		});
+	tree.children[0].children[2].Set(kViewDefault, true);
+	return tree;
+}
+
 WindowInfo Window(int32 id, const char* title, bool active, bool modal = false)
 {
 	WindowInfo window;
@@ -341,6 +357,20 @@ TEST(AccessibleObjects, EachChangeIsToldOnce)
 			{"Object:ChildrenChanged:add 0 /root /3", "Window:Create 0 /3",
 				"Object:StateChanged:active 1 /3", "Window:Activate 0 /3",
 				"Object:StateChanged:focused 1 /3/0/0"}},
+		{"an alert comes with the focus on its default button", Shot({}),
+			Shot({{Window(5, "A", true, true), AlertTree(true)}}),
+			{"Object:ChildrenChanged:add 0 /root /5", "Window:Create 0 /5",
+				"Object:StateChanged:active 1 /5", "Window:Activate 0 /5",
+				"Object:StateChanged:focused 1 /5/0/2"}},
+		{"an alert comes with no focus: its default button is announced", Shot({}),
+			Shot({{Window(5, "A", true, true), AlertTree(false)}}),
+			{"Object:ChildrenChanged:add 0 /root /5", "Window:Create 0 /5",
+				"Object:StateChanged:active 1 /5", "Window:Activate 0 /5",
+				"Object:StateChanged:focused 1 /5/0/2"}},
+		{"a window that is no alert comes with no focus", Shot({}),
+			Shot({{Window(5, "A", true), AlertTree(false)}}),
+			{"Object:ChildrenChanged:add 0 /root /5", "Window:Create 0 /5",
+				"Object:StateChanged:active 1 /5", "Window:Activate 0 /5"}},
 		{"a window goes",
 			Shot({{Window(4, "A", false), ViewNode()}, {Window(3, "L", false), LauncherTree()}}),
 			Shot({{Window(3, "L", false), LauncherTree()}}),
