@@ -77,6 +77,9 @@ TEST_P(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 	EXPECT_EQ(welcome["role"], "alert");
 	const json* proceed = Child(welcome, "Continue");
 	ASSERT_NE(proceed, nullptr) << welcome.dump();
+	// Announced with the alert: the button the keys press has the focus.
+	EXPECT_TRUE(Has(*proceed, "focused")) << (*proceed)["states"].dump();
+	EXPECT_EQ((*proceed)["said"], "Continue push button");
 	ASSERT_TRUE(ClickCentre(display, *proceed).Ok());
 	ASSERT_TRUE(display.AwaitGone(welcomeOnX->id)) << "the pointer missed Continue";
 
@@ -93,6 +96,25 @@ TEST_P(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 		<< " on X: " << *frameOnX;
 	const json* check = Child(frame, "CheckBFS");
 	ASSERT_NE(check, nullptr) << frame.dump();
+	// Each button is described by the caption in the box beside it.
+	const struct {
+		const char* button;
+		const char* caption;
+	} kCaptions[] = {
+		{"CheckBFS", "Check Boot File System for errors"}, {"BootMan", "Manage your boot menu"}};
+	for (const auto& c : kCaptions) {
+		const json* button = Child(frame, c.button);
+		ASSERT_NE(button, nullptr) << frame.dump();
+		EXPECT_EQ((*button)["description"], c.caption);
+		EXPECT_EQ(
+			(*button)["relations"], json::array({std::string("described by: label ") + c.caption}));
+		EXPECT_EQ((*button)["said"], std::string(c.button) + " push button. " + c.caption);
+		const json* caption = Child(frame, c.caption);
+		ASSERT_NE(caption, nullptr) << frame.dump();
+		EXPECT_EQ((*caption)["relations"],
+			json::array(
+				{"label for: panel ", std::string("description for: push button ") + c.button}));
+	}
 	ASSERT_TRUE(ClickCentre(display, *check).Ok());
 	const auto checkOnX = display.AwaitWindow(kProgram, kCheckTitle);
 	ASSERT_TRUE(checkOnX) << "the pointer missed CheckBFS";
