@@ -77,6 +77,11 @@ WindowPrivate::WindowPrivate(BWindow* window, BRect frame, const char* title, wi
 	spec.flags = flags;
 	fServerId = fServer->AddWindow(spec, this);
 	ViewTree::Attach(fTop, window);
+	// The platform's own: Command+W closes what may be closed, Command+Q
+	// asks the whole application.
+	fShortcuts.Add('q', B_COMMAND_KEY, new BMessage(B_QUIT_REQUESTED), nullptr);
+	if (spec.policy.closable)
+		fShortcuts.Add('w', B_COMMAND_KEY, new BMessage(B_QUIT_REQUESTED), window);
 }
 
 WindowPrivate::~WindowPrivate()
@@ -366,6 +371,8 @@ void WindowPrivate::HandleKeyDown(BMessage* message)
 		return;
 	int32 modifiers = 0;
 	message->FindInt32("modifiers", &modifiers);
+	if (fShortcuts.Fire(bytes, (uint32)modifiers))
+		return;
 	int32 length = (int32)strlen(bytes);
 
 	if (bytes[0] == B_TAB && length == 1) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/Shortcuts.h"
 #include "server/DisplayServer.h"
 
 class BButton;
@@ -54,6 +55,7 @@ public:
 	bool IsActive() const { return fActive; }
 	BView* Focus() const { return fFocus; }
 	BButton* DefaultButton() const { return fDefaultButton; }
+	kit::Shortcuts& Shortcuts() { return fShortcuts; }
 	int32 ServerId() const { return fServerId; }
 
 	void SetTitle(const char* title);
@@ -104,6 +106,7 @@ private:
 	BView* fFocus = nullptr;
 	BView* fMouseView = nullptr;
 	BButton* fDefaultButton = nullptr;
+	kit::Shortcuts fShortcuts;
 
 	BRect fDirty;
 	std::vector<uint32> fPixels;

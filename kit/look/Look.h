@@ -110,7 +110,12 @@ void PreferredSliderSize(const SliderFace& face, float* width, float* height);
 void DrawSlider(Painter& p, BRect bounds, const SliderFace& face);
 
 // A box border on a box whose view colour is `viewColor`.
-void DrawBoxBorder(Painter& p, BRect bounds, border_style style, rgb_color viewColor);
+// With a label, the top line runs through the label's middle and breaks
+// for it; the label stands at the top left, in the bold font.
+void DrawBoxBorder(
+	Painter& p, BRect bounds, border_style style, rgb_color viewColor, const char* label = nullptr);
+// The rows a box's label takes above its border's top line, in units.
+float BoxLabelRise(const char* label);
 
 // An alert's panel: background, the darker stripe on the left and the type's icon.
 void DrawAlertBackground(Painter& p, BRect bounds, alert_type type);

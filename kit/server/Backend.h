@@ -67,8 +67,9 @@ public:
 	}
 
 	// Blocks until Wakeup is called or the host has events, which it hands
-	// to the BackendHost before returning. Never wakes on its own.
-	virtual void WaitEvents() = 0;
+	// to the BackendHost before returning, or until `timeoutMs` have passed
+	// (never, while it is negative). Wakes for nothing else.
+	virtual void WaitEvents(int timeoutMs) = 0;
 	// Any thread, between Open and Close.
 	virtual void Wakeup() = 0;
 
@@ -85,6 +86,10 @@ public:
 	virtual void UserResize(int32 id, float width, float height) = 0;
 	virtual void UserMove(int32 id, BPoint leftTop) = 0;
 	virtual void Present(int32 id, std::shared_ptr<const Frame> frame) = 0;
+	// The window's thread has been away from its loop for a while: the
+	// pointer over it shows the desktop's busy cursor until this is called
+	// again with false. A host with no pointer ignores it.
+	virtual void SetBusyCursor(int32 /*id*/, bool /*busy*/) {}
 	// The colour, 0xAARRGGBB, the window shows where no frame has reached
 	// yet: when it has just been shown, or has grown and its program has not
 	// drawn the new part. A host that keeps no such colour for a window

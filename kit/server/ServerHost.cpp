@@ -22,6 +22,24 @@ bool IsWork(const InputEvent& event)
 	}
 }
 
+// Input a modal window keeps from the windows below it: what the user does
+// with the mouse and keyboard, and the close box. What the host does to a
+// window (moves, resizes, exposures, activation) still reaches it.
+bool IsUserInput(const InputEvent& event)
+{
+	switch (event.kind) {
+		case InputEvent::kMouseDown:
+		case InputEvent::kMouseUp:
+		case InputEvent::kMouseMoved:
+		case InputEvent::kKeyDown:
+		case InputEvent::kKeyUp:
+		case InputEvent::kCloseRequested:
+			return true;
+		default:
+			return false;
+	}
+}
+
 } // namespace
 
 void DisplayServer::Impl::HostEvent(int32 id, const InputEvent& event)
@@ -33,6 +51,10 @@ bool DisplayServer::Impl::RecordLocked(int32 id, const InputEvent& event)
 {
 	Window* window = FindLocked(id);
 	if (window == nullptr)
+		return false;
+	// Dropped, not queued: a click behind an alert must not act once the
+	// alert has gone.
+	if (IsUserInput(event) && BlockedLocked(id))
 		return false;
 	BRect& frame = window->spec.frame;
 	switch (event.kind) {

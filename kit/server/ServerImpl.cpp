@@ -19,6 +19,10 @@ namespace kit {
 
 namespace {
 
+// How long a window's thread may be away from its loop (in a tool it runs,
+// say) before the pointer over the window says it is busy.
+constexpr std::chrono::milliseconds kBusyCursorDelay{500};
+
 std::string NoWindow(int32 id)
 {
 	return "no window " + std::to_string(id);
@@ -143,9 +147,11 @@ void DisplayServer::Impl::Run(float scale, std::function<void(const std::string&
 	}
 	started(std::string());
 
+	int timeout = -1;
 	for (bool quit = false; !quit;) {
-		fBackend->WaitEvents();
+		fBackend->WaitEvents(timeout);
 		RunRequests(&quit);
+		timeout = RunBusyTimer();
 	}
 	fBackend->Close();
 }
@@ -161,6 +167,36 @@ void DisplayServer::Impl::RunRequests(bool* quit)
 	}
 	for (Request& request : requests)
 		request();
+}
+
+int DisplayServer::Impl::RunBusyTimer()
+{
+	using Clock = std::chrono::steady_clock;
+	std::vector<int32> due;
+	Clock::time_point next = Clock::time_point::max();
+	const Clock::time_point now = Clock::now();
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		for (auto& [id, window] : fWindows) {
+			if (!window.busy || window.busyCursor)
+				continue;
+			const Clock::time_point at = window.busySince + kBusyCursorDelay;
+			if (at <= now) {
+				window.busyCursor = true;
+				due.push_back(id);
+			} else {
+				next = std::min(next, at);
+			}
+		}
+		fTimerDeadline = next;
+	}
+	for (int32 id : due)
+		fBackend->SetBusyCursor(id, true);
+	if (next == Clock::time_point::max())
+		return -1;
+	// Rounded up: woken a little late rather than early and again.
+	const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
+	return int(wait.count());
 }
 
 void DisplayServer::Impl::PostLocked(Request request)
@@ -298,6 +334,19 @@ void DisplayServer::Impl::RaiseLocked(int32 id)
 	};
 	std::stable_sort(
 		fOrder.begin(), fOrder.end(), [&level](int32 a, int32 b) { return level(a) < level(b); });
+}
+
+// A shown modal window above it blocks the window: every modal window is
+// modal to its whole application, and all of a server's windows are one
+// application's.
+bool DisplayServer::Impl::BlockedLocked(int32 id) const
+{
+	bool above = false;
+	for (auto it = fOrder.rbegin(); it != fOrder.rend() && *it != id; ++it) {
+		const Window* window = FindLocked(*it);
+		above = above || (window != nullptr && window->shown && window->spec.policy.modal);
+	}
+	return above;
 }
 
 // --- The window threads' side
@@ -507,8 +556,21 @@ void DisplayServer::Impl::SetBusy(int32 id, bool busy)
 	if (window == nullptr)
 		return;
 	window->busy = busy;
-	if (!busy)
+	if (busy) {
+		window->busySince = std::chrono::steady_clock::now();
+		// The server thread sleeps until the first window due; one due
+		// later is seen to when it wakes.
+		if (window->busySince + kBusyCursorDelay < fTimerDeadline) {
+			fTimerDeadline = window->busySince + kBusyCursorDelay;
+			PostLocked([] {});
+		}
+	} else {
 		window->idleSerial = ++fSerial;
+		if (window->busyCursor) {
+			window->busyCursor = false;
+			PostLocked([this, id] { fBackend->SetBusyCursor(id, false); });
+		}
+	}
 	NotifyChanged();
 }
 

@@ -17,6 +17,7 @@
 #include "server/ServerAdapter.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -84,6 +85,9 @@ private:
 		bool shown = false;
 		bool painted = false;
 		bool busy = false;
+		// Since when, and whether the busy cursor shows for it.
+		std::chrono::steady_clock::time_point busySince;
+		bool busyCursor = false;
 		bool active = false;
 		uint32 buttons = 0;
 		uint64 deliveredSerial = 0; // when it was last sent input to handle
@@ -100,6 +104,9 @@ private:
 
 	void Run(float scale, std::function<void(const std::string&)> started);
 	void RunRequests(bool* quit);
+	// Shows the busy cursor over the windows busy for long enough; returns
+	// the milliseconds until the next one is, -1 for none.
+	int RunBusyTimer();
 	void PostLocked(Request request);
 	// Posts the request and waits (the lock held on entry, released while
 	// waiting) until it has run; false when the server stopped first.
@@ -115,6 +122,7 @@ private:
 	Window* FindLocked(int32 id);
 	const Window* FindLocked(int32 id) const;
 	void RaiseLocked(int32 id);
+	bool BlockedLocked(int32 id) const;
 	// Records what the event says and hands it to the client; false when it
 	// changes nothing and is not passed on.
 	bool RecordLocked(int32 id, const InputEvent& event);
@@ -145,6 +153,9 @@ private:
 	uint64 fSerial = 0;
 	std::deque<Request> fRequests;
 	bool fWakeupPending = false;
+	// When the server thread wakes up on its own next: max while never.
+	std::chrono::steady_clock::time_point fTimerDeadline =
+		std::chrono::steady_clock::time_point::max();
 	bool fRunning = false; // the backend is open and takes requests
 	bool fQuit = false;
 	bool fStopping = false; // automation waits give up

@@ -18,7 +18,7 @@ namespace kit {
 enum class WindowLevel : uint8 { kNormal, kFloating, kModal };
 
 struct WindowPolicy {
-	bool modal = false; // a dialog: input for the windows it belongs to waits
+	bool modal = false; // while shown, the application's other windows get no input
 	bool closable = true; // has a close box; a close asked for elsewhere is ignored
 	bool movable = true;
 	bool resizableH = true; // the user may change the width

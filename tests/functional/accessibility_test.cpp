@@ -701,3 +701,30 @@ TEST(Accessibility, AScreenReaderHearsWindowsComeAndFocusMove)
 }
 
 } // namespace
+
+// An action from the bus is input like a click: behind a modal alert it is
+// dropped, and nothing comes of it once the alert has gone.
+TEST(Accessibility, AnActionBehindAnAlertLeavesNoTrace)
+{
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	Launcher launcher(session, session.Environment());
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
+	launcher.WaitShown(kLauncherTitle);
+	launcher.Ask({{"cmd", "click"}, {"window", kLauncherTitle}, {"view", "CheckBFS"}});
+	launcher.WaitShown("Check BFS");
+
+	session.Read({"click", kProgram, kLauncherTitle, "BootMan"});
+	launcher.Ask({{"cmd", "click"}, {"window", "Check BFS"}, {"view", "Ok check it"}});
+	launcher.Ask(
+		{{"cmd", "wait"}, {"title", "Check BFS"}, {"state", "gone"}, {"timeout_ms", 60000}});
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
+	const json windows = launcher.Ask({{"cmd", "windows"}})["windows"];
+	for (const json& window : windows)
+		EXPECT_NE(window["title"], "BootMan") << "an alert came of the action";
+	const std::string out = launcher.Proc().Stdout();
+	EXPECT_EQ(out.find("'L2ch'"), std::string::npos) << out;
+}

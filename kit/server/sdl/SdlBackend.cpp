@@ -148,7 +148,7 @@ public:
 	float Scale() const override { return fScale; }
 	BRect ScreenFrame() const override { return fScreen; }
 
-	void WaitEvents() override;
+	void WaitEvents(int timeoutMs) override;
 	void Wakeup() override;
 
 	void CreateWindow(int32 id, const WindowSpec& spec) override;
@@ -161,6 +161,7 @@ public:
 	void UserResize(int32 id, float width, float height) override;
 	void UserMove(int32 id, BPoint leftTop) override;
 	void Present(int32 id, std::shared_ptr<const Frame> frame) override;
+	void SetBusyCursor(int32 id, bool busy) override;
 
 	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
 	{
@@ -172,6 +173,7 @@ private:
 		SDL_Window* window = nullptr;
 		bool closable = true;
 		std::shared_ptr<const Frame> frame;
+		bool busy = false; // shows the busy cursor
 	};
 
 	Window* Find(int32 id);
@@ -182,6 +184,9 @@ private:
 	void HandleKey(const SDL_KeyboardEvent& event);
 	void Send(int32 id, const InputEvent& event) { fHost->HostEvent(id, event); }
 	void Blit(Window& window);
+	// SDL has one cursor for all windows: the busy one while the pointer is
+	// over a busy window.
+	void ShowCursor();
 	static void Complain(const char* what);
 
 	BackendHost* fHost = nullptr;
@@ -194,6 +199,7 @@ private:
 	std::map<int32, Window> fWindows;
 	std::map<Uint32, int32> fIds; // SDL window id → kit window id
 	uint32 fButtons = 0;
+	SDL_Cursor* fBusyCursor = nullptr;
 };
 
 bool SdlBackend::Open(BackendHost* host, float scale, std::string* error)
@@ -269,13 +275,20 @@ void SdlBackend::Close()
 	if (fAnchor != nullptr)
 		SDL_DestroyWindow(fAnchor);
 	fAnchor = nullptr;
+	if (fBusyCursor != nullptr)
+		SDL_FreeCursor(fBusyCursor);
+	fBusyCursor = nullptr;
 	SDL_Quit();
 }
 
-void SdlBackend::WaitEvents()
+void SdlBackend::WaitEvents(int timeoutMs)
 {
 	SDL_Event event;
-	if (SDL_WaitEvent(&event) == 0) {
+	if (timeoutMs >= 0) {
+		// Nothing tells a timeout from a failure here: both end the wait.
+		if (SDL_WaitEventTimeout(&event, timeoutMs) == 0)
+			return;
+	} else if (SDL_WaitEvent(&event) == 0) {
 		Complain("waiting for events");
 		return;
 	}
@@ -444,6 +457,28 @@ void SdlBackend::Blit(Window& window)
 		Complain("updating a window");
 }
 
+void SdlBackend::SetBusyCursor(int32 id, bool busy)
+{
+	if (Window* window = Find(id)) {
+		window->busy = busy;
+		ShowCursor();
+	}
+}
+
+void SdlBackend::ShowCursor()
+{
+	SDL_Window* focus = SDL_GetMouseFocus();
+	const Window* window = focus != nullptr ? Find(IdOf(SDL_GetWindowID(focus))) : nullptr;
+	if (window == nullptr || !window->busy) {
+		SDL_SetCursor(SDL_GetDefaultCursor());
+		return;
+	}
+	if (fBusyCursor == nullptr)
+		fBusyCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+	if (fBusyCursor != nullptr)
+		SDL_SetCursor(fBusyCursor);
+}
+
 void SdlBackend::Handle(const SDL_Event& event)
 {
 	switch (event.type) {
@@ -506,6 +541,10 @@ void SdlBackend::HandleWindowEvent(int32 id, const SDL_WindowEvent& event)
 			input.kind = InputEvent::kActivated;
 			input.active = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
 			break;
+		case SDL_WINDOWEVENT_ENTER:
+		case SDL_WINDOWEVENT_LEAVE:
+			ShowCursor();
+			return;
 		case SDL_WINDOWEVENT_CLOSE:
 			// The window manager offers a close box on every window; one
 			// without a close box of its own does not hear of it.

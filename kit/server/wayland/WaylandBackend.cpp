@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace kit {
 
@@ -71,9 +72,6 @@ const CursorLibrary* Cursors()
 
 namespace {
 
-using wayland::DecorationHit;
-using wayland::DecorationPart;
-
 constexpr int32 kCursorSize = 24;
 const BRect kDefaultScreen(0, 0, 1023, 767);
 
@@ -96,21 +94,21 @@ const char* CursorFor(const DecorationHit& hit)
 	if (hit.part != DecorationPart::kBorder)
 		return "left_ptr";
 	switch (hit.edges) {
-		case wayland::kEdgeTop:
+		case kEdgeTop:
 			return "top_side";
-		case wayland::kEdgeBottom:
+		case kEdgeBottom:
 			return "bottom_side";
-		case wayland::kEdgeLeft:
+		case kEdgeLeft:
 			return "left_side";
-		case wayland::kEdgeRight:
+		case kEdgeRight:
 			return "right_side";
-		case wayland::kEdgeTop | wayland::kEdgeLeft:
+		case kEdgeTop | kEdgeLeft:
 			return "top_left_corner";
-		case wayland::kEdgeTop | wayland::kEdgeRight:
+		case kEdgeTop | kEdgeRight:
 			return "top_right_corner";
-		case wayland::kEdgeBottom | wayland::kEdgeLeft:
+		case kEdgeBottom | kEdgeLeft:
 			return "bottom_left_corner";
-		case wayland::kEdgeBottom | wayland::kEdgeRight:
+		case kEdgeBottom | kEdgeRight:
 			return "bottom_right_corner";
 		default:
 			return "left_ptr";
@@ -128,7 +126,7 @@ public:
 	float Scale() const override { return fGlobals.scale; }
 	BRect ScreenFrame() const override { return fScreen; }
 
-	void WaitEvents() override;
+	void WaitEvents(int timeoutMs) override;
 	void Wakeup() override;
 
 	void CreateWindow(int32 id, const WindowSpec& spec) override;
@@ -142,6 +140,7 @@ public:
 	void UserResize(int32 id, float width, float height) override;
 	void UserMove(int32 id, BPoint leftTop) override;
 	void Present(int32 id, std::shared_ptr<const Frame> frame) override;
+	void SetBusyCursor(int32 id, bool busy) override;
 
 	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
 	{
@@ -154,6 +153,9 @@ private:
 	[[noreturn]] void Lost(const char* doing);
 	void Send(int32 id, const InputEvent& event) { fGlobals.host->HostEvent(id, event); }
 	void SetCursor(const char* name);
+	// Where the pointer is over the window, and the cursor that shows there.
+	DecorationHit PointerHit(const wayland::Window& window) const;
+	void ShowCursorFor(const wayland::Window& window, const DecorationHit& hit);
 	void PointerMoved();
 	void PointerButton(uint32 serial, uint32 time, uint32 button, bool pressed);
 	void Key(uint32 key, bool pressed);
@@ -224,6 +226,7 @@ private:
 	const char* fCursor = nullptr;
 	uint32 fEnterSerial = 0;
 	int32 fPointerWindow = 0;
+	std::set<int32> fBusy; // windows whose content shows the busy cursor
 	double fPointerX = 0; // surface coordinates
 	double fPointerY = 0;
 	uint32 fButtons = 0; // pressed on the content, so reported to it
@@ -377,7 +380,7 @@ void WaylandBackend::Lost(const char* doing)
 	_exit(1);
 }
 
-void WaylandBackend::WaitEvents()
+void WaylandBackend::WaitEvents(int timeoutMs)
 {
 	while (wl_display_prepare_read(fDisplay) != 0) {
 		if (wl_display_dispatch_pending(fDisplay) < 0)
@@ -397,7 +400,7 @@ void WaylandBackend::WaitEvents()
 			Lost("waiting to write to it");
 		}
 	}
-	while (poll(fds, 3, -1) < 0) {
+	while (poll(fds, 3, timeoutMs) < 0) {
 		if (errno != EINTR) {
 			wl_display_cancel_read(fDisplay);
 			Lost("waiting for it");
@@ -446,6 +449,7 @@ void WaylandBackend::CreateWindow(int32 id, const WindowSpec& spec)
 
 void WaylandBackend::DestroyWindow(int32 id)
 {
+	fBusy.erase(id);
 	if (fPointerWindow == id)
 		fPointerWindow = 0;
 	if (fKeyWindow == id) {
@@ -694,15 +698,39 @@ void WaylandBackend::PointerButtonEvent(
 		serial, time, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
 }
 
+DecorationHit WaylandBackend::PointerHit(const wayland::Window& window) const
+{
+	const WindowPolicy& policy = window.Policy();
+	return window.Layout().Hit(
+		window.SurfaceUnits(fPointerX, fPointerY), policy.resizableH, policy.resizableV);
+}
+
+// The theme's busy cursor over the content of a window that is busy; the
+// decoration the kit draws still moves and resizes it.
+void WaylandBackend::ShowCursorFor(const wayland::Window& window, const DecorationHit& hit)
+{
+	const bool busy = hit.part == DecorationPart::kContent && fBusy.count(window.Id()) != 0;
+	SetCursor(busy ? "watch" : CursorFor(hit));
+}
+
+void WaylandBackend::SetBusyCursor(int32 id, bool busy)
+{
+	if (busy)
+		fBusy.insert(id);
+	else
+		fBusy.erase(id);
+	const wayland::Window* window = fPointerWindow == id ? Find(id) : nullptr;
+	if (window != nullptr)
+		ShowCursorFor(*window, PointerHit(*window));
+}
+
 void WaylandBackend::PointerMoved()
 {
 	wayland::Window* window = Find(fPointerWindow);
 	if (window == nullptr)
 		return;
-	const WindowPolicy& policy = window->Policy();
-	const DecorationHit hit = window->Layout().Hit(
-		window->SurfaceUnits(fPointerX, fPointerY), policy.resizableH, policy.resizableV);
-	SetCursor(CursorFor(hit));
+	const DecorationHit hit = PointerHit(*window);
+	ShowCursorFor(*window, hit);
 	// A drag that began on the content goes on there wherever it leads.
 	if (hit.part != DecorationPart::kContent && fButtons == 0)
 		return;

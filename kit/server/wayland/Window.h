@@ -5,9 +5,9 @@
 #ifndef KIT_SERVER_WAYLAND_WINDOW_H
 #define KIT_SERVER_WAYLAND_WINDOW_H
 
+#include "server/DecorationLayout.h"
 #include "server/Frame.h"
 #include "server/WindowDescription.h"
-#include "server/wayland/DecorationLayout.h"
 #include "server/wayland/Globals.h"
 #include "server/wayland/ShmBuffer.h"
 

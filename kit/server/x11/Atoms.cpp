@@ -32,6 +32,9 @@ bool Atoms::Intern(xcb_connection_t* connection)
 		{"_NET_WM_SYNC_REQUEST", &netWmSyncRequest},
 		{"_NET_WM_SYNC_REQUEST_COUNTER", &netWmSyncRequestCounter},
 		{"_NET_WM_ICON", &netWmIcon},
+		{"_NET_WM_MOVERESIZE", &netWmMoveResize},
+		{"_NET_WM_STATE_MAXIMIZED_VERT", &netWmStateMaximizedVert},
+		{"_NET_WM_STATE_MAXIMIZED_HORZ", &netWmStateMaximizedHorz},
 	};
 	const size_t count = sizeof(named) / sizeof(named[0]);
 	xcb_intern_atom_cookie_t cookies[count];

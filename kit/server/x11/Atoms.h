@@ -28,6 +28,9 @@ struct Atoms {
 	xcb_atom_t netWmSyncRequest = XCB_ATOM_NONE;
 	xcb_atom_t netWmSyncRequestCounter = XCB_ATOM_NONE;
 	xcb_atom_t netWmIcon = XCB_ATOM_NONE;
+	xcb_atom_t netWmMoveResize = XCB_ATOM_NONE;
+	xcb_atom_t netWmStateMaximizedVert = XCB_ATOM_NONE;
+	xcb_atom_t netWmStateMaximizedHorz = XCB_ATOM_NONE;
 
 	// False when the connection broke on the way.
 	bool Intern(xcb_connection_t* connection);

@@ -80,12 +80,25 @@ void Input::Button(Window* window, const xcb_button_press_event_t* event, bool p
 		fButtons &= ~button;
 	if (window == nullptr)
 		return;
+	// A press on the kit's decoration, and its release, are the decoration's.
+	if (window->OwnDecoration()) {
+		if (pressed && fButtons == button) {
+			const Window::Press press = window->PressAt(event);
+			if (press == Window::Press::kHandedOver)
+				fButtons = 0; // the window manager has the pointer now
+			if (press != Window::Press::kContent)
+				return;
+		} else if (window->DecorationPressed(fButtons != 0)) {
+			return;
+		}
+	}
 	InputEvent input;
 	input.kind = pressed ? InputEvent::kMouseDown : InputEvent::kMouseUp;
 	if (pressed)
 		fClicks.Press(event->event, event->detail, event->time, event->event_x, event->event_y);
 	input.clicks = std::max<int32>(1, fClicks.Count());
-	input.where = Where(event->event_x, event->event_y);
+	input.where = Where(int16(event->event_x - window->ContentLeft()),
+		int16(event->event_y - window->ContentTop()));
 	input.buttons = fButtons;
 	input.modifiers = ModifiersIn(event->state);
 	Send(*window, input);
@@ -95,9 +108,15 @@ void Input::Motion(Window* window, const xcb_motion_notify_event_t* event) const
 {
 	if (window == nullptr)
 		return;
+	// Over the kit's decoration the pointer is the window manager's
+	// business, but for a drag that began on the content.
+	if (window->OwnDecoration() && ButtonsIn(event->state) == 0
+		&& !window->OnContent(event->event_x, event->event_y))
+		return;
 	InputEvent input;
 	input.kind = InputEvent::kMouseMoved;
-	input.where = Where(event->event_x, event->event_y);
+	input.where = Where(int16(event->event_x - window->ContentLeft()),
+		int16(event->event_y - window->ContentTop()));
 	input.buttons = ButtonsIn(event->state);
 	input.modifiers = ModifiersIn(event->state);
 	Send(*window, input);
@@ -126,6 +145,7 @@ void Input::Focus(Window* window, const xcb_focus_in_event_t* event, bool in) co
 	if (window == nullptr || event->mode == kNotifyGrab || event->mode == kNotifyUngrab
 		|| event->detail == kNotifyPointer)
 		return;
+	window->Focused(in);
 	InputEvent input;
 	input.kind = InputEvent::kActivated;
 	input.active = in;

@@ -11,6 +11,7 @@
 #include "server/Compositor.h"
 #include "server/InputEvent.h"
 #include "server/ProgramName.h"
+#include "server/x11/BusyCursor.h"
 #include "server/x11/Globals.h"
 #include "server/x11/Input.h"
 #include "server/x11/Monitors.h"
@@ -18,6 +19,7 @@
 #include "server/x11/Upload.h"
 #include "server/x11/Window.h"
 
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
@@ -68,7 +70,7 @@ public:
 		return fMonitors.CentredOrigin(fGlobals.scale, width, height);
 	}
 
-	void WaitEvents() override;
+	void WaitEvents(int timeoutMs) override;
 	void Wakeup() override;
 
 	void CreateWindow(int32 id, const WindowSpec& spec) override;
@@ -81,6 +83,7 @@ public:
 	void UserResize(int32 id, float width, float height) override;
 	void UserMove(int32 id, BPoint leftTop) override;
 	void Present(int32 id, std::shared_ptr<const Frame> frame) override;
+	void SetBusyCursor(int32 id, bool busy) override;
 	void SetBackdrop(int32 id, uint32 colour) override;
 	std::shared_ptr<FrameStore> NewFrameStore(int32 id, int32 width, int32 height) override
 	{
@@ -132,6 +135,7 @@ private:
 	x11::Globals fGlobals;
 	x11::Input fInput;
 	x11::Upload fUpload;
+	x11::BusyCursor fBusyCursor;
 	x11::MonitorLayout fMonitors;
 	std::string fDisplayName;
 	int fWakeFd = -1;
@@ -240,6 +244,7 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	// The extension's numbers come in with the atoms' replies.
 	xcb_prefetch_extension_data(connection, &xcb_shm_id);
 	xcb_prefetch_extension_data(connection, &xcb_sync_id);
+	xcb_prefetch_extension_data(connection, &xcb_shape_id);
 	if (!fGlobals.atoms.Intern(connection) || !fInput.Open(connection))
 		return Fail("the X display \"" + fDisplayName + "\" stopped answering", error);
 	fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -259,6 +264,12 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	xcb_create_gc(
 		connection, fGlobals.gc, fGlobals.screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
 
+	const char* decorations = std::getenv("KIT_DECORATIONS");
+	fGlobals.ownDecorations = decorations != nullptr && std::string(decorations) == "beos";
+	const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+	fGlobals.shape = shape != nullptr && shape->present;
+	fGlobals.busyCursor = &fBusyCursor;
+
 	fGlobals.instance = ProgramName();
 	char name[256] = {};
 	if (gethostname(name, sizeof(name) - 1) == 0)
@@ -274,6 +285,7 @@ void X11Backend::Close()
 	if (fGlobals.connection != nullptr) {
 		fUpload.Close();
 		fWindows.clear();
+		fBusyCursor.Free(fGlobals.connection);
 		xcb_flush(fGlobals.connection);
 		xcb_disconnect(fGlobals.connection);
 	}
@@ -294,10 +306,10 @@ void X11Backend::Wakeup()
 	}
 }
 
-void X11Backend::WaitEvents()
+void X11Backend::WaitEvents(int timeoutMs)
 {
 	xcb_connection_t* connection = fGlobals.connection;
-	for (;;) {
+	for (bool timedOut = false; !timedOut;) {
 		const bool handled = DrainEvents();
 		if (xcb_connection_has_error(connection))
 			Lost();
@@ -307,7 +319,9 @@ void X11Backend::WaitEvents()
 		if (handled || woken)
 			return;
 		pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
-		if (poll(fds, 2, -1) < 0 && errno != EINTR) {
+		const int ready = poll(fds, 2, timeoutMs);
+		timedOut = ready == 0;
+		if (ready < 0 && errno != EINTR) {
 			fprintf(
 				stderr, "display server: waiting for the X server failed: %s\n", strerror(errno));
 			Lost();
@@ -422,6 +436,12 @@ void X11Backend::UserMove(int32 id, BPoint leftTop)
 		window->UserMove(
 			UnitToPixel(leftTop.x, fGlobals.scale), UnitToPixel(leftTop.y, fGlobals.scale));
 	}
+}
+
+void X11Backend::SetBusyCursor(int32 id, bool busy)
+{
+	if (x11::Window* window = Find(id))
+		window->SetBusyCursor(busy);
 }
 
 void X11Backend::Present(int32 id, std::shared_ptr<const Frame> frame)
