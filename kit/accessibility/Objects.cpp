@@ -144,14 +144,9 @@ const ViewNode* Snapshot::Tree(int32 id) const
 bool FocusedView(const ViewNode& tree, const WindowInfo& window, std::vector<int32>* indices)
 {
 	indices->clear();
-	if (!window.active)
-		return false;
-	if (FindWith(tree, kViewFocused, indices))
-		return true;
-	// An alert that has given the keyboard focus to none of its buttons is
-	// still answered by its default one, which Enter presses: a reader
-	// announces that button with the alert, as it does a dialog's.
-	return IsModal(window) && FindWith(tree, kViewDefault | kViewEnabled, indices);
+	// A view has the focus a screen reader speaks of only while its window
+	// is the active one: an alert's is the default button it focuses.
+	return window.active && FindWith(tree, kViewFocused, indices);
 }
 
 Object Find(const Snapshot& snapshot, const std::string& path)
