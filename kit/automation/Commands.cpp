@@ -218,6 +218,7 @@ json NodeJson(const ViewNode& node)
 		{"enabled", node.Has(kViewEnabled)},
 		{"focused", node.Has(kViewFocused)},
 		{"default", node.Has(kViewDefault)},
+		{"described_by", node.describedBy.empty() ? json(nullptr) : json(node.describedBy)},
 		{"children", children},
 	};
 }
