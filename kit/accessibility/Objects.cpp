@@ -234,6 +234,8 @@ uint32 RoleOf(const Object& object)
 			return kRoleMenuItem;
 		case ViewRole::kMenuBar:
 			return kRoleMenuBar;
+		case ViewRole::kComboBox:
+			return kRoleComboBox;
 		case ViewRole::kImage:
 			return kRoleImage;
 	}
@@ -247,6 +249,8 @@ const char* RoleName(uint32 role)
 			return "alert";
 		case kRoleCheckBox:
 			return "check box";
+		case kRoleComboBox:
+			return "combo box";
 		case kRoleFiller:
 			return "filler";
 		case kRoleFrame:
