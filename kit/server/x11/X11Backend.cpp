@@ -13,6 +13,7 @@
 #include "server/ProgramName.h"
 #include "server/x11/Globals.h"
 #include "server/x11/Input.h"
+#include "server/x11/MenuGrab.h"
 #include "server/x11/Monitors.h"
 #include "server/x11/ResourceDatabase.h"
 #include "server/x11/Upload.h"
@@ -133,6 +134,7 @@ private:
 	x11::Input fInput;
 	x11::Upload fUpload;
 	x11::MonitorLayout fMonitors;
+	std::unique_ptr<x11::MenuGrab> fMenuGrab; // from Open
 	std::string fDisplayName;
 	int fWakeFd = -1;
 	BRect fScreenFrame;
@@ -248,6 +250,7 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 			std::string("cannot make the display server's wake-up: ") + strerror(errno), error);
 	}
 	fMonitors.Open(connection, fGlobals.screen);
+	fMenuGrab = std::make_unique<x11::MenuGrab>(connection);
 	fGlobals.gc = xcb_generate_id(connection);
 	fUpload.Open(connection, fGlobals.gc);
 	OpenSync();
@@ -279,6 +282,7 @@ void X11Backend::Close()
 	}
 	fWindows.clear();
 	fIds.clear();
+	fMenuGrab.reset(); // the connection's end let go of any grab
 	fGlobals.connection = nullptr;
 	fGlobals.screen = nullptr;
 	if (fWakeFd >= 0)
@@ -369,6 +373,7 @@ void X11Backend::DestroyWindow(int32 id)
 		return;
 	if (window->XWindow() != 0)
 		fIds.erase(window->XWindow());
+	fMenuGrab->Release(id);
 	fWindows.erase(id);
 }
 
@@ -376,6 +381,8 @@ void X11Backend::Show(x11::Window& window)
 {
 	window.Show(TransientFor(window));
 	fIds[window.XWindow()] = window.Id();
+	if (window.Policy().popup)
+		fMenuGrab->Take(window.Id(), window.XWindow());
 }
 
 void X11Backend::ShowWindow(int32 id)
@@ -386,6 +393,7 @@ void X11Backend::ShowWindow(int32 id)
 
 void X11Backend::HideWindow(int32 id)
 {
+	fMenuGrab->Release(id);
 	if (x11::Window* window = Find(id))
 		window->Hide();
 }
