@@ -28,25 +28,43 @@ void MenuGrab::Take(int32 id, xcb_window_t window)
 {
 	if (fHolder != 0 || window == 0)
 		return;
-	xcb_grab_pointer_cookie_t pointer = xcb_grab_pointer(fConnection, 0, window, kPointerEvents,
-		XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
-	xcb_grab_keyboard_cookie_t keyboard = xcb_grab_keyboard(
-		fConnection, 0, window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-	xcb_grab_pointer_reply_t* pointerReply = xcb_grab_pointer_reply(fConnection, pointer, nullptr);
-	xcb_grab_keyboard_reply_t* keyboardReply =
-		xcb_grab_keyboard_reply(fConnection, keyboard, nullptr);
-	const bool held = pointerReply != nullptr && pointerReply->status == XCB_GRAB_STATUS_SUCCESS;
-	const bool keys = keyboardReply != nullptr && keyboardReply->status == XCB_GRAB_STATUS_SUCCESS;
-	free(pointerReply);
-	free(keyboardReply);
-	// Whatever part was had is let go of with the window; a menu without
-	// the grab still closes on a press in the program's own windows.
 	fHolder = id;
-	if ((!held || !keys) && Debugging())
-		fprintf(stderr, "x11: a menu did not get the %s\n",
-			!held && !keys ? "pointer and keyboard"
-				: !held	   ? "pointer"
-						   : "keyboard");
+	fWindow = window;
+	fPointer = false;
+	fKeyboard = false;
+	if (!Grab() && Debugging())
+		fprintf(stderr, "x11: a menu waits for the pointer or the keyboard\n");
+}
+
+void MenuGrab::Retry()
+{
+	if (fHolder != 0 && !(fPointer && fKeyboard))
+		Grab();
+}
+
+bool MenuGrab::Grab()
+{
+	xcb_grab_pointer_cookie_t pointer{};
+	xcb_grab_keyboard_cookie_t keyboard{};
+	if (!fPointer) {
+		pointer = xcb_grab_pointer(fConnection, 0, fWindow, kPointerEvents, XCB_GRAB_MODE_ASYNC,
+			XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+	}
+	if (!fKeyboard) {
+		keyboard = xcb_grab_keyboard(
+			fConnection, 0, fWindow, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+	}
+	if (!fPointer) {
+		xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(fConnection, pointer, nullptr);
+		fPointer = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+		free(reply);
+	}
+	if (!fKeyboard) {
+		xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(fConnection, keyboard, nullptr);
+		fKeyboard = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+		free(reply);
+	}
+	return fPointer && fKeyboard;
 }
 
 void MenuGrab::Release(int32 id)
@@ -54,6 +72,9 @@ void MenuGrab::Release(int32 id)
 	if (fHolder == 0 || fHolder != id)
 		return;
 	fHolder = 0;
+	fWindow = 0;
+	fPointer = false;
+	fKeyboard = false;
 	xcb_ungrab_pointer(fConnection, XCB_CURRENT_TIME);
 	xcb_ungrab_keyboard(fConnection, XCB_CURRENT_TIME);
 	xcb_flush(fConnection);

@@ -27,10 +27,19 @@ public:
 	// Whatever `id` held, it lets go of.
 	void Release(int32 id);
 	int32 Holder() const { return fHolder; }
+	// After events came: a grab the server refused while another client
+	// held one (a window manager holds the pointer while it handles the
+	// click that opened the menu) is asked for again.
+	void Retry();
 
 private:
+	bool Grab();
+
 	xcb_connection_t* fConnection;
 	int32 fHolder = 0;
+	xcb_window_t fWindow = 0;
+	bool fPointer = false;
+	bool fKeyboard = false;
 };
 
 } // namespace x11

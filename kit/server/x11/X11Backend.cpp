@@ -337,6 +337,14 @@ bool X11Backend::DrainEvents()
 		free(event);
 		any = true;
 	}
+	if (!any || fMenuGrab == nullptr)
+		return any;
+	// Waiting for the grab's answers reads events that came meanwhile.
+	fMenuGrab->Retry();
+	while (xcb_generic_event_t* event = xcb_poll_for_queued_event(fGlobals.connection)) {
+		Handle(event);
+		free(event);
+	}
 	return any;
 }
 
