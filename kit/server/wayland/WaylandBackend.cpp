@@ -232,6 +232,7 @@ private:
 	wl_keyboard* fKeyboard = nullptr;
 	wayland::Keyboard fKeys;
 	int32 fKeyWindow = 0;
+	uint32 fInputSerial = 0; // of the latest press or key, for a menu's grab
 	uint32 fRepeatKey = 0;
 	bool fRepeating = false;
 };
@@ -463,6 +464,11 @@ void WaylandBackend::ShowWindow(int32 id)
 	// xdg_toplevel.set_parent in place of the modal stacking: the compositor
 	// keeps a dialog over the window it belongs to.
 	wayland::Window* parent = window->Parent() != id ? Find(window->Parent()) : nullptr;
+	if (window->Policy().popup && parent != nullptr && parent->Mapped()) {
+		window->ShowPopup(*parent,
+			window->RecordedFrame().LeftTop() - parent->RecordedFrame().LeftTop(), fInputSerial);
+		return;
+	}
 	window->Show(parent != nullptr ? parent->Toplevel() : nullptr);
 }
 
@@ -481,8 +487,10 @@ void WaylandBackend::SetTitle(int32 id, const std::string& title)
 // Where the window is stays the compositor's to say; its size is kept.
 void WaylandBackend::SetFrame(int32 id, BRect frame)
 {
-	if (wayland::Window* window = Find(id))
+	if (wayland::Window* window = Find(id)) {
+		window->SetRecordedFrame(frame);
 		window->SetSize(frame.Width(), frame.Height());
+	}
 }
 
 void WaylandBackend::UserResize(int32 id, float width, float height)
@@ -716,6 +724,9 @@ void WaylandBackend::PointerMoved()
 
 void WaylandBackend::PointerButton(uint32 serial, uint32 time, uint32 button, bool pressed)
 {
+	// A compositor grants a pop-up's grab for the press that opened it.
+	if (pressed)
+		fInputSerial = serial;
 	wayland::Window* window = Find(fPointerWindow);
 	const uint32 bit = ButtonOf(button);
 	if (window == nullptr || bit == 0)
@@ -796,8 +807,11 @@ void WaylandBackend::KeyboardLeave(void* data, wl_keyboard*, uint32, wl_surface*
 	self->ArmRepeat(false);
 }
 
-void WaylandBackend::KeyboardKey(void* data, wl_keyboard*, uint32, uint32, uint32 key, uint32 state)
+void WaylandBackend::KeyboardKey(
+	void* data, wl_keyboard*, uint32 serial, uint32, uint32 key, uint32 state)
 {
+	if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
+		static_cast<WaylandBackend*>(data)->fInputSerial = serial;
 	static_cast<WaylandBackend*>(data)->Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 
