@@ -44,7 +44,8 @@ public:
 		AddChild(bar);
 
 		BView* panel = new BView(BRect(0, 30, 299, 179), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
-		panel->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+		// A colour of its own, for the tests to find the window by on a screen.
+		panel->SetViewColor(112, 128, 144);
 		AddChild(panel);
 		BPopUpMenu* partitions = new BPopUpMenu("partitions");
 		if (items > 0) {
