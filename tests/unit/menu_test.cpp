@@ -27,7 +27,10 @@ TEST(Menu, ItemsGoInAtTheirIndexAndComeOutByItemOrIndex)
 	EXPECT_TRUE(menu.AddItem(b));
 	EXPECT_TRUE(menu.AddItem(Item("a"), 0));
 	EXPECT_TRUE(menu.AddSeparatorItem());
-	EXPECT_FALSE(menu.AddItem(Item("far"), 9)) << "an index past the end";
+	BMenuItem* far = Item("far");
+	EXPECT_FALSE(menu.AddItem(far, 9)) << "an index past the end";
+	EXPECT_EQ(far->Menu(), nullptr);
+	delete far;
 	EXPECT_FALSE(menu.AddItem(b)) << "an item already in a menu";
 	ASSERT_EQ(menu.CountItems(), 3);
 	EXPECT_STREQ(menu.ItemAt(0)->Label(), "a");
