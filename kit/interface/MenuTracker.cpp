@@ -432,7 +432,6 @@ void MenuTracker::Finish(BMenuItem* chosen)
 	first.window->DetachMenu();
 	{
 		DataLock lock(MenuDataLock());
-		first.menu->fTracker.reset();
 		first.menu->fHighlighted = -1;
 	}
 	first.menu->_SetVisibleHeight(0);
@@ -447,6 +446,12 @@ void MenuTracker::Finish(BMenuItem* chosen)
 	if (owner != nullptr && owner->Looper() != nullptr) {
 		BMessage closed(kMsgMenuClosed);
 		owner->Looper()->PostMessage(&closed, owner);
+	}
+	// The menu is its owner's again only now: until here, whoever deletes
+	// it (its field going with its window) waits in Close for this to end.
+	{
+		DataLock lock(MenuDataLock());
+		first.menu->fTracker.reset();
 	}
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
