@@ -260,6 +260,8 @@ uint32 RoleOf(const Object& object)
 			return kRoleMenuItem;
 		case ViewRole::kMenuBar:
 			return kRoleMenuBar;
+		case ViewRole::kComboBox:
+			return kRoleComboBox;
 		case ViewRole::kImage:
 			return kRoleImage;
 	}
@@ -273,6 +275,8 @@ const char* RoleName(uint32 role)
 			return "alert";
 		case kRoleCheckBox:
 			return "check box";
+		case kRoleComboBox:
+			return "combo box";
 		case kRoleFiller:
 			return "filler";
 		case kRoleFrame:

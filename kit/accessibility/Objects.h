@@ -28,6 +28,7 @@ enum Role : uint32 {
 	kRoleInvalid = 0,
 	kRoleAlert = 2,
 	kRoleCheckBox = 7,
+	kRoleComboBox = 11,
 	kRoleFiller = 20,
 	kRoleFrame = 23,
 	kRoleImage = 27,

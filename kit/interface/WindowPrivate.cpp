@@ -51,7 +51,7 @@ BRect Bounded(BRect frame)
 }
 
 // A dialog belongs to the window whose thread brings it up (an alert's Go
-// runs there): that window's server id, or 0 from any other thread.
+// runs there), as a menu does to the window it opens from: that window's server id, or 0 from any other thread.
 int32 OwnerOfCallingThread()
 {
 	BWindow* owner = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
@@ -75,7 +75,7 @@ WindowPrivate::WindowPrivate(BWindow* window, BRect frame, const char* title, wi
 	spec.title = fTitle;
 	spec.frame = fFrame;
 	spec.policy = PolicyFor(type, flags);
-	spec.parent = spec.policy.modal ? OwnerOfCallingThread() : 0;
+	spec.parent = spec.policy.modal || spec.policy.popup ? OwnerOfCallingThread() : 0;
 	spec.type = type;
 	spec.flags = flags;
 	fServerId = fServer->AddWindow(spec, this);

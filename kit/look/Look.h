@@ -156,6 +156,41 @@ BRect WindowTabFrame(BRect content, const char* title, Decoration decoration);
 BRect WindowCloseBox(BRect tab);
 BRect WindowZoomBox(BRect tab);
 
+// Menus: the grey panel with a light bevel, items with the selection colour
+// behind the highlighted one, the mark at the left, the shortcut letter or
+// the submenu arrow at the right; a bar along a window's top; a menu field's
+// pop-up button with its down arrow. Sizes in units, for the menus' layout.
+enum MenuItemState : uint32 {
+	kMenuItemHighlighted = 1 << 0,
+	kMenuItemDisabled = 1 << 1,
+	kMenuItemMarked = 1 << 2,
+	kMenuItemSubmenu = 1 << 3, // opens a submenu: the arrow at the right
+	kMenuItemInBar = 1 << 4, // an item of a bar's row: no mark, no arrow
+	kMenuItemFocused = 1 << 5 // a menu field with the keyboard focus
+};
+constexpr float kMenuBorder = 1.0f; // the bevel around a menu's items
+constexpr float kMenuItemLeft = 14.0f; // room for the mark before the label
+constexpr float kMenuItemRight = 20.0f; // room for the arrow or the shortcut after it
+constexpr float kMenuShortcutGap = 12.0f; // between a label and its shortcut
+constexpr float kMenuSeparatorHeight = 8.0f;
+constexpr float kMenuBarItemPadding = 8.0f; // either side of a bar item's label
+constexpr float kMenuScrollArrowHeight = 12.0f; // a scrolled menu's arrow rows
+// A column item's height, from the look's font.
+float MenuItemHeight();
+void DrawMenuBackground(Painter& p, BRect bounds);
+void DrawMenuBarBackground(Painter& p, BRect bounds);
+// The item's background (the selection colour when highlighted), then its
+// label; DrawMenuItemExtras draws the mark and the arrow or the shortcut.
+void DrawMenuItemBackground(Painter& p, BRect frame, uint32 state);
+void DrawMenuItemLabel(Painter& p, BRect frame, const char* label, uint32 state);
+void DrawMenuItemExtras(Painter& p, BRect frame, char shortcut, uint32 state);
+void DrawMenuSeparator(Painter& p, BRect frame);
+// The arrow rows of a menu taller than its window: up at the top, down at the bottom.
+void DrawMenuScrollArrow(Painter& p, BRect row, bool up);
+// The pop-up button of a menu field, showing `text`.
+void DrawMenuFieldButton(Painter& p, BRect bounds, const char* text, uint32 state);
+constexpr float kMenuFieldArrowRoom = 18.0f; // the down arrow's part of the button
+
 rgb_color DesktopColor();
 
 // Scroll bars: an arrow button at each end, the track between them and the

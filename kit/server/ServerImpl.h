@@ -130,6 +130,9 @@ private:
 	// changes nothing and is not passed on.
 	bool RecordLocked(int32 id, const InputEvent& event);
 	void Dispatch(int32 id, const InputEvent& event);
+	// The window input aimed at `id` goes to: a shown menu's while there is
+	// one, `event` turned into its units.
+	int32 MenuGrabLocked(int32 id, InputEvent* event) const;
 	WindowInfo InfoLocked(int32 id, const Window& window) const;
 	// Wakes every wait on the records; counted for Changes().
 	void NotifyChanged()

@@ -33,6 +33,7 @@ enum class ViewRole : uint8 {
 	kMenu,
 	kMenuItem,
 	kMenuBar,
+	kComboBox, // a button that opens a menu of choices, showing the chosen one
 	kImage,
 };
 

@@ -255,6 +255,48 @@ TEST(AccessibleObjects, RolesAndStatesAreWhatTheWindowsShow)
 	EXPECT_EQ(RoleOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0/2/0")), kRoleLabel);
 }
 
+// A menu field reads as a combo box showing its choice, and its open menu
+// as a menu of items, the chosen one checked, each one to click.
+TEST(AccessibleObjects, AMenuFieldAndItsOpenMenuAreAComboBoxAndAMenu)
+{
+	ViewNode field = View(ViewRole::kComboBox, "Boot from:", BRect(20, 20, 260, 40));
+	field.hasText = true;
+	field.text = "hda2 Linux";
+	field.Set(kViewExpandable | kViewExpanded, true);
+	field.actions.push_back({"click", "Opens the menu", 1});
+	const ViewNode fieldTree = View(ViewRole::kWindow, "", BRect(0, 0, 299, 179),
+		{View(ViewRole::kView, "", BRect(0, 0, 299, 179), {field})});
+	ViewNode menu = View(ViewRole::kMenu, "partitions", BRect(0, 0, 101, 46));
+	for (const char* label : {"hda1 BeOS", "hda2 Linux"}) {
+		ViewNode item = View(ViewRole::kMenuItem, label, BRect(1, 1, 100, 15));
+		item.Set(kViewCheckable | kViewSelectable, true);
+		item.actions.push_back({"click", "Chooses the item", 1});
+		menu.children.push_back(item);
+	}
+	menu.children[1].Set(kViewChecked | kViewSelected, true);
+	const ViewNode menuTree = View(ViewRole::kWindow, "", BRect(0, 0, 101, 46), {menu});
+	const Snapshot snapshot =
+		Shot({{Window(1, "Menus", true), fieldTree}, {Window(2, "partitions", false), menuTree}});
+	auto has = [](const Object& o, uint32 state) { return (StatesOf(o) >> state) & 1; };
+
+	const Object combo = Find(snapshot, "/org/a11y/atspi/accessible/1/0/0");
+	EXPECT_EQ(RoleOf(combo), kRoleComboBox);
+	EXPECT_EQ(NameOf(combo, "menu-demo"), "Boot from:");
+	EXPECT_EQ(InterfacesOf(combo), kAccessible | kComponent | kText | kAction);
+	EXPECT_TRUE(has(combo, kStateExpandable) && has(combo, kStateExpanded));
+
+	const Object menuObject = Find(snapshot, "/org/a11y/atspi/accessible/2/0");
+	EXPECT_EQ(RoleOf(menuObject), kRoleMenu);
+	EXPECT_TRUE(InterfacesOf(menuObject) & kSelection);
+	const Object chosen = Find(snapshot, "/org/a11y/atspi/accessible/2/0/1");
+	EXPECT_EQ(RoleOf(chosen), kRoleMenuItem);
+	EXPECT_EQ(NameOf(chosen, "menu-demo"), "hda2 Linux");
+	EXPECT_TRUE(has(chosen, kStateChecked) && has(chosen, kStateCheckable));
+	EXPECT_TRUE(has(chosen, kStateSelected));
+	EXPECT_EQ(InterfacesOf(chosen), kAccessible | kComponent | kAction);
+	EXPECT_FALSE(has(Find(snapshot, "/org/a11y/atspi/accessible/2/0/0"), kStateChecked));
+}
+
 // Each relation is told from both of its ends, and only where the view tree
 // says it: a box around nothing but a string view, an alert and its text.
 TEST(AccessibleObjects, RelationsAreToldFromBothEnds)

@@ -348,6 +348,13 @@ void SdlBackend::CreateWindow(int32 id, const WindowSpec& spec)
 	// SDL cannot say what a dialog is nor whose it is; on top is the nearest.
 	if (policy.level == WindowLevel::kModal)
 		flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+	// A menu: a borderless window above the others (on X11 SDL makes it an
+	// override-redirect pop-up menu). SDL has no grab a menu needs: a press
+	// on another program's window does not reach it.
+	if (policy.popup) {
+		flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_POPUP_MENU
+			| SDL_WINDOW_SKIP_TASKBAR;
+	}
 	SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), r.x, r.y, r.width, r.height, flags);
 	if (window == nullptr) {
 		Complain("creating a window");

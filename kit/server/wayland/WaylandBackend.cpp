@@ -252,6 +252,7 @@ private:
 	wayland::Keyboard fKeys;
 	wayland::Clipboard fClipboard;
 	int32 fKeyWindow = 0;
+	uint32 fInputSerial = 0; // of the latest press or key, for a menu's grab
 	uint32 fRepeatKey = 0;
 	bool fRepeating = false;
 };
@@ -486,6 +487,11 @@ void WaylandBackend::ShowWindow(int32 id)
 	// xdg_toplevel.set_parent in place of the modal stacking: the compositor
 	// keeps a dialog over the window it belongs to.
 	wayland::Window* parent = window->Parent() != id ? Find(window->Parent()) : nullptr;
+	if (window->Policy().popup && parent != nullptr && parent->Mapped()) {
+		window->ShowPopup(*parent,
+			window->RecordedFrame().LeftTop() - parent->RecordedFrame().LeftTop(), fInputSerial);
+		return;
+	}
 	window->Show(parent != nullptr ? parent->Toplevel() : nullptr);
 }
 
@@ -504,8 +510,10 @@ void WaylandBackend::SetTitle(int32 id, const std::string& title)
 // Where the window is stays the compositor's to say; its size is kept.
 void WaylandBackend::SetFrame(int32 id, BRect frame)
 {
-	if (wayland::Window* window = Find(id))
+	if (wayland::Window* window = Find(id)) {
+		window->SetRecordedFrame(frame);
 		window->SetSize(frame.Width(), frame.Height());
+	}
 }
 
 void WaylandBackend::UserResize(int32 id, float width, float height)
@@ -817,8 +825,11 @@ void WaylandBackend::PointerMoved()
 
 void WaylandBackend::PointerButton(uint32 serial, uint32 time, uint32 button, bool pressed)
 {
-	if (pressed)
+	if (pressed) {
 		fClipboard.NoteInput(serial);
+		// A compositor grants a pop-up's grab for the press that opened it.
+		fInputSerial = serial;
+	}
 	wayland::Window* window = Find(fPointerWindow);
 	const uint32 bit = ButtonOf(button);
 	if (window == nullptr || bit == 0)
@@ -903,8 +914,10 @@ void WaylandBackend::KeyboardKey(
 	void* data, wl_keyboard*, uint32 serial, uint32, uint32 key, uint32 state)
 {
 	WaylandBackend* self = static_cast<WaylandBackend*>(data);
-	if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
+	if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
 		self->fClipboard.NoteInput(serial);
+		self->fInputSerial = serial;
+	}
 	self->Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 
