@@ -80,7 +80,6 @@ enum {
 	MSG_EARLIER = 'Erlr',
 	MSG_MORE = 'More',
 	MSG_WAIT = 'Wait',
-	MSG_WARN = 'Warn',
 	MSG_CHOICE = 'Chse'
 };
 
@@ -304,6 +303,10 @@ public:
 	virtual void MessageReceived(BMessage* message);
 	virtual bool QuitRequested();
 
+	// Why the saved menu could not be read; empty when it could, or when
+	// there is none.
+	const std::string& Warning() const { return fWarning; }
+
 private:
 	void _LoadMenu();
 	void _ReadDevices();
@@ -401,8 +404,6 @@ BootManWindow::BootManWindow()
 	_LoadMenu();
 	_ReadDevices();
 	_ShowPage(kChoosePage);
-	if (!fWarning.empty())
-		PostMessage(MSG_WARN);
 }
 
 void BootManWindow::_LoadMenu()
@@ -895,9 +896,6 @@ void BootManWindow::_Write()
 void BootManWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-		case MSG_WARN:
-			_Alert(fWarning);
-			return;
 		case MSG_CANCEL:
 			PostMessage(B_QUIT_REQUESTED);
 			return;
@@ -959,6 +957,12 @@ int main()
 	BApplication app(kSignature);
 	BootManWindow* window = new BootManWindow();
 	window->Show();
+	// Over the wizard, so that what it offers instead is in view.
+	if (!window->Warning().empty()) {
+		BAlert* alert = new BAlert(kTitle, window->Warning().c_str(), kOkLabel, NULL, NULL,
+			B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+		alert->Go();
+	}
 	app.Run();
 	return 0;
 }
