@@ -124,9 +124,12 @@ TEST_F(BootManDevices, WhatNeitherTheDeviceNorUdevTellsIsUnknown)
 	fDevices.SetUdev(8, 1, {"ID_FS_TYPE=vfat", "ID_FS_LABEL_ENC=EFI\\x20System"});
 	fDevices.AddPartition("sda", "sda2", 8, 2, 2, "2048");
 	fDevices.SetUdev(8, 2, {"ID_PART_ENTRY_NUMBER=2"});
+	// udev knows sda3 but did not look into it; sda4 it does not know.
 	fDevices.AddPartition("sda", "sda3", 8, 3, 3, "2048");
+	fDevices.SetUdev(8, 3, {"ID_PATH=pci-0000:00:1f.2-ata-1", "DEVTYPE=partition"});
+	fDevices.AddPartition("sda", "sda4", 8, 4, 4, "2048");
 	std::vector<bootman::Partition> found = Read();
-	ASSERT_EQ(found.size(), 4u);
+	ASSERT_EQ(found.size(), 5u);
 	EXPECT_FALSE(found[0].sizeKnown);
 	EXPECT_TRUE(found[1].typeKnown);
 	EXPECT_EQ(found[1].type, "vfat");
@@ -134,8 +137,10 @@ TEST_F(BootManDevices, WhatNeitherTheDeviceNorUdevTellsIsUnknown)
 	// udev probed sda2 and found no file system on it.
 	EXPECT_TRUE(found[2].typeKnown);
 	EXPECT_EQ(found[2].type, "");
-	EXPECT_FALSE(found[3].typeKnown);
-	EXPECT_FALSE(found[3].labelKnown);
+	for (int i : {3, 4}) {
+		EXPECT_FALSE(found[i].typeKnown) << found[i].name;
+		EXPECT_FALSE(found[i].labelKnown) << found[i].name;
+	}
 }
 
 TEST_F(BootManDevices, ADeviceThatOpensIsReadByLibblkid)
