@@ -222,7 +222,7 @@ TEST_F(LauncherOnWeston, WholeSessionRunsAndEndsWithStatusZeroAndNothingOnStderr
 	ASSERT_NO_FATAL_FAILURE(Connect(manager, "bootman"));
 	Ask(manager.Wait(kBootManagerTitle, "shown", kPatienceMs));
 	EXPECT_EQ(Ask(manager.Info())["backend"], "wayland");
-	Ask(manager.Click(kBootManagerTitle, "Close"));
+	Ask(manager.Click(kBootManagerTitle, "Cancel"));
 	Ask(fRemote.Wait(kBootManTitle, "gone", kPatienceMs));
 
 	Ask(fRemote.Close(kLauncherTitle));
@@ -490,7 +490,7 @@ TEST_F(LauncherOnWestonThatLogs, PingsAreAnsweredWhileTheLauncherWaitsForItsTool
 		<< pings << " pings, " << unanswered.size() << " unanswered while the boot manager runs"
 		<< Seen();
 
-	Ask(manager.Click(kBootManagerTitle, "Close"));
+	Ask(manager.Click(kBootManagerTitle, "Cancel"));
 	Ask(fRemote.Wait(kBootManTitle, "gone", kPatienceMs));
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();
