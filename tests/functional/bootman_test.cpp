@@ -630,3 +630,53 @@ TEST_F(BootMan, AFullDiskLeavesTheOldMenuAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+struct BackupName {
+	const char* typed;
+	const char* refusal; // nullptr: taken, and the backup written at landsAt
+	const char* landsAt; // in the volume
+};
+
+const BackupName kBackupNames[] = {
+	{"/etc/bootman.backup", "The backup must be kept on this BeOS volume, under /boot.", nullptr},
+	{"/boot/../etc/bootman.backup", "may not lead out of its folder", nullptr},
+	{"../../../tmp/bootman.backup", "may not lead out of its folder", nullptr},
+	{"", "Give the backup a file name.", nullptr},
+	{"/boot/home/config/settings/bootman/menu", "cannot be the boot menu itself", nullptr},
+	{"mine.backup", nullptr, "home/mine.backup"},
+	{"/boot/saved", nullptr, "saved"},
+};
+
+} // namespace
+
+// Whatever the user names the backup, it is written on the volume or not
+// at all.
+TEST_F(BootMan, TheBackupIsKeptOnTheVolume)
+{
+	SomeDisk(fDevices);
+	std::string planted = PlantMenu();
+	for (const BackupName& name : kBackupNames) {
+		SCOPED_TRACE(name.typed);
+		auto wizard = Start();
+		ASSERT_TRUE(wizard->Connected());
+		wizard->Click("Next");
+		wizard->Click("sda");
+		wizard->Click("Next");
+		wizard->Click("Next");
+		wizard->Retype("backup file", name.typed);
+		if (name.refusal != nullptr) {
+			std::string alert = wizard->ClickToAlert("Next");
+			EXPECT_NE(alert.find(name.refusal), std::string::npos) << alert;
+			EXPECT_EQ(wizard->ClickToEnd("Cancel"), 0);
+			EXPECT_EQ(ReadFile(Settings()), planted);
+			continue;
+		}
+		wizard->Click("Next");
+		wizard->Click("Install");
+		EXPECT_EQ(wizard->ClickToEnd("Close"), 0);
+		EXPECT_EQ(ReadFile(Volume() / name.landsAt), planted);
+		WriteFile(Settings(), planted);
+	}
+}
