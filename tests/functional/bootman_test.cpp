@@ -680,3 +680,39 @@ TEST_F(BootMan, TheBackupIsKeptOnTheVolume)
 		WriteFile(Settings(), planted);
 	}
 }
+
+// Uninstalling without the backup takes the menu out and keeps its entries,
+// so that installing again offers them.
+TEST_F(BootMan, UninstallingWithoutTheBackupKeepsTheEntriesForLater)
+{
+	SomeDisk(fDevices);
+	fDevices.AddPartition("sda", "sda1", 8, 1, 1, "2048");
+	PlantMenu();
+	{
+		auto wizard = Start();
+		ASSERT_TRUE(wizard->Connected());
+		wizard->Click("Uninstall the boot menu");
+		wizard->Click("Next");
+		wizard->Click("Restore the menu saved in the backup:");
+		wizard->Click("Next");
+		EXPECT_NE(wizard->Shown().find("The boot menu is uninstalled; its entries are kept"),
+			std::string::npos);
+		wizard->Click("Uninstall");
+		EXPECT_EQ(wizard->ClickToEnd("Close"), 0);
+	}
+	bootman::BootMenu menu = ReadMenu();
+	EXPECT_FALSE(menu.installed);
+	ASSERT_EQ(menu.entries.size(), 1u);
+	EXPECT_EQ(menu.entries[0].name, "Old EFI");
+	EXPECT_FALSE(fs::exists(Home() / "bootman.backup"));
+
+	auto wizard = Start();
+	ASSERT_TRUE(wizard->Connected());
+	EXPECT_NE(wizard->Shown().find("The boot menu is not installed."), std::string::npos);
+	wizard->Click("Next");
+	// sda2 is no longer on the computer; the menu's entry for it stays on offer.
+	EXPECT_TRUE(wizard->Checked("sda2"));
+	EXPECT_NE(wizard->Shown().find("not found now"), std::string::npos);
+	EXPECT_FALSE(wizard->Checked("sda1"));
+	EXPECT_EQ(wizard->ClickToEnd("Cancel"), 0);
+}
