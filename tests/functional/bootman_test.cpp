@@ -145,17 +145,20 @@ public:
 		return fProcess->Wait(kPatienceMs);
 	}
 
-	// The window's tree without the pressed state a click leaves on the way.
+	// The window's tree without what the click itself changes on its way
+	// (a button pressed, the focus moving), before the window handles
+	// what came of it.
 	std::string Settled()
 	{
 		json tree = Tree();
 		std::function<void(json&)> walk = [&](json& node) {
 			json states = json::array();
 			for (const json& state : node["states"]) {
-				if (state != "pressed")
+				if (state != "pressed" && state != "focused")
 					states.push_back(state);
 			}
 			node["states"] = states;
+			node["focused"] = false;
 			for (json& child : node["children"])
 				walk(child);
 		};
@@ -197,7 +200,13 @@ public:
 		for (size_t i = 0; i < field["label"].get<std::string>().size(); i++)
 			Key("Backspace");
 		Ask({{"cmd", "type"}, {"window", fMain}, {"text", text}});
-		Idle();
+		// Being idle again can come before the frame with the last key.
+		EXPECT_TRUE(WaitUntil([&] {
+			Idle();
+			json now = Node([&](const json& n) { return n["name"] == name; });
+			return !now.is_null() && now["label"] == text;
+		})) << name
+			<< " never read " << text;
 	}
 
 	// Moves the focus with Tab until the view so named has it.
