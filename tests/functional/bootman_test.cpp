@@ -7,6 +7,7 @@
 
 #include "MenuSettings.h"
 
+#include "support/AtSpi.h"
 #include "support/FakeDevices.h"
 #include "support/Program.h"
 #include "support/Tools.h"
@@ -63,7 +64,7 @@ std::string Contents(const fs::path& root)
 class Wizard {
 public:
 	Wizard(const fs::path& volume, const fs::path& devices, const fs::path& dir,
-		std::vector<std::string> wrapper = {})
+		std::vector<std::string> wrapper = {}, std::map<std::string, std::string> env = {})
 		: fAutomation(dir / "automation")
 	{
 		fs::create_directories(dir);
@@ -71,11 +72,10 @@ public:
 		argv.insert(argv.end(),
 			{(SourceDir() / "system" / "boot-volume").string(), volume.string(),
 				"/boot/beos/bin/bootman"});
-		fProcess = std::make_unique<Process>(argv,
-			std::map<std::string, std::string>{{"KIT_BACKEND", "headless"},
-				{"KIT_AUTOMATION", fAutomation.string()},
-				{"TVK_BOOTMAN_DEVICES", devices.string()}},
-			dir);
+		env["KIT_BACKEND"] = "headless";
+		env["KIT_AUTOMATION"] = fAutomation.string();
+		env["TVK_BOOTMAN_DEVICES"] = devices.string();
+		fProcess = std::make_unique<Process>(argv, env, dir);
 		std::string socket =
 			kit::Remote::WaitForSocket(fAutomation.string(), "bootman", kPatienceMs);
 		std::string error;
@@ -291,10 +291,11 @@ protected:
 	fs::path Home() const { return Volume() / "home"; }
 	fs::path Settings() const { return SettingsIn(Volume()); }
 
-	std::unique_ptr<Wizard> Start(std::vector<std::string> wrapper = {})
+	std::unique_ptr<Wizard> Start(
+		std::vector<std::string> wrapper = {}, std::map<std::string, std::string> env = {})
 	{
-		auto wizard = std::make_unique<Wizard>(
-			Volume(), fDevices.Root(), fDir.Path() / ("run" + std::to_string(++fRuns)), wrapper);
+		auto wizard = std::make_unique<Wizard>(Volume(), fDevices.Root(),
+			fDir.Path() / ("run" + std::to_string(++fRuns)), wrapper, env);
 		EXPECT_TRUE(wizard->Connected()) << wizard->Proc().Stderr();
 		return wizard;
 	}
@@ -723,5 +724,36 @@ TEST_F(BootMan, UninstallingWithoutTheBackupKeepsTheEntriesForLater)
 	EXPECT_TRUE(wizard->Checked("sda2"));
 	EXPECT_NE(wizard->Shown().find("not found now"), std::string::npos);
 	EXPECT_FALSE(wizard->Checked("sda1"));
+	EXPECT_EQ(wizard->ClickToEnd("Cancel"), 0);
+}
+
+// A screen reader on the desktop's accessibility bus is told the same
+// controls, by the same roles and names.
+TEST_F(BootMan, AScreenReaderIsToldTheWizardsControls)
+{
+	atspi::Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	SomeDisk(fDevices);
+	auto wizard = Start({}, session.Environment());
+	ASSERT_TRUE(wizard->Connected());
+	auto views = [&] {
+		json window = session.Read({"window", "bootman", kTitle});
+		EXPECT_FALSE(window.contains("error")) << window.dump();
+		std::vector<std::string> flat;
+		atspi::Flatten(window, &flat);
+		return std::set<std::string>(flat.begin(), flat.end());
+	};
+	std::set<std::string> first = views();
+	for (const char* view :
+		{"radio button Install the boot menu", "radio button Uninstall the boot menu",
+			"push button Next", "push button Cancel", "label What would you like to do?"})
+		EXPECT_EQ(first.count(view), 1u) << view;
+	wizard->Click("Next");
+	wizard->Click("sda");
+	wizard->Click("Next");
+	std::set<std::string> times = views();
+	for (const char* view : {"radio button sda (sda)", "slider Time before it boots the default",
+			 "check box Wait indefinitely (until a choice is made)", "push button Back"})
+		EXPECT_EQ(times.count(view), 1u) << view;
 	EXPECT_EQ(wizard->ClickToEnd("Cancel"), 0);
 }
