@@ -214,6 +214,23 @@ static std::string SuggestedName(const Partition& partition)
 	return name.substr(0, bootman::kMaxNameLength);
 }
 
+// Whether the folder a file of the volume would be written in really lies on
+// the volume: the nearest folder of its path that exists, links resolved.
+static bool StaysOnVolume(const std::string& path)
+{
+	std::string folder = path.substr(0, path.rfind('/'));
+	while (!folder.empty()) {
+		char* real = realpath(folder.c_str(), NULL);
+		if (real != NULL) {
+			std::string resolved = real;
+			free(real);
+			return resolved == kVolume || resolved.rfind(std::string(kVolume) + "/", 0) == 0;
+		}
+		folder = folder.substr(0, folder.rfind('/'));
+	}
+	return false;
+}
+
 // Where the user's file name leads, held to the volume: a relative name is
 // in the home folder, and nothing may lead out of /boot.
 static bool VolumePath(const std::string& typed, std::string* path, std::string* why)
@@ -248,6 +265,10 @@ static bool VolumePath(const std::string& typed, std::string* path, std::string*
 	}
 	if (name == kSettingsPath) {
 		*why = "The backup cannot be the boot menu itself.";
+		return false;
+	}
+	if (!StaysOnVolume(name)) {
+		*why = "The backup's folder leads out of this BeOS volume through a link.";
 		return false;
 	}
 	*path = name;
@@ -842,6 +863,11 @@ bool BootManWindow::_Install(std::string* why)
 	std::string backup = fHaveSaved ? fSavedBytes : bootman::FlattenMenu(empty);
 	if (!bootman::WriteFileAtomically(fBackupPath, backup, why)) {
 		*why = "The backup could not be saved, so the boot menu was not changed.\n\n" + *why;
+		return false;
+	}
+	if (!StaysOnVolume(kSettingsPath)) {
+		*why = std::string("The folder of ") + kSettingsPath
+			+ " leads out of this BeOS volume through a link; nothing was written.";
 		return false;
 	}
 	BootMenu menu;

@@ -657,6 +657,9 @@ const BackupName kBackupNames[] = {
 	{"/boot/home/config/settings/bootman/menu", "cannot be the boot menu itself", nullptr},
 	{"mine.backup", nullptr, "home/mine.backup"},
 	{"/boot/saved", nullptr, "saved"},
+	{"out/bootman.backup", "leads out of this BeOS volume through a link", nullptr},
+	{"/boot/home/out/deeper/bootman.backup", "leads out of this BeOS volume through a link",
+		nullptr},
 };
 
 } // namespace
@@ -667,6 +670,9 @@ TEST_F(BootMan, TheBackupIsKeptOnTheVolume)
 {
 	SomeDisk(fDevices);
 	std::string planted = PlantMenu();
+	// A link of the user's in the home folder, to a folder off the volume.
+	fs::create_directories(fDir.Path() / "elsewhere");
+	fs::create_directory_symlink(fDir.Path() / "elsewhere", Home() / "out");
 	for (const BackupName& name : kBackupNames) {
 		SCOPED_TRACE(name.typed);
 		auto wizard = Start();
@@ -689,6 +695,7 @@ TEST_F(BootMan, TheBackupIsKeptOnTheVolume)
 		EXPECT_EQ(ReadFile(Volume() / name.landsAt), planted);
 		WriteFile(Settings(), planted);
 	}
+	EXPECT_TRUE(fs::is_empty(fDir.Path() / "elsewhere"));
 }
 
 // Uninstalling without the backup takes the menu out and keeps its entries,
