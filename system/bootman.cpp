@@ -859,15 +859,15 @@ bool BootManWindow::_Check()
 
 bool BootManWindow::_Install(std::string* why)
 {
+	if (!StaysOnVolume(kSettingsPath)) {
+		*why = std::string("The folder of ") + kSettingsPath
+			+ " leads out of this BeOS volume through a link; nothing was written.";
+		return false;
+	}
 	BootMenu empty;
 	std::string backup = fHaveSaved ? fSavedBytes : bootman::FlattenMenu(empty);
 	if (!bootman::WriteFileAtomically(fBackupPath, backup, why)) {
 		*why = "The backup could not be saved, so the boot menu was not changed.\n\n" + *why;
-		return false;
-	}
-	if (!StaysOnVolume(kSettingsPath)) {
-		*why = std::string("The folder of ") + kSettingsPath
-			+ " leads out of this BeOS volume through a link; nothing was written.";
 		return false;
 	}
 	BootMenu menu;
