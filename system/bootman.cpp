@@ -886,6 +886,11 @@ bool BootManWindow::_Install(std::string* why)
 
 bool BootManWindow::_Uninstall(std::string* why)
 {
+	if (!StaysOnVolume(kSettingsPath)) {
+		*why = std::string("The folder of ") + kSettingsPath
+			+ " leads out of this BeOS volume through a link; nothing was written.";
+		return false;
+	}
 	std::string bytes;
 	if (fRestore) {
 		BootMenu restored;
