@@ -6,8 +6,9 @@
 
 class BButton;
 
-// A modal alert with up to three buttons, the last one the default (Enter).
-// Go shows it, blocks the calling thread until a button is pressed, deletes the
+// A modal alert with up to three buttons, the last one the default (Enter)
+// and the keyboard focus (Space). SetShortcut gives a button a key of its
+// own, pressed without modifiers (B_ESCAPE for a "Cancel"). Go shows it, blocks the calling thread until a button is pressed, deletes the
 // alert and returns the index of the button.
 class BAlert : public BWindow {
 public:
@@ -21,6 +22,9 @@ public:
 	virtual void MessageReceived(BMessage* message);
 	virtual bool QuitRequested();
 
+	void SetShortcut(int32 index, char key);
+	char Shortcut(int32 index) const;
+
 	BButton* ButtonAt(int32 index) const;
 	const char* Text() const;
 
@@ -30,6 +34,7 @@ private:
 	Waiter* fWaiter;
 	int32 fButtonCount;
 	BButton* fButtons[3];
+	char fKeys[3];
 };
 
 #endif

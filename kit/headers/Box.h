@@ -18,12 +18,16 @@ public:
 
 	void SetBorder(border_style border);
 	border_style Border() const;
+	// A label in the top border, at the left: the line breaks for it.
+	virtual void SetLabel(const char* label);
+	const char* Label() const;
 
 protected:
 	virtual void _DescribeSelf(kit::ViewNode* node) const;
 
 private:
 	border_style fBorder;
+	char* fLabel;
 };
 
 #endif

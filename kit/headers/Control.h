@@ -33,6 +33,7 @@ private:
 	char* fLabel;
 	int32 fValue;
 	bool fEnabled;
+	bool fNavigable; // what B_NAVIGABLE was while enabled
 };
 
 #endif

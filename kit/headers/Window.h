@@ -6,6 +6,8 @@
 #include <Looper.h>
 
 class BButton;
+class BHandler;
+class BMessage;
 class BView;
 
 namespace kit {
@@ -88,6 +90,15 @@ public:
 	void CenterOnScreen();
 	void Activate(bool active = true);
 	bool IsActive() const;
+
+	// Command and the key (and any other modifiers given) send the message,
+	// which the window then owns, to the target: the window when none is
+	// given. Ctrl stands for Command where no shortcut takes Ctrl itself.
+	// Every window has Command+Q (B_QUIT_REQUESTED to the application), and
+	// a closable one Command+W (B_QUIT_REQUESTED to the window).
+	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message);
+	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target);
+	void RemoveShortcut(uint32 key, uint32 modifiers);
 
 	void SetDefaultButton(BButton* button);
 	BButton* DefaultButton() const;

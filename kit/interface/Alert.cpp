@@ -15,6 +15,7 @@
 
 #include "interface/AlertBackground.h"
 #include "interface/AlertText.h"
+#include "interface/WindowPrivate.h"
 #include "look/Look.h"
 #include "render/Painter.h"
 
@@ -47,7 +48,8 @@ BAlert::BAlert(const char* title, const char* text, const char* button0Label,
 		B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
 	  fWaiter(NULL),
 	  fButtonCount(0),
-	  fButtons{NULL, NULL, NULL}
+	  fButtons{NULL, NULL, NULL},
+	  fKeys{0, 0, 0}
 {
 	const float fontSize = kit::look::kPlainFontSize;
 	const float inset = kit::look::kDefaultButtonInset;
@@ -99,8 +101,10 @@ BAlert::BAlert(const char* title, const char* text, const char* button0Label,
 		background->AddChild(fButtons[i]);
 		right = frame.left - kButtonSpacing;
 	}
-	if (fButtonCount > 0)
+	if (fButtonCount > 0) {
 		SetDefaultButton(fButtons[fButtonCount - 1]);
+		fButtons[fButtonCount - 1]->MakeFocus(true);
+	}
 	CenterOnScreen();
 }
 
@@ -142,6 +146,28 @@ void BAlert::MessageReceived(BMessage* message)
 bool BAlert::QuitRequested()
 {
 	return false;
+}
+
+void BAlert::SetShortcut(int32 index, char key)
+{
+	if (index < 0 || index >= fButtonCount)
+		return;
+	kit::Shortcuts& shortcuts = kit::WindowPrivate::Of(this)->Shortcuts();
+	if (fKeys[index] != 0)
+		shortcuts.Remove((unsigned char)fKeys[index], 0);
+	fKeys[index] = key;
+	if (key == 0)
+		return;
+	BMessage* message = new BMessage(kMsgAlertButton);
+	message->AddInt32("which", index);
+	shortcuts.Add((unsigned char)key, 0, message, this);
+}
+
+char BAlert::Shortcut(int32 index) const
+{
+	if (index < 0 || index >= fButtonCount)
+		return 0;
+	return fKeys[index];
 }
 
 BButton* BAlert::ButtonAt(int32 index) const

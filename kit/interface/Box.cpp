@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include <Box.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "look/Look.h"
 #include "server/ViewNode.h"
 
 BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border)
 	: BView(frame, name, resizingMode, flags),
-	  fBorder(border)
+	  fBorder(border),
+	  fLabel(NULL)
 {
 }
 
-BBox::~BBox() {}
+BBox::~BBox()
+{
+	free(fLabel);
+}
 
 void BBox::AttachedToWindow()
 {
@@ -22,7 +29,7 @@ void BBox::AttachedToWindow()
 
 void BBox::Draw(BRect)
 {
-	kit::look::DrawBoxBorder(*CurrentPainter(), Bounds(), fBorder, ViewColor());
+	kit::look::DrawBoxBorder(*CurrentPainter(), Bounds(), fBorder, ViewColor(), fLabel);
 }
 
 // The border hugs the edges: a new size needs the whole box drawn again.
@@ -44,8 +51,22 @@ border_style BBox::Border() const
 	return fBorder;
 }
 
+void BBox::SetLabel(const char* label)
+{
+	free(fLabel);
+	fLabel = label != NULL ? strdup(label) : NULL;
+	Invalidate();
+}
+
+const char* BBox::Label() const
+{
+	return fLabel;
+}
+
 void BBox::_DescribeSelf(kit::ViewNode* node) const
 {
 	BView::_DescribeSelf(node);
 	node->role = kit::ViewRole::kBox;
+	if (fLabel != NULL)
+		node->label = fLabel;
 }

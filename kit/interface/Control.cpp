@@ -16,7 +16,8 @@ BControl::BControl(BRect frame, const char* name, const char* label, BMessage* m
 	  BInvoker(message, NULL),
 	  fLabel(label != NULL ? strdup(label) : NULL),
 	  fValue(B_CONTROL_OFF),
-	  fEnabled(true)
+	  fEnabled(true),
+	  fNavigable((flags & B_NAVIGABLE) != 0)
 {
 }
 
@@ -79,6 +80,13 @@ void BControl::SetEnabled(bool enabled)
 {
 	if (enabled == fEnabled)
 		return;
+	// Keyboard navigation passes a disabled control by, as the platform's does.
+	if (!enabled) {
+		fNavigable = (Flags() & B_NAVIGABLE) != 0;
+		SetFlags(Flags() & ~B_NAVIGABLE);
+	} else if (fNavigable) {
+		SetFlags(Flags() | B_NAVIGABLE);
+	}
 	fEnabled = enabled;
 	Invalidate();
 }

@@ -167,6 +167,21 @@ bool BWindow::IsActive() const
 	return fPrivate->IsActive();
 }
 
+void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
+{
+	AddShortcut(key, modifiers, message, this);
+}
+
+void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target)
+{
+	fPrivate->Shortcuts().Add(key, modifiers | B_COMMAND_KEY, message, target);
+}
+
+void BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
+{
+	fPrivate->Shortcuts().Remove(key, modifiers | B_COMMAND_KEY);
+}
+
 void BWindow::SetDefaultButton(BButton* button)
 {
 	if (fPrivate->DefaultButton() == button)

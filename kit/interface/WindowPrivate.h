@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/Shortcuts.h"
 #include "server/DisplayServer.h"
 
 class BButton;
@@ -54,7 +55,10 @@ public:
 	bool IsActive() const { return fActive; }
 	BView* Focus() const { return fFocus; }
 	BButton* DefaultButton() const { return fDefaultButton; }
+	kit::Shortcuts& Shortcuts() { return fShortcuts; }
 	int32 ServerId() const { return fServerId; }
+	// The buttons held now, ahead of the mouse messages still queued.
+	uint32 HeldButtons() const { return fServer->HeldButtons(fServerId); }
 
 	void SetTitle(const char* title);
 	void MoveTo(BPoint leftTop);
@@ -76,6 +80,7 @@ private:
 	void DoShow();
 	void DoHide();
 	void HandleMouse(BMessage* message);
+	void HandleWheel(BMessage* message);
 	void HandleKeyDown(BMessage* message);
 	void HandleKeyUp(BMessage* message);
 	void HandleResized(float width, float height);
@@ -104,6 +109,7 @@ private:
 	BView* fFocus = nullptr;
 	BView* fMouseView = nullptr;
 	BButton* fDefaultButton = nullptr;
+	kit::Shortcuts fShortcuts;
 
 	BRect fDirty;
 	std::vector<uint32> fPixels;

@@ -11,6 +11,7 @@
 #include "server/Placement.h"
 #include "server/WindowDescription.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +27,14 @@ public:
 	// the event on to the window's client.
 	virtual void HostEvent(int32 id, const InputEvent& event) = 0;
 };
+
+// What the desktop's clipboard holds when the program asks for it.
+enum class ClipboardAnswer : uint8 {
+	kOurs, // the program put it there itself: its own copy is the truth
+	kText, // another program's text
+	kNone, // nothing, nothing as text, or no answer
+};
+using ClipboardReply = std::function<void(ClipboardAnswer answer, std::string text)>;
 
 // One window as the screen shows it, for composing screenshots.
 struct SceneWindow {
@@ -67,8 +76,9 @@ public:
 	}
 
 	// Blocks until Wakeup is called or the host has events, which it hands
-	// to the BackendHost before returning. Never wakes on its own.
-	virtual void WaitEvents() = 0;
+	// to the BackendHost before returning, or until `timeoutMs` have passed
+	// (never, while it is negative). Wakes for nothing else.
+	virtual void WaitEvents(int timeoutMs) = 0;
 	// Any thread, between Open and Close.
 	virtual void Wakeup() = 0;
 
@@ -85,6 +95,10 @@ public:
 	virtual void UserResize(int32 id, float width, float height) = 0;
 	virtual void UserMove(int32 id, BPoint leftTop) = 0;
 	virtual void Present(int32 id, std::shared_ptr<const Frame> frame) = 0;
+	// The window's thread has been away from its loop for a while: the
+	// pointer over it shows the desktop's busy cursor until this is called
+	// again with false. A host with no pointer ignores it.
+	virtual void SetBusyCursor(int32 /*id*/, bool /*busy*/) {}
 	// The colour, 0xAARRGGBB, the window shows where no frame has reached
 	// yet: when it has just been shown, or has grown and its program has not
 	// drawn the new part. A host that keeps no such colour for a window
@@ -103,6 +117,16 @@ public:
 	// that thread has nothing else to do, rather than when the next frame is
 	// due. Once a window.
 	virtual void PrepareFrameStores(int32 /*id*/, int32 /*width*/, int32 /*height*/) {}
+
+	// The desktop's clipboard. The program copied `text`: the host makes it
+	// the clipboard's owner and hands the text to whoever asks until another
+	// program takes the clipboard. A host with no clipboard of its own keeps
+	// it in the process (the program's own copy does).
+	virtual void OwnClipboard(const std::string& /*text*/) {}
+	// What the clipboard holds; `reply` is called on the server thread, at
+	// once or when the owner has answered, never while the caller waits
+	// for anything else. A host without one answers kOurs.
+	virtual void RequestClipboard(ClipboardReply reply) { reply(ClipboardAnswer::kOurs, {}); }
 
 	// What the screen shows of these windows (bottom first). Any thread;
 	// touches no backend state.

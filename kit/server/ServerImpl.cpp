@@ -19,6 +19,10 @@ namespace kit {
 
 namespace {
 
+// How long a window's thread may be away from its loop (in a tool it runs,
+// say) before the pointer over the window says it is busy.
+constexpr std::chrono::milliseconds kBusyCursorDelay{500};
+
 std::string NoWindow(int32 id)
 {
 	return "no window " + std::to_string(id);
@@ -143,9 +147,11 @@ void DisplayServer::Impl::Run(float scale, std::function<void(const std::string&
 	}
 	started(std::string());
 
+	int timeout = -1;
 	for (bool quit = false; !quit;) {
-		fBackend->WaitEvents();
+		fBackend->WaitEvents(timeout);
 		RunRequests(&quit);
+		timeout = RunBusyTimer();
 	}
 	fBackend->Close();
 }
@@ -161,6 +167,36 @@ void DisplayServer::Impl::RunRequests(bool* quit)
 	}
 	for (Request& request : requests)
 		request();
+}
+
+int DisplayServer::Impl::RunBusyTimer()
+{
+	using Clock = std::chrono::steady_clock;
+	std::vector<int32> due;
+	Clock::time_point next = Clock::time_point::max();
+	const Clock::time_point now = Clock::now();
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		for (auto& [id, window] : fWindows) {
+			if (!window.busy || window.busyCursor)
+				continue;
+			const Clock::time_point at = window.busySince + kBusyCursorDelay;
+			if (at <= now) {
+				window.busyCursor = true;
+				due.push_back(id);
+			} else {
+				next = std::min(next, at);
+			}
+		}
+		fTimerDeadline = next;
+	}
+	for (int32 id : due)
+		fBackend->SetBusyCursor(id, true);
+	if (next == Clock::time_point::max())
+		return -1;
+	// Rounded up: woken a little late rather than early and again.
+	const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
+	return int(wait.count());
 }
 
 void DisplayServer::Impl::PostLocked(Request request)
@@ -298,6 +334,19 @@ void DisplayServer::Impl::RaiseLocked(int32 id)
 	};
 	std::stable_sort(
 		fOrder.begin(), fOrder.end(), [&level](int32 a, int32 b) { return level(a) < level(b); });
+}
+
+// A shown modal window above it blocks the window: every modal window is
+// modal to its whole application, and all of a server's windows are one
+// application's.
+bool DisplayServer::Impl::BlockedLocked(int32 id) const
+{
+	bool above = false;
+	for (auto it = fOrder.rbegin(); it != fOrder.rend() && *it != id; ++it) {
+		const Window* window = FindLocked(*it);
+		above = above || (window != nullptr && window->shown && window->spec.policy.modal);
+	}
+	return above;
 }
 
 // --- The window threads' side
@@ -500,6 +549,13 @@ void DisplayServer::Impl::PublishTree(int32 id, const ViewNode& root)
 	NotifyChanged();
 }
 
+uint32 DisplayServer::Impl::HeldButtons(int32 id)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	return window != nullptr ? window->buttons : 0;
+}
+
 void DisplayServer::Impl::SetBusy(int32 id, bool busy)
 {
 	std::lock_guard<std::mutex> lock(fMutex);
@@ -507,9 +563,58 @@ void DisplayServer::Impl::SetBusy(int32 id, bool busy)
 	if (window == nullptr)
 		return;
 	window->busy = busy;
-	if (!busy)
+	if (busy) {
+		window->busySince = std::chrono::steady_clock::now();
+		// The server thread sleeps until the first window due; one due
+		// later is seen to when it wakes.
+		if (window->busySince + kBusyCursorDelay < fTimerDeadline) {
+			fTimerDeadline = window->busySince + kBusyCursorDelay;
+			PostLocked([] {});
+		}
+	} else {
 		window->idleSerial = ++fSerial;
+		if (window->busyCursor) {
+			window->busyCursor = false;
+			PostLocked([this, id] { fBackend->SetBusyCursor(id, false); });
+		}
+	}
 	NotifyChanged();
+}
+
+void DisplayServer::Impl::OwnClipboard(const std::string& text)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	PostLocked([this, text] { fBackend->OwnClipboard(text); });
+}
+
+// The owner may be slow or gone: the program waits a bounded time, then
+// pastes nothing, as other desktop programs do.
+ClipboardAnswer DisplayServer::Impl::ClipboardText(std::string* text, int32 timeoutMs)
+{
+	struct Pending {
+		bool done = false;
+		ClipboardAnswer answer = ClipboardAnswer::kNone;
+		std::string text;
+	};
+	auto pending = std::make_shared<Pending>();
+	std::unique_lock<std::mutex> lock(fMutex);
+	if (!fRunning || fStopping)
+		return ClipboardAnswer::kOurs;
+	PostLocked([this, pending] {
+		fBackend->RequestClipboard([this, pending](ClipboardAnswer answer, std::string got) {
+			std::lock_guard<std::mutex> lock(fMutex);
+			pending->done = true;
+			pending->answer = answer;
+			pending->text = std::move(got);
+			NotifyChanged();
+		});
+	});
+	if (!fChanged.wait_for(
+			lock, std::chrono::milliseconds(timeoutMs), [&] { return pending->done || fStopping; })
+		|| !pending->done)
+		return ClipboardAnswer::kNone;
+	*text = std::move(pending->text);
+	return pending->answer;
 }
 
 } // namespace kit

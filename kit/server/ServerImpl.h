@@ -17,6 +17,7 @@
 #include "server/ServerAdapter.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -61,6 +62,9 @@ public:
 	void SetBackdrop(int32 id, uint32 colour);
 	void PublishTree(int32 id, const ViewNode& root);
 	void SetBusy(int32 id, bool busy);
+	void OwnClipboard(const std::string& text);
+	ClipboardAnswer ClipboardText(std::string* text, int32 timeoutMs);
+	uint32 HeldButtons(int32 id);
 
 	// BackendHost, on the server thread.
 	void HostEvent(int32 id, const InputEvent& event) override;
@@ -84,6 +88,9 @@ private:
 		bool shown = false;
 		bool painted = false;
 		bool busy = false;
+		// Since when, and whether the busy cursor shows for it.
+		std::chrono::steady_clock::time_point busySince;
+		bool busyCursor = false;
 		bool active = false;
 		uint32 buttons = 0;
 		uint64 deliveredSerial = 0; // when it was last sent input to handle
@@ -100,6 +107,9 @@ private:
 
 	void Run(float scale, std::function<void(const std::string&)> started);
 	void RunRequests(bool* quit);
+	// Shows the busy cursor over the windows busy for long enough; returns
+	// the milliseconds until the next one is, -1 for none.
+	int RunBusyTimer();
 	void PostLocked(Request request);
 	// Posts the request and waits (the lock held on entry, released while
 	// waiting) until it has run; false when the server stopped first.
@@ -115,10 +125,14 @@ private:
 	Window* FindLocked(int32 id);
 	const Window* FindLocked(int32 id) const;
 	void RaiseLocked(int32 id);
+	bool BlockedLocked(int32 id) const;
 	// Records what the event says and hands it to the client; false when it
 	// changes nothing and is not passed on.
 	bool RecordLocked(int32 id, const InputEvent& event);
 	void Dispatch(int32 id, const InputEvent& event);
+	// The window input aimed at `id` goes to: a shown menu's while there is
+	// one, `event` turned into its units.
+	int32 MenuGrabLocked(int32 id, InputEvent* event) const;
 	WindowInfo InfoLocked(int32 id, const Window& window) const;
 	// Wakes every wait on the records; counted for Changes().
 	void NotifyChanged()
@@ -145,6 +159,9 @@ private:
 	uint64 fSerial = 0;
 	std::deque<Request> fRequests;
 	bool fWakeupPending = false;
+	// When the server thread wakes up on its own next: max while never.
+	std::chrono::steady_clock::time_point fTimerDeadline =
+		std::chrono::steady_clock::time_point::max();
 	bool fRunning = false; // the backend is open and takes requests
 	bool fQuit = false;
 	bool fStopping = false; // automation waits give up

@@ -358,6 +358,20 @@ TEST_F(LauncherOnWeston, KeysFromTheCompositorsKeyboardPressTheButtons)
 	SayGoodbye();
 }
 
+// The compositor's keyboard reaches the alert's focused default button:
+// Space answers the welcome; then Alt+W, the platform's Command+W, asks
+// the launcher to close.
+TEST_F(LauncherOnWeston, SpaceAnswersTheAlertAndAltWClosesTheWindow)
+{
+	Ask(fRemote.Wait(kWelcomeTitle, "shown", kPatienceMs));
+	ASSERT_NO_FATAL_FAILURE(Pointer({"sleep", "0.3", "key", "space"}));
+	Ask(fRemote.Wait(kLauncherTitle, "shown", kPatienceMs));
+	Ask(fRemote.Wait(kWelcomeTitle, "gone", kPatienceMs));
+	AwaitTab();
+	ASSERT_NO_FATAL_FAILURE(Pointer({"sleep", "0.3", "key", "alt+w"}));
+	SayGoodbye();
+}
+
 class LauncherOnHiDpiWeston : public LauncherOnWeston {
 protected:
 	LauncherOnHiDpiWeston() { fOutputScale = 2; }

@@ -14,9 +14,12 @@
 #include "support/Display.h"
 #include "support/LauncherTitles.h"
 
+#include "look/Look.h"
+
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
+#include <xcb/xfixes.h>
 
 #include <optional>
 #include <signal.h>
@@ -117,7 +120,8 @@ testing::Environment* const kX11Environment = testing::AddGlobalTestEnvironment(
 // the test's folder), on the test display with the backend asked for.
 class ScreenLauncher {
 public:
-	ScreenLauncher(const XDisplay& display, const std::string& backend)
+	ScreenLauncher(const XDisplay& display, const std::string& backend,
+		const std::map<std::string, std::string>& more = {})
 		: fDisplay(display)
 	{
 		fs::copy(BinaryDir() / "volume", Volume(), fs::copy_options::recursive);
@@ -125,7 +129,7 @@ public:
 		fProcess = std::make_unique<Process>(
 			std::vector<std::string>{(SourceDir() / "system" / "boot-volume").string(),
 				Volume().string(), (BinaryDir() / "src" / "launchcheckbfs").string()},
-			Environment(display, backend), fDir.Path() / "output");
+			Environment(display, backend, more), fDir.Path() / "output");
 	}
 
 	~ScreenLauncher()
@@ -146,11 +150,12 @@ public:
 	Process& Proc() { return *fProcess; }
 
 private:
-	static std::map<std::string, std::string> Environment(
-		const XDisplay& display, const std::string& backend)
+	static std::map<std::string, std::string> Environment(const XDisplay& display,
+		const std::string& backend, const std::map<std::string, std::string>& more)
 	{
 		std::map<std::string, std::string> env = display.Env();
 		env["KIT_BACKEND"] = backend;
+		env.insert(more.begin(), more.end());
 		return env;
 	}
 
@@ -166,6 +171,8 @@ protected:
 	virtual const char* Backend() const = 0;
 	// Another display than the shared one, made on the first call.
 	virtual const XDisplay* OwnDisplay() { return nullptr; }
+	// More of the launcher's environment.
+	virtual std::map<std::string, std::string> MoreEnvironment() const { return {}; }
 
 	void SetUp() override
 	{
@@ -176,7 +183,7 @@ protected:
 			fDisplay = gDisplay;
 		ASSERT_NE(fDisplay, nullptr);
 		ASSERT_TRUE(fDisplay->Ok()) << fDisplay->Error();
-		fLauncher = std::make_unique<ScreenLauncher>(*fDisplay, Backend());
+		fLauncher = std::make_unique<ScreenLauncher>(*fDisplay, Backend(), MoreEnvironment());
 	}
 
 	void TearDown() override { fLauncher.reset(); }
@@ -585,6 +592,11 @@ void PrintTo(const CloseCase& c, std::ostream* out)
 const CloseCase kCloseCases[] = {
 	{"WmctrlThenClickBye", {"wmctrl", "-c", kLauncherTitle}, false},
 	{"AltF4ThenEnter", {"keys", "alt+F4"}, true},
+	// The platform's shortcuts, Command being Alt, and the desktop's Ctrl.
+	{"AltWThenEnter", {"keys", "alt+w"}, true},
+	{"CtrlWThenEnter", {"keys", "ctrl+w"}, true},
+	{"AltQThenEnter", {"keys", "alt+q"}, true},
+	{"CtrlQThenClickBye", {"keys", "ctrl+q"}, false},
 };
 
 class ClosingThroughTheWindowManager
@@ -1716,3 +1728,305 @@ TEST_F(DesktopCitizen, UncoveredWindowShowsItsLatestFrameAfterRedrawsOfOneButton
 		<< "the uncovered window is not its latest frame" << Seen();
 	EXPECT_EQ(Launcher().Proc().Stderr(), "");
 }
+
+namespace {
+
+// An alert, and the launcher's button clicked behind it while it is up.
+struct BehindAlertCase {
+	const char* name;
+	Point opener;
+	const char* alert;
+	Point behind;
+};
+
+void PrintTo(const BehindAlertCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+const BehindAlertCase kBehindAlertCases[] = {
+	{"BootManBehindCheckAlert", kCheckBFSButton, kCheckTitle, kBootManButton},
+	{"CheckBFSBehindBootManAlert", kBootManButton, kBootManTitle, kCheckBFSButton},
+};
+
+class LauncherBehindAlert
+	: public LauncherScreenTest,
+	  public testing::WithParamInterface<std::tuple<BackendCase, BehindAlertCase>> {
+protected:
+	const char* Backend() const override { return std::get<0>(GetParam()).variable; }
+};
+
+} // namespace
+
+// A modal alert blocks the launcher's input: a click on it while the alert
+// is up is dropped, so nothing comes of it once the alert has gone.
+TEST_P(LauncherBehindAlert, ClickLeavesNoTraceAfterTheAlertCloses)
+{
+	const BehindAlertCase& c = std::get<1>(GetParam());
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, c.opener));
+	XWindow alert;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(c.alert, &alert));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, c.behind));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(alert, LastButton(alert)));
+	EXPECT_TRUE(Screen().AwaitGone(alert.id)) << Seen();
+	if (std::string(c.alert) == kBootManTitle) {
+		XWindow manager;
+		ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
+		ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+		EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
+	}
+
+	// Nothing can show that a click is dropped but time: give it a while.
+	EXPECT_FALSE(WaitUntil(
+		[&] {
+			return PerformingLines() != 1
+				|| Screen().AwaitWindow(kLauncherClass, kCheckTitle, 0).has_value()
+				|| Screen().AwaitWindow(kLauncherClass, kBootManTitle, 0).has_value();
+		},
+		1000, 50))
+		<< "the launcher acted on a click behind its alert" << Seen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherBehindAlert,
+	testing::Combine(testing::ValuesIn(kBackends), testing::ValuesIn(kBehindAlertCases)),
+	[](const testing::TestParamInfo<std::tuple<BackendCase, BehindAlertCase>>& info) {
+		return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+	});
+
+// A fresh alert's button has the keyboard focus: Space presses it.
+TEST_P(LauncherOnX11, SpaceOnTheFreshWelcomeAlertPressesItsButton)
+{
+	XWindow welcome;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
+	ASSERT_NO_FATAL_FAILURE(PressKeys(welcome, {"space"}));
+	ASSERT_TRUE(Screen().AwaitGone(welcome.id)) << Seen();
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kLauncherTitle, &launcher));
+}
+
+namespace {
+
+// The cursor the pointer shows now, as XFixes tells it: its size, hot spot
+// and pixels. (Its name would do where the cursor is still; the theme's busy
+// cursor is animated, and XFixes names the frame it shows, which has none.)
+std::vector<uint32_t> PointerCursor(const XConnection& x)
+{
+	xcb_connection_t* c = x.Get();
+	free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 2, 0), nullptr));
+	xcb_xfixes_get_cursor_image_reply_t* reply =
+		xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr);
+	if (reply == nullptr)
+		return {};
+	std::vector<uint32_t> cursor = {reply->width, reply->height, reply->xhot, reply->yhot};
+	const uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(reply);
+	cursor.insert(
+		cursor.end(), pixels, pixels + xcb_xfixes_get_cursor_image_cursor_image_length(reply));
+	free(reply);
+	return cursor;
+}
+
+} // namespace
+
+// While the launcher's thread runs the boot manager, the pointer over the
+// launcher is the busy cursor; it is the desktop's again once the launcher
+// is back, and the window manager's pings are answered all along.
+TEST_P(LauncherOnX11, PointerOverTheLauncherIsBusyWhileItsToolRuns)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	XConnection x(Screen());
+	ASSERT_TRUE(x.Ok());
+	auto pointAt = [&](const XWindow& w, Point p) {
+		ToolOutput moved = Screen().Tool({"xdotool", "mousemove", std::to_string(w.ScreenX(p.x)),
+			std::to_string(w.ScreenY(p.y))});
+		ASSERT_TRUE(moved.Ok()) << moved.err;
+	};
+	ASSERT_NO_FATAL_FAILURE(pointAt(launcher, kBelowTheLogo));
+	const std::vector<uint32_t> idle = PointerCursor(x);
+	ASSERT_FALSE(idle.empty());
+
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, kBootManButton));
+	XWindow alert;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManTitle, &alert));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(alert, LastButton(alert)));
+	XWindow manager;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
+	ASSERT_NO_FATAL_FAILURE(pointAt(launcher, kBelowTheLogo));
+	EXPECT_TRUE(WaitUntil([&] { return PointerCursor(x) != idle; }))
+		<< "the pointer shows the desktop's cursor still" << Seen();
+	EXPECT_TRUE(AnswersPing(Screen(), launcher.id, 2000));
+
+	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+	EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
+	ASSERT_NO_FATAL_FAILURE(pointAt(launcher, kBelowTheLogo));
+	EXPECT_TRUE(WaitUntil([&] { return PointerCursor(x) == idle; }))
+		<< "the pointer shows the busy cursor still" << Seen();
+}
+
+namespace {
+
+struct ManagerCase {
+	const char* name;
+	XDisplay::WindowManager manager;
+};
+
+void PrintTo(const ManagerCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+const ManagerCase kManagers[] = {{"Openbox", XDisplay::kOpenbox}, {"IceWm", XDisplay::kIceWm}};
+
+// The platform's tab and border, drawn by the kit on the X window itself,
+// under openbox and under another window manager.
+class BeOSDecorations : public LauncherScreenTest, public testing::WithParamInterface<ManagerCase> {
+protected:
+	const char* Backend() const override { return ""; }
+	void SetUp() override
+	{
+		if (GetParam().manager == XDisplay::kIceWm && FindProgram("icewm").empty())
+			GTEST_SKIP() << "needs icewm, which is not installed";
+		LauncherScreenTest::SetUp();
+	}
+	const XDisplay* OwnDisplay() override
+	{
+		if (GetParam().manager == XDisplay::kOpenbox)
+			return nullptr;
+		static std::unique_ptr<XDisplay> display;
+		if (display == nullptr)
+			display = std::make_unique<XDisplay>(GetParam().manager);
+		return display.get();
+	}
+	std::map<std::string, std::string> MoreEnvironment() const override
+	{
+		return {{"KIT_DECORATIONS", "beos"}};
+	}
+
+	// The content of a titled window lies this far into its X window.
+	static constexpr int kBorder = 5;
+	static constexpr int kTop = 5 + 19;
+
+	// Where the content's point is on the screen.
+	static XWindow Content(const XWindow& w)
+	{
+		XWindow content = w;
+		content.left += kBorder;
+		content.top += kTop;
+		content.width -= 2 * kBorder;
+		content.height -= kTop + kBorder;
+		return content;
+	}
+
+	Rgb TabColour(const XWindow& w) { return Pixel(Shot(), w, {kBorder + 30, 3}); }
+
+	void Drag(int fromX, int fromY, int toX, int toY)
+	{
+		for (const std::vector<std::string>& step :
+			{std::vector<std::string>{"mousemove", std::to_string(fromX), std::to_string(fromY)},
+				{"mousedown", "1"},
+				{"mousemove", std::to_string((fromX + toX) / 2), std::to_string((fromY + toY) / 2)},
+				{"mousemove", std::to_string(toX), std::to_string(toY)}, {"mouseup", "1"}}) {
+			std::vector<std::string> argv = {"xdotool"};
+			argv.insert(argv.end(), step.begin(), step.end());
+			ToolOutput done = Screen().Tool(argv);
+			ASSERT_TRUE(done.Ok()) << done.err;
+			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		}
+	}
+};
+
+const Rgb kActiveTab{255, 203, 0};
+const Rgb kInactiveTab{232, 232, 232};
+
+} // namespace
+
+TEST_P(BeOSDecorations, AskForNoFrameAndDrawTheTabActiveOrNot)
+{
+	XWindow welcome;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kWelcomeTitle, &welcome));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(welcome, LastButton(welcome)));
+	ASSERT_TRUE(Screen().AwaitGone(welcome.id)) << Seen();
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kLauncherTitle, &launcher));
+	EXPECT_EQ(launcher.width, kLauncherWidth + 2 * kBorder);
+	EXPECT_EQ(launcher.height, kLauncherHeight + kTop + kBorder);
+	ASSERT_TRUE(AwaitPixel(Content(launcher), kBetweenTheBoxes, kFill)) << Seen();
+	ToolOutput motif =
+		Screen().Tool({"xprop", "-id", std::to_string(launcher.id), "_MOTIF_WM_HINTS"});
+	EXPECT_TRUE(Has(motif.out, "0x2, 0x0, 0x0")) << motif.out;
+	EXPECT_TRUE(WaitUntil([&] { return Near(TabColour(launcher), kActiveTab); })) << Seen();
+	SaveScreenshot("x11-beos-launcher.png", {launcher});
+
+	// The check's alert takes the focus: the launcher's tab goes grey.
+	ASSERT_NO_FATAL_FAILURE(ClickAt(Content(launcher), kCheckBFSButton));
+	XWindow alert;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kCheckTitle, &alert));
+	EXPECT_TRUE(WaitUntil([&] { return Near(TabColour(launcher), kInactiveTab); })) << Seen();
+	SaveScreenshot("x11-beos-check-alert.png", {launcher, alert});
+	ASSERT_NO_FATAL_FAILURE(PressKeys(alert, {"Return"}));
+	EXPECT_TRUE(Screen().AwaitGone(alert.id)) << Seen();
+	EXPECT_TRUE(WaitUntil([&] { return Near(TabColour(launcher), kActiveTab); })) << Seen();
+}
+
+// Through the tab and border the kit draws, the window manager moves and
+// resizes the window; the zoom box maximises it and back, the close box
+// asks it to quit.
+TEST_P(BeOSDecorations, TabMovesBorderResizesAndTheBoxesZoomAndClose)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	// ShowLauncherWindow found the content's colour at the X window's
+	// point: wait for the decoration to be drawn as well.
+	ASSERT_TRUE(WaitUntil([&] { return Near(TabColour(launcher), kActiveTab); })) << Seen();
+	const BRect content(0, 0, kLauncherWidth - 1, kLauncherHeight - 1);
+	const BRect tab = kit::look::WindowTabFrame(content, kLauncherTitle, kit::Decoration::kTitled);
+	const BRect zoom = kit::look::WindowZoomBox(tab);
+	const BRect close = kit::look::WindowCloseBox(tab);
+	auto onTab = [&](BRect part) {
+		return Point{
+			kBorder + int(part.left + part.right) / 2, kTop + int(part.top + part.bottom) / 2};
+	};
+	auto now = [&] { return Screen().Describe(launcher.id).value_or(XWindow{}); };
+
+	const Point title = onTab(BRect(close.right + 10, tab.top, zoom.left - 10, tab.bottom));
+	ASSERT_NO_FATAL_FAILURE(Drag(launcher.ScreenX(title.x), launcher.ScreenY(title.y),
+		launcher.ScreenX(title.x) + 100, launcher.ScreenY(title.y) + 60));
+	EXPECT_TRUE(WaitUntil([&] {
+		const XWindow w = now();
+		return w.left == launcher.left + 100 && w.top == launcher.top + 60;
+	})) << now()
+		<< Seen();
+	launcher = now();
+
+	ASSERT_NO_FATAL_FAILURE(
+		Drag(launcher.ScreenX(launcher.width - 2), launcher.ScreenY(launcher.height - 2),
+			launcher.ScreenX(launcher.width - 2) + 80, launcher.ScreenY(launcher.height - 2) + 40));
+	EXPECT_TRUE(WaitUntil([&] {
+		const XWindow w = now();
+		return w.width == launcher.width + 80 && w.height == launcher.height + 40;
+	})) << now()
+		<< Seen();
+	launcher = now();
+	// The content follows: the logo's corner is at the new bottom right.
+	EXPECT_TRUE(AwaitPixel(Content(launcher),
+		{Content(launcher).width - 3, Content(launcher).height - kLogoBottomGap - 3},
+		kLogoBottomRight))
+		<< Seen();
+
+	ASSERT_NO_FATAL_FAILURE(ClickAt(launcher, onTab(zoom)));
+	EXPECT_TRUE(WaitUntil([&] { return now().width > Screen().Width() - 50; })) << now();
+	const XWindow zoomed = now();
+	ASSERT_NO_FATAL_FAILURE(ClickAt(zoomed, onTab(zoom)));
+	EXPECT_TRUE(WaitUntil([&] { return now().width == launcher.width; })) << now();
+
+	ASSERT_NO_FATAL_FAILURE(ClickAt(now(), onTab(close)));
+	XWindow goodbye;
+	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kGoodbyeTitle, &goodbye));
+	ASSERT_NO_FATAL_FAILURE(PressKeys(goodbye, {"Return"}));
+	EXPECT_EQ(Launcher().Proc().Wait(20000), 0) << Launcher().Proc().Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, BeOSDecorations, testing::ValuesIn(kManagers),
+	[](const testing::TestParamInfo<ManagerCase>& info) { return info.param.name; });

@@ -47,7 +47,9 @@ void WriteTool(const fs::path& path, const std::string& body)
 
 class Launcher {
 public:
-	enum Tools { kRealTools, kNoTools };
+	// The boot manager of kRealTools waits for the test; kBuiltTools has
+	// the real one.
+	enum Tools { kRealTools, kNoTools, kBuiltTools };
 
 	explicit Launcher(
 		Tools tools = kRealTools, std::vector<std::string> args = {}, bool withLogo = true)
@@ -58,6 +60,10 @@ public:
 		if (withLogo) {
 			WriteFile(volume / "home" / "logo.bmp",
 				MakeBmp(2, 2, {kTopLeft, kTopRight, kBottomLeft, kBottomRight}));
+		}
+		if (tools == kBuiltTools) {
+			for (const char* tool : {"CheckBFS", "bootman"})
+				fs::copy_file(BinaryDir() / "system" / tool, volume / "beos" / "bin" / tool);
 		}
 		if (tools == kRealTools) {
 			fs::copy_file(
@@ -217,6 +223,18 @@ TEST(LauncherStart, WelcomeAlertIsTheOnlyWindowUntilContinue)
 	ASSERT_EQ(shown.size(), 1u) << shown.dump();
 	EXPECT_EQ(shown[0]["title"], kLauncherTitle);
 	EXPECT_EQ(shown[0]["frame"], Rect(50, 120, 370, 185));
+	EXPECT_EQ(launcher.Close(), 0);
+}
+
+// The alert's one button has the keyboard focus as it comes up.
+TEST(LauncherStart, SpaceAnswersTheWelcome)
+{
+	Launcher launcher;
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	launcher.Ask({{"cmd", "key"}, {"window", kWelcomeTitle}, {"key", "space"}});
+	launcher.WaitGone(kWelcomeTitle);
+	launcher.WaitShown(kLauncherTitle);
 	EXPECT_EQ(launcher.Close(), 0);
 }
 
@@ -508,6 +526,124 @@ TEST(LauncherBootMan, WindowIsBusyWhileTheToolRunsAndComesBackAfter)
 	EXPECT_EQ(launcher.Close(), 0);
 }
 
+namespace {
+
+// An alert, and what is done to the launcher behind it while it is up.
+struct BehindAlertCase {
+	const char* name;
+	const char* opener; // the launcher's button that brings the alert up
+	const char* alert;
+	const char* answer;
+	std::vector<json> behind; // requests for the launcher window while the alert is up
+};
+
+void PrintTo(const BehindAlertCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+json ClickOn(const char* label)
+{
+	return {{"cmd", "click"}, {"window", kLauncherTitle}, {"view", label}};
+}
+
+json KeyTo(const char* key)
+{
+	return {{"cmd", "key"}, {"window", kLauncherTitle}, {"key", key}};
+}
+
+const BehindAlertCase kBehindAlertCases[] = {
+	{"ClickBehindCheckAlert", "CheckBFS", "Check BFS", "Ok check it", {ClickOn("BootMan")}},
+	{"ClickBehindBootManAlert", "BootMan", "BootMan", "Run it", {ClickOn("CheckBFS")}},
+	{"KeysBehindCheckAlert", "CheckBFS", "Check BFS", "Ok check it",
+		{KeyTo("Tab"), KeyTo("Tab"), KeyTo("space")}},
+	{"CloseBehindCheckAlert", "CheckBFS", "Check BFS", "Ok check it",
+		{{{"cmd", "close"}, {"window", kLauncherTitle}}}},
+	{"CommandWBehindCheckAlert", "CheckBFS", "Check BFS", "Ok check it",
+		{{{"cmd", "key"}, {"window", kLauncherTitle}, {"key", "w"}, {"modifiers", {"command"}}}}},
+	{"ControlQBehindBootManAlert", "BootMan", "BootMan", "Run it",
+		{{{"cmd", "key"}, {"window", kLauncherTitle}, {"key", "q"}, {"modifiers", {"ctrl"}}}}},
+};
+
+class LauncherBehindAlert : public testing::TestWithParam<BehindAlertCase> {};
+
+int Count(const std::string& text, const std::string& part)
+{
+	int count = 0;
+	for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+		count++;
+	return count;
+}
+
+} // namespace
+
+// A modal alert keeps the launcher's input from it: what was done behind the
+// alert is gone when the alert has gone, not waiting to act.
+TEST_P(LauncherBehindAlert, InputLeavesNoTraceAfterTheAlertCloses)
+{
+	const BehindAlertCase& c = GetParam();
+	Launcher launcher;
+	WriteFile(launcher.Home() / "bootman.release", "");
+	launcher.Start();
+	launcher.Click(kLauncherTitle, c.opener);
+	launcher.WaitShown(c.alert);
+	for (const json& request : c.behind)
+		launcher.Ask(request);
+	const std::string before = launcher.Proc().Stdout();
+
+	launcher.Click(c.alert, c.answer);
+	launcher.WaitGone(c.alert);
+	launcher.WaitIdle(kLauncherTitle);
+	json shown = launcher.ShownWindows();
+	ASSERT_EQ(shown.size(), 1u) << shown.dump();
+	EXPECT_EQ(shown[0]["title"], kLauncherTitle);
+	const std::string out = launcher.Proc().Stdout();
+	EXPECT_EQ(Count(out, "Performing....:  "), 1) << out;
+	EXPECT_EQ(out, before) << "the launcher acted on input it had behind the alert";
+	EXPECT_EQ(launcher.Close(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherBehindAlert, testing::ValuesIn(kBehindAlertCases),
+	[](const testing::TestParamInfo<BehindAlertCase>& info) { return info.param.name; });
+
+// The launcher and the boot manager it starts are one desktop: the boot
+// manager's window takes the focus from the launcher's while it is open and
+// gives it back as it closes, so one window at a time is active.
+TEST(LauncherBootMan, BootManagerTakesTheFocusAndGivesItBack)
+{
+	Launcher launcher(Launcher::kBuiltTools);
+	launcher.Start();
+	auto activeOf = [](kit::Remote& remote, const std::string& title) {
+		const json reply = remote.Windows();
+		for (const json& w : reply["windows"]) {
+			if (w.value("title", "") == title)
+				return w.value("active", false);
+		}
+		return false;
+	};
+	kit::Remote launcherRemote;
+	ASSERT_TRUE(launcherRemote.Connect(
+		kit::Remote::WaitForSocket(launcher.Automation().string(), "launchcheckbfs", 20000)));
+	EXPECT_TRUE(Eventually([&] { return activeOf(launcherRemote, kLauncherTitle); }));
+
+	launcher.Click(kLauncherTitle, "BootMan");
+	launcher.Answer("BootMan", "Run it");
+	kit::Remote manager;
+	ASSERT_TRUE(manager.Connect(
+		kit::Remote::WaitForSocket(launcher.Automation().string(), "bootman", 20000)));
+	ASSERT_EQ(manager.Wait("Boot Manager", "shown", 20000).value("ok", false), true);
+	EXPECT_TRUE(Eventually([&] {
+		return activeOf(manager, "Boot Manager") && !activeOf(launcherRemote, kLauncherTitle);
+	})) << launcherRemote.Windows().dump()
+		<< manager.Windows().dump();
+
+	ASSERT_EQ(manager.Click("Boot Manager", "Close").value("ok", false), true);
+	launcher.WaitIdle(kLauncherTitle);
+	EXPECT_TRUE(Eventually([&] { return activeOf(launcherRemote, kLauncherTitle); }))
+		<< launcherRemote.Windows().dump();
+	EXPECT_EQ(launcher.Close(), 0);
+}
+
 TEST(LauncherMessages, ForeignMessageIsLoggedAndLeftToTheWindow)
 {
 	Launcher launcher;
@@ -539,6 +675,65 @@ TEST(LauncherClose, GoodbyeOnceThenExitZeroWhateverTheArguments)
 		EXPECT_EQ(launcher.Proc().Wait(20000), 0) << launcher.Proc().Stderr();
 		EXPECT_EQ(launcher.Proc().Stderr(), "");
 	}
+}
+
+namespace {
+
+struct ShortcutCase {
+	const char* name;
+	const char* key;
+	std::vector<std::string> modifiers;
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+// Command is Alt on a PC keyboard; Ctrl does what it does.
+const ShortcutCase kShortcutCases[] = {
+	{"CommandW", "w", {"command"}},
+	{"ControlW", "w", {"control"}},
+	{"CommandQ", "q", {"command"}},
+	{"ControlQ", "q", {"control"}},
+};
+
+class LauncherShortcut : public testing::TestWithParam<ShortcutCase> {};
+
+} // namespace
+
+// Command+W asks the window to quit, Command+Q the application: either way
+// the goodbye alert comes, once, and the launcher ends after it.
+TEST_P(LauncherShortcut, SaysGoodbyeOnceThenEnds)
+{
+	const ShortcutCase& c = GetParam();
+	Launcher launcher;
+	launcher.Start();
+	launcher.Ask(
+		{{"cmd", "key"}, {"window", kLauncherTitle}, {"key", c.key}, {"modifiers", c.modifiers}});
+	launcher.WaitShown("Tks for trying");
+	launcher.Click("Tks for trying", "Bye, Bye");
+	EXPECT_EQ(launcher.Proc().Wait(20000), 0) << launcher.Proc().Stderr();
+	EXPECT_EQ(launcher.Proc().Stdout().find("Performing"), std::string::npos)
+		<< launcher.Proc().Stdout();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LauncherShortcut, testing::ValuesIn(kShortcutCases),
+	[](const testing::TestParamInfo<ShortcutCase>& info) { return info.param.name; });
+
+// A key with neither Command nor Ctrl, or another letter, is no shortcut.
+TEST(LauncherShortcut, OtherKeysLeaveTheLauncherOpen)
+{
+	Launcher launcher;
+	launcher.Start();
+	for (const json& modifiers : {json::array(), json::array({"option"}), json::array({"shift"})})
+		launcher.Ask(
+			{{"cmd", "key"}, {"window", kLauncherTitle}, {"key", "w"}, {"modifiers", modifiers}});
+	launcher.Ask(
+		{{"cmd", "key"}, {"window", kLauncherTitle}, {"key", "e"}, {"modifiers", {"command"}}});
+	launcher.WaitIdle(kLauncherTitle);
+	EXPECT_EQ(launcher.ShownWindows().size(), 1u);
+	EXPECT_EQ(launcher.Close(), 0);
 }
 
 TEST(LauncherResources, ExecutableCarriesOnlyItsFileType)

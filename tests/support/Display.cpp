@@ -24,6 +24,8 @@ XDisplay::XDisplay(WindowManager manager, std::vector<std::string> serverOptions
 	}
 	if (manager == kOpenbox)
 		StartOpenbox();
+	else if (manager == kIceWm)
+		StartIceWm();
 }
 
 XDisplay::~XDisplay()
@@ -214,32 +216,54 @@ void XDisplay::StartOpenbox()
 	fs::create_directories(output / "config");
 	fs::create_directories(output / "cache");
 	// Its configuration and cache stay in the test's own folder.
-	fManager = std::make_unique<Process>(std::vector<std::string>{openbox, "--sm-disable"},
-		std::map<std::string, std::string>{{"DISPLAY", fName},
-			{"XDG_CONFIG_HOME", (output / "config").string()},
+	StartManager({openbox, "--sm-disable"},
+		{{"XDG_CONFIG_HOME", (output / "config").string()},
 			{"XDG_CACHE_HOME", (output / "cache").string()}},
-		output);
+		output, "Openbox");
+}
+
+// IceWM, without its task bar, its settings in the test's folder.
+void XDisplay::StartIceWm()
+{
+	const std::string icewm = FindProgram("icewm");
+	if (icewm.empty()) {
+		fError = "icewm is not installed";
+		return;
+	}
+	fs::path output = fDir.Path() / "icewm";
+	fs::create_directories(output / "config");
+	WriteFile(output / "config" / "preferences", "ShowTaskBar=0\n");
+	StartManager({icewm},
+		{{"HOME", output.string()}, {"ICEWM_PRIVCFG", (output / "config").string()}}, output,
+		"IceWM");
+}
+
+void XDisplay::StartManager(const std::vector<std::string>& argv,
+	std::map<std::string, std::string> env, const fs::path& output, const std::string& name)
+{
+	env["DISPLAY"] = fName;
+	fManager = std::make_unique<Process>(argv, env, output);
 	const bool managing = WaitUntil(
 		[&] {
 			ToolOutput manager = Tool({"wmctrl", "-m"});
-			return manager.Ok() && manager.out.find("Openbox") != std::string::npos;
+			return manager.Ok() && manager.out.find(name) != std::string::npos;
 		},
 		kPatienceMs, 30);
 	if (!managing) {
-		fError = "openbox did not take over " + fName + ": " + fManager->Stderr();
+		fError = name + " did not take over " + fName + ": " + fManager->Stderr();
 		return;
 	}
 	// The first key pressed through XTEST switches the server's core
 	// keyboard over to the XTEST device, which tells every client the
-	// keymap changed; openbox then takes its key bindings anew, and keys
-	// pressed before it has (a test's alt+F4) reach the focused window
-	// instead. Have that happen now, and wait until openbox is past it.
+	// keymap changed; the window manager then takes its key bindings anew,
+	// and keys pressed before it has (a test's alt+F4) reach the focused
+	// window instead. Have that happen now, and wait until it is past it.
 	ToolOutput warmed = Tool({"xdotool", "key", "shift"});
 	if (!warmed.Ok())
 		fError = "xdotool could not press a key on " + fName + ": " + warmed.err;
 	else if (!AwaitManager())
 		fError =
-			"openbox did not answer after the first key on " + fName + ": " + fManager->Stderr();
+			name + " did not answer after the first key on " + fName + ": " + fManager->Stderr();
 }
 
 bool XDisplay::AwaitManager() const

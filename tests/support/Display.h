@@ -48,7 +48,7 @@ inline std::ostream& operator<<(std::ostream& out, const XWindow& w)
 }
 class XDisplay {
 public:
-	enum WindowManager { kBare, kOpenbox };
+	enum WindowManager { kBare, kOpenbox, kIceWm };
 
 	// Starts Xvfb on the first free display from :90 (with `serverOptions`
 	// added, as "-extension MIT-SHM") and, when asked, openbox on it; Ok()
@@ -139,6 +139,9 @@ public:
 private:
 	void TryDisplay(const std::string& xvfb, int number);
 	void StartOpenbox();
+	void StartIceWm();
+	void StartManager(const std::vector<std::string>& argv, std::map<std::string, std::string> env,
+		const fs::path& output, const std::string& name);
 
 	std::vector<std::string> fServerOptions;
 	TempDir fDir;

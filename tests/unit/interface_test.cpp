@@ -323,6 +323,33 @@ TEST(Button, ClickReachesMessageReceivedOnTheWindowThread)
 	driver.WaitGone("clicks");
 }
 
+TEST(Window, ShortcutSendsItsMessageToItsTargetUntilRemoved)
+{
+	ProbeWindow* window = new ProbeWindow("shortcuts");
+	window->allowQuit = true;
+	window->AddShortcut('p', B_SHIFT_KEY, new BMessage('prss'));
+	window->Show();
+	Driver driver;
+	driver.WaitShown("shortcuts");
+	auto press = [&](const json& modifiers) {
+		driver.Ask(
+			{{"cmd", "key"}, {"window", "shortcuts"}, {"key", "p"}, {"modifiers", modifiers}});
+		driver.Ask(
+			{{"cmd", "wait"}, {"window", "shortcuts"}, {"state", "idle"}, {"timeout_ms", 10000}});
+		std::lock_guard<std::mutex> guard(window->lock);
+		return window->clicks;
+	};
+	EXPECT_EQ(press({"command", "shift"}), 1);
+	EXPECT_EQ(press({"control", "shift"}), 2) << "Ctrl stands for Command";
+	EXPECT_EQ(press({"command"}), 2) << "shift is part of this shortcut";
+	EXPECT_EQ(press({"shift"}), 2) << "a shortcut takes Command";
+	window->RemoveShortcut('p', B_SHIFT_KEY);
+	EXPECT_EQ(press({"command", "shift"}), 2);
+
+	driver.Ask({{"cmd", "key"}, {"window", "shortcuts"}, {"key", "w"}, {"modifiers", {"command"}}});
+	driver.WaitGone("shortcuts");
+}
+
 // A settings panel: two check boxes (one disabled), a group of three radio
 // buttons in a box, and two more radio buttons on the panel itself; every
 // message its controls send is kept.
@@ -852,6 +879,34 @@ TEST(Alert, GoBlocksUntilAButtonIsPressedAndReturnsItsIndex)
 		ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 		EXPECT_EQ(result.get(), pressed);
 		driver.WaitGone("choose");
+	}
+}
+
+// The default button has the keyboard focus from the start, so Space
+// presses it as Enter does; a button's own key presses that one.
+TEST(Alert, SpacePressesTheDefaultButtonAndShortcutsTheirOwn)
+{
+	struct Case {
+		const char* key;
+		int32 pressed;
+	};
+	for (const Case& c : {Case{"Space", 2}, Case{"Escape", 0}, Case{"t", 1}}) {
+		std::future<int32> result = std::async(std::launch::async, [] {
+			BAlert* alert = new BAlert("keys", "Press a key.", "Cancel", "Two", "Three");
+			alert->SetShortcut(0, B_ESCAPE);
+			alert->SetShortcut(1, 't');
+			EXPECT_EQ(alert->Shortcut(0), B_ESCAPE);
+			EXPECT_EQ(alert->Shortcut(2), 0);
+			return alert->Go();
+		});
+		Driver driver;
+		driver.WaitShown("keys");
+		json tree = driver.Ask({{"cmd", "tree"}, {"window", "keys"}})["tree"];
+		EXPECT_TRUE(tree["children"][0]["children"][1]["focused"].get<bool>()) << tree.dump();
+		driver.Ask({{"cmd", "key"}, {"window", "keys"}, {"key", c.key}});
+		ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.key;
+		EXPECT_EQ(result.get(), c.pressed) << c.key;
+		driver.WaitGone("keys");
 	}
 }
 

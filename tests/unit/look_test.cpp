@@ -684,6 +684,35 @@ TEST(LookBox, PlainBorderIsOneDarkerLineAndNoBorderIsNothing)
 	EXPECT_EQ(none.Count(BRect(0, 0, 59, 39), [view](uint32 p) { return p != view; }), 0);
 }
 
+TEST(LookBox, ALabelBreaksTheTopLineAtTheLeftAndTheLineRunsThroughItsMiddle)
+{
+	BRect bounds(0, 0, 149, 59);
+	Canvas plain(160, 70, kPanelGrey);
+	Canvas labelled(160, 70, kPanelGrey);
+	look::DrawBoxBorder(plain.P(), bounds, B_FANCY_BORDER, kPanelGrey);
+	look::DrawBoxBorder(labelled.P(), bounds, B_FANCY_BORDER, kPanelGrey, "Slider");
+	int32 rise = int32(look::BoxLabelRise("Slider"));
+	EXPECT_GT(rise, 3);
+	EXPECT_EQ(look::BoxLabelRise(nullptr), 0);
+	EXPECT_EQ(look::BoxLabelRise(""), 0);
+	uint32 shadow = Word(tint_color(kPanelGrey, B_DARKEN_2_TINT));
+	// Without a label the top line is the bounds' top row; with one it is
+	// `rise` lower, and the sides and bottom stay where they were.
+	EXPECT_EQ(plain.At(100, 0), shadow);
+	EXPECT_EQ(labelled.At(100, 0), Word(kPanelGrey));
+	EXPECT_EQ(labelled.At(100, rise), shadow);
+	EXPECT_EQ(labelled.At(0, 40), plain.At(0, 40));
+	EXPECT_EQ(labelled.At(75, 58), plain.At(75, 58));
+	// The line breaks where the label stands: dark text there, no line.
+	int32 width = int32(std::ceil(kit::StringWidth("Slider", look::kBoldFontSize, true)));
+	BRect label(8, 0, 8 + width, 2 * rise);
+	EXPECT_GT(labelled.Count(label, [](uint32 p) { return Luminance(p) < 90; }), 20);
+	EXPECT_EQ(labelled.Count(BRect(label.left, rise, label.right, rise),
+				  [&](uint32 p) { return p == shadow; }),
+		0);
+	EXPECT_EQ(labelled.At(int32(label.right) + 8, rise), shadow) << "the line goes on after it";
+}
+
 // ---- alerts ---------------------------------------------------------------
 
 namespace {

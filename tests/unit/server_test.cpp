@@ -721,7 +721,7 @@ TEST_F(HeadlessServer, CloseIsTheCloseBox)
 	ShowPainted(client, "Closable", BRect(0, 0, 99, 99), kRed);
 	RecordingClient& alertClient = NewClient();
 	ShowPainted(
-		alertClient, "No close box", BRect(200, 0, 299, 99), kRed, kModalWindow, kNotClosable);
+		alertClient, "No close box", BRect(200, 0, 299, 99), kRed, kTitledWindow, kNotClosable);
 
 	ASSERT_EQ(fRemote.Close("Closable")["ok"], true);
 	EXPECT_EQ(client.WaitForKind(InputEvent::kCloseRequested).size(), 1u);
@@ -730,6 +730,34 @@ TEST_F(HeadlessServer, CloseIsTheCloseBox)
 	EXPECT_EQ(refused["ok"], false);
 	for (const InputEvent& event : alertClient.Events())
 		EXPECT_NE(event.kind, InputEvent::kCloseRequested);
+}
+
+// While a modal window is shown, the windows below it hear of no mouse, key
+// or close, and hear it again once it is hidden; what the user does to the
+// window itself (a move) still reaches it.
+TEST_F(HeadlessServer, ModalWindowBlocksInputBelowItUntilHidden)
+{
+	RecordingClient& client = NewClient();
+	ShowPainted(client, "Behind", BRect(0, 0, 99, 99), kRed);
+	RecordingClient& alertClient = NewClient();
+	const int32 alert =
+		ShowPainted(alertClient, "Alert", BRect(200, 0, 299, 99), kBlue, kModalWindow);
+
+	ASSERT_EQ(fRemote.ClickPoint("Behind", 10, 10)["ok"], true);
+	ASSERT_EQ(fRemote.Key("Behind", "space")["ok"], true);
+	ASSERT_EQ(fRemote.Close("Behind")["ok"], true);
+	ASSERT_EQ(fRemote.Move("Behind", 20, 30)["ok"], true);
+	ASSERT_EQ(fRemote.ClickPoint("Alert", 10, 10)["ok"], true);
+	EXPECT_EQ(alertClient.WaitForKind(InputEvent::kMouseUp).size(), 1u);
+	EXPECT_EQ(client.WaitForKind(InputEvent::kMoved).size(), 1u);
+	for (const InputEvent& event : client.Events()) {
+		EXPECT_TRUE(event.kind == InputEvent::kActivated || event.kind == InputEvent::kMoved)
+			<< "event of kind " << event.kind << " reached the window behind the alert";
+	}
+
+	fServer->HideWindow(alert);
+	ASSERT_EQ(fRemote.ClickPoint("Behind", 10, 10)["ok"], true);
+	EXPECT_EQ(client.WaitForKind(InputEvent::kMouseUp).size(), 1u);
 }
 
 TEST_F(HeadlessServer, PostHandsTheWindowAPlainMessage)

@@ -7,17 +7,17 @@
 #include "look/Look.h"
 #include "render/Painter.h"
 #include "render/Units.h"
-#include "server/wayland/DecorationLayout.h"
+#include "server/DecorationLayout.h"
 #include "support/LauncherTitles.h"
 
 #include <string>
 #include <vector>
 
 using kit::Decoration;
-using kit::wayland::DecorationHit;
-using kit::wayland::DecorationLayout;
-using kit::wayland::DecorationPart;
-namespace wl = kit::wayland;
+using kit::DecorationHit;
+using kit::DecorationLayout;
+using kit::DecorationPart;
+namespace wl = kit; // the edges, as the tests have always named them
 
 namespace {
 

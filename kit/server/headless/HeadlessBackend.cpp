@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The virtual screen: windows live in memory only. The server's records are
 // the screen's state, so this backend keeps little: which shown window has
-// the focus (it plays the window manager) and a flag to wake the server.
+// the focus (it plays the window manager, with the other programs of its
+// automation directory: SharedFocus) and an eventfd to wake the server.
 // Screens are composed only when someone asks for a screenshot.
 #include "server/Backend.h"
 #include "server/Compositor.h"
+#include "server/headless/SharedFocus.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
+#include <cerrno>
+#include <cstdlib>
 
 namespace kit {
 
@@ -20,42 +26,74 @@ class HeadlessBackend : public Backend {
 public:
 	const char* Name() const override { return "headless"; }
 
-	bool Open(BackendHost* host, float scale, std::string*) override
+	~HeadlessBackend() override
+	{
+		if (fWake >= 0)
+			close(fWake);
+	}
+
+	bool Open(BackendHost* host, float scale, std::string* error) override
 	{
 		fHost = host;
 		fScale = scale > 0 ? scale : 1;
+		fWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+		if (fWake < 0) {
+			*error = "no eventfd for the virtual screen";
+			return false;
+		}
+		const char* directory = std::getenv("KIT_AUTOMATION");
+		fFocus = std::make_unique<SharedFocus>(directory != nullptr ? directory : "");
 		return true;
 	}
 
-	void Close() override {}
+	void Close() override { fFocus.reset(); }
 	float Scale() const override { return fScale; }
 	BRect ScreenFrame() const override { return kScreen; }
 
-	void WaitEvents() override
+	void WaitEvents(int timeoutMs) override
 	{
-		std::unique_lock<std::mutex> lock(fMutex);
-		fWake.wait(lock, [this] { return fWoken; });
-		fWoken = false;
+		pollfd fds[2] = {{fWake, POLLIN, 0}, {fFocus->Fd(), POLLIN, 0}};
+		while (poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs) < 0 && errno == EINTR) {
+		}
+		if (fds[0].revents != 0) {
+			uint64_t count;
+			ssize_t got = read(fWake, &count, sizeof count);
+			(void)got;
+		}
+		if (fds[1].fd >= 0 && fds[1].revents != 0) {
+			fFocus->Drain();
+			Refocus();
+		}
 	}
 
 	void Wakeup() override
 	{
-		std::lock_guard<std::mutex> lock(fMutex);
-		fWoken = true;
-		fWake.notify_one();
+		const uint64_t one = 1;
+		ssize_t written = write(fWake, &one, sizeof one);
+		(void)written;
 	}
 
-	void CreateWindow(int32, const WindowSpec&) override {}
+	void CreateWindow(int32 id, const WindowSpec& spec) override
+	{
+		if (spec.policy.popup)
+			fMenus.push_back(id);
+	}
 
 	void DestroyWindow(int32 id) override
 	{
+		fMenus.erase(std::remove(fMenus.begin(), fMenus.end(), id), fMenus.end());
 		Forget(id);
 		if (fFocused == id)
 			fFocused = 0;
 		Refocus();
 	}
 
-	void ShowWindow(int32 id) override { FocusLast(id); }
+	// A menu shows above the window it opens from, which keeps the focus.
+	void ShowWindow(int32 id) override
+	{
+		if (std::find(fMenus.begin(), fMenus.end(), id) == fMenus.end())
+			FocusLast(id);
+	}
 
 	void HideWindow(int32 id) override
 	{
@@ -106,14 +144,18 @@ private:
 	{
 		Forget(id);
 		fShown.push_back(id);
+		fFocus->Claim();
 		Refocus();
 	}
 
 	// The window shown or activated last has the focus, as under a
-	// click-to-focus window manager.
+	// click-to-focus window manager, while no other program's window has
+	// taken it since.
 	void Refocus()
 	{
-		const int32 next = fShown.empty() ? 0 : fShown.back();
+		if (fShown.empty())
+			fFocus->Release();
+		const int32 next = fShown.empty() || !fFocus->Front() ? 0 : fShown.back();
 		if (next == fFocused)
 			return;
 		const int32 previous = fFocused;
@@ -135,11 +177,11 @@ private:
 	BackendHost* fHost = nullptr;
 	float fScale = 1;
 	std::vector<int32> fShown; // focus order, the focused window last
+	std::vector<int32> fMenus; // menu windows: never focused
 	int32 fFocused = 0;
 
-	std::mutex fMutex;
-	std::condition_variable fWake;
-	bool fWoken = false;
+	std::unique_ptr<SharedFocus> fFocus;
+	int fWake = -1;
 };
 
 } // namespace

@@ -148,7 +148,7 @@ public:
 	float Scale() const override { return fScale; }
 	BRect ScreenFrame() const override { return fScreen; }
 
-	void WaitEvents() override;
+	void WaitEvents(int timeoutMs) override;
 	void Wakeup() override;
 
 	void CreateWindow(int32 id, const WindowSpec& spec) override;
@@ -161,10 +161,26 @@ public:
 	void UserResize(int32 id, float width, float height) override;
 	void UserMove(int32 id, BPoint leftTop) override;
 	void Present(int32 id, std::shared_ptr<const Frame> frame) override;
+	void SetBusyCursor(int32 id, bool busy) override;
 
 	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
 	{
 		return kit::ComposeScreen(fScreen, fScale, scene, false);
+	}
+
+	// SDL speaks for the desktop's clipboard (X11's selection or Wayland's).
+	void OwnClipboard(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+	void RequestClipboard(ClipboardReply reply) override
+	{
+		char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr;
+		if (text == nullptr || text[0] == '\0') {
+			SDL_free(text);
+			reply(ClipboardAnswer::kNone, {});
+			return;
+		}
+		std::string copy(text);
+		SDL_free(text);
+		reply(ClipboardAnswer::kText, std::move(copy));
 	}
 
 private:
@@ -172,6 +188,7 @@ private:
 		SDL_Window* window = nullptr;
 		bool closable = true;
 		std::shared_ptr<const Frame> frame;
+		bool busy = false; // shows the busy cursor
 	};
 
 	Window* Find(int32 id);
@@ -182,6 +199,9 @@ private:
 	void HandleKey(const SDL_KeyboardEvent& event);
 	void Send(int32 id, const InputEvent& event) { fHost->HostEvent(id, event); }
 	void Blit(Window& window);
+	// SDL has one cursor for all windows: the busy one while the pointer is
+	// over a busy window.
+	void ShowCursor();
 	static void Complain(const char* what);
 
 	BackendHost* fHost = nullptr;
@@ -194,6 +214,7 @@ private:
 	std::map<int32, Window> fWindows;
 	std::map<Uint32, int32> fIds; // SDL window id → kit window id
 	uint32 fButtons = 0;
+	SDL_Cursor* fBusyCursor = nullptr;
 };
 
 bool SdlBackend::Open(BackendHost* host, float scale, std::string* error)
@@ -269,13 +290,20 @@ void SdlBackend::Close()
 	if (fAnchor != nullptr)
 		SDL_DestroyWindow(fAnchor);
 	fAnchor = nullptr;
+	if (fBusyCursor != nullptr)
+		SDL_FreeCursor(fBusyCursor);
+	fBusyCursor = nullptr;
 	SDL_Quit();
 }
 
-void SdlBackend::WaitEvents()
+void SdlBackend::WaitEvents(int timeoutMs)
 {
 	SDL_Event event;
-	if (SDL_WaitEvent(&event) == 0) {
+	if (timeoutMs >= 0) {
+		// Nothing tells a timeout from a failure here: both end the wait.
+		if (SDL_WaitEventTimeout(&event, timeoutMs) == 0)
+			return;
+	} else if (SDL_WaitEvent(&event) == 0) {
 		Complain("waiting for events");
 		return;
 	}
@@ -320,6 +348,13 @@ void SdlBackend::CreateWindow(int32 id, const WindowSpec& spec)
 	// SDL cannot say what a dialog is nor whose it is; on top is the nearest.
 	if (policy.level == WindowLevel::kModal)
 		flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+	// A menu: a borderless window above the others (on X11 SDL makes it an
+	// override-redirect pop-up menu). SDL has no grab a menu needs: a press
+	// on another program's window does not reach it.
+	if (policy.popup) {
+		flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_POPUP_MENU
+			| SDL_WINDOW_SKIP_TASKBAR;
+	}
 	SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), r.x, r.y, r.width, r.height, flags);
 	if (window == nullptr) {
 		Complain("creating a window");
@@ -444,6 +479,28 @@ void SdlBackend::Blit(Window& window)
 		Complain("updating a window");
 }
 
+void SdlBackend::SetBusyCursor(int32 id, bool busy)
+{
+	if (Window* window = Find(id)) {
+		window->busy = busy;
+		ShowCursor();
+	}
+}
+
+void SdlBackend::ShowCursor()
+{
+	SDL_Window* focus = SDL_GetMouseFocus();
+	const Window* window = focus != nullptr ? Find(IdOf(SDL_GetWindowID(focus))) : nullptr;
+	if (window == nullptr || !window->busy) {
+		SDL_SetCursor(SDL_GetDefaultCursor());
+		return;
+	}
+	if (fBusyCursor == nullptr)
+		fBusyCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+	if (fBusyCursor != nullptr)
+		SDL_SetCursor(fBusyCursor);
+}
+
 void SdlBackend::Handle(const SDL_Event& event)
 {
 	switch (event.type) {
@@ -465,6 +522,25 @@ void SdlBackend::Handle(const SDL_Event& event)
 			input.where =
 				BPoint(PixelToUnit(event.motion.x, fScale), PixelToUnit(event.motion.y, fScale));
 			input.buttons = Buttons(event.motion.state);
+			input.modifiers = Modifiers(SDL_GetModState());
+			Send(id, input);
+			break;
+		}
+		case SDL_MOUSEWHEEL:
+		{
+			const int32 id = IdOf(event.wheel.windowID);
+			if (id == 0)
+				break;
+			// SDL counts up and right positive; the kit, as BeOS, down.
+			const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+			int x = 0, y = 0;
+			const Uint32 state = SDL_GetMouseState(&x, &y);
+			InputEvent input;
+			input.kind = InputEvent::kMouseWheel;
+			input.where = BPoint(PixelToUnit(x, fScale), PixelToUnit(y, fScale));
+			input.wheelX = flip * event.wheel.preciseX;
+			input.wheelY = -flip * event.wheel.preciseY;
+			input.buttons = Buttons(state);
 			input.modifiers = Modifiers(SDL_GetModState());
 			Send(id, input);
 			break;
@@ -506,6 +582,10 @@ void SdlBackend::HandleWindowEvent(int32 id, const SDL_WindowEvent& event)
 			input.kind = InputEvent::kActivated;
 			input.active = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
 			break;
+		case SDL_WINDOWEVENT_ENTER:
+		case SDL_WINDOWEVENT_LEAVE:
+			ShowCursor();
+			return;
 		case SDL_WINDOWEVENT_CLOSE:
 			// The window manager offers a close box on every window; one
 			// without a close box of its own does not hear of it.

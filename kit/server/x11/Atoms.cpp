@@ -23,6 +23,7 @@ bool Atoms::Intern(xcb_connection_t* connection)
 		{"_NET_WM_WINDOW_TYPE", &netWmWindowType},
 		{"_NET_WM_WINDOW_TYPE_NORMAL", &netWmWindowTypeNormal},
 		{"_NET_WM_WINDOW_TYPE_DIALOG", &netWmWindowTypeDialog},
+		{"_NET_WM_WINDOW_TYPE_POPUP_MENU", &netWmWindowTypePopupMenu},
 		{"_NET_WM_STATE", &netWmState},
 		{"_NET_WM_STATE_MODAL", &netWmStateModal},
 		{"_NET_WM_STATE_ABOVE", &netWmStateAbove},
@@ -32,6 +33,9 @@ bool Atoms::Intern(xcb_connection_t* connection)
 		{"_NET_WM_SYNC_REQUEST", &netWmSyncRequest},
 		{"_NET_WM_SYNC_REQUEST_COUNTER", &netWmSyncRequestCounter},
 		{"_NET_WM_ICON", &netWmIcon},
+		{"_NET_WM_MOVERESIZE", &netWmMoveResize},
+		{"_NET_WM_STATE_MAXIMIZED_VERT", &netWmStateMaximizedVert},
+		{"_NET_WM_STATE_MAXIMIZED_HORZ", &netWmStateMaximizedHorz},
 	};
 	const size_t count = sizeof(named) / sizeof(named[0]);
 	xcb_intern_atom_cookie_t cookies[count];

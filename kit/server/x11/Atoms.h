@@ -19,6 +19,7 @@ struct Atoms {
 	xcb_atom_t netWmWindowType = XCB_ATOM_NONE;
 	xcb_atom_t netWmWindowTypeNormal = XCB_ATOM_NONE;
 	xcb_atom_t netWmWindowTypeDialog = XCB_ATOM_NONE;
+	xcb_atom_t netWmWindowTypePopupMenu = XCB_ATOM_NONE;
 	xcb_atom_t netWmState = XCB_ATOM_NONE;
 	xcb_atom_t netWmStateModal = XCB_ATOM_NONE;
 	xcb_atom_t netWmStateAbove = XCB_ATOM_NONE;
@@ -28,6 +29,9 @@ struct Atoms {
 	xcb_atom_t netWmSyncRequest = XCB_ATOM_NONE;
 	xcb_atom_t netWmSyncRequestCounter = XCB_ATOM_NONE;
 	xcb_atom_t netWmIcon = XCB_ATOM_NONE;
+	xcb_atom_t netWmMoveResize = XCB_ATOM_NONE;
+	xcb_atom_t netWmStateMaximizedVert = XCB_ATOM_NONE;
+	xcb_atom_t netWmStateMaximizedHorz = XCB_ATOM_NONE;
 
 	// False when the connection broke on the way.
 	bool Intern(xcb_connection_t* connection);

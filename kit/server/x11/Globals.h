@@ -19,6 +19,8 @@ class BackendHost;
 
 namespace x11 {
 
+class BusyCursor;
+
 struct Globals {
 	xcb_connection_t* connection = nullptr;
 	const xcb_screen_t* screen = nullptr;
@@ -29,6 +31,9 @@ struct Globals {
 	bool sync = false; // the server counts resizes' frames for the window manager
 	std::string instance; // the program, as WM_CLASS names it
 	std::string machineName; // the host the program runs on, for WM_CLIENT_MACHINE
+	bool ownDecorations = false; // KIT_DECORATIONS=beos: the kit draws tabs and borders
+	bool shape = false; // the server cuts windows to a shape (XShape)
+	BusyCursor* busyCursor = nullptr;
 };
 
 } // namespace x11

@@ -40,6 +40,17 @@ uint32 ButtonOf(uint8 detail)
 	}
 }
 
+// The core protocol reports each notch of a wheel as a press and release of
+// buttons 4 to 7: up, down, left, right.
+bool WheelOf(uint8 detail, float* dx, float* dy)
+{
+	if (detail < 4 || detail > 7)
+		return false;
+	*dx = detail == 6 ? -1 : detail == 7 ? 1 : 0;
+	*dy = detail == 4 ? -1 : detail == 5 ? 1 : 0;
+	return true;
+}
+
 uint32 ButtonsIn(uint16 state)
 {
 	uint32 buttons = 0;
@@ -71,6 +82,20 @@ BPoint Input::Where(int16 x, int16 y) const
 
 void Input::Button(Window* window, const xcb_button_press_event_t* event, bool pressed)
 {
+	float dx = 0, dy = 0;
+	if (WheelOf(event->detail, &dx, &dy)) {
+		if (pressed && window != nullptr) {
+			InputEvent input;
+			input.kind = InputEvent::kMouseWheel;
+			input.where = Where(event->event_x, event->event_y);
+			input.wheelX = dx;
+			input.wheelY = dy;
+			input.buttons = fButtons;
+			input.modifiers = ModifiersIn(event->state);
+			Send(*window, input);
+		}
+		return;
+	}
 	const uint32 button = ButtonOf(event->detail);
 	if (button == 0)
 		return;
@@ -80,12 +105,25 @@ void Input::Button(Window* window, const xcb_button_press_event_t* event, bool p
 		fButtons &= ~button;
 	if (window == nullptr)
 		return;
+	// A press on the kit's decoration, and its release, are the decoration's.
+	if (window->OwnDecoration()) {
+		if (pressed && fButtons == button) {
+			const Window::Press press = window->PressAt(event);
+			if (press == Window::Press::kHandedOver)
+				fButtons = 0; // the window manager has the pointer now
+			if (press != Window::Press::kContent)
+				return;
+		} else if (window->DecorationPressed(fButtons != 0)) {
+			return;
+		}
+	}
 	InputEvent input;
 	input.kind = pressed ? InputEvent::kMouseDown : InputEvent::kMouseUp;
 	if (pressed)
 		fClicks.Press(event->event, event->detail, event->time, event->event_x, event->event_y);
 	input.clicks = std::max<int32>(1, fClicks.Count());
-	input.where = Where(event->event_x, event->event_y);
+	input.where = Where(int16(event->event_x - window->ContentLeft()),
+		int16(event->event_y - window->ContentTop()));
 	input.buttons = fButtons;
 	input.modifiers = ModifiersIn(event->state);
 	Send(*window, input);
@@ -95,9 +133,15 @@ void Input::Motion(Window* window, const xcb_motion_notify_event_t* event) const
 {
 	if (window == nullptr)
 		return;
+	// Over the kit's decoration the pointer is the window manager's
+	// business, but for a drag that began on the content.
+	if (window->OwnDecoration() && ButtonsIn(event->state) == 0
+		&& !window->OnContent(event->event_x, event->event_y))
+		return;
 	InputEvent input;
 	input.kind = InputEvent::kMouseMoved;
-	input.where = Where(event->event_x, event->event_y);
+	input.where = Where(int16(event->event_x - window->ContentLeft()),
+		int16(event->event_y - window->ContentTop()));
 	input.buttons = ButtonsIn(event->state);
 	input.modifiers = ModifiersIn(event->state);
 	Send(*window, input);
@@ -107,8 +151,14 @@ void Input::Key(Window* window, const xcb_key_press_event_t* event, bool pressed
 {
 	if (window == nullptr)
 		return;
-	const uint32 keysym = fKeymap.Keysym(event->detail, event->state);
-	const std::string bytes = keys::BytesFor(keysym);
+	uint32 keysym = fKeymap.Keysym(event->detail, event->state);
+	// A dead key types nothing; the key after it types what the two make.
+	std::string composed;
+	if (pressed)
+		keysym = fKeymap.Compose(keysym, &composed);
+	std::string bytes = !composed.empty() ? composed : keys::BytesFor(keysym);
+	if (bytes.empty() && keysym != 0)
+		bytes = fKeymap.Text(keysym);
 	if (bytes.empty())
 		return;
 	InputEvent input;
@@ -126,6 +176,7 @@ void Input::Focus(Window* window, const xcb_focus_in_event_t* event, bool in) co
 	if (window == nullptr || event->mode == kNotifyGrab || event->mode == kNotifyUngrab
 		|| event->detail == kNotifyPointer)
 		return;
+	window->Focused(in);
 	InputEvent input;
 	input.kind = InputEvent::kActivated;
 	input.active = in;

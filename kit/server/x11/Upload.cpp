@@ -114,33 +114,35 @@ void Upload::PrepareFrameStores(int32 id, int32 width, int32 height)
 		pool->PrepareSpares(size_t(width) * size_t(height) * 4);
 }
 
-void Upload::Put(xcb_window_t window, FramePool* pool, const Frame& frame, const PixelRect& area)
+void Upload::Put(xcb_window_t window, FramePool* pool, const Frame& frame, const PixelRect& area,
+	int32 dx, int32 dy)
 {
 	const PixelRect r = ClampedTo(area, frame.width, frame.height);
 	if (IsEmpty(r))
 		return;
 	const xcb_shm_seg_t segment = pool != nullptr ? pool->SegmentOf(frame.store.get()) : 0;
 	if (segment != 0)
-		PutShared(window, pool, segment, frame, r);
+		PutShared(window, pool, segment, frame, r, dx, dy);
 	else
-		PutInBands(window, frame, r);
+		PutInBands(window, frame, r, dx, dy);
 }
 
 // Read by the server when it gets to the request: the segment stays
 // unwritten until it says it has.
 void Upload::PutShared(xcb_window_t window, FramePool* pool, xcb_shm_seg_t segment,
-	const Frame& frame, const PixelRect& area)
+	const Frame& frame, const PixelRect& area, int32 dx, int32 dy)
 {
 	pool->Reading(segment);
 	xcb_shm_put_image(fConnection, window, fGc, uint16(frame.width), uint16(frame.height),
-		uint16(area.x), uint16(area.y), uint16(area.width), uint16(area.height), int16(area.x),
-		int16(area.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment, 0);
+		uint16(area.x), uint16(area.y), uint16(area.width), uint16(area.height), int16(area.x + dx),
+		int16(area.y + dy), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, segment, 0);
 }
 
 // PutImage requests straight from the frame's own memory, so that nothing is
 // copied on the way but into the socket: a band of whole rows is one piece
 // of it, a narrower band one piece a row.
-void Upload::PutInBands(xcb_window_t window, const Frame& frame, const PixelRect& r)
+void Upload::PutInBands(
+	xcb_window_t window, const Frame& frame, const PixelRect& r, int32 dx, int32 dy)
 {
 	const bool wholeRows = r.width == frame.width;
 	std::vector<iovec> parts;
@@ -153,8 +155,8 @@ void Upload::PutInBands(xcb_window_t window, const Frame& frame, const PixelRect
 		request.gc = fGc;
 		request.width = uint16(r.width);
 		request.height = uint16(band.rows);
-		request.dst_x = int16(r.x);
-		request.dst_y = int16(band.top);
+		request.dst_x = int16(r.x + dx);
+		request.dst_y = int16(band.top + dy);
 		request.depth = 24;
 		const size_t pieces = wholeRows ? 1 : size_t(band.rows);
 		// The two pieces before the request are XCB's, for its own use.

@@ -42,15 +42,19 @@ public:
 	std::shared_ptr<FrameStore> NewFrameStore(int32 id, int32 width, int32 height);
 	void PrepareFrameStores(int32 id, int32 width, int32 height);
 
-	// The part `area` of the frame into the window: from the pool's segment
-	// the frame was copied into, else through the socket. Server thread.
-	void Put(xcb_window_t window, FramePool* pool, const Frame& frame, const PixelRect& area);
+	// The part `area` of the frame into the window, `dx` and `dy` further
+	// right and down (where the kit's decoration is around the content):
+	// from the pool's segment the frame was copied into, else through the
+	// socket. Server thread.
+	void Put(xcb_window_t window, FramePool* pool, const Frame& frame, const PixelRect& area,
+		int32 dx = 0, int32 dy = 0);
 
 private:
 	std::shared_ptr<FramePool> PoolOf(int32 id);
 	void PutShared(xcb_window_t window, FramePool* pool, xcb_shm_seg_t segment, const Frame& frame,
-		const PixelRect& area);
-	void PutInBands(xcb_window_t window, const Frame& frame, const PixelRect& area);
+		const PixelRect& area, int32 dx, int32 dy);
+	void PutInBands(
+		xcb_window_t window, const Frame& frame, const PixelRect& area, int32 dx, int32 dy);
 
 	xcb_connection_t* fConnection = nullptr;
 	xcb_gcontext_t fGc = 0;

@@ -2,10 +2,14 @@
 #include "server/x11/Window.h"
 
 #include "server/Backend.h"
+#include "server/DecorationLayout.h"
 #include "server/InputEvent.h"
+#include "server/x11/BusyCursor.h"
 #include "server/x11/MotifHints.h"
 #include "server/x11/SizeHints.h"
 #include "server/x11/WindowIcon.h"
+
+#include <xcb/shape.h>
 
 #include <unistd.h>
 
@@ -37,7 +41,8 @@ Window::Window(const Globals& globals, Upload& upload, int32 id, const WindowSpe
 	  fPolicy(spec.policy),
 	  fTitle(spec.title),
 	  fParent(spec.parent),
-	  fGeometry(ToPixels(spec.frame, globals.scale))
+	  fGeometry(ToPixels(spec.frame, globals.scale)),
+	  fOwnDecoration(globals.ownDecorations && spec.policy.decoration != Decoration::kNone)
 {
 }
 
@@ -70,7 +75,7 @@ void Window::SetTitleOf(xcb_window_t window) const
 
 void Window::SetNormalHints(xcb_window_t window, const PixelRect& r) const
 {
-	const SizeHints hints = NormalHintsFor(r, fPolicy);
+	const SizeHints hints = NormalHintsFor(Decoration().WindowFor(r), fPolicy);
 	SetProperty(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
 		uint32(hints.words.size()), hints.words.data());
 }
@@ -82,26 +87,35 @@ void Window::SetNormalHints(xcb_window_t window, const PixelRect& r) const
 // gets to the map.
 void Window::Realise(xcb_window_t transientFor)
 {
-	const PixelRect& r = fGeometry;
+	const PixelRect r = Decoration().WindowFor(fGeometry);
 	const xcb_screen_t* screen = fGlobals.screen;
 	const xcb_window_t window = xcb_generate_id(fGlobals.connection);
 	// White until the program names its backdrop; the content stays where
 	// it is while the window grows, so a resize shows no black. The
 	// screen's visual takes 0x00RRGGBB words as they are (see Open).
+	// A menu's window is placed by the program alone: no window manager
+	// frames, moves or focuses it.
 	const uint32 values[] = {
 		fBackdrop == kUnnamedBackdrop ? screen->white_pixel : fBackdrop & 0xffffff,
 		XCB_GRAVITY_NORTH_WEST,
+		fPolicy.popup ? 1u : 0u,
 		XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE
 			| XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS
 			| XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
 	};
 	xcb_create_window(fGlobals.connection, XCB_COPY_FROM_PARENT, window, screen->root, int16(r.x),
 		int16(r.y), uint16(r.width), uint16(r.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-		screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
+		screen->root_visual,
+		XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+		values);
 	SetTitleOf(window);
 	SetIdentity(window);
 	SetManagerHints(window, transientFor);
 	fWindow = window;
+	if (fBusyCursor)
+		ShowCursor();
+	if (fOwnDecoration)
+		DrawDecoration(true);
 }
 
 // Whose window it is, and what it answers.
@@ -142,8 +156,9 @@ void Window::SetManagerHints(xcb_window_t window, xcb_window_t transientFor)
 	const uint32 wmHints[9] = {1 | 2, 1, 1};
 	SetProperty(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, wmHints);
 
-	const xcb_atom_t type =
-		fPolicy.modal ? atoms.netWmWindowTypeDialog : atoms.netWmWindowTypeNormal;
+	const xcb_atom_t type = fPolicy.popup ? atoms.netWmWindowTypePopupMenu
+		: fPolicy.modal					  ? atoms.netWmWindowTypeDialog
+										  : atoms.netWmWindowTypeNormal;
 	SetProperty(window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32, 1, &type);
 	// A dialog belongs to its window and stays above that one alone; only a
 	// floating window stays above every other program's.
@@ -155,7 +170,11 @@ void Window::SetManagerHints(xcb_window_t window, xcb_window_t transientFor)
 		SetProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &transientFor);
 	// What the window's flags forbid, so that the window manager offers
 	// neither a button nor a menu entry the window would ignore.
-	const MotifHints motif = MotifHintsFor(fPolicy);
+	MotifHints motif = MotifHintsFor(fPolicy);
+	if (fOwnDecoration) {
+		motif.words[MotifHints::kFlags] |= MotifHints::kDecorationsGiven;
+		motif.words[MotifHints::kDecorations] = 0;
+	}
 	if (!motif.Empty()) {
 		SetProperty(window, atoms.motifWmHints, atoms.motifWmHints, 32, uint32(motif.words.size()),
 			motif.words.data());
@@ -223,8 +242,11 @@ void Window::Activate()
 void Window::SetTitle(const std::string& title)
 {
 	fTitle = title;
-	if (fWindow != 0)
-		SetTitleOf(fWindow);
+	if (fWindow == 0)
+		return;
+	SetTitleOf(fWindow);
+	if (fOwnDecoration)
+		DrawDecoration(true);
 }
 
 void Window::ConfigureWindow(uint16 mask, const uint32* values) const
@@ -241,7 +263,8 @@ void Window::SetFrame(const PixelRect& r)
 	// A fixed size is fixed in the hints too, or the window manager refuses it.
 	if (r.width != fGeometry.width || r.height != fGeometry.height)
 		SetNormalHints(fWindow, r);
-	const uint32 values[] = {uint32(r.x), uint32(r.y), uint32(r.width), uint32(r.height)};
+	const PixelRect w = Decoration().WindowFor(r);
+	const uint32 values[] = {uint32(w.x), uint32(w.y), uint32(w.width), uint32(w.height)};
 	ConfigureWindow(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
 			| XCB_CONFIG_WINDOW_HEIGHT,
 		values);
@@ -254,7 +277,8 @@ void Window::UserResize(int32 width, int32 height)
 		fGeometry.height = height;
 		return;
 	}
-	const uint32 values[] = {uint32(width), uint32(height)};
+	const PixelRect w = Decoration().WindowFor(PixelRect{0, 0, width, height});
+	const uint32 values[] = {uint32(w.width), uint32(w.height)};
 	ConfigureWindow(XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
 }
 
@@ -265,7 +289,8 @@ void Window::UserMove(int32 x, int32 y)
 		fGeometry.y = y;
 		return;
 	}
-	const uint32 values[] = {uint32(x), uint32(y)};
+	const PixelRect w = Decoration().WindowFor(PixelRect{x, y, 1, 1});
+	const uint32 values[] = {uint32(w.x), uint32(w.y)};
 	ConfigureWindow(XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
 }
 
@@ -300,7 +325,7 @@ void Window::SendLatest()
 	const PixelRect changed = fSentWidth == frame.width && fSentHeight == frame.height
 		? ClampedTo(fUnsent, frame.width, frame.height)
 		: PixelRect{0, 0, frame.width, frame.height};
-	fUpload.Put(fWindow, fPool.get(), frame, changed);
+	fUpload.Put(fWindow, fPool.get(), frame, changed, ContentLeft(), ContentTop());
 	// The server has (or will have, in the order it takes requests) the
 	// whole frame of this size.
 	fUnsent = PixelRect{0, 0, 0, 0};
@@ -315,9 +340,14 @@ void Window::SendLatest()
 // latest frame, which every upload sends at once.
 void Window::Exposed(const PixelRect& area)
 {
+	if (fOwnDecoration)
+		PaintDecoration();
 	if (fFrame == nullptr || fSentWidth != fFrame->width || fSentHeight != fFrame->height)
 		return;
-	fUpload.Put(fWindow, fPool.get(), *fFrame, area);
+	const int32 left = ContentLeft();
+	const int32 top = ContentTop();
+	fUpload.Put(fWindow, fPool.get(), *fFrame,
+		PixelRect{area.x - left, area.y - top, area.width, area.height}, left, top);
 }
 
 void Window::SetCounter(std::optional<int64> value) const
@@ -341,11 +371,15 @@ void Window::Configured(const xcb_configure_notify_event_t* event)
 	// say what size the window has.
 	const bool synthetic = (event->response_type & 0x80) != 0;
 	if (!synthetic) {
-		now.width = event->width;
-		now.height = event->height;
+		const PixelRect content =
+			Decoration().ContentFor(PixelRect{0, 0, event->width, event->height});
+		now.width = content.width;
+		now.height = content.height;
 	}
 	ConfiguredSize(now);
 	now = ReportedPosition(event, now);
+	now.x += ContentLeft();
+	now.y += ContentTop();
 	const PixelRect before = fGeometry;
 	fGeometry = now;
 	if (now.x != before.x || now.y != before.y) {
@@ -371,6 +405,8 @@ void Window::ConfiguredSize(const PixelRect& now)
 		input.width = PixelsToExtent(now.width, scale);
 		input.height = PixelsToExtent(now.height, scale);
 		Send(input);
+		if (fOwnDecoration)
+			DrawDecoration(true);
 	}
 	// The frame the window draws for this size (whole units of it) answers
 	// a resize the window manager waits on; it may have been sent already.
@@ -398,6 +434,140 @@ PixelRect Window::ReportedPosition(const xcb_configure_notify_event_t* event, Pi
 		free(where);
 	}
 	return now;
+}
+
+void Window::SetBusyCursor(bool busy)
+{
+	if (fBusyCursor == busy)
+		return;
+	fBusyCursor = busy;
+	if (fWindow != 0)
+		ShowCursor();
+}
+
+// The busy cursor, or none of the window's own: the root's shows through.
+void Window::ShowCursor()
+{
+	const uint32 cursor = fBusyCursor && fGlobals.busyCursor != nullptr
+		? fGlobals.busyCursor->Get(fGlobals.connection, fGlobals.screen)
+		: uint32(XCB_CURSOR_NONE);
+	xcb_change_window_attributes(fGlobals.connection, fWindow, XCB_CW_CURSOR, &cursor);
+}
+
+x11::OwnDecoration Window::Decoration() const
+{
+	return x11::OwnDecoration(fOwnDecoration ? fPolicy.decoration : kit::Decoration::kNone, fTitle,
+		fGeometry.width, fGeometry.height, fGlobals.scale);
+}
+
+bool Window::OnContent(int32 x, int32 y) const
+{
+	x -= ContentLeft();
+	y -= ContentTop();
+	return x >= 0 && y >= 0 && x < fGeometry.width && y < fGeometry.height;
+}
+
+// Draws the tab and border for the window's size, title and focus, and
+// (when its size or title changed) cuts the X window to their shape.
+void Window::DrawDecoration(bool reshape)
+{
+	if (fWindow == 0)
+		return;
+	const x11::OwnDecoration decoration = Decoration();
+	decoration.Draw(&fDecoration, fActive);
+	if (reshape && fGlobals.shape) {
+		std::vector<xcb_rectangle_t> rects;
+		for (const PixelRect& r : decoration.Shape())
+			rects.push_back({int16(r.x), int16(r.y), uint16(r.width), uint16(r.height)});
+		xcb_shape_rectangles(fGlobals.connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+			XCB_CLIP_ORDERING_UNSORTED, fWindow, 0, 0, uint32(rects.size()), rects.data());
+	}
+	PaintDecoration();
+}
+
+void Window::PaintDecoration()
+{
+	if (fDecoration.pixels.empty() || fWindow == 0)
+		return;
+	for (const PixelRect& part : Decoration().Around())
+		fUpload.Put(fWindow, nullptr, fDecoration, part);
+}
+
+void Window::Focused(bool active)
+{
+	if (!fOwnDecoration || fActive == active)
+		return;
+	fActive = active;
+	DrawDecoration(false);
+}
+
+bool Window::DecorationPressed(bool held)
+{
+	const bool was = fDecorationPress;
+	fDecorationPress = was && held;
+	return was;
+}
+
+// The close and zoom boxes do what they do here; moves and resizes go to
+// the window manager, as through its own frame.
+Window::Press Window::PressAt(const xcb_button_press_event_t* event)
+{
+	if (!fOwnDecoration || OnContent(event->event_x, event->event_y))
+		return Press::kContent;
+	const DecorationHit hit =
+		Decoration().Hit(event->event_x, event->event_y, fPolicy.resizableH, fPolicy.resizableV);
+	if (hit.part == DecorationPart::kContent)
+		return Press::kContent;
+	fDecorationPress = true;
+	if (event->detail != 1)
+		return Press::kDecoration;
+	if (hit.part == DecorationPart::kCloseBox) {
+		if (fPolicy.closable) {
+			InputEvent input;
+			input.kind = InputEvent::kCloseRequested;
+			Send(input);
+		}
+		return Press::kDecoration;
+	}
+	if (hit.part == DecorationPart::kZoomBox) {
+		if (fPolicy.zoomable && fPolicy.Resizable())
+			ToggleMaximized();
+		return Press::kDecoration;
+	}
+	const int32 direction = x11::MoveResizeDirection(hit, fPolicy.movable);
+	if (direction < 0)
+		return Press::kDecoration;
+	// The window manager takes the pointer from here on.
+	xcb_ungrab_pointer(fGlobals.connection, event->time);
+	fDecorationPress = false;
+	xcb_client_message_event_t message = {};
+	message.response_type = XCB_CLIENT_MESSAGE;
+	message.format = 32;
+	message.window = fWindow;
+	message.type = fGlobals.atoms.netWmMoveResize;
+	message.data.data32[0] = uint32(event->root_x);
+	message.data.data32[1] = uint32(event->root_y);
+	message.data.data32[2] = uint32(direction);
+	message.data.data32[3] = event->detail;
+	message.data.data32[4] = 1; // from an application
+	xcb_send_event(fGlobals.connection, 0, fGlobals.screen->root, kToRoot,
+		reinterpret_cast<const char*>(&message));
+	return Press::kHandedOver;
+}
+
+void Window::ToggleMaximized()
+{
+	xcb_client_message_event_t message = {};
+	message.response_type = XCB_CLIENT_MESSAGE;
+	message.format = 32;
+	message.window = fWindow;
+	message.type = fGlobals.atoms.netWmState;
+	message.data.data32[0] = 2; // toggle
+	message.data.data32[1] = fGlobals.atoms.netWmStateMaximizedVert;
+	message.data.data32[2] = fGlobals.atoms.netWmStateMaximizedHorz;
+	message.data.data32[3] = 1; // from an application
+	xcb_send_event(fGlobals.connection, 0, fGlobals.screen->root, kToRoot,
+		reinterpret_cast<const char*>(&message));
 }
 
 bool Window::Destroyed()

@@ -10,6 +10,7 @@
 #include "server/Frame.h"
 #include "server/WindowDescription.h"
 #include "server/x11/Globals.h"
+#include "server/x11/OwnDecoration.h"
 #include "server/x11/ResizeSync.h"
 #include "server/x11/Upload.h"
 
@@ -51,6 +52,22 @@ public:
 	void UserMove(int32 x, int32 y);
 	void SetBackdrop(uint32 colour);
 	void Present(std::shared_ptr<const Frame> frame);
+	void SetBusyCursor(bool busy);
+
+	// The kit's own decoration (KIT_DECORATIONS=beos): where the content
+	// lies in the X window, and what a press does.
+	bool OwnDecoration() const { return fOwnDecoration; }
+	int32 ContentLeft() const { return Decoration().Left(); }
+	int32 ContentTop() const { return Decoration().Top(); }
+	bool OnContent(int32 x, int32 y) const;
+	enum class Press { kContent, kDecoration, kHandedOver };
+	// A press at the X window's point: on the content, or the decoration's
+	// own (its boxes), or handed to the window manager (a move or resize).
+	Press PressAt(const xcb_button_press_event_t* event);
+	// Whether the buttons down now went down on the decoration; `held`
+	// says whether any still are.
+	bool DecorationPressed(bool held);
+	void Focused(bool active);
 
 	// What the X server and the window manager report of it.
 	void Exposed(const PixelRect& area);
@@ -76,6 +93,11 @@ private:
 	// What the latest frame changed, to the server.
 	void SendLatest();
 	void Send(const InputEvent& event) const;
+	x11::OwnDecoration Decoration() const;
+	void DrawDecoration(bool reshape);
+	void PaintDecoration();
+	void ToggleMaximized();
+	void ShowCursor();
 
 	const Globals& fGlobals;
 	Upload& fUpload;
@@ -104,6 +126,11 @@ private:
 	// Told when a resize's frame is on the server (0: no counter).
 	xcb_sync_counter_t fCounter = 0;
 	ResizeSync fResizeSync;
+	bool fBusyCursor = false;
+	bool fOwnDecoration = false;
+	bool fActive = false;
+	bool fDecorationPress = false;
+	Frame fDecoration; // the X window's pixels around the content, as last drawn
 };
 
 } // namespace x11

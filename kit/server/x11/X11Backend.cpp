@@ -11,13 +11,17 @@
 #include "server/Compositor.h"
 #include "server/InputEvent.h"
 #include "server/ProgramName.h"
+#include "server/x11/BusyCursor.h"
+#include "server/x11/Clipboard.h"
 #include "server/x11/Globals.h"
 #include "server/x11/Input.h"
+#include "server/x11/MenuGrab.h"
 #include "server/x11/Monitors.h"
 #include "server/x11/ResourceDatabase.h"
 #include "server/x11/Upload.h"
 #include "server/x11/Window.h"
 
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
@@ -68,7 +72,7 @@ public:
 		return fMonitors.CentredOrigin(fGlobals.scale, width, height);
 	}
 
-	void WaitEvents() override;
+	void WaitEvents(int timeoutMs) override;
 	void Wakeup() override;
 
 	void CreateWindow(int32 id, const WindowSpec& spec) override;
@@ -81,6 +85,7 @@ public:
 	void UserResize(int32 id, float width, float height) override;
 	void UserMove(int32 id, BPoint leftTop) override;
 	void Present(int32 id, std::shared_ptr<const Frame> frame) override;
+	void SetBusyCursor(int32 id, bool busy) override;
 	void SetBackdrop(int32 id, uint32 colour) override;
 	std::shared_ptr<FrameStore> NewFrameStore(int32 id, int32 width, int32 height) override
 	{
@@ -95,6 +100,9 @@ public:
 	{
 		return kit::ComposeScreen(fScreenFrame, fGlobals.scale, scene, false);
 	}
+
+	void OwnClipboard(const std::string& text) override { fClipboard.Own(text); }
+	void RequestClipboard(ClipboardReply reply) override { fClipboard.Request(std::move(reply)); }
 
 private:
 	using Handler = void (X11Backend::*)(const xcb_generic_event_t*);
@@ -132,7 +140,10 @@ private:
 	x11::Globals fGlobals;
 	x11::Input fInput;
 	x11::Upload fUpload;
+	x11::BusyCursor fBusyCursor;
 	x11::MonitorLayout fMonitors;
+	x11::Clipboard fClipboard{fGlobals};
+	std::unique_ptr<x11::MenuGrab> fMenuGrab; // from Open
 	std::string fDisplayName;
 	int fWakeFd = -1;
 	BRect fScreenFrame;
@@ -240,6 +251,7 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	// The extension's numbers come in with the atoms' replies.
 	xcb_prefetch_extension_data(connection, &xcb_shm_id);
 	xcb_prefetch_extension_data(connection, &xcb_sync_id);
+	xcb_prefetch_extension_data(connection, &xcb_shape_id);
 	if (!fGlobals.atoms.Intern(connection) || !fInput.Open(connection))
 		return Fail("the X display \"" + fDisplayName + "\" stopped answering", error);
 	fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -248,6 +260,7 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 			std::string("cannot make the display server's wake-up: ") + strerror(errno), error);
 	}
 	fMonitors.Open(connection, fGlobals.screen);
+	fMenuGrab = std::make_unique<x11::MenuGrab>(connection);
 	fGlobals.gc = xcb_generate_id(connection);
 	fUpload.Open(connection, fGlobals.gc);
 	OpenSync();
@@ -258,6 +271,12 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	const uint32 noExposures = 0;
 	xcb_create_gc(
 		connection, fGlobals.gc, fGlobals.screen->root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+
+	const char* decorations = std::getenv("KIT_DECORATIONS");
+	fGlobals.ownDecorations = decorations != nullptr && std::string(decorations) == "beos";
+	const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+	fGlobals.shape = shape != nullptr && shape->present;
+	fGlobals.busyCursor = &fBusyCursor;
 
 	fGlobals.instance = ProgramName();
 	char name[256] = {};
@@ -274,11 +293,13 @@ void X11Backend::Close()
 	if (fGlobals.connection != nullptr) {
 		fUpload.Close();
 		fWindows.clear();
+		fBusyCursor.Free(fGlobals.connection);
 		xcb_flush(fGlobals.connection);
 		xcb_disconnect(fGlobals.connection);
 	}
 	fWindows.clear();
 	fIds.clear();
+	fMenuGrab.reset(); // the connection's end let go of any grab
 	fGlobals.connection = nullptr;
 	fGlobals.screen = nullptr;
 	if (fWakeFd >= 0)
@@ -294,10 +315,10 @@ void X11Backend::Wakeup()
 	}
 }
 
-void X11Backend::WaitEvents()
+void X11Backend::WaitEvents(int timeoutMs)
 {
 	xcb_connection_t* connection = fGlobals.connection;
-	for (;;) {
+	for (bool timedOut = false; !timedOut;) {
 		const bool handled = DrainEvents();
 		if (xcb_connection_has_error(connection))
 			Lost();
@@ -307,7 +328,9 @@ void X11Backend::WaitEvents()
 		if (handled || woken)
 			return;
 		pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
-		if (poll(fds, 2, -1) < 0 && errno != EINTR) {
+		const int ready = poll(fds, 2, timeoutMs);
+		timedOut = ready == 0;
+		if (ready < 0 && errno != EINTR) {
 			fprintf(
 				stderr, "display server: waiting for the X server failed: %s\n", strerror(errno));
 			Lost();
@@ -332,6 +355,14 @@ bool X11Backend::DrainEvents()
 		Handle(event);
 		free(event);
 		any = true;
+	}
+	if (!any || fMenuGrab == nullptr)
+		return any;
+	// Waiting for the grab's answers reads events that came meanwhile.
+	fMenuGrab->Retry();
+	while (xcb_generic_event_t* event = xcb_poll_for_queued_event(fGlobals.connection)) {
+		Handle(event);
+		free(event);
 	}
 	return any;
 }
@@ -369,6 +400,7 @@ void X11Backend::DestroyWindow(int32 id)
 		return;
 	if (window->XWindow() != 0)
 		fIds.erase(window->XWindow());
+	fMenuGrab->Release(id);
 	fWindows.erase(id);
 }
 
@@ -376,6 +408,8 @@ void X11Backend::Show(x11::Window& window)
 {
 	window.Show(TransientFor(window));
 	fIds[window.XWindow()] = window.Id();
+	if (window.Policy().popup)
+		fMenuGrab->Take(window.Id(), window.XWindow());
 }
 
 void X11Backend::ShowWindow(int32 id)
@@ -386,6 +420,7 @@ void X11Backend::ShowWindow(int32 id)
 
 void X11Backend::HideWindow(int32 id)
 {
+	fMenuGrab->Release(id);
 	if (x11::Window* window = Find(id))
 		window->Hide();
 }
@@ -424,6 +459,12 @@ void X11Backend::UserMove(int32 id, BPoint leftTop)
 	}
 }
 
+void X11Backend::SetBusyCursor(int32 id, bool busy)
+{
+	if (x11::Window* window = Find(id))
+		window->SetBusyCursor(busy);
+}
+
 void X11Backend::Present(int32 id, std::shared_ptr<const Frame> frame)
 {
 	x11::Window* window = Find(id);
@@ -453,6 +494,8 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 		return;
 	}
 	if (fMonitors.Handle(event))
+		return;
+	if (fClipboard.Handle(event))
 		return;
 	if (type < kHandlers.size() && kHandlers[type] != nullptr)
 		(this->*kHandlers[type])(event);

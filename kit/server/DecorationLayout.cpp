@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "server/wayland/DecorationLayout.h"
+#include "server/DecorationLayout.h"
 
 #include "look/Look.h"
 
 #include <algorithm>
 
 namespace kit {
-namespace wayland {
 
 namespace {
 
@@ -82,5 +81,4 @@ DecorationHit DecorationLayout::Hit(BPoint where, bool resizableH, bool resizabl
 	return hit;
 }
 
-} // namespace wayland
 } // namespace kit

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Where the parts of a window the kit decorates itself lie on its Wayland
-// surface, and which part a point is on. The surface holds the border and
-// the tab around the content; its left-top is (0, 0), in units.
-#ifndef KIT_SERVER_WAYLAND_DECORATION_LAYOUT_H
-#define KIT_SERVER_WAYLAND_DECORATION_LAYOUT_H
+// Where the parts of a window the kit decorates itself lie on its surface
+// (a Wayland surface, or an X window with KIT_DECORATIONS=beos), and which
+// part a point is on. The surface holds the border and the tab around the
+// content; its left-top is (0, 0), in units.
+#ifndef KIT_SERVER_DECORATION_LAYOUT_H
+#define KIT_SERVER_DECORATION_LAYOUT_H
 
 #include <Rect.h>
 
@@ -12,7 +13,6 @@
 #include <string>
 
 namespace kit {
-namespace wayland {
 
 enum class DecorationPart : uint8 {
 	kOutside, // on the surface but on nothing: beside the tab
@@ -23,7 +23,7 @@ enum class DecorationPart : uint8 {
 	kBorder // resizes by `edges`; moves the window where it cannot resize
 };
 
-// The sides a border press resizes, as xdg_toplevel's resize edges.
+// The sides a border press resizes (as xdg_toplevel's resize edges).
 enum : uint32 { kEdgeTop = 1, kEdgeBottom = 2, kEdgeLeft = 4, kEdgeRight = 8 };
 
 struct DecorationHit {
@@ -52,7 +52,6 @@ private:
 	BRect fZoomBox;
 };
 
-} // namespace wayland
 } // namespace kit
 
 #endif

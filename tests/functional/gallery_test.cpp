@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+// The gallery, as a user meets it: every control of the kit in one window,
+// found by what it is, reached with Tab in the order it stands, and drawn
+// as docs/screenshots/gallery.png shows it.
+#include "Remote.h"
+#include "support/Program.h"
+#include "support/ScreenshotFonts.h"
+#include "support/WindowImage.h"
+
+using namespace tvk;
+
+namespace {
+
+const char* kTitle = "Kit gallery";
+
+class Gallery {
+public:
+	Gallery()
+	{
+		fProcess = std::make_unique<Process>(
+			std::vector<std::string>{(BinaryDir() / "gallery" / "kit-gallery").string()},
+			std::map<std::string, std::string>{
+				{"KIT_BACKEND", "headless"}, {"KIT_AUTOMATION", fDir.Path().string()}},
+			fDir.Path());
+		std::string socket = kit::Remote::WaitForSocket(fDir.Path().string(), "kit-gallery", 30000);
+		fConnected = !socket.empty() && fRemote.Connect(socket);
+		if (fConnected)
+			Ask({{"cmd", "wait"}, {"title", kTitle}, {"timeout_ms", 30000}});
+	}
+
+	json Ask(const json& request)
+	{
+		json reply = fRemote.Request(request, 30000);
+		EXPECT_TRUE(reply.value("ok", false)) << request.dump() << " -> " << reply.dump();
+		return reply;
+	}
+
+	json Tree() { return Ask({{"cmd", "tree"}, {"window", kTitle}})["tree"]; }
+	void Key(const std::string& key, const json& modifiers = json::array())
+	{
+		Ask({{"cmd", "key"}, {"window", kTitle}, {"key", key}, {"modifiers", modifiers}});
+	}
+
+	// The window takes a key on its own thread: what the tree shows of it
+	// comes a moment after the key is sent.
+	template <typename Condition>
+	bool TreeComesTo(Condition condition)
+	{
+		return Eventually([&] { return condition(Tree()); });
+	}
+
+	bool Connected() const { return fConnected; }
+	Process& Proc() { return *fProcess; }
+	const fs::path& Dir() const { return fDir.Path(); }
+
+private:
+	TempDir fDir;
+	std::unique_ptr<Process> fProcess;
+	kit::Remote fRemote;
+	bool fConnected = false;
+};
+
+// Every node, depth first, with the role `role`.
+void Collect(const json& node, const std::string& role, std::vector<json>* found)
+{
+	if (node["role"] == role)
+		found->push_back(node);
+	for (const json& child : node["children"])
+		Collect(child, role, found);
+}
+
+std::vector<std::string> Labels(const json& tree, const std::string& role)
+{
+	std::vector<json> nodes;
+	Collect(tree, role, &nodes);
+	std::vector<std::string> labels;
+	for (const json& node : nodes)
+		labels.push_back(node["label"]);
+	return labels;
+}
+
+// The label of the focused view, "" for none.
+std::string Focused(const json& node)
+{
+	if (node.value("focused", false))
+		return node["label"];
+	for (const json& child : node["children"]) {
+		std::string found = Focused(child);
+		if (!found.empty())
+			return found;
+	}
+	return "";
+}
+
+using Strings = std::vector<std::string>;
+
+} // namespace
+
+TEST(Gallery, ShowsEveryControlByWhatItIs)
+{
+	Gallery gallery;
+	ASSERT_TRUE(gallery.Connected()) << gallery.Proc().Stderr();
+	const json tree = gallery.Tree();
+	EXPECT_EQ(Labels(tree, "box"),
+		(Strings{"Buttons", "Check boxes", "Radio buttons", "Slider", "Status bar"}));
+	EXPECT_EQ(Labels(tree, "push_button"), (Strings{"Default", "Disabled"}));
+	EXPECT_EQ(Labels(tree, "check_box"), (Strings{"Wrap lines", "Show hidden files", "Locked"}));
+	EXPECT_EQ(Labels(tree, "radio_button"), (Strings{"Small", "Medium", "Large"}));
+	EXPECT_EQ(Labels(tree, "slider"), (Strings{"Time to boot"}));
+	EXPECT_EQ(Labels(tree, "progress_bar"), (Strings{"Checking:"}));
+}
+
+TEST(Gallery, TabGoesThroughTheEnabledControlsInOrderAndShiftTabBack)
+{
+	Gallery gallery;
+	ASSERT_TRUE(gallery.Connected()) << gallery.Proc().Stderr();
+	const Strings order = {
+		"Default", "Wrap lines", "Show hidden files", "Small", "Medium", "Large", "Time to boot"};
+	for (size_t i = 0; i <= order.size(); i++) {
+		gallery.Key("Tab");
+		const std::string& expected = order[i % order.size()];
+		EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
+			return Focused(tree) == expected;
+		})) << "Tab "
+			<< i + 1 << " should focus " << expected << ", not " << Focused(gallery.Tree());
+	}
+	// Now on the first again: back round to the last, then the one before.
+	for (const std::string expected : {"Time to boot", "Large"}) {
+		gallery.Key("Tab", {"shift"});
+		EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
+			return Focused(tree) == expected;
+		})) << "Shift+Tab should focus "
+			<< expected << ", not " << Focused(gallery.Tree());
+	}
+	// Focused, each takes its keys: the slider its increment, a radio button
+	// space.
+	gallery.Key("Tab");
+	EXPECT_TRUE(
+		gallery.TreeComesTo([&](const json& tree) { return Focused(tree) == "Time to boot"; }));
+	gallery.Key("Right");
+	EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
+		std::vector<json> sliders;
+		Collect(tree, "slider", &sliders);
+		return sliders.size() == 1 && sliders[0]["value"]["current"] == 10; // 5 and a step of 5
+	}));
+	gallery.Key("Tab", {"shift"});
+	EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) { return Focused(tree) == "Large"; }));
+	gallery.Key("Space");
+	auto checked = [](const json& node) {
+		for (const json& state : node["states"]) {
+			if (state == "checked")
+				return true;
+		}
+		return false;
+	};
+	EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
+		std::vector<json> radios;
+		Collect(tree, "radio_button", &radios);
+		return radios.size() == 3 && !checked(radios[0]) && !checked(radios[1])
+			&& checked(radios[2]);
+	}));
+}
+
+TEST(Gallery, LooksExactlyAsTheDocumentationShowsIt)
+{
+	const std::string notComparable = ScreenshotsNotComparable();
+	if (!notComparable.empty())
+		GTEST_SKIP() << notComparable;
+	Gallery gallery;
+	ASSERT_TRUE(gallery.Connected()) << gallery.Proc().Stderr();
+	const fs::path shot = gallery.Dir() / "gallery.png";
+	gallery.Ask({{"cmd", "screenshot"}, {"window", kTitle}, {"path", shot.string()}});
+	std::string error;
+	const WindowImage drawn = ReadPngImage(shot.string(), &error);
+	ASSERT_FALSE(drawn.Empty()) << error;
+	const WindowImage shown =
+		ReadPngImage((SourceDir() / "docs" / "screenshots" / "gallery.png").string(), &error);
+	ASSERT_FALSE(shown.Empty()) << error;
+	EXPECT_EQ(Difference(shown, drawn), "");
+}
