@@ -10,6 +10,9 @@
 #include <Box.h>
 #include <Button.h>
 #include <CheckBox.h>
+#include <MenuField.h>
+#include <MenuItem.h>
+#include <PopUpMenu.h>
 #include <RadioButton.h>
 #include <Slider.h>
 #include <StringView.h>
@@ -47,6 +50,7 @@ static const char* kPartitionsHeading = "Choose the partitions the menu shows, a
 static const char* kNoPartitions = "No disks or partitions were found on this computer.";
 static const char* kDefaultHeading = "Choose what the menu boots, and when";
 static const char* kDefaultText = "Boot by default:";
+static const char* kDefaultMenu = "Default entry";
 static const char* kTimeLabel = "Time before it boots the default";
 static const char* kWaitLabel = "Wait indefinitely (until a choice is made)";
 static const char* kBackupHeading = "Save a backup of the current menu";
@@ -368,7 +372,6 @@ private:
 
 	Page fPage;
 	int32 fFirstRow;
-	int32 fFirstDefault;
 
 	// The current page and the controls on it.
 	BView* fPanel;
@@ -380,7 +383,8 @@ private:
 	BRadioButton* fInstallRadio;
 	std::vector<std::pair<int32, BCheckBox*>> fRowBoxes;
 	std::vector<std::pair<int32, NameField*>> fRowNames;
-	std::vector<std::pair<int32, BRadioButton*>> fDefaultRadios;
+	BMenuField* fDefaultField;
+	std::vector<int32> fDefaultRows; // the row of each item of its menu
 	TimeSlider* fSlider;
 	BCheckBox* fWaitBox;
 	NameField* fPathField;
@@ -399,7 +403,6 @@ BootManWindow::BootManWindow()
 	  fHaveSaved(false),
 	  fPage(kChoosePage),
 	  fFirstRow(0),
-	  fFirstDefault(0),
 	  fPageView(NULL)
 {
 	fPanel = new BView(Bounds(), "panel", B_FOLLOW_ALL_SIDES, 0);
@@ -541,7 +544,8 @@ void BootManWindow::_ShowPage(Page page)
 	}
 	fRowBoxes.clear();
 	fRowNames.clear();
-	fDefaultRadios.clear();
+	fDefaultField = NULL;
+	fDefaultRows.clear();
 	fInstallRadio = NULL;
 	fSlider = NULL;
 	fWaitBox = NULL;
@@ -668,9 +672,7 @@ void BootManWindow::_BuildPartitions(BView* page)
 void BootManWindow::_BuildDefault(BView* page)
 {
 	fHeading->SetText(kDefaultHeading);
-	float y = 0;
-	_AddLine(page, &y, kDefaultText);
-	y += 4;
+	float y = 4;
 	std::vector<int32> chosen = _Chosen();
 	bool defaultChosen = false;
 	for (int32 index : chosen)
@@ -678,30 +680,21 @@ void BootManWindow::_BuildDefault(BView* page)
 	if (!defaultChosen && !chosen.empty())
 		fDefault = fRows[chosen[0]].device.name;
 
-	// The radio buttons stand in their own view, so that they exclude only
-	// each other.
-	BView* group = new BView(
-		BRect(10, y, page->Bounds().right, y + kRowsPerPage * 22), "defaults", B_FOLLOW_NONE, 0);
-	group->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-	page->AddChild(group);
-	int32 count = (int32)chosen.size();
-	int32 last = fFirstDefault + kRowsPerPage < count ? fFirstDefault + kRowsPerPage : count;
-	float rowY = 0;
-	for (int32 k = fFirstDefault; k < last; k++) {
-		const Row& row = fRows[chosen[k]];
+	BPopUpMenu* menu = new BPopUpMenu(kDefaultMenu);
+	for (int32 index : chosen) {
+		const Row& row = fRows[index];
 		std::string label =
 			bootman::EscapeText(row.name) + " (" + bootman::EscapeText(row.device.name) + ")";
-		BRadioButton* radio = new BRadioButton(
-			BRect(0, rowY, 400, rowY + 19), NULL, label.c_str(), new BMessage(MSG_CHOICE));
-		group->AddChild(radio);
-		if (row.device.name == fDefault)
-			radio->SetValue(B_CONTROL_ON);
-		fDefaultRadios.push_back({chosen[k], radio});
-		rowY += 22;
+		BMenuItem* item = new BMenuItem(label.c_str(), new BMessage(MSG_CHOICE));
+		menu->AddItem(item);
+		item->SetMarked(row.device.name == fDefault);
+		fDefaultRows.push_back(index);
 	}
-	float pagerY = y + kRowsPerPage * 22 + 2;
-	_AddPager(page, pagerY, fFirstDefault, count, "Entries");
-	y = pagerY + 28;
+	fDefaultField =
+		new BMenuField(BRect(10, y, page->Bounds().right, y + 21), "default", kDefaultText, menu);
+	fDefaultField->SetDivider(110);
+	page->AddChild(fDefaultField);
+	y += 60;
 
 	fSlider = new TimeSlider(BRect(0, y, 330, y + 50), "time", fTimeout);
 	page->AddChild(fSlider);
@@ -805,9 +798,10 @@ void BootManWindow::_Collect()
 		fRows[index].chosen = box->Value() == B_CONTROL_ON;
 	for (auto& [index, field] : fRowNames)
 		fRows[index].name = field->Text() != NULL ? field->Text() : "";
-	for (auto& [index, radio] : fDefaultRadios) {
-		if (radio->Value() == B_CONTROL_ON)
-			fDefault = fRows[index].device.name;
+	if (fDefaultField != NULL) {
+		int32 marked = fDefaultField->Menu()->FindMarkedIndex();
+		if (marked >= 0 && marked < (int32)fDefaultRows.size())
+			fDefault = fRows[fDefaultRows[marked]].device.name;
 	}
 	if (fSlider != NULL)
 		fTimeout = fSlider->Value();
@@ -939,8 +933,7 @@ void BootManWindow::MessageReceived(BMessage* message)
 		{
 			_Collect();
 			int32 step = message->what == MSG_MORE ? kRowsPerPage : -kRowsPerPage;
-			int32& first = fPage == kPartitionsPage ? fFirstRow : fFirstDefault;
-			first = first + step < 0 ? 0 : first + step;
+			fFirstRow = fFirstRow + step < 0 ? 0 : fFirstRow + step;
 			_ShowPage(fPage);
 			return;
 		}
@@ -967,8 +960,6 @@ void BootManWindow::MessageReceived(BMessage* message)
 				_ShowPage(kBackupPage);
 				return;
 			}
-			if (fPage == kDefaultPage)
-				fFirstDefault = 0;
 			_ShowPage(Page(fPage + 1));
 			return;
 		case MSG_CHOICE:

@@ -1774,7 +1774,18 @@ TEST_P(LauncherBehindAlert, ClickLeavesNoTraceAfterTheAlertCloses)
 	if (std::string(c.alert) == kBootManTitle) {
 		XWindow manager;
 		ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
-		ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+		// Whole on the screen, wherever the window manager put it.
+		ASSERT_TRUE(Screen()
+						.Tool({"xdotool", "windowmove", std::to_string(manager.id), "400", "300"})
+						.Ok());
+		ASSERT_TRUE(WaitUntil([&] {
+			auto now = Screen().Describe(manager.id);
+			if (!now || now->left < 400 || now->top < 300)
+				return false;
+			manager = *now;
+			return true;
+		})) << Seen();
+		ASSERT_NO_FATAL_FAILURE(ClickAt(manager, CancelButton(manager)));
 		EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
 	}
 

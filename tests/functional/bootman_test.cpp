@@ -23,6 +23,7 @@ using namespace tvk;
 namespace {
 
 const char* kTitle = "Boot Manager";
+const char* kDefaultMenu = "Default entry";
 const int kTitledWindow = 1;
 const int kModalWindow = 3;
 const char* kUntouched = "Nothing outside this BeOS volume was changed:";
@@ -209,6 +210,26 @@ public:
 			<< " never read " << text;
 	}
 
+	// Opens the pop-up menu of the field so named and chooses the item.
+	void Choose(const std::string& field, const std::string& item)
+	{
+		json node = Node([&](const json& n) { return n["name"] == field; });
+		ASSERT_FALSE(node.is_null()) << field;
+		json frame = node["window_frame"];
+		Ask({{"cmd", "click"}, {"window", fMain},
+			{"point",
+				{(frame[0].get<double>() + frame[2].get<double>()) / 2,
+					(frame[1].get<double>() + frame[3].get<double>()) / 2}}});
+		Ask({{"cmd", "wait"}, {"title", kDefaultMenu}, {"state", "shown"},
+			{"timeout_ms", kPatienceMs}});
+		Ask({{"cmd", "click"}, {"window", kDefaultMenu}, {"view", item}});
+		EXPECT_TRUE(WaitUntil([&] {
+			Idle();
+			return Node([&](const json& n) { return n["name"] == field; })["text"] == item;
+		})) << field
+			<< " never showed " << item;
+	}
+
 	// Moves the focus with Tab until the view so named has it.
 	bool FocusOn(const std::string& name)
 	{
@@ -370,7 +391,7 @@ TEST_F(BootMan, InstallThenASecondRunShowsTheChoicesThenUninstallRestoresTheBack
 		wizard->Retype("name of sda1", "Debian 12");
 		wizard->Click("Next");
 
-		wizard->Click("Scratch (sdb1)");
+		wizard->Choose("default", "Scratch (sdb1)");
 		ASSERT_TRUE(wizard->FocusOn("time"));
 		wizard->Key("Home");
 		for (int i = 0; i < 12; i++)
@@ -420,8 +441,8 @@ TEST_F(BootMan, InstallThenASecondRunShowsTheChoicesThenUninstallRestoresTheBack
 		json name = wizard->Node([](const json& n) { return n["name"] == "name of sda1"; });
 		EXPECT_EQ(name["label"], "Debian 12");
 		wizard->Click("Next");
-		EXPECT_TRUE(wizard->Checked("Scratch (sdb1)"));
-		EXPECT_FALSE(wizard->Checked("Debian 12 (sda1)"));
+		json chosen = wizard->Node([](const json& n) { return n["name"] == "default"; });
+		EXPECT_EQ(chosen["text"], "Scratch (sdb1)");
 		json slider = wizard->Node([](const json& n) { return n["name"] == "time"; });
 		EXPECT_EQ(slider["value"]["current"], 12);
 		EXPECT_EQ(wizard->ClickToEnd("Cancel"), 0);
@@ -475,7 +496,10 @@ TEST_F(BootMan, TheWizardsControlsShowTheirRoles)
 	EXPECT_EQ(role("Size"), "label");
 	wizard->Click("sda1");
 	wizard->Click("Next");
-	EXPECT_EQ(role("debian (sda1)"), "radio_button");
+	json field = wizard->Node([](const json& n) { return n["name"] == "default"; });
+	EXPECT_EQ(field["role"], "combo_box");
+	EXPECT_EQ(field["label"], "Boot by default:");
+	EXPECT_EQ(field["text"], "debian (sda1)");
 	json slider = wizard->Node([](const json& n) { return n["name"] == "time"; });
 	EXPECT_EQ(slider["role"], "slider");
 	EXPECT_EQ(slider["label"], "Time before it boots the default");
@@ -759,8 +783,9 @@ TEST_F(BootMan, AScreenReaderIsToldTheWizardsControls)
 	wizard->Click("sda");
 	wizard->Click("Next");
 	std::set<std::string> times = views();
-	for (const char* view : {"radio button sda (sda)", "slider Time before it boots the default",
-			 "check box Wait indefinitely (until a choice is made)", "push button Back"})
+	for (const char* view :
+		{"combo box Boot by default:", "slider Time before it boots the default",
+			"check box Wait indefinitely (until a choice is made)", "push button Back"})
 		EXPECT_EQ(times.count(view), 1u) << view;
 	EXPECT_EQ(wizard->ClickToEnd("Cancel"), 0);
 }
