@@ -1864,12 +1864,22 @@ TEST_P(LauncherOnX11, PointerOverTheLauncherIsBusyWhileItsToolRuns)
 	ASSERT_NO_FATAL_FAILURE(ClickAt(alert, LastButton(alert)));
 	XWindow manager;
 	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
+	// Off the launcher, where the window manager may have put it.
+	ASSERT_TRUE(
+		Screen().Tool({"xdotool", "windowmove", std::to_string(manager.id), "400", "300"}).Ok());
+	ASSERT_TRUE(WaitUntil([&] {
+		auto now = Screen().Describe(manager.id);
+		if (!now || now->left < 400 || now->top < 300)
+			return false;
+		manager = *now;
+		return true;
+	})) << Seen();
 	ASSERT_NO_FATAL_FAILURE(pointAt(launcher, kBelowTheLogo));
 	EXPECT_TRUE(WaitUntil([&] { return PointerCursor(x) != idle; }))
 		<< "the pointer shows the desktop's cursor still" << Seen();
 	EXPECT_TRUE(AnswersPing(Screen(), launcher.id, 2000));
 
-	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, CancelButton(manager)));
 	EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
 	ASSERT_NO_FATAL_FAILURE(pointAt(launcher, kBelowTheLogo));
 	EXPECT_TRUE(WaitUntil([&] { return PointerCursor(x) == idle; }))
