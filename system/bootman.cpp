@@ -16,6 +16,7 @@
 #include <RadioButton.h>
 #include <Slider.h>
 #include <StringView.h>
+#include <TextControl.h>
 #include <View.h>
 #include <Window.h>
 
@@ -89,71 +90,14 @@ enum {
 
 enum Page { kChoosePage, kPartitionsPage, kDefaultPage, kBackupPage, kSummaryPage, kDonePage };
 
-// ---------------------------------------------------------------------------
-// NameField: a one-line text entry, standing in for BTextControl until the
-// kit has it. It keeps the same calls (Text, SetText), so that switching is
-// a change of class name.
-class NameField : public BStringView {
-public:
-	NameField(BRect frame, const char* name, const char* text)
-		: BStringView(frame, name, text, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE)
-	{
-	}
-
-	virtual void AttachedToWindow()
-	{
-		SetViewColor(ui_color(B_CONTROL_BACKGROUND_COLOR));
-		SetLowColor(ui_color(B_CONTROL_BACKGROUND_COLOR));
-	}
-
-	virtual void Draw(BRect)
-	{
-		BRect bounds = Bounds();
-		SetHighColor(
-			IsFocus() ? ui_color(B_KEYBOARD_NAVIGATION_COLOR) : ui_color(B_CONTROL_BORDER_COLOR));
-		StrokeRect(bounds);
-		SetHighColor(ui_color(B_CONTROL_TEXT_COLOR));
-		font_height height;
-		GetFontHeight(&height);
-		float y =
-			floorf((bounds.Height() + 1 - (height.ascent + height.descent)) / 2 + height.ascent);
-		const char* text = Text() != NULL ? Text() : "";
-		DrawString(text, BPoint(4, y));
-		if (IsFocus()) {
-			float x = 4 + StringWidth(text) + 1;
-			StrokeLine(BPoint(x, 3), BPoint(x, bounds.bottom - 3));
-		}
-	}
-
-	virtual void MouseDown(BPoint) { MakeFocus(true); }
-
-	virtual void MakeFocus(bool focus)
-	{
-		BStringView::MakeFocus(focus);
-		Invalidate();
-	}
-
-	virtual void KeyDown(const char* bytes, int32 numBytes)
-	{
-		std::string text = Text() != NULL ? Text() : "";
-		if (numBytes == 1 && bytes[0] == B_BACKSPACE) {
-			// Back over one whole UTF-8 character.
-			while (!text.empty() && ((unsigned char)text.back() & 0xc0) == 0x80)
-				text.pop_back();
-			if (!text.empty())
-				text.pop_back();
-		} else if (numBytes >= 1 && (unsigned char)bytes[0] >= 0x20 && bytes[0] != 0x7f) {
-			if (text.size() + (size_t)numBytes > bootman::kMaxNameLength * 4)
-				return;
-			text.append(bytes, (size_t)numBytes);
-		} else {
-			BStringView::KeyDown(bytes, numBytes);
-			return;
-		}
-		SetText(text.c_str());
-	}
-};
-// ---------------------------------------------------------------------------
+// A one-line entry without a label of its own: its column or the line above
+// says what it is for.
+static BTextControl* NewField(BRect frame, const char* name, const char* text)
+{
+	BTextControl* field = new BTextControl(frame, name, NULL, text, NULL);
+	field->SetDivider(0);
+	return field;
+}
 
 // The time before the default boots, as the slider says it.
 class TimeSlider : public BSlider {
@@ -382,12 +326,12 @@ private:
 	BButton* fCancel;
 	BRadioButton* fInstallRadio;
 	std::vector<std::pair<int32, BCheckBox*>> fRowBoxes;
-	std::vector<std::pair<int32, NameField*>> fRowNames;
+	std::vector<std::pair<int32, BTextControl*>> fRowNames;
 	BMenuField* fDefaultField;
 	std::vector<int32> fDefaultRows; // the row of each item of its menu
 	TimeSlider* fSlider;
 	BCheckBox* fWaitBox;
-	NameField* fPathField;
+	BTextControl* fPathField;
 	BCheckBox* fRestoreBox;
 };
 
@@ -660,7 +604,7 @@ void BootManWindow::_BuildPartitions(BView* page)
 				new BStringView(BRect(columns[3], y + 2, columns[4] - 6, y + 2 + kLineHeight), NULL,
 					LabelText(row.device).c_str()));
 		}
-		NameField* field = new NameField(BRect(columns[4], y, right, y + 21),
+		BTextControl* field = NewField(BRect(columns[4], y, right, y + 21),
 			("name of " + row.device.name).c_str(), row.name.c_str());
 		page->AddChild(field);
 		fRowNames.push_back({i, field});
@@ -712,7 +656,7 @@ void BootManWindow::_BuildBackup(BView* page)
 		fHeading->SetText(kBackupHeading);
 		_AddLine(page, &y, kBackupText);
 		y += 4;
-		fPathField = new NameField(BRect(10, y, 460, y + 21), "backup file", fBackupPath.c_str());
+		fPathField = NewField(BRect(10, y, 460, y + 21), "backup file", fBackupPath.c_str());
 		page->AddChild(fPathField);
 		y += 32;
 		_AddLine(page, &y, "Uninstalling the menu later can put this backup back in its place.");
@@ -726,7 +670,7 @@ void BootManWindow::_BuildBackup(BView* page)
 	fRestoreBox->SetValue(fRestore ? B_CONTROL_ON : B_CONTROL_OFF);
 	page->AddChild(fRestoreBox);
 	y += 26;
-	fPathField = new NameField(BRect(20, y, 460, y + 21), "backup file", fRestorePath.c_str());
+	fPathField = NewField(BRect(20, y, 460, y + 21), "backup file", fRestorePath.c_str());
 	page->AddChild(fPathField);
 }
 

@@ -188,24 +188,37 @@ public:
 
 	void Key(const std::string& key) { Ask({{"cmd", "key"}, {"window", fMain}, {"key", key}}); }
 
+	// The editable part of the text control so named.
+	json Entry(const std::string& name)
+	{
+		json control = Node([&](const json& n) { return n["name"] == name; });
+		if (control.is_null())
+			return control;
+		for (const json& child : control["children"]) {
+			if (child["role"] == "entry")
+				return child;
+		}
+		return json();
+	}
+
 	// Replaces the text of the entry so named.
 	void Retype(const std::string& name, const std::string& text)
 	{
-		json field = Node([&](const json& n) { return n["name"] == name; });
+		json field = Entry(name);
 		ASSERT_FALSE(field.is_null()) << name;
 		json frame = field["window_frame"];
 		Ask({{"cmd", "click"}, {"window", fMain},
 			{"point",
 				{(frame[0].get<double>() + frame[2].get<double>()) / 2,
 					(frame[1].get<double>() + frame[3].get<double>()) / 2}}});
-		for (size_t i = 0; i < field["label"].get<std::string>().size(); i++)
+		for (size_t i = 0; i < field["text"].get<std::string>().size(); i++)
 			Key("Backspace");
 		Ask({{"cmd", "type"}, {"window", fMain}, {"text", text}});
 		// Being idle again can come before the frame with the last key.
 		EXPECT_TRUE(WaitUntil([&] {
 			Idle();
-			json now = Node([&](const json& n) { return n["name"] == name; });
-			return !now.is_null() && now["label"] == text;
+			json now = Entry(name);
+			return !now.is_null() && now["text"] == text;
 		})) << name
 			<< " never read " << text;
 	}
@@ -438,8 +451,7 @@ TEST_F(BootMan, InstallThenASecondRunShowsTheChoicesThenUninstallRestoresTheBack
 		EXPECT_TRUE(wizard->Checked("sda1"));
 		EXPECT_FALSE(wizard->Checked("sda2"));
 		EXPECT_TRUE(wizard->Checked("sdb1"));
-		json name = wizard->Node([](const json& n) { return n["name"] == "name of sda1"; });
-		EXPECT_EQ(name["label"], "Debian 12");
+		EXPECT_EQ(wizard->Entry("name of sda1")["text"], "Debian 12");
 		wizard->Click("Next");
 		json chosen = wizard->Node([](const json& n) { return n["name"] == "default"; });
 		EXPECT_EQ(chosen["text"], "Scratch (sdb1)");
@@ -494,6 +506,7 @@ TEST_F(BootMan, TheWizardsControlsShowTheirRoles)
 	wizard->Click("Next");
 	EXPECT_EQ(role("sda1"), "check_box");
 	EXPECT_EQ(role("Size"), "label");
+	EXPECT_EQ(wizard->Entry("name of sda1")["text"], "debian") << "an entry of the name";
 	wizard->Click("sda1");
 	wizard->Click("Next");
 	json field = wizard->Node([](const json& n) { return n["name"] == "default"; });
