@@ -41,6 +41,8 @@ static const char* kTitle = "Boot Manager";
 static const char* kVolume = "/boot";
 static const char* kHome = "/boot/home";
 static const char* kSettingsPath = "/boot/home/config/settings/bootman/menu";
+// Where a damaged menu's bytes are kept when an uninstall replaces it.
+static const char* kDamagedPath = "/boot/home/config/settings/bootman/menu.damaged";
 static const char* kDefaultBackup = "/boot/home/bootman.backup";
 
 static const char* kChooseHeading = "Welcome to Boot Manager";
@@ -311,6 +313,7 @@ private:
 	// The menu as it was found, kept for the backup whatever it held.
 	BootMenu fSaved;
 	bool fHaveSaved;
+	bool fSavedDamaged;
 	std::string fSavedBytes;
 	std::string fWarning;
 
@@ -345,6 +348,7 @@ BootManWindow::BootManWindow()
 	  fRestore(true),
 	  fRestorePath(kDefaultBackup),
 	  fHaveSaved(false),
+	  fSavedDamaged(false),
 	  fPage(kChoosePage),
 	  fFirstRow(0),
 	  fPageView(NULL)
@@ -398,6 +402,7 @@ void BootManWindow::_LoadMenu()
 				+ ".\n\nThe file is left as it is. The choices below start from the defaults; "
 				  "installing saves it to the backup before replacing it.";
 			fHaveSaved = true; // its bytes go to the backup, as they are
+			fSavedDamaged = true;
 			fSaved = BootMenu();
 			return;
 	}
@@ -843,6 +848,13 @@ bool BootManWindow::_Uninstall(std::string* why)
 		BootMenu kept = fSaved;
 		kept.installed = false;
 		bytes = bootman::FlattenMenu(kept);
+		// A damaged menu that no backup holds is kept beside the new one,
+		// as it was: what it said may yet be read by hand.
+		if (fSavedDamaged && !bootman::WriteFileAtomically(kDamagedPath, fSavedBytes, why)) {
+			*why = std::string("The damaged menu could not be kept in ") + kDamagedPath
+				+ ", so nothing was changed.\n\n" + *why;
+			return false;
+		}
 	}
 	if (!bootman::WriteFileAtomically(kSettingsPath, bytes, why)) {
 		*why = "The boot menu could not be written; the menu as it was is unchanged.\n\n" + *why;

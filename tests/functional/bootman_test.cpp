@@ -771,6 +771,29 @@ TEST_F(BootMan, UninstallingWithoutTheBackupKeepsTheEntriesForLater)
 	EXPECT_EQ(wizard->ClickToEnd("Cancel"), 0);
 }
 
+// Uninstalling without the backup over a damaged menu keeps the damaged
+// bytes beside the new menu: nothing the user had is lost.
+TEST_F(BootMan, UninstallingOverADamagedMenuKeepsItsBytes)
+{
+	SomeDisk(fDevices);
+	fs::create_directories(Settings().parent_path());
+	const std::string damaged = "not a menu at all\n";
+	WriteFile(Settings(), damaged);
+	{
+		auto wizard = Start();
+		ASSERT_TRUE(wizard->Connected());
+		EXPECT_NE(wizard->AnswerAlert().find("is damaged"), std::string::npos);
+		wizard->Click("Uninstall the boot menu");
+		wizard->Click("Next");
+		wizard->Click("Restore the menu saved in the backup:");
+		wizard->Click("Next");
+		wizard->Click("Uninstall");
+		EXPECT_EQ(wizard->ClickToEnd("Close"), 0);
+	}
+	EXPECT_EQ(ReadFile(Settings().parent_path() / "menu.damaged"), damaged);
+	EXPECT_FALSE(ReadMenu().installed);
+}
+
 // A screen reader on the desktop's accessibility bus is told the same
 // controls, by the same roles and names.
 TEST_F(BootMan, AScreenReaderIsToldTheWizardsControls)
