@@ -19,6 +19,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_GLYPH_H
 #include FT_OUTLINE_H
 #include FT_MODULE_H
 #include FT_SIZES_H
@@ -49,6 +50,10 @@ std::mutex gLock;
 struct SizedGlyphs {
 	FT_Size size = nullptr;
 	std::unordered_map<uint64, std::unique_ptr<GlyphImage>> images;
+	// The hinted outline of every glyph loaded at this size: a glyph's other
+	// phases are rendered from it, since loading (the hinting) costs several
+	// times the rendering and does not depend on the phase.
+	std::unordered_map<uint32, FT_Glyph> outlines;
 };
 
 } // namespace
@@ -369,6 +374,22 @@ SizedGlyphs* Sized(Font::Face& face, float pixelSize)
 	return result;
 }
 
+// The caller holds the lock and has activated `sized`'s size. Null when
+// the glyph has no outline to render.
+FT_Glyph HintedOutline(Font::Face& face, SizedGlyphs& sized, uint32 glyph)
+{
+	auto found = sized.outlines.find(glyph);
+	if (found != sized.outlines.end())
+		return found->second;
+	FT_Glyph outline = nullptr;
+	if (FT_Load_Glyph(face.face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) == 0
+		&& face.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
+		&& FT_Get_Glyph(face.face->glyph, &outline) != 0)
+		outline = nullptr;
+	sized.outlines.emplace(glyph, outline);
+	return outline;
+}
+
 // The caller holds the lock and has activated `sized`'s size. A glyph that
 // fails to render is cached empty so that it is not retried on every draw.
 const GlyphImage* Render(Font::Face& face, SizedGlyphs& sized, uint32 glyph, int32 phase)
@@ -379,15 +400,19 @@ const GlyphImage* Render(Font::Face& face, SizedGlyphs& sized, uint32 glyph, int
 		return found->second.get();
 
 	auto image = std::make_unique<GlyphImage>();
-	FT_GlyphSlot slot = face.face->glyph;
-	if (FT_Load_Glyph(face.face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) == 0) {
-		if (slot->format == FT_GLYPH_FORMAT_OUTLINE && phase != 0)
-			FT_Outline_Translate(&slot->outline, phase * 64 / kPhases, 0);
-		if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
-			image->left = slot->bitmap_left;
-			image->top = slot->bitmap_top;
-			CopyCoverage(slot->bitmap, *image);
+	FT_Glyph outline = HintedOutline(face, sized, glyph);
+	FT_Glyph rendered = nullptr;
+	if (outline != nullptr && FT_Glyph_Copy(outline, &rendered) == 0) {
+		FT_Vector shift = {phase * 64 / kPhases, 0};
+		if (phase != 0)
+			FT_Glyph_Transform(rendered, nullptr, &shift);
+		if (FT_Glyph_To_Bitmap(&rendered, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+			auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(rendered);
+			image->left = bitmap->left;
+			image->top = bitmap->top;
+			CopyCoverage(bitmap->bitmap, *image);
 		}
+		FT_Done_Glyph(rendered);
 	}
 	const GlyphImage* result = image.get();
 	sized.images.emplace(key, std::move(image));
