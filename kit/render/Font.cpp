@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,7 @@ constexpr int32 kPhases = 4;
 constexpr float kMaxPixelSize = 1024.0f;
 
 const uint32 kReplacementCharacter = 0xfffd;
+const uint32 kUnknownGlyph = 0xffffffff;
 
 // FreeType is not thread-safe across one library, and the caches are shared
 // by every window thread: one lock guards all of it.
@@ -62,6 +64,10 @@ struct Font::Face {
 	FT_Face face = nullptr;
 	bool kerning = false;
 	std::unordered_map<uint32, FT_Fixed> advances; // glyph index -> font units
+	// Code point -> glyph index, asked of the cmap once: text is measured
+	// over and over while it is wrapped. kUnknownGlyph where not asked yet.
+	uint32 latinGlyphs[256];
+	std::unordered_map<uint32, uint32> otherGlyphs;
 	std::map<int32, std::unique_ptr<SizedGlyphs>> sizes; // 26.6 pixel size -> glyphs
 };
 
@@ -258,6 +264,7 @@ Font::Face* NewFace(FT_Face ftFace)
 	Font::Face* face = new Font::Face;
 	face->face = ftFace;
 	face->kerning = FT_HAS_KERNING(ftFace);
+	std::fill(std::begin(face->latinGlyphs), std::end(face->latinGlyphs), kUnknownGlyph);
 	return face;
 }
 
@@ -303,11 +310,28 @@ void Initialise(FontSystem& system)
 	system.bold = bold == regular ? system.regular : NewFace(bold);
 }
 
-uint32 GlyphIndex(FT_Face face, uint32 codePoint)
+uint32 LookUpGlyph(FT_Face face, uint32 codePoint)
 {
 	uint32 index = FT_Get_Char_Index(face, codePoint);
 	if (index == 0 && codePoint == kReplacementCharacter)
 		index = FT_Get_Char_Index(face, '?');
+	return index;
+}
+
+// The caller holds the lock.
+uint32 GlyphIndex(Font::Face& face, uint32 codePoint)
+{
+	if (codePoint < std::size(face.latinGlyphs)) {
+		uint32& known = face.latinGlyphs[codePoint];
+		if (known == kUnknownGlyph)
+			known = LookUpGlyph(face.face, codePoint);
+		return known;
+	}
+	auto found = face.otherGlyphs.find(codePoint);
+	if (found != face.otherGlyphs.end())
+		return found->second;
+	uint32 index = LookUpGlyph(face.face, codePoint);
+	face.otherGlyphs.emplace(codePoint, index);
 	return index;
 }
 
@@ -450,7 +474,7 @@ float Font::StringWidth(const char* utf8, float size)
 	uint32 previous = 0;
 	uint32 codePoint;
 	while (NextCodePoint(utf8, codePoint)) {
-		uint32 glyph = GlyphIndex(face, codePoint);
+		uint32 glyph = GlyphIndex(*fFace, codePoint);
 		units += Kerning(*fFace, previous, glyph) + Advance(*fFace, glyph);
 		previous = glyph;
 	}
@@ -486,7 +510,7 @@ std::vector<PlacedGlyph> Font::Layout(const char* utf8, float pixelSize, double 
 	uint32 previous = 0;
 	uint32 codePoint;
 	while (NextCodePoint(utf8, codePoint)) {
-		uint32 glyph = GlyphIndex(face, codePoint);
+		uint32 glyph = GlyphIndex(*fFace, codePoint);
 		pen += Kerning(*fFace, previous, glyph) * pixelsPerUnit;
 		previous = glyph;
 
