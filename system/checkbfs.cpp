@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
-// CheckBFS: a read-only consistency check of the boot volume.
+// CheckBFS: the consistency check of the boot volume.
 //
 //   CheckBFS [VOLUME]      VOLUME defaults to /boot
 //
 // Walks every node of the volume without following symbolic links and without
 // leaving the volume's file system, and reports what a user of the volume
 // would trip over: links that lead nowhere, entries that cannot be opened,
-// names that are not UTF-8, names and paths longer than the BeOS limits.
-// Nothing on the volume is changed. The report goes to standard output;
-// exit status 0 when the volume is clean, 1 when problems were found, 2 when
-// the volume cannot be read at all.
+// names that are not UTF-8, names and paths longer than the BeOS limits,
+// nodes of another user's or that other users may change. It mends the
+// volume's own layout (its folders made again, their modes, the tools' run
+// bits) and nothing else: a user's file is never removed, rewritten nor
+// changed in its modes, only told of. It reads, and never changes, how the
+// host's file system under the volume is doing.
+//
+// The report goes to standard output. Exit status: 0 when the volume is
+// clean, 1 when problems are left, 3 when problems were found and all of
+// them corrected, 2 when the volume cannot be read at all.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,16 +23,26 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "Escaper.h"
+#include "HostHealth.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
+
+using tvk::DescribeHostFileSystem;
+using tvk::Escaper;
+using tvk::HumanSize;
 
 constexpr const char* kDefaultVolume = "/boot";
 // BeOS keeps names and paths in fixed buffers that include the final NUL.
@@ -36,126 +52,7 @@ constexpr size_t kMaxPathBytes = 1023;
 constexpr int kExitClean = 0;
 constexpr int kExitProblems = 1;
 constexpr int kExitUnreadable = 2;
-
-// Renders a name so that the report stays valid UTF-8 and one line per entry:
-// bytes that are not part of a valid UTF-8 sequence and control characters
-// become \xHH, and the backslash doubles so that the escapes stay unambiguous.
-// A character that a terminal or a text view acts on rather than shows is
-// written as the \xHH of each of its bytes too, so that a name cannot move
-// the cursor, clear the screen or turn the rest of a line around.
-class Escaper {
-public:
-	static std::string Escape(std::string_view text)
-	{
-		std::string out;
-		out.reserve(text.size());
-		size_t i = 0;
-		while (i < text.size()) {
-			size_t length = SequenceLength(text, i);
-			if (length == 0) {
-				AppendHex(out, static_cast<unsigned char>(text[i]));
-				++i;
-				continue;
-			}
-			AppendSequence(out, text.substr(i, length));
-			i += length;
-		}
-		return out;
-	}
-
-	static bool IsValidUtf8(std::string_view text)
-	{
-		for (size_t i = 0; i < text.size();) {
-			size_t length = SequenceLength(text, i);
-			if (length == 0)
-				return false;
-			i += length;
-		}
-		return true;
-	}
-
-private:
-	// Length of the well-formed UTF-8 sequence at text[at], or 0: rejects
-	// stray continuation bytes, overlong forms, surrogates and code points
-	// above U+10FFFF.
-	static size_t SequenceLength(std::string_view text, size_t at)
-	{
-		auto byte = [&](size_t k) { return static_cast<unsigned char>(text[at + k]); };
-		unsigned char lead = byte(0);
-		if (lead < 0x80)
-			return 1;
-		size_t length;
-		unsigned char low = 0x80, high = 0xBF;
-		if (lead >= 0xC2 && lead <= 0xDF) {
-			length = 2;
-		} else if (lead >= 0xE0 && lead <= 0xEF) {
-			length = 3;
-			if (lead == 0xE0)
-				low = 0xA0;
-			if (lead == 0xED)
-				high = 0x9F;
-		} else if (lead >= 0xF0 && lead <= 0xF4) {
-			length = 4;
-			if (lead == 0xF0)
-				low = 0x90;
-			if (lead == 0xF4)
-				high = 0x8F;
-		} else {
-			return 0;
-		}
-		if (at + length > text.size())
-			return 0;
-		if (byte(1) < low || byte(1) > high)
-			return 0;
-		for (size_t k = 2; k < length; ++k) {
-			if (byte(k) < 0x80 || byte(k) > 0xBF)
-				return 0;
-		}
-		return length;
-	}
-
-	// C0 and C1 controls and DEL; the line and paragraph separators and
-	// NEL, which end a line; the bidirectional embeddings, overrides and
-	// isolates, which reorder what follows them.
-	static bool ActsOnTheTerminal(char32_t c)
-	{
-		return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029
-			|| (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-	}
-
-	// The code point of a well-formed sequence.
-	static char32_t Decode(std::string_view sequence)
-	{
-		const unsigned char lead = static_cast<unsigned char>(sequence[0]);
-		if (sequence.size() == 1)
-			return lead;
-		char32_t c = lead & (0x7F >> sequence.size());
-		for (size_t k = 1; k < sequence.size(); ++k)
-			c = (c << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
-		return c;
-	}
-
-	static void AppendSequence(std::string& out, std::string_view sequence)
-	{
-		if (ActsOnTheTerminal(Decode(sequence))) {
-			for (char byte : sequence)
-				AppendHex(out, static_cast<unsigned char>(byte));
-			return;
-		}
-		if (sequence != "\\") {
-			out.append(sequence);
-			return;
-		}
-		out.append("\\\\");
-	}
-
-	static void AppendHex(std::string& out, unsigned char c)
-	{
-		char buffer[5];
-		std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
-		out.append(buffer);
-	}
-};
+constexpr int kExitAllCorrected = 3;
 
 struct Counts {
 	uint64_t files = 0;
@@ -167,22 +64,6 @@ struct Counts {
 
 	uint64_t Nodes() const { return files + directories + symlinks + others; }
 };
-
-std::string HumanSize(uint64_t bytes)
-{
-	if (bytes < 1024)
-		return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-	static const char* const units[] = {"KB", "MB", "GB", "TB", "PB"};
-	double value = static_cast<double>(bytes) / 1024.0;
-	size_t unit = 0;
-	while (value >= 1024.0 && unit + 1 < std::size(units)) {
-		value /= 1024.0;
-		++unit;
-	}
-	char buffer[64];
-	std::snprintf(buffer, sizeof buffer, "%.1f %s (%" PRIu64 " bytes)", value, units[unit], bytes);
-	return buffer;
-}
 
 // A file descriptor that closes itself.
 class Fd {
@@ -206,16 +87,75 @@ private:
 	int fFd;
 };
 
+// What the volume is made of besides its user's files: the folders every
+// volume has, and the tools the launcher starts.
+const char* const kTools[] = {"CheckBFS", "bootman"};
+constexpr const char* kToolFolder = "beos/bin";
+constexpr const char* kHome = "home";
+
+// Nobody but the volume's user may change what the volume holds.
+constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+
+std::string Octal(mode_t mode)
+{
+	char text[16];
+	std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+	return text;
+}
+
+const char* Kind(mode_t mode)
+{
+	if (S_ISREG(mode))
+		return "file";
+	if (S_ISDIR(mode))
+		return "folder";
+	if (S_ISLNK(mode))
+		return "symbolic link";
+	if (S_ISFIFO(mode))
+		return "pipe";
+	if (S_ISSOCK(mode))
+		return "socket";
+	return "device";
+}
+
+// Whether this process sees the users through a user namespace (as the
+// sandbox's unprivileged way has it): owners it cannot map then show as the
+// overflow user.
+bool InUserNamespace()
+{
+	std::ifstream map("/proc/self/uid_map");
+	unsigned long long inside = 0, outside = 0, count = 0;
+	if (!(map >> inside >> outside >> count))
+		return false;
+	return !(inside == 0 && outside == 0 && count == 4294967295ULL);
+}
+
+uid_t OverflowUser()
+{
+	std::ifstream file("/proc/sys/kernel/overflowuid");
+	unsigned long user = 65534;
+	file >> user;
+	return static_cast<uid_t>(user);
+}
+
+// One thing the check found, where it is and what it is.
+struct Finding {
+	std::string path;
+	std::string what;
+};
+
 class VolumeChecker {
 public:
 	explicit VolumeChecker(std::string root)
-		: fRoot(std::move(root))
+		: fRoot(std::move(root)),
+		  fUser(geteuid()),
+		  fStranger(InUserNamespace() ? OverflowUser() : static_cast<uid_t>(-1))
 	{
 	}
 
 	int Run()
 	{
-		std::printf("CheckBFS: checking %s (read-only)\n", Escaper::Escape(fRoot).c_str());
+		std::printf("CheckBFS: checking %s\n", Escaper::Escape(fRoot).c_str());
 		struct stat st;
 		if (lstat(fRoot.c_str(), &st) != 0)
 			return Unreadable(std::string("cannot read: ") + std::strerror(errno));
@@ -227,14 +167,19 @@ public:
 
 		std::printf(
 			"looking at every node: names (UTF-8, at most %zu bytes), paths (at most %zu bytes), "
-			"symbolic links, directories, files, attributes\n",
+			"symbolic links, directories, files, attributes, owners and modes; and at the "
+			"volume's own folders (beos, beos/bin, home) and tools (CheckBFS, bootman)\n"
+			"mending only the volume's own folders and tools: your files are left as they are\n",
 			kMaxNameBytes, kMaxPathBytes);
 		fDevice = st.st_dev;
+		CheckLayout(root.Get(), st);
 		fCounts.directories = 1;
 		CheckAttributes(root.Get(), fRoot, false);
 		CheckDirectory(root.Get(), fRoot);
-		PrintSummary();
-		return fProblems == 0 ? kExitClean : kExitProblems;
+		PrintReport(root.Get());
+		if (!fLeft.empty())
+			return kExitProblems;
+		return fCorrected.empty() ? kExitClean : kExitAllCorrected;
 	}
 
 private:
@@ -247,19 +192,169 @@ private:
 
 	void Problem(const std::string& path, const std::string& what)
 	{
-		++fProblems;
-		std::printf("  %s: %s\n", Escaper::Escape(path).c_str(), what.c_str());
+		fLeft.push_back({path, what});
 	}
 
-	void Note(const std::string& path, const std::string& what)
+	void Corrected(const std::string& path, const std::string& what)
 	{
-		std::printf("  %s: %s\n", Escaper::Escape(path).c_str(), what.c_str());
+		fCorrected.push_back({path, what});
 	}
+
+	void Note(const std::string& path, const std::string& what) { fNotes.push_back({path, what}); }
 
 	static std::string Error(const std::string& what, int error = errno)
 	{
 		return what + ": " + std::strerror(error);
 	}
+
+	std::string Path(const std::string& relative) const
+	{
+		return fRoot == "/" ? "/" + relative : fRoot + "/" + relative;
+	}
+
+	std::string NotYours(uid_t owner) const
+	{
+		if (owner == fStranger)
+			return "belongs to a user this sandbox cannot name, not to you";
+		return "belongs to user " + std::to_string(owner) + ", not to you";
+	}
+
+	// --- the volume's own folders and tools ---------------------------------
+
+	void CheckLayout(int rootFd, const struct stat& rootStat)
+	{
+		MendModes(rootFd, rootStat, fRoot, 0, "");
+		// A folder with neither is some other folder given by mistake: a
+		// volume's folders are not made in it.
+		struct stat st;
+		if (fstatat(rootFd, "beos", &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT
+			&& fstatat(rootFd, kHome, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+			Problem(fRoot,
+				"has neither beos nor home: not a BeOS volume, so none of a volume's "
+				"folders is made in it");
+			return;
+		}
+		Fd beos(LayoutFolder(rootFd, "beos", "beos", 0, ""));
+		Fd bin(beos.IsValid() ? LayoutFolder(beos.Get(), "bin", kToolFolder, 0, "") : -1);
+		Fd home(LayoutFolder(rootFd, kHome, kHome, S_IRWXU, "could not be written by you"));
+		if (!bin.IsValid())
+			return;
+		for (const char* tool : kTools)
+			CheckTool(bin.Get(), tool);
+	}
+
+	// Looks at one folder of the layout, the name `name` in the folder
+	// `parentFd`, makes it again when it is missing, and mends its modes.
+	// The folder held by a descriptor (O_PATH), or -1 when there is none.
+	int LayoutFolder(
+		int parentFd, const char* name, const char* relative, mode_t needed, const char* lacking)
+	{
+		const std::string path = Path(relative);
+		struct stat st;
+		if (fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+			if (errno != ENOENT)
+				return -1; // the walk tells why it cannot be looked at
+			if (mkdirat(parentFd, name, 0755) != 0) {
+				Problem(path, Error("is missing, and cannot be made again"));
+				return -1;
+			}
+			Corrected(path, "was missing; made again");
+			if (fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+				return -1;
+		}
+		if (!S_ISDIR(st.st_mode)) {
+			Problem(path,
+				std::string("is a ") + Kind(st.st_mode)
+					+ ", not a folder; left as it is, as it may be yours");
+			return -1;
+		}
+		const int fd = openat(parentFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+		if (fd < 0 || fstat(fd, &st) != 0) {
+			Problem(path, Error("cannot be looked at"));
+			if (fd >= 0)
+				close(fd);
+			return -1;
+		}
+		MendModes(fd, st, path, needed, lacking);
+		return fd;
+	}
+
+	void CheckTool(int binFd, const char* name)
+	{
+		const std::string path = Path(std::string(kToolFolder) + "/" + name);
+		struct stat st;
+		if (fstatat(binFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+			if (errno == ENOENT)
+				Problem(
+					path, "is missing; the tools come with the installation, which puts them back");
+			return;
+		}
+		if (S_ISLNK(st.st_mode)) {
+			fLayoutNodes.insert({st.st_dev, st.st_ino});
+			if (st.st_uid != fUser) {
+				Problem(path, NotYours(st.st_uid));
+				return;
+			}
+			struct stat target;
+			// A link that leads nowhere is told by the walk.
+			if (fstatat(binFd, name, &target, 0) != 0)
+				return;
+			if (!S_ISREG(target.st_mode)) {
+				Problem(
+					path, std::string("leads to a ") + Kind(target.st_mode) + ", not a program");
+				return;
+			}
+			if (faccessat(binFd, name, X_OK, AT_EACCESS) != 0)
+				Problem(path,
+					"leads to a program that cannot be run; it is the installation's, not the "
+					"volume's, to mend");
+			return;
+		}
+		if (!S_ISREG(st.st_mode)) {
+			Problem(path, std::string("is a ") + Kind(st.st_mode) + ", not a program");
+			return;
+		}
+		Fd tool(openat(binFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+		if (!tool.IsValid() || fstat(tool.Get(), &st) != 0) {
+			Problem(path, Error("cannot be looked at"));
+			return;
+		}
+		// The run bit comes back for whoever may read the program.
+		const mode_t run = S_IXUSR | ((st.st_mode & (S_IRGRP | S_IROTH)) >> 2);
+		MendModes(tool.Get(), st, path, (st.st_mode & S_IXUSR) ? 0 : run, "could not be run");
+	}
+
+	// A node of the layout must be the user's; others must not be able to
+	// change it, and the user must have the `needed` bits. Mends the modes
+	// of the node `fd` holds (O_PATH: by its /proc link, so that what is
+	// changed is what was looked at); another user's node is only told.
+	void MendModes(
+		int fd, const struct stat& st, const std::string& path, mode_t needed, const char* lacking)
+	{
+		fLayoutNodes.insert({st.st_dev, st.st_ino});
+		if (st.st_uid != fUser) {
+			Problem(path, NotYours(st.st_uid));
+			return;
+		}
+		const mode_t mode = st.st_mode & 07777;
+		const mode_t wanted = (mode & ~kWritableByOthers) | needed;
+		if (wanted == mode)
+			return;
+		std::string what;
+		if (mode & kWritableByOthers)
+			what = "could be changed by other users";
+		if ((mode & needed) != needed)
+			what += (what.empty() ? "" : " and ") + std::string(lacking);
+		what += " (mode " + Octal(mode) + ")";
+		const std::string self = "/proc/self/fd/" + std::to_string(fd);
+		if (fchmodat(AT_FDCWD, self.c_str(), wanted, 0) != 0) {
+			Problem(path, Error(what + "; cannot change its mode"));
+			return;
+		}
+		Corrected(path, what + "; its mode is now " + Octal(wanted));
+	}
+
+	// --- the walk ---------------------------------------------------------------
 
 	// Reads the entry names of an open directory, sorted so that the report
 	// comes out in the same order on every run.
@@ -329,6 +424,7 @@ private:
 			Problem(path, Error("cannot stat"));
 			return;
 		}
+		CheckOwnerAndModes(st, path);
 		if (S_ISLNK(st.st_mode)) {
 			++fCounts.symlinks;
 			CheckSymlink(dirFd, path, name);
@@ -361,6 +457,24 @@ private:
 		// only their attributes are looked at.
 		++fCounts.others;
 		CheckAttributes(-1, path, true);
+	}
+
+	// The user's own files are told, never changed: only their owner knows
+	// whether another user is meant to have them, or to write them. The
+	// layout has been looked at already.
+	void CheckOwnerAndModes(const struct stat& st, const std::string& path)
+	{
+		if (fLayoutNodes.count({st.st_dev, st.st_ino}) != 0)
+			return;
+		if (st.st_uid != fUser) {
+			Problem(path, NotYours(st.st_uid));
+			return;
+		}
+		// A link's own mode means nothing.
+		if (!S_ISLNK(st.st_mode) && (st.st_mode & kWritableByOthers) != 0)
+			Problem(path,
+				"can be changed by other users (mode " + Octal(st.st_mode)
+					+ "); left as it is: chmod go-w if it should not be");
 	}
 
 	void CheckFile(int dirFd, const std::string& path, const std::string& name)
@@ -454,25 +568,50 @@ private:
 		}
 	}
 
-	void PrintSummary()
+	static void PrintFindings(const char* title, const std::vector<Finding>& findings)
 	{
+		if (findings.empty())
+			return;
+		std::printf("%s\n", title);
+		for (const Finding& finding : findings)
+			std::printf("  %s: %s\n", Escaper::Escape(finding.path).c_str(), finding.what.c_str());
+	}
+
+	void PrintReport(int rootFd)
+	{
+		PrintFindings("corrected:", fCorrected);
+		PrintFindings("left as they are:", fLeft);
+		PrintFindings("not looked into:", fNotes);
+		const std::string root = Escaper::Escape(fRoot);
+		std::printf("the host's file system holding %s:\n", root.c_str());
+		for (const std::string& line : DescribeHostFileSystem(rootFd))
+			std::printf("  %s\n", line.c_str());
 		std::printf("checked %" PRIu64 " nodes: %" PRIu64 " files, %" PRIu64
 					" directories, %" PRIu64 " symlinks, %" PRIu64 " others; %" PRIu64
 					" attributes; %s in files\n",
 			fCounts.Nodes(), fCounts.files, fCounts.directories, fCounts.symlinks, fCounts.others,
 			fCounts.attributes, HumanSize(fCounts.bytes).c_str());
-		std::string root = Escaper::Escape(fRoot);
-		if (fProblems == 0)
+		const size_t found = fCorrected.size() + fLeft.size();
+		const char* plural = found == 1 ? "" : "s";
+		if (found == 0)
 			std::printf("%s: clean\n", root.c_str());
+		else if (fLeft.empty())
+			std::printf("%s: %zu problem%s found, all corrected\n", root.c_str(), found, plural);
 		else
-			std::printf("%s: %" PRIu64 " problem%s found\n", root.c_str(), fProblems,
-				fProblems == 1 ? "" : "s");
+			std::printf("%s: %zu problem%s found: %zu corrected, %zu left\n", root.c_str(), found,
+				plural, fCorrected.size(), fLeft.size());
 	}
 
 	std::string fRoot;
+	uid_t fUser;
+	// The user the kernel shows for owners it cannot map here, or -1.
+	uid_t fStranger;
 	dev_t fDevice = 0;
 	Counts fCounts;
-	uint64_t fProblems = 0;
+	std::set<std::pair<dev_t, ino_t>> fLayoutNodes;
+	std::vector<Finding> fCorrected;
+	std::vector<Finding> fLeft;
+	std::vector<Finding> fNotes;
 };
 
 } // namespace

@@ -22,26 +22,12 @@ Event StateEvent(const std::string& path, const char* state, bool on)
 	return event;
 }
 
-void FindFocus(const ViewNode& node, std::vector<int32>* indices, std::vector<int32>* found)
-{
-	if (node.Has(kViewFocused) && found->empty())
-		*found = *indices;
-	for (size_t i = 0; i < node.children.size() && found->empty(); i++) {
-		indices->push_back(int32(i));
-		FindFocus(node.children[i], indices, found);
-		indices->pop_back();
-	}
-}
-
 // The path of the view that has the focus in the window, empty for none.
 std::string FocusPath(const Snapshot& snapshot, const WindowInfo& window)
 {
 	const ViewNode* tree = snapshot.Tree(window.id);
-	if (tree == nullptr || !window.active)
-		return std::string();
-	std::vector<int32> indices, found;
-	FindFocus(*tree, &indices, &found);
-	if (found.empty())
+	std::vector<int32> found;
+	if (tree == nullptr || !FocusedView(*tree, window, &found))
 		return std::string();
 	return ViewPath(window.id, found);
 }

@@ -42,7 +42,20 @@ Object WindowObject(const Snapshot& snapshot, const WindowInfo& window)
 	object.kind = Object::kWindowObject;
 	object.window = &window;
 	object.node = snapshot.Tree(window.id);
+	object.root = object.node;
 	return object;
+}
+
+// The view at these child indices from the window's top view; null for none.
+const ViewNode* TreeNode(const Object& object, const std::vector<int32>& indices)
+{
+	const ViewNode* node = object.root;
+	for (int32 index : indices) {
+		if (node == nullptr || index < 0 || size_t(index) >= node->children.size())
+			return nullptr;
+		node = &node->children[index];
+	}
+	return node;
 }
 
 // The child indices down to the first view that says what its window is
@@ -63,11 +76,16 @@ bool IsModal(const WindowInfo& window)
 	return window.policy.modal;
 }
 
-// A view has the focus a screen reader speaks of only while its window is
-// the active one.
-bool HasFocus(const WindowInfo& window, const ViewNode& node)
+// The first view, depth first, with all of these states.
+bool FindWith(const ViewNode& node, uint32 states, std::vector<int32>* indices)
 {
-	return window.active && node.Has(kViewFocused);
+	for (size_t i = 0; i < node.children.size(); i++) {
+		indices->push_back(int32(i));
+		if (node.children[i].Has(states) || FindWith(node.children[i], states, indices))
+			return true;
+		indices->pop_back();
+	}
+	return false;
 }
 
 // The byte offset of each character, and the length at the end.
@@ -121,6 +139,14 @@ const ViewNode* Snapshot::Tree(int32 id) const
 {
 	auto it = trees.find(id);
 	return it == trees.end() ? nullptr : &it->second;
+}
+
+bool FocusedView(const ViewNode& tree, const WindowInfo& window, std::vector<int32>* indices)
+{
+	indices->clear();
+	// A view has the focus a screen reader speaks of only while its window
+	// is the active one: an alert's is the default button it focuses.
+	return window.active && FindWith(tree, kViewFocused, indices);
 }
 
 Object Find(const Snapshot& snapshot, const std::string& path)
@@ -234,6 +260,8 @@ uint32 RoleOf(const Object& object)
 			return kRoleMenuItem;
 		case ViewRole::kMenuBar:
 			return kRoleMenuBar;
+		case ViewRole::kComboBox:
+			return kRoleComboBox;
 		case ViewRole::kImage:
 			return kRoleImage;
 	}
@@ -247,6 +275,8 @@ const char* RoleName(uint32 role)
 			return "alert";
 		case kRoleCheckBox:
 			return "check box";
+		case kRoleComboBox:
+			return "combo box";
 		case kRoleFiller:
 			return "filler";
 		case kRoleFrame:
@@ -315,6 +345,11 @@ std::string DescriptionOf(const Object& object)
 			node = &node->children[index];
 		return node->text;
 	}
+	// A view by what the view tree says describes it (a button by its caption).
+	if (object.kind == Object::kViewObject && !object.node->describedBy.empty()) {
+		if (const ViewNode* node = TreeNode(object, object.node->describedBy))
+			return node->hasText ? node->text : node->label;
+	}
 	return std::string();
 }
 
@@ -348,7 +383,9 @@ uint64 StatesOf(const Object& object)
 	states = bit(kStateShowing) | bit(kStateVisible);
 	if (node.Has(kViewEnabled))
 		states |= bit(kStateEnabled) | bit(kStateSensitive);
-	if (HasFocus(*object.window, node))
+	std::vector<int32> focus;
+	if (object.root != nullptr && FocusedView(*object.root, *object.window, &focus)
+		&& focus == object.indices)
 		states |= bit(kStateFocused);
 	static const struct {
 		uint32 view;
@@ -519,9 +556,17 @@ bool IsBoxLabel(const ViewNode& box)
 		&& box.children[0].role == ViewRole::kLabel;
 }
 
-std::vector<Relation> One(uint32 type, const Object& target)
+// Every view of the window whose description names the one at `indices`,
+// depth first.
+void CollectDescribed(const Snapshot& snapshot, const Object& at, const std::vector<int32>& indices,
+	std::vector<Object>* found)
 {
-	return {Relation{type, {target}}};
+	for (int32 i = 0; i < ChildCount(snapshot, at); i++) {
+		const Object child = ChildAt(snapshot, at, i);
+		if (child.node->describedBy == indices)
+			found->push_back(child);
+		CollectDescribed(snapshot, child, indices, found);
+	}
 }
 
 } // namespace
@@ -530,19 +575,28 @@ std::vector<Relation> RelationsOf(const Snapshot& snapshot, const Object& object
 {
 	if (object.kind == Object::kWindowObject) {
 		if (const Object text = WindowDescription(snapshot, *object.window))
-			return One(kRelationDescribedBy, text);
+			return {Relation{kRelationDescribedBy, {text}}};
 		return {};
 	}
 	if (object.kind != Object::kViewObject)
 		return {};
+	std::vector<Relation> relations;
 	const Object text = WindowDescription(snapshot, *object.window);
 	if (text && text.indices == object.indices)
-		return One(kRelationDescriptionFor, WindowObject(snapshot, *object.window));
+		relations.push_back({kRelationDescriptionFor, {WindowObject(snapshot, *object.window)}});
 	if (IsBoxLabel(*object.node))
-		return One(kRelationLabelledBy, ChildAt(snapshot, object, 0));
+		relations.push_back({kRelationLabelledBy, {ChildAt(snapshot, object, 0)}});
 	if (object.parent != nullptr && IsBoxLabel(*object.parent))
-		return One(kRelationLabelFor, ParentOf(snapshot, object));
-	return {};
+		relations.push_back({kRelationLabelFor, {ParentOf(snapshot, object)}});
+	if (!object.node->describedBy.empty()) {
+		if (const Object by = Find(snapshot, ViewPath(object.window->id, object.node->describedBy)))
+			relations.push_back({kRelationDescribedBy, {by}});
+	}
+	std::vector<Object> described;
+	CollectDescribed(snapshot, WindowObject(snapshot, *object.window), object.indices, &described);
+	if (!described.empty())
+		relations.push_back({kRelationDescriptionFor, described});
+	return relations;
 }
 
 PixelRect Extents(const Snapshot& snapshot, const Object& object, uint32 coordType)

@@ -28,6 +28,7 @@ enum Role : uint32 {
 	kRoleInvalid = 0,
 	kRoleAlert = 2,
 	kRoleCheckBox = 7,
+	kRoleComboBox = 11,
 	kRoleFiller = 20,
 	kRoleFrame = 23,
 	kRoleImage = 27,
@@ -115,10 +116,16 @@ struct Object {
 	const WindowInfo* window = nullptr;
 	const ViewNode* node = nullptr; // a window's is its top view, when published
 	const ViewNode* parent = nullptr; // a view's parent view; null under the window
+	const ViewNode* root = nullptr; // the window's top view, which paths start from
 	std::vector<int32> indices; // from the window's top view
 
 	explicit operator bool() const { return kind != kNone; }
 };
+
+// The view a screen reader speaks of as having the focus in the window, by
+// child indices from its top view; false for none. Only the active window
+// has one.
+bool FocusedView(const ViewNode& tree, const WindowInfo& window, std::vector<int32>* indices);
 
 // None for a path that names nothing in the snapshot (a window gone, a view
 // index past the end, a path of someone else's scheme).
@@ -145,11 +152,12 @@ Object ParentOf(const Snapshot& snapshot, const Object& object);
 int32 IndexInParent(const Snapshot& snapshot, const Object& object);
 
 // How the object stands to others outside parent and child, each relation
-// told from both ends: an alert is described by its text, and a box that
-// holds nothing but a string view is labelled by it. Only what the view tree
-// itself says: a view set beside another says nothing of what it means to it
-// (a caption, a value, a hint), so no relation is guessed from where views
-// stand.
+// told from both ends: an alert is described by its text, a box that holds
+// nothing but a string view is labelled by it, and a view is described by
+// the view its description names (a button by its boxed caption). Only what
+// the view tree itself says: which caption belongs to which control the
+// interface kit decides once, where it publishes the tree; nothing here
+// guesses from where views stand.
 struct Relation {
 	uint32 type;
 	std::vector<Object> targets;

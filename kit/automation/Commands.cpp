@@ -218,6 +218,7 @@ json NodeJson(const ViewNode& node)
 		{"enabled", node.Has(kViewEnabled)},
 		{"focused", node.Has(kViewFocused)},
 		{"default", node.Has(kViewDefault)},
+		{"described_by", node.describedBy.empty() ? json(nullptr) : json(node.describedBy)},
 		{"children", children},
 	};
 }
@@ -405,9 +406,27 @@ json ClickCommand(Host& host, const json& request)
 {
 	const WindowInfo window = ShownWindow(host, request);
 	const BPoint where = ClickTarget(host, window, request);
-	Inject(host, window,
-		{MouseEvent(InputEvent::kMouseDown, where, B_PRIMARY_MOUSE_BUTTON),
-			MouseEvent(InputEvent::kMouseUp, where, 0)});
+	const uint32 modifiers = ModifiersOf(request);
+	int32 clicks = 1;
+	if (request.contains("clicks")) {
+		const json& count = request["clicks"];
+		if (!count.is_number_integer() || count.get<int64_t>() < 1 || count.get<int64_t>() > 3)
+			Fail("\"clicks\" must be 1, 2 or 3");
+		clicks = count.get<int32>();
+	}
+	// A double click is two presses, the second counted as the second, as
+	// the hosts count them.
+	std::vector<InputEvent> events;
+	for (int32 i = 1; i <= clicks; i++) {
+		InputEvent down = MouseEvent(InputEvent::kMouseDown, where, B_PRIMARY_MOUSE_BUTTON);
+		down.clicks = i;
+		down.modifiers = modifiers;
+		InputEvent up = MouseEvent(InputEvent::kMouseUp, where, 0);
+		up.modifiers = modifiers;
+		events.push_back(down);
+		events.push_back(up);
+	}
+	Inject(host, window, events);
 	json reply = OkReply();
 	reply["point"] = PointJson(where);
 	return reply;
@@ -427,6 +446,21 @@ json MouseCommand(Host& host, const json& request)
 		event = MouseEvent(InputEvent::kMouseMoved, where, window.buttons);
 	else
 		Fail("\"action\" must be \"down\", \"up\" or \"moved\"");
+	Inject(host, window, {event});
+	return OkReply();
+}
+
+// The wheel turned by notches over a point: "dy" down, "dx" right.
+json WheelCommand(Host& host, const json& request)
+{
+	const WindowInfo window = ShownWindow(host, request);
+	InputEvent event = MouseEvent(
+		InputEvent::kMouseWheel, PointOf(Field(request, "point"), "point"), window.buttons);
+	event.wheelX = request.contains("dx") ? NumberField(request, "dx") : 0;
+	event.wheelY = request.contains("dy") ? NumberField(request, "dy") : 0;
+	if (!std::isfinite(event.wheelX) || !std::isfinite(event.wheelY))
+		Fail("\"dx\" and \"dy\" must be finite");
+	event.modifiers = ModifiersOf(request);
 	Inject(host, window, {event});
 	return OkReply();
 }
@@ -631,6 +665,7 @@ const std::map<std::string, Command>& Commands()
 		{"tree", TreeCommand},
 		{"click", ClickCommand},
 		{"mouse", MouseCommand},
+		{"wheel", WheelCommand},
 		{"key", KeyCommand},
 		{"type", TypeCommand},
 		{"resize", ResizeCommand},

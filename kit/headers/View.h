@@ -10,6 +10,7 @@
 
 class BBitmap;
 class BMessage;
+class BScrollBar;
 class BWindow;
 
 namespace kit {
@@ -94,6 +95,15 @@ public:
 	void Hide();
 	void Show();
 
+	// Scrolling moves the view's coordinate system under its frame: Bounds()
+	// then starts at the scrolled-to point, and drawing, the mouse and the
+	// children follow.
+	void ScrollBy(float dx, float dy);
+	void ScrollTo(float x, float y);
+	virtual void ScrollTo(BPoint where);
+	// The bar that scrolls this view that way, if a BScrollBar targets it.
+	BScrollBar* ScrollBar(orientation posture) const;
+
 	BPoint ConvertToParent(BPoint point) const;
 	BRect ConvertToParent(BRect rect) const;
 	BPoint ConvertFromParent(BPoint point) const;
@@ -152,6 +162,7 @@ protected:
 
 private:
 	friend class kit::ViewTree;
+	friend class BScrollBar;
 
 	BRect ConvertToWindowRect(BRect rect) const;
 	void _Attach(BWindow* window);
@@ -164,6 +175,9 @@ private:
 	BView* fParent;
 	std::vector<BView*> fChildren;
 	BRect fFrame;
+	BPoint fScrolled; // where Bounds() starts
+	BScrollBar* fHorizontalBar;
+	BScrollBar* fVerticalBar;
 	uint32 fResizingMode;
 	uint32 fFlags;
 	rgb_color fViewColor;

@@ -46,6 +46,14 @@ bool MessageForEvent(const InputEvent& event, BMessage* message)
 			message->what = B_WINDOW_ACTIVATED;
 			message->AddBool("active", event.active);
 			break;
+		case InputEvent::kMouseWheel:
+			// "where" is the kit's own: the window hands the message to the
+			// view under the pointer.
+			message->what = B_MOUSE_WHEEL_CHANGED;
+			message->AddFloat("be:wheel_delta_x", event.wheelX);
+			message->AddFloat("be:wheel_delta_y", event.wheelY);
+			message->AddPoint("where", event.where);
+			break;
 		case InputEvent::kExposed:
 			return false;
 		case InputEvent::kMessage:

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <View.h>
 
+#include <AppDefs.h>
 #include <Bitmap.h>
 #include <Message.h>
+#include <ScrollBar.h>
 #include <Window.h>
 
 #include <algorithm>
@@ -28,6 +30,9 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 	  fWindow(NULL),
 	  fParent(NULL),
 	  fFrame(frame),
+	  fScrolled(0, 0),
+	  fHorizontalBar(NULL),
+	  fVerticalBar(NULL),
 	  fResizingMode(resizingMode),
 	  fFlags(flags),
 	  fViewColor(kWhite),
@@ -43,6 +48,10 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 
 BView::~BView()
 {
+	if (fHorizontalBar != NULL)
+		fHorizontalBar->fTarget = NULL;
+	if (fVerticalBar != NULL)
+		fVerticalBar->fTarget = NULL;
 	if (fWindow != NULL)
 		_Detach();
 	if (fParent != NULL) {
@@ -78,8 +87,25 @@ void BView::MakeFocus(bool focus)
 	WindowPrivate::Of(fWindow)->SetFocus(focus ? this : NULL, this);
 }
 
+// The wheel over a view scrolls the nearest view, itself or a parent, that
+// a scroll bar scrolls: the bar along the wheel's axis where it has one.
 void BView::MessageReceived(BMessage* message)
 {
+	if (message->what == B_MOUSE_WHEEL_CHANGED) {
+		float dx = 0, dy = 0;
+		message->FindFloat("be:wheel_delta_x", &dx);
+		message->FindFloat("be:wheel_delta_y", &dy);
+		for (BView* view = this; view != NULL; view = view->fParent) {
+			BScrollBar* bar = dx != 0 && dy == 0 ? view->fHorizontalBar : view->fVerticalBar;
+			if (bar == NULL)
+				bar = view->fVerticalBar != NULL ? view->fVerticalBar : view->fHorizontalBar;
+			if (bar != NULL) {
+				bar->MessageReceived(message);
+				return;
+			}
+		}
+		return;
+	}
 	BHandler::MessageReceived(message);
 }
 
@@ -206,7 +232,8 @@ void BView::_Detach()
 
 BRect BView::Bounds() const
 {
-	return BRect(0, 0, fFrame.Width(), fFrame.Height());
+	return BRect(
+		fScrolled.x, fScrolled.y, fScrolled.x + fFrame.Width(), fScrolled.y + fFrame.Height());
 }
 
 BRect BView::Frame() const
@@ -337,12 +364,43 @@ void BView::Show()
 	Invalidate();
 }
 
+// Where the view's (0, 0) lies in the window: each frame's corner, less
+// how far that view has scrolled.
 BPoint BView::_WindowOrigin() const
 {
 	BPoint origin(0, 0);
 	for (const BView* view = this; view != NULL; view = view->fParent)
-		origin += view->fFrame.LeftTop();
+		origin += view->fFrame.LeftTop() - view->fScrolled;
 	return origin;
+}
+
+void BView::ScrollBy(float dx, float dy)
+{
+	ScrollTo(BPoint(fScrolled.x + dx, fScrolled.y + dy));
+}
+
+void BView::ScrollTo(float x, float y)
+{
+	ScrollTo(BPoint(x, y));
+}
+
+// The bars follow, so whoever scrolls the view sees its bars agree; a bar's
+// own ValueChanged lands here with the value it already has.
+void BView::ScrollTo(BPoint where)
+{
+	if (where == fScrolled)
+		return;
+	fScrolled = where;
+	Invalidate();
+	if (fHorizontalBar != NULL && fHorizontalBar->Value() != where.x)
+		fHorizontalBar->SetValue(where.x);
+	if (fVerticalBar != NULL && fVerticalBar->Value() != where.y)
+		fVerticalBar->SetValue(where.y);
+}
+
+BScrollBar* BView::ScrollBar(orientation posture) const
+{
+	return posture == B_VERTICAL ? fVerticalBar : fHorizontalBar;
 }
 
 BRect BView::ConvertToWindowRect(BRect rect) const
@@ -353,19 +411,19 @@ BRect BView::ConvertToWindowRect(BRect rect) const
 
 BPoint BView::ConvertToParent(BPoint p) const
 {
-	return p + fFrame.LeftTop();
+	return p + fFrame.LeftTop() - fScrolled;
 }
 BRect BView::ConvertToParent(BRect r) const
 {
-	return r.OffsetByCopy(fFrame.left, fFrame.top);
+	return r.OffsetByCopy(fFrame.left - fScrolled.x, fFrame.top - fScrolled.y);
 }
 BPoint BView::ConvertFromParent(BPoint p) const
 {
-	return p - fFrame.LeftTop();
+	return p - fFrame.LeftTop() + fScrolled;
 }
 BRect BView::ConvertFromParent(BRect r) const
 {
-	return r.OffsetByCopy(-fFrame.left, -fFrame.top);
+	return r.OffsetByCopy(fScrolled.x - fFrame.left, fScrolled.y - fFrame.top);
 }
 
 BPoint BView::ConvertToScreen(BPoint p) const

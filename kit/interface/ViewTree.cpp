@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "interface/ViewTree.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -25,7 +26,7 @@ void ViewTree::DrawView(BView* view, BPoint parentOrigin, BRect parentClip, Pain
 	BRect clip = frameInWindow & parentClip;
 	if (!clip.IsValid())
 		return;
-	BPoint origin = frameInWindow.LeftTop();
+	BPoint origin = frameInWindow.LeftTop() - view->fScrolled;
 	BRect update = clip.OffsetByCopy(-origin.x, -origin.y);
 	painter.SetOrigin(origin);
 	painter.SetClip(clip);
@@ -56,7 +57,7 @@ BView* ViewTree::ViewAt(BView* root, BPoint where)
 			}
 		}
 		if (next != nullptr)
-			local -= next->fFrame.LeftTop();
+			local += next->fScrolled - next->fFrame.LeftTop();
 		view = next;
 	}
 	return found;
@@ -86,14 +87,23 @@ void ViewTree::CollectNavigable(BView* view, bool isRoot, std::vector<BView*>& o
 
 void ViewTree::Describe(const BView* root, ViewNode* node)
 {
+	DescribeTree(root, node);
+	std::vector<int32> path;
+	TieDescriptions(root, node, path);
+}
+
+void ViewTree::DescribeTree(const BView* root, ViewNode* node)
+{
 	DescribeOne(root, node);
 	// Parts the view described that are no views (a list's items) know
-	// their frame in the view; where the window shows them follows.
+	// their frame in the view's own coordinates, which scroll with it;
+	// where the window shows them follows.
+	const BPoint origin = node->windowFrame.LeftTop() - root->Bounds().LeftTop();
 	for (ViewNode& part : node->children)
-		PlacePart(node->windowFrame.LeftTop(), &part);
+		PlacePart(origin, &part);
 	for (const BView* child : root->fChildren) {
 		node->children.emplace_back();
-		Describe(child, &node->children.back());
+		DescribeTree(child, &node->children.back());
 	}
 }
 
@@ -123,6 +133,58 @@ void ViewTree::DescribeOne(const BView* view, ViewNode* node)
 	node->Set(kViewFocusable, (view->fFlags & B_NAVIGABLE) != 0);
 	node->Set(kViewFocused, view->IsFocus());
 	view->_DescribeSelf(node);
+}
+
+// A frame around nothing but one shown label with text: a caption.
+bool ViewTree::IsCaptionBox(const BView* view, const ViewNode& node)
+{
+	if (view->fHidden || node.role != ViewRole::kBox || view->fChildren.size() != 1)
+		return false;
+	// The parts a view describes come before its child views.
+	const ViewNode& label = node.children.back();
+	return !view->fChildren[0]->fHidden && label.role == ViewRole::kLabel && label.hasText
+		&& !label.text.empty();
+}
+
+void ViewTree::TieDescriptions(const BView* view, ViewNode* node, std::vector<int32>& path)
+{
+	// Child views follow the parts the view described that are no views.
+	const size_t first = node->children.size() - view->fChildren.size();
+	for (size_t i = 0; i < view->fChildren.size(); i++) {
+		const BView* control = view->fChildren[i];
+		ViewNode& described = node->children[first + i];
+		if (control->fHidden || !described.Has(kViewFocusable) || described.describesWindow
+			|| !described.describedBy.empty())
+			continue;
+		const BRect c = described.frame;
+		int32 best = -1;
+		float bestGap = 0, bestRows = 0;
+		for (size_t j = 0; j < view->fChildren.size(); j++) {
+			const ViewNode& box = node->children[first + j];
+			if (j == i || !IsCaptionBox(view->fChildren[j], box))
+				continue;
+			const BRect b = box.frame;
+			const float gap = b.left - c.right;
+			const float rows = std::min(b.bottom, c.bottom) - std::max(b.top, c.top);
+			if (gap < 0 || gap > c.Height() || rows < 0)
+				continue;
+			if (best < 0 || gap < bestGap || (gap == bestGap && rows > bestRows)) {
+				best = int32(first + j);
+				bestGap = gap;
+				bestRows = rows;
+			}
+		}
+		if (best >= 0) {
+			described.describedBy = path;
+			described.describedBy.push_back(best);
+			described.describedBy.push_back(int32(node->children[best].children.size() - 1));
+		}
+	}
+	for (size_t i = 0; i < view->fChildren.size(); i++) {
+		path.push_back(int32(first + i));
+		TieDescriptions(view->fChildren[i], &node->children[first + i], path);
+		path.pop_back();
+	}
 }
 
 } // namespace kit

@@ -32,12 +32,26 @@ public:
 	// Shown navigable views below the root, in the order Tab visits them.
 	static std::vector<BView*> Navigable(BView* root);
 
+	// What the root and every view below it show of themselves, and which
+	// of them describes another: a focusable view that has no description of
+	// its own is described by the label alone in a box that shares rows with
+	// it and begins at or right of its right edge, no further off than the
+	// view is high, the nearest such box (then the one sharing the most rows)
+	// among its shown siblings. A sighted user reads that caption as the
+	// control's, and nothing else in the platform's API ties them.
 	static void Describe(const BView* root, ViewNode* node);
+
+	// The painter the view draws with now, null outside its Draw: for what
+	// draws on a view's behalf (a list's items).
+	static Painter* PainterOf(const BView* view) { return view->fPainter; }
 
 private:
 	static void DrawView(BView* view, BPoint parentOrigin, BRect parentClip, Painter& painter);
 	static void CollectNavigable(BView* view, bool isRoot, std::vector<BView*>& out);
+	static void DescribeTree(const BView* view, ViewNode* node);
 	static void DescribeOne(const BView* view, ViewNode* node);
+	static void TieDescriptions(const BView* view, ViewNode* node, std::vector<int32>& path);
+	static bool IsCaptionBox(const BView* view, const ViewNode& node);
 	static void PlacePart(BPoint parentInWindow, ViewNode* part);
 };
 

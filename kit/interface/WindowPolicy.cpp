@@ -27,6 +27,18 @@ Decoration DecorationOf(window_type type)
 WindowPolicy PolicyFor(window_type type, uint32 flags)
 {
 	WindowPolicy policy;
+	if (type == kMenuWindowType) {
+		policy.popup = true;
+		policy.decoration = Decoration::kNone;
+		policy.level = WindowLevel::kMenu;
+		policy.closable = false;
+		policy.movable = false;
+		policy.zoomable = false;
+		policy.minimizable = false;
+		policy.resizableH = false;
+		policy.resizableV = false;
+		return policy;
+	}
 	policy.modal = type == B_MODAL_WINDOW;
 	policy.decoration = DecorationOf(type);
 	policy.level = policy.modal		? WindowLevel::kModal

@@ -9,6 +9,9 @@
 
 namespace kit {
 
+// The kit's own type for the windows menus open in; no program's window has it.
+const window_type kMenuWindowType = window_type(31);
+
 WindowPolicy PolicyFor(window_type type, uint32 flags);
 
 } // namespace kit

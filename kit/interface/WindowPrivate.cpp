@@ -34,6 +34,9 @@ enum { kMsgShowWindow = '_SHW', kMsgHideWindow = '_HDW' };
 // asked to be larger takes this size and says so to the display.
 const float kLargestSide = 8192;
 
+// How far outside a view the look may draw its focus mark, in units.
+const float kFocusMarkReach = 3;
+
 // An extent as BRect::Width() gives it, within kLargestSide.
 float Bounded(float extent)
 {
@@ -48,7 +51,7 @@ BRect Bounded(BRect frame)
 }
 
 // A dialog belongs to the window whose thread brings it up (an alert's Go
-// runs there): that window's server id, or 0 from any other thread.
+// runs there), as a menu does to the window it opens from: that window's server id, or 0 from any other thread.
 int32 OwnerOfCallingThread()
 {
 	BWindow* owner = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(NULL)));
@@ -72,7 +75,7 @@ WindowPrivate::WindowPrivate(BWindow* window, BRect frame, const char* title, wi
 	spec.title = fTitle;
 	spec.frame = fFrame;
 	spec.policy = PolicyFor(type, flags);
-	spec.parent = spec.policy.modal ? OwnerOfCallingThread() : 0;
+	spec.parent = spec.policy.modal || spec.policy.popup ? OwnerOfCallingThread() : 0;
 	spec.type = type;
 	spec.flags = flags;
 	fServerId = fServer->AddWindow(spec, this);
@@ -163,6 +166,9 @@ bool WindowPrivate::Dispatch(BMessage* message)
 		case B_MOUSE_UP:
 		case B_MOUSE_MOVED:
 			HandleMouse(message);
+			return true;
+		case B_MOUSE_WHEEL_CHANGED:
+			HandleWheel(message);
 			return true;
 		case B_KEY_DOWN:
 			HandleKeyDown(message);
@@ -364,6 +370,15 @@ void WindowPrivate::HandleMouse(BMessage* message)
 	}
 }
 
+void WindowPrivate::HandleWheel(BMessage* message)
+{
+	BPoint where;
+	if (message->FindPoint("where", &where) != B_OK)
+		return;
+	if (BView* view = ViewAt(where))
+		view->MessageReceived(message);
+}
+
 void WindowPrivate::HandleKeyDown(BMessage* message)
 {
 	const char* bytes = NULL;
@@ -464,10 +479,19 @@ void WindowPrivate::SetFocus(BView* view, BView* requester)
 		return;
 	BView* previous = fFocus;
 	fFocus = view;
+	// The view that had the focus hears that it lost it (its own call then
+	// changes nothing: it no longer has the focus).
 	if (previous != NULL)
-		previous->Invalidate();
-	if (view != NULL)
-		view->Invalidate();
+		previous->MakeFocus(false);
+	for (BView* changed : {previous, view}) {
+		if (changed == NULL)
+			continue;
+		changed->Invalidate();
+		// A focus mark may lie just outside the view (a scroll view's
+		// frame around its target).
+		if (BView* parent = changed->Parent())
+			parent->Invalidate(changed->Frame().InsetByCopy(-kFocusMarkReach, -kFocusMarkReach));
+	}
 }
 
 void WindowPrivate::ViewGoing(BView* view)

@@ -57,6 +57,8 @@ public:
 	BButton* DefaultButton() const { return fDefaultButton; }
 	kit::Shortcuts& Shortcuts() { return fShortcuts; }
 	int32 ServerId() const { return fServerId; }
+	// The buttons held now, ahead of the mouse messages still queued.
+	uint32 HeldButtons() const { return fServer->HeldButtons(fServerId); }
 
 	void SetTitle(const char* title);
 	void MoveTo(BPoint leftTop);
@@ -78,6 +80,7 @@ private:
 	void DoShow();
 	void DoHide();
 	void HandleMouse(BMessage* message);
+	void HandleWheel(BMessage* message);
 	void HandleKeyDown(BMessage* message);
 	void HandleKeyUp(BMessage* message);
 	void HandleResized(float width, float height);

@@ -109,6 +109,24 @@ BRect SliderThumbFrame(const SliderLayout& layout, const SliderFace& face);
 void PreferredSliderSize(const SliderFace& face, float* width, float* height);
 void DrawSlider(Painter& p, BRect bounds, const SliderFace& face);
 
+enum TextFieldState : uint32 {
+	kTextFieldFocused = 1 << 0, // the navigation colour frame
+	kTextFieldDisabled = 1 << 1
+};
+
+// Space the field's frame takes on each side of the text inside it, in units.
+constexpr float kTextFieldInset = 2.0f;
+
+// The sunken frame and face of a text field around `frame` (its outer edge).
+void DrawTextField(Painter& p, BRect frame, uint32 state);
+// What the text inside the field is drawn in, and behind it.
+rgb_color TextFieldBackground(uint32 state);
+rgb_color TextFieldText(uint32 state);
+// A control's label beside its field, at the field's baseline.
+void DrawControlLabel(Painter& p, const char* label, BPoint baseline, bool disabled);
+// Behind selected text on `background`.
+rgb_color TextHighlightColor(rgb_color background);
+
 // A box border on a box whose view colour is `viewColor`.
 // With a label, the top line runs through the label's middle and breaks
 // for it; the label stands at the top left, in the bold font.
@@ -138,7 +156,78 @@ BRect WindowTabFrame(BRect content, const char* title, Decoration decoration);
 BRect WindowCloseBox(BRect tab);
 BRect WindowZoomBox(BRect tab);
 
+// Menus: the grey panel with a light bevel, items with the selection colour
+// behind the highlighted one, the mark at the left, the shortcut letter or
+// the submenu arrow at the right; a bar along a window's top; a menu field's
+// pop-up button with its down arrow. Sizes in units, for the menus' layout.
+enum MenuItemState : uint32 {
+	kMenuItemHighlighted = 1 << 0,
+	kMenuItemDisabled = 1 << 1,
+	kMenuItemMarked = 1 << 2,
+	kMenuItemSubmenu = 1 << 3, // opens a submenu: the arrow at the right
+	kMenuItemInBar = 1 << 4, // an item of a bar's row: no mark, no arrow
+	kMenuItemFocused = 1 << 5 // a menu field with the keyboard focus
+};
+constexpr float kMenuBorder = 1.0f; // the bevel around a menu's items
+constexpr float kMenuItemLeft = 14.0f; // room for the mark before the label
+constexpr float kMenuItemRight = 20.0f; // room for the arrow or the shortcut after it
+constexpr float kMenuShortcutGap = 12.0f; // between a label and its shortcut
+constexpr float kMenuSeparatorHeight = 8.0f;
+constexpr float kMenuBarItemPadding = 8.0f; // either side of a bar item's label
+constexpr float kMenuScrollArrowHeight = 12.0f; // a scrolled menu's arrow rows
+// A column item's height, from the look's font.
+float MenuItemHeight();
+void DrawMenuBackground(Painter& p, BRect bounds);
+void DrawMenuBarBackground(Painter& p, BRect bounds);
+// The item's background (the selection colour when highlighted), then its
+// label; DrawMenuItemExtras draws the mark and the arrow or the shortcut.
+void DrawMenuItemBackground(Painter& p, BRect frame, uint32 state);
+void DrawMenuItemLabel(Painter& p, BRect frame, const char* label, uint32 state);
+void DrawMenuItemExtras(Painter& p, BRect frame, char shortcut, uint32 state);
+void DrawMenuSeparator(Painter& p, BRect frame);
+// The arrow rows of a menu taller than its window: up at the top, down at the bottom.
+void DrawMenuScrollArrow(Painter& p, BRect row, bool up);
+// The pop-up button of a menu field, showing `text`.
+void DrawMenuFieldButton(Painter& p, BRect bounds, const char* text, uint32 state);
+constexpr float kMenuFieldArrowRoom = 18.0f; // the down arrow's part of the button
+
 rgb_color DesktopColor();
+
+// Scroll bars: an arrow button at each end, the track between them and the
+// knob on it. Where each part lies, for drawing and for the bar's mouse.
+struct ScrollBarParts {
+	BRect decrement; // the up or left arrow
+	BRect increment;
+	BRect track;
+	BRect knob; // invalid when there is nothing to scroll
+};
+constexpr float kScrollBarMinKnob = 15.0f;
+ScrollBarParts LayOutScrollBar(
+	BRect bounds, bool vertical, float min, float max, float value, float proportion);
+// The value that puts the knob's leading edge at `knobStart` along the track.
+float ScrollBarValueAt(
+	const ScrollBarParts& parts, bool vertical, float min, float max, float knobStart);
+
+enum ScrollBarState : uint32 {
+	kScrollBarDisabled = 1 << 0,
+	kScrollBarDecrementPressed = 1 << 1,
+	kScrollBarIncrementPressed = 1 << 2,
+	kScrollBarKnobPressed = 1 << 3
+};
+void DrawScrollBar(
+	Painter& p, BRect bounds, bool vertical, const ScrollBarParts& parts, uint32 state);
+
+// A scroll view's frame around its target and bars, in the keyboard
+// navigation colour while the target has the focus.
+float ScrollViewBorderWidth(border_style style);
+void DrawScrollViewBorder(Painter& p, BRect bounds, border_style style, bool focused);
+
+// Lists: the background of an item (the selection colour when selected) and
+// a string item's text on it.
+rgb_color ListBackgroundColor();
+void DrawListItemBackground(Painter& p, BRect frame, bool selected, rgb_color viewColor);
+void DrawStringItem(Painter& p, BRect frame, const char* text, bool selected, bool enabled,
+	rgb_color viewColor, float size);
 
 } // namespace look
 } // namespace kit

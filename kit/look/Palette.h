@@ -43,6 +43,33 @@ constexpr rgb_color kTogglePressedWell = {200, 200, 200, 255};
 constexpr rgb_color kToggleMark = {24, 24, 24, 255};
 constexpr rgb_color kToggleDisabledMark = {144, 144, 144, 255};
 
+// Text fields: white, sunk into the panel; the navigation colour frames
+// the one that has the focus.
+constexpr rgb_color kTextFieldBackground = {255, 255, 255, 255};
+constexpr rgb_color kTextFieldDisabledBackground = {232, 232, 232, 255};
+constexpr rgb_color kTextFieldShadow = {184, 184, 184, 255};
+constexpr rgb_color kTextFieldLight = {255, 255, 255, 255};
+constexpr rgb_color kTextFieldFrame = kControlBorder;
+constexpr rgb_color kTextFieldDisabledFrame = {168, 168, 168, 255};
+constexpr rgb_color kTextDisabled = {136, 136, 136, 255};
+
+// Scroll bars: a grey track under raised arrow buttons and knob.
+constexpr rgb_color kScrollBarTrack = {176, 176, 176, 255};
+constexpr rgb_color kScrollBarTrackShadow = {144, 144, 144, 255};
+constexpr rgb_color kScrollBarDisabledTrack = {216, 216, 216, 255};
+constexpr rgb_color kScrollBarFace = {216, 216, 216, 255};
+constexpr rgb_color kScrollBarPressedFace = {176, 176, 176, 255};
+constexpr rgb_color kScrollBarShadow = {152, 152, 152, 255};
+constexpr rgb_color kScrollBarFrame = {96, 96, 96, 255};
+constexpr rgb_color kScrollBarArrow = {0, 0, 0, 255};
+constexpr rgb_color kScrollBarDisabledArrow = {152, 152, 152, 255};
+
+// Lists: white, the selected items a darker grey.
+constexpr rgb_color kListBackground = {255, 255, 255, 255};
+constexpr rgb_color kListSelection = {184, 184, 184, 255};
+constexpr rgb_color kListText = {0, 0, 0, 255};
+constexpr rgb_color kListDisabledText = {136, 136, 136, 255};
+
 // Alert icons.
 constexpr rgb_color kIconOutline = {0, 0, 0, 255};
 constexpr rgb_color kIconShadow = {128, 128, 128, 255};

@@ -481,6 +481,27 @@ float Font::StringWidth(const char* utf8, float size)
 	return static_cast<float>(units * size / face->units_per_EM);
 }
 
+void Font::CharacterEdges(const char* utf8, size_t length, float size, std::vector<float>* edges)
+{
+	edges->clear();
+	edges->push_back(0);
+	if (utf8 == nullptr || !(size > 0))
+		return;
+	std::lock_guard<std::mutex> lock(gLock);
+	FT_Face face = fFace->face;
+	const double perUnit = static_cast<double>(size) / face->units_per_EM;
+	const char* end = utf8 + length;
+	double units = 0;
+	uint32 previous = 0;
+	uint32 codePoint;
+	while (utf8 < end && NextCodePoint(utf8, codePoint)) {
+		uint32 glyph = GlyphIndex(*fFace, codePoint);
+		units += Kerning(*fFace, previous, glyph) + Advance(*fFace, glyph);
+		previous = glyph;
+		edges->push_back(static_cast<float>(units * perUnit));
+	}
+}
+
 FontHeight Font::Height(float size)
 {
 	std::lock_guard<std::mutex> lock(gLock);

@@ -41,6 +41,11 @@ public:
 	static Font* Get(bool bold);
 
 	float StringWidth(const char* utf8, float size);
+	// Where each character of the `length` bytes at `utf8` starts, then where
+	// the last one ends, in units from the first's start at `size`: one pass,
+	// kerning as StringWidth has it, for text that is measured at every
+	// character (a caret, a hit, a wrap).
+	void CharacterEdges(const char* utf8, size_t length, float size, std::vector<float>* edges);
 	FontHeight Height(float size);
 
 	// Lays `utf8` out at `pixelSize` starting at the fractional pixel column

@@ -391,6 +391,23 @@ float StringWidth(const char* utf8, float size, bool bold)
 	return font != nullptr ? font->StringWidth(utf8, size) : 0;
 }
 
+void CharacterEdges(const char* utf8, size_t length, float size, std::vector<float>* edges)
+{
+	Font* font = Font::Get(false);
+	if (font != nullptr) {
+		font->CharacterEdges(utf8, length, size, edges);
+		return;
+	}
+	// No font draws nothing: every character is at the start, but each has its edge.
+	edges->assign(1, 0.0f);
+	for (const char* end = utf8 + length; utf8 < end;) {
+		uint32 codePoint;
+		if (!NextCodePoint(utf8, codePoint))
+			break;
+		edges->push_back(0.0f);
+	}
+}
+
 FontHeight GetFontHeight(float size, bool bold)
 {
 	Font* font = Font::Get(bold);

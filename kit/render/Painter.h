@@ -12,6 +12,8 @@
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
+#include <vector>
+
 namespace kit {
 
 struct PixelBuffer {
@@ -73,6 +75,8 @@ private:
 // Font metrics in units for a size in points (one point is one unit).
 float StringWidth(const char* utf8, float size, bool bold = false);
 FontHeight GetFontHeight(float size, bool bold = false);
+// Font::CharacterEdges of the regular face (all 0 without a font).
+void CharacterEdges(const char* utf8, size_t length, float size, std::vector<float>* edges);
 
 } // namespace kit
 

@@ -11,6 +11,7 @@
 #include "server/Placement.h"
 #include "server/WindowDescription.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +27,14 @@ public:
 	// the event on to the window's client.
 	virtual void HostEvent(int32 id, const InputEvent& event) = 0;
 };
+
+// What the desktop's clipboard holds when the program asks for it.
+enum class ClipboardAnswer : uint8 {
+	kOurs, // the program put it there itself: its own copy is the truth
+	kText, // another program's text
+	kNone, // nothing, nothing as text, or no answer
+};
+using ClipboardReply = std::function<void(ClipboardAnswer answer, std::string text)>;
 
 // One window as the screen shows it, for composing screenshots.
 struct SceneWindow {
@@ -108,6 +117,16 @@ public:
 	// that thread has nothing else to do, rather than when the next frame is
 	// due. Once a window.
 	virtual void PrepareFrameStores(int32 /*id*/, int32 /*width*/, int32 /*height*/) {}
+
+	// The desktop's clipboard. The program copied `text`: the host makes it
+	// the clipboard's owner and hands the text to whoever asks until another
+	// program takes the clipboard. A host with no clipboard of its own keeps
+	// it in the process (the program's own copy does).
+	virtual void OwnClipboard(const std::string& /*text*/) {}
+	// What the clipboard holds; `reply` is called on the server thread, at
+	// once or when the owner has answered, never while the caller waits
+	// for anything else. A host without one answers kOurs.
+	virtual void RequestClipboard(ClipboardReply reply) { reply(ClipboardAnswer::kOurs, {}); }
 
 	// What the screen shows of these windows (bottom first). Any thread;
 	// touches no backend state.

@@ -132,6 +132,16 @@ BRect DisplayServer::SettledFrame(int32 id)
 	return fImpl->SettledFrame(id);
 }
 
+void DisplayServer::OwnClipboard(const std::string& text)
+{
+	fImpl->OwnClipboard(text);
+}
+
+ClipboardAnswer DisplayServer::ClipboardText(std::string* text, int32 timeoutMs)
+{
+	return fImpl->ClipboardText(text, timeoutMs);
+}
+
 int32 DisplayServer::AddWindow(const WindowSpec& spec, WindowClient* client)
 {
 	return fImpl->AddWindow(spec, client);
@@ -206,6 +216,11 @@ void DisplayServer::PublishTree(int32 id, const ViewNode& root)
 void DisplayServer::SetBusy(int32 id, bool busy)
 {
 	fImpl->SetBusy(id, busy);
+}
+
+uint32 DisplayServer::HeldButtons(int32 id) const
+{
+	return fImpl->HeldButtons(id);
 }
 
 } // namespace kit

@@ -11,6 +11,7 @@
 
 #include <Rect.h>
 
+#include "server/Backend.h"
 #include "server/Frame.h"
 #include "server/ServerAdapter.h"
 #include "server/ViewNode.h"
@@ -73,6 +74,17 @@ public:
 	bool PublishesTrees() const;
 	// A window thread is busy from taking a message until it is back waiting.
 	void SetBusy(int32 id, bool busy);
+	// The mouse buttons held over the window as the latest mouse event
+	// delivered to it says, whether or not its thread has taken it yet.
+	uint32 HeldButtons(int32 id) const;
+
+	// The desktop's clipboard (Backend::OwnClipboard): the program copied
+	// this text. Does not wait.
+	void OwnClipboard(const std::string& text);
+	// What the desktop's clipboard holds as text, waiting at most `timeout`
+	// for its owner; kOurs when the program's own copy stands. Never call it
+	// on the server thread.
+	ClipboardAnswer ClipboardText(std::string* text, int32 timeoutMs);
 
 	// For adapters: what they may see and do of the windows.
 	Inspector& Inspect();

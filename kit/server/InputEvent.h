@@ -21,7 +21,8 @@ struct InputEvent {
 		kCloseRequested, // the close box, the window manager's close, automation
 		kActivated, // active
 		kExposed, // the host lost the pixels: present again
-		kMessage // automation: a plain message with code `what` for the window
+		kMessage, // automation: a plain message with code `what` for the window
+		kMouseWheel // wheelX/wheelY: notches (one = 1), down and right positive
 	};
 	Kind kind = kMouseMoved;
 	BPoint where; // mouse: in window content units
@@ -35,6 +36,8 @@ struct InputEvent {
 	BPoint position;
 	bool active = false;
 	uint32 what = 0;
+	float wheelX = 0;
+	float wheelY = 0;
 };
 
 } // namespace kit

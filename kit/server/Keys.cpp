@@ -74,7 +74,27 @@ std::string BytesFor(uint32 keysym)
 		return std::string(1, key->byte);
 	if (IsCharacter(keysym))
 		return std::string(1, char(keysym));
-	return std::string();
+	// Latin-1 keysyms are their code points; others name theirs plus 0x1000000.
+	uint32 codePoint = 0;
+	if (keysym >= 0xa0 && keysym <= 0xff)
+		codePoint = keysym;
+	else if (keysym >= 0x10000a0 && keysym <= 0x110ffff)
+		codePoint = keysym - 0x1000000;
+	if (codePoint == 0 || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+		return std::string();
+	std::string text;
+	if (codePoint < 0x800) {
+		text += char(0xc0 | (codePoint >> 6));
+	} else if (codePoint < 0x10000) {
+		text += char(0xe0 | (codePoint >> 12));
+		text += char(0x80 | ((codePoint >> 6) & 0x3f));
+	} else {
+		text += char(0xf0 | (codePoint >> 18));
+		text += char(0x80 | ((codePoint >> 12) & 0x3f));
+		text += char(0x80 | ((codePoint >> 6) & 0x3f));
+	}
+	text += char(0x80 | (codePoint & 0x3f));
+	return text;
 }
 
 int32 KeyCodeFor(uint32 keysym)

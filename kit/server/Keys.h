@@ -42,8 +42,9 @@ enum : uint32 {
 };
 
 // The bytes a key types: for a named key its BeOS byte, for a character
-// keysym the character (as resolved for the shift level already), empty
-// for a key that types nothing.
+// keysym the character as UTF-8 (as resolved for the shift level already;
+// ASCII, Latin-1 and the Unicode keysyms), empty for a key that types
+// nothing or one only the keymap can name.
 std::string BytesFor(uint32 keysym);
 
 // The BeOS key code of the key that carries the keysym on a US keyboard,

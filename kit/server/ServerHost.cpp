@@ -40,6 +40,20 @@ bool IsUserInput(const InputEvent& event)
 	}
 }
 
+bool IsPointerOrKey(InputEvent::Kind kind)
+{
+	switch (kind) {
+		case InputEvent::kMouseDown:
+		case InputEvent::kMouseUp:
+		case InputEvent::kMouseMoved:
+		case InputEvent::kKeyDown:
+		case InputEvent::kKeyUp:
+			return true;
+		default:
+			return false;
+	}
+}
+
 } // namespace
 
 void DisplayServer::Impl::HostEvent(int32 id, const InputEvent& event)
@@ -91,10 +105,34 @@ bool DisplayServer::Impl::RecordLocked(int32 id, const InputEvent& event)
 	return true;
 }
 
-void DisplayServer::Impl::Dispatch(int32 id, const InputEvent& event)
+// While a menu is shown, the pointer and the keys are its: the first shown
+// menu window (the one the others opened from) takes them all, with the
+// pointer in its own units, wherever they were aimed.
+int32 DisplayServer::Impl::MenuGrabLocked(int32 id, InputEvent* event) const
 {
+	if (!IsPointerOrKey(event->kind))
+		return id;
+	for (int32 each : fOrder) {
+		const Window* menu = FindLocked(each);
+		if (menu == nullptr || !menu->shown || !menu->spec.policy.popup)
+			continue;
+		if (each == id)
+			return id;
+		const Window* target = FindLocked(id);
+		if (target != nullptr)
+			event->where += target->spec.frame.LeftTop() - menu->spec.frame.LeftTop();
+		return each;
+	}
+	return id;
+}
+
+void DisplayServer::Impl::Dispatch(int32 aimedAt, const InputEvent& aimed)
+{
+	InputEvent event = aimed;
+	int32 id;
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
+		id = MenuGrabLocked(aimedAt, &event);
 		if (!RecordLocked(id, event))
 			return;
 	}

@@ -549,6 +549,13 @@ void DisplayServer::Impl::PublishTree(int32 id, const ViewNode& root)
 	NotifyChanged();
 }
 
+uint32 DisplayServer::Impl::HeldButtons(int32 id)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	return window != nullptr ? window->buttons : 0;
+}
+
 void DisplayServer::Impl::SetBusy(int32 id, bool busy)
 {
 	std::lock_guard<std::mutex> lock(fMutex);
@@ -572,6 +579,42 @@ void DisplayServer::Impl::SetBusy(int32 id, bool busy)
 		}
 	}
 	NotifyChanged();
+}
+
+void DisplayServer::Impl::OwnClipboard(const std::string& text)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	PostLocked([this, text] { fBackend->OwnClipboard(text); });
+}
+
+// The owner may be slow or gone: the program waits a bounded time, then
+// pastes nothing, as other desktop programs do.
+ClipboardAnswer DisplayServer::Impl::ClipboardText(std::string* text, int32 timeoutMs)
+{
+	struct Pending {
+		bool done = false;
+		ClipboardAnswer answer = ClipboardAnswer::kNone;
+		std::string text;
+	};
+	auto pending = std::make_shared<Pending>();
+	std::unique_lock<std::mutex> lock(fMutex);
+	if (!fRunning || fStopping)
+		return ClipboardAnswer::kOurs;
+	PostLocked([this, pending] {
+		fBackend->RequestClipboard([this, pending](ClipboardAnswer answer, std::string got) {
+			std::lock_guard<std::mutex> lock(fMutex);
+			pending->done = true;
+			pending->answer = answer;
+			pending->text = std::move(got);
+			NotifyChanged();
+		});
+	});
+	if (!fChanged.wait_for(
+			lock, std::chrono::milliseconds(timeoutMs), [&] { return pending->done || fStopping; })
+		|| !pending->done)
+		return ClipboardAnswer::kNone;
+	*text = std::move(pending->text);
+	return pending->answer;
 }
 
 } // namespace kit

@@ -62,6 +62,9 @@ public:
 	void SetBackdrop(int32 id, uint32 colour);
 	void PublishTree(int32 id, const ViewNode& root);
 	void SetBusy(int32 id, bool busy);
+	void OwnClipboard(const std::string& text);
+	ClipboardAnswer ClipboardText(std::string* text, int32 timeoutMs);
+	uint32 HeldButtons(int32 id);
 
 	// BackendHost, on the server thread.
 	void HostEvent(int32 id, const InputEvent& event) override;
@@ -127,6 +130,9 @@ private:
 	// changes nothing and is not passed on.
 	bool RecordLocked(int32 id, const InputEvent& event);
 	void Dispatch(int32 id, const InputEvent& event);
+	// The window input aimed at `id` goes to: a shown menu's while there is
+	// one, `event` turned into its units.
+	int32 MenuGrabLocked(int32 id, InputEvent* event) const;
 	WindowInfo InfoLocked(int32 id, const Window& window) const;
 	// Wakes every wait on the records; counted for Changes().
 	void NotifyChanged()

@@ -44,6 +44,8 @@ const char* RoleName(ViewRole role)
 			return "menu_item";
 		case ViewRole::kMenuBar:
 			return "menu_bar";
+		case ViewRole::kComboBox:
+			return "combo_box";
 		case ViewRole::kImage:
 			return "image";
 	}

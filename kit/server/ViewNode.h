@@ -33,6 +33,7 @@ enum class ViewRole : uint8 {
 	kMenu,
 	kMenuItem,
 	kMenuBar,
+	kComboBox, // a button that opens a menu of choices, showing the chosen one
 	kImage,
 };
 
@@ -98,6 +99,11 @@ struct ViewNode {
 	int32 selectionEnd = 0; // past the last selected byte; equal to the start for none
 	// The text that says what its window is about (an alert's message).
 	bool describesWindow = false;
+	// The view whose text says more of this one (the boxed caption beside a
+	// button), by child indices from the published tree's root, as automation
+	// names views by path; empty for none. Filled by the interface kit when
+	// the window publishes its views (ViewTree::Describe has the rule).
+	std::vector<int32> describedBy;
 	ViewValue value;
 	std::vector<ViewAction> actions;
 	// The parts the view describes that are no views (a list's items), then

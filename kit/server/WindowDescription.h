@@ -15,7 +15,7 @@
 namespace kit {
 
 // Stacking, bottom first: a higher level stays above every window of a lower one.
-enum class WindowLevel : uint8 { kNormal, kFloating, kModal };
+enum class WindowLevel : uint8 { kNormal, kFloating, kModal, kMenu };
 
 struct WindowPolicy {
 	bool modal = false; // while shown, the application's other windows get no input
@@ -27,6 +27,11 @@ struct WindowPolicy {
 	bool minimizable = true;
 	Decoration decoration = Decoration::kTitled;
 	WindowLevel level = WindowLevel::kNormal;
+	// A menu's window: no decoration, above every other window, placed where
+	// the program puts it (no window manager moves it) and, while shown, the
+	// one all of the program's pointer and key input goes to, as to a menu
+	// that has grabbed them. `parent` is the window it opens from.
+	bool popup = false;
 
 	bool Resizable() const { return resizableH || resizableV; }
 };

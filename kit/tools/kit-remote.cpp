@@ -36,6 +36,7 @@ const char* const kUsage =
 	"  click-point W X Y             click at a point of the window\n"
 	"  click-path W I[,J...]         click the view at these child indices\n"
 	"  mouse W down|up|moved X Y     one mouse event\n"
+	"  wheel W X Y DY [DX]           the wheel turned DY notches down (DX right)\n"
 	"  key W KEY [MODIFIER...]       a key: a character, Tab, Enter, Escape, Left ...\n"
 	"  type W TEXT                   a key for each character\n"
 	"  resize W WIDTH HEIGHT         as the user would\n"
@@ -191,6 +192,14 @@ json BuildRequest(const Options& options)
 		Expect(w, 5, 5);
 		return {{"cmd", "mouse"}, {"window", Window(w[1])}, {"action", w[2]},
 			{"point", {Number(w[3], "X"), Number(w[4], "Y")}}};
+	}
+	if (command == "wheel") {
+		Expect(w, 5, 6);
+		json request = {{"cmd", "wheel"}, {"window", Window(w[1])},
+			{"point", {Number(w[2], "X"), Number(w[3], "Y")}}, {"dy", Number(w[4], "DY")}};
+		if (w.size() > 5)
+			request["dx"] = Number(w[5], "DX");
+		return request;
 	}
 	if (command == "key") {
 		Expect(w, 3, 8);

@@ -10,6 +10,9 @@
 #include "support/AtSpi.h"
 #include "support/Display.h"
 
+#include <algorithm>
+#include <sstream>
+
 using namespace tvk;
 using namespace tvk::atspi;
 
@@ -77,6 +80,9 @@ TEST_P(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 	EXPECT_EQ(welcome["role"], "alert");
 	const json* proceed = Child(welcome, "Continue");
 	ASSERT_NE(proceed, nullptr) << welcome.dump();
+	// Announced with the alert: the button the keys press has the focus.
+	EXPECT_TRUE(Has(*proceed, "focused")) << (*proceed)["states"].dump();
+	EXPECT_EQ((*proceed)["said"], "Continue push button");
 	ASSERT_TRUE(ClickCentre(display, *proceed).Ok());
 	ASSERT_TRUE(display.AwaitGone(welcomeOnX->id)) << "the pointer missed Continue";
 
@@ -93,6 +99,25 @@ TEST_P(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 		<< " on X: " << *frameOnX;
 	const json* check = Child(frame, "CheckBFS");
 	ASSERT_NE(check, nullptr) << frame.dump();
+	// Each button is described by the caption in the box beside it.
+	const struct {
+		const char* button;
+		const char* caption;
+	} kCaptions[] = {
+		{"CheckBFS", "Check Boot File System for errors"}, {"BootMan", "Manage your boot menu"}};
+	for (const auto& c : kCaptions) {
+		const json* button = Child(frame, c.button);
+		ASSERT_NE(button, nullptr) << frame.dump();
+		EXPECT_EQ((*button)["description"], c.caption);
+		EXPECT_EQ(
+			(*button)["relations"], json::array({std::string("described by: label ") + c.caption}));
+		EXPECT_EQ((*button)["said"], std::string(c.button) + " push button. " + c.caption);
+		const json* caption = Child(frame, c.caption);
+		ASSERT_NE(caption, nullptr) << frame.dump();
+		EXPECT_EQ((*caption)["relations"],
+			json::array(
+				{"label for: panel ", std::string("description for: push button ") + c.button}));
+	}
 	ASSERT_TRUE(ClickCentre(display, *check).Ok());
 	const auto checkOnX = display.AwaitWindow(kProgram, kCheckTitle);
 	ASSERT_TRUE(checkOnX) << "the pointer missed CheckBFS";
@@ -112,6 +137,85 @@ TEST_P(AccessibilityOnX11, TheReaderFindsTheWindowsWhereTheXServerShowsThem)
 INSTANTIATE_TEST_SUITE_P(Backends, AccessibilityOnX11,
 	testing::Values(Backend{"X11", "x11"}, Backend{"Sdl", "sdl"}),
 	[](const testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+
+// What Orca has said so far: each utterance of its debug log, in order.
+std::vector<std::string> OrcaSaid(const fs::path& log)
+{
+	std::vector<std::string> said;
+	std::istringstream lines(fs::exists(log) ? ReadFile(log) : std::string());
+	const std::string mark = "SPEECH OUTPUT: '";
+	for (std::string line; std::getline(lines, line);) {
+		const size_t at = line.find(mark);
+		const size_t end = line.rfind("'{");
+		if (at != std::string::npos && end != std::string::npos && end > at + mark.size())
+			said.push_back(line.substr(at + mark.size(), end - at - mark.size()));
+	}
+	return said;
+}
+
+// Orca itself, where it is installed: what it speaks as the welcome alert
+// comes and Tab moves from button to button. The X server is Orca's, which
+// will not start without a desktop; the launcher is on the headless screen.
+TEST(AccessibilityWithOrca, OrcaSaysTheAlertsButtonAndEachButtonsCaption)
+{
+	const std::string missing = MissingPrograms({"Xvfb", "openbox", "orca"});
+	if (!missing.empty())
+		GTEST_SKIP() << "needs " << missing << ", which are not installed";
+	XDisplay display(XDisplay::kOpenbox);
+	ASSERT_TRUE(display.Ok()) << display.Error();
+	Session session;
+	SKIP_WITHOUT_ATSPI(session);
+	std::map<std::string, std::string> env = session.Environment();
+	env["DISPLAY"] = display.Name();
+	const fs::path log = session.Dir("orca") / "speech.log";
+	Process orca(
+		{"/usr/bin/python3",
+			(SourceDir() / "tests" / "functional" / "accessibility" / "speaking_orca.py").string(),
+			log.string()},
+		env, session.Dir("orca"));
+	auto hears = [&](const std::vector<std::string>& words) {
+		std::vector<std::string> said;
+		const bool heard = Eventually(
+			[&] {
+				said = OrcaSaid(log);
+				return std::search(said.begin(), said.end(), words.begin(), words.end())
+					!= said.end();
+			},
+			60000);
+		EXPECT_TRUE(heard) << "Orca said " << json(said).dump() << ", not " << json(words).dump()
+						   << "; " << orca.Stderr();
+		return heard;
+	};
+	ASSERT_TRUE(hears({"Screen reader on."}));
+
+	Launcher launcher(session, env);
+	ASSERT_TRUE(launcher.Connected()) << launcher.Proc().Stderr();
+	launcher.WaitShown(kWelcomeTitle);
+	// The alert's title and text, then the button that has the focus.
+	ASSERT_TRUE(hears({std::string("alert ") + kWelcomeTitle + "."}));
+	const std::vector<std::string> said = OrcaSaid(log);
+	const auto title =
+		std::find(said.begin(), said.end(), std::string("alert ") + kWelcomeTitle + ".");
+	ASSERT_NE(title + 1, said.end()) << json(said).dump();
+	EXPECT_EQ(title[1].rfind("This is a simple Tolvanik lame app", 0), 0u) << json(said).dump();
+	ASSERT_TRUE(hears({"Continue push button."}));
+
+	launcher.Ask({{"cmd", "click"}, {"window", kWelcomeTitle}, {"view", "Continue"}});
+	launcher.WaitShown(kLauncherTitle);
+	launcher.Ask(
+		{{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}, {"timeout_ms", 60000}});
+	ASSERT_TRUE(hears({std::string(kLauncherTitle) + " frame."}));
+	// Each button's name and role, then the caption beside it.
+	const struct {
+		const char* button;
+		const char* caption;
+	} kTabs[] = {{"CheckBFS push button.", "Check Boot File System for errors."},
+		{"BootMan push button.", "Manage your boot menu."}};
+	for (const auto& tab : kTabs) {
+		launcher.Ask({{"cmd", "key"}, {"window", kLauncherTitle}, {"key", "Tab"}});
+		EXPECT_TRUE(hears({tab.button, tab.caption}));
+	}
+}
 
 // What dies mid-session, and what the session starts in its place.
 struct Restart {

@@ -58,6 +58,10 @@ TEST(Accessibility, AScreenReaderReadsAndDrivesTheLauncherToItsEnd)
 	EXPECT_TRUE(Has(button, "is default") && Has(button, "focusable") && Has(button, "enabled")
 		&& Has(button, "sensitive"))
 		<< button["states"].dump();
+	// The button Space and Enter press has the focus a reader announces with the alert.
+	EXPECT_TRUE(Has(button, "focused")) << button["states"].dump();
+	EXPECT_EQ(button["said"], "Continue push button");
+	EXPECT_EQ(welcome["said"], std::string(kWelcomeTitle) + " alert. " + welcomeText);
 
 	EXPECT_EQ(session.Read({"click", kProgram, kWelcomeTitle, "Continue"}), json({{"done", true}}));
 	launcher.WaitShown(kLauncherTitle);
@@ -81,18 +85,34 @@ TEST(Accessibility, AScreenReaderReadsAndDrivesTheLauncherToItsEnd)
 	ExpectExtentsMatch(frame, launcherTree, window, 1, "launcher");
 	const json& logo = frame["children"][0]["children"][2];
 	EXPECT_EQ(logo["image"], logo["screen"]);
-	// Each boxed label names its box, and is named the box's label.
+	// Each boxed label names its box, and describes the button beside it: the
+	// reader says the caption after the button's name and role.
 	const json& content = frame["children"][0];
 	const struct {
-		size_t box;
+		size_t button, box;
+		const char* name;
 		const char* label;
-	} kBoxes[] = {{3, "Check Boot File System for errors"}, {4, "Manage your boot menu"}};
+	} kBoxes[] = {{0, 3, "CheckBFS", "Check Boot File System for errors"},
+		{1, 4, "BootMan", "Manage your boot menu"}};
 	for (const auto& b : kBoxes) {
 		const json& box = content["children"][b.box];
 		EXPECT_EQ(box["relations"], json::array({std::string("labelled by: label ") + b.label}));
-		EXPECT_EQ(box["children"][0]["relations"], json::array({"label for: panel "})) << b.label;
+		EXPECT_EQ(box["children"][0]["relations"],
+			json::array(
+				{"label for: panel ", std::string("description for: push button ") + b.name}))
+			<< b.label;
+		const json& button = content["children"][b.button];
+		EXPECT_EQ(button["name"], b.name);
+		EXPECT_EQ(button["description"], b.label);
+		EXPECT_EQ(
+			button["relations"], json::array({std::string("described by: label ") + b.label}));
+		EXPECT_EQ(button["said"], std::string(b.name) + " push button. " + b.label);
+		// Automation's tree says the same, by the label's path.
+		EXPECT_EQ(launcherTree["children"][0]["children"][b.button]["described_by"],
+			json::array({0, b.box, 0}))
+			<< b.name;
 	}
-	for (const json& view : {content, content["children"][0], content["children"][1], logo})
+	for (const json& view : {content, logo})
 		EXPECT_EQ(view["relations"], json::array()) << view["name"];
 	EXPECT_EQ(frame["relations"], json::array());
 
@@ -650,6 +670,34 @@ TEST(Accessibility, AScreenReaderHearsWindowsComeAndFocusMove)
 		at("object:state-changed:focused CheckBFS"), at("object:state-changed:focused BootMan"))
 		<< all;
 	EXPECT_LT(at("object:state-changed:focused BootMan"), long(spoken.size())) << all;
+	// The welcome alert is announced with its text, then its button.
+	const std::string continueFocused = "object:state-changed:focused Continue";
+	EXPECT_LT(at("window:activate " + welcomeTitle), at(continueFocused)) << all;
+	EXPECT_LT(at(continueFocused), at("window:create " + launcherTitle)) << all;
+	for (const json& event : heard["events"]) {
+		if (event["type"] == "window:activate" && event["source"] == welcomeTitle) {
+			EXPECT_EQ(event["said"].get<std::string>().rfind(
+						  welcomeTitle + " alert. This is a simple Tolvanik lame app", 0),
+				0u)
+				<< event.dump();
+		}
+		if (event["type"] == "object:state-changed:focused" && event["source"] == "Continue") {
+			EXPECT_EQ(event["said"], "Continue push button") << event.dump();
+		}
+	}
+	// What a reader says as the focus lands: each button's caption after it.
+	std::vector<std::string> focusSaid;
+	for (const json& event : heard["events"]) {
+		if (event["type"] == "object:state-changed:focused" && event["detail1"] == 1
+			&& event.contains("said") && event["role"] == "push button")
+			focusSaid.push_back(event["said"]);
+	}
+	auto heardSaid = [&](const std::string& what) {
+		return std::find(focusSaid.begin(), focusSaid.end(), what) != focusSaid.end();
+	};
+	EXPECT_TRUE(heardSaid("CheckBFS push button. Check Boot File System for errors"))
+		<< json(focusSaid).dump();
+	EXPECT_TRUE(heardSaid("BootMan push button. Manage your boot menu")) << json(focusSaid).dump();
 }
 
 } // namespace

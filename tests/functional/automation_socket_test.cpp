@@ -338,6 +338,14 @@ const MalformedCase kMalformedCases[] = {
 		"{\"cmd\":\"key\",\"window\":\"Tolvanek beta 0.1\","
 		"\"key\":\"a\",\"modifiers\":[[\"SECRET-MARK\"]]}\n",
 		1, false, "unknown modifier", "SECRET-MARK"},
+	{"WheelWithoutAPoint", "{\"cmd\":\"wheel\",\"window\":\"Tolvanek beta 0.1\",\"dy\":1}\n", 1,
+		false, "point"},
+	{"WheelByNotANumber",
+		"{\"cmd\":\"wheel\",\"window\":\"Tolvanek beta 0.1\",\"point\":[5,5],\"dy\":\"lots\"}\n", 1,
+		false, "dy"},
+	{"TooManyClicks",
+		"{\"cmd\":\"click\",\"window\":\"Tolvanek beta 0.1\",\"point\":[5,5],\"clicks\":7}\n", 1,
+		false, "clicks"},
 	{"ManyLinesAtOnce",
 		[] {
 			std::string lines;
@@ -1295,3 +1303,20 @@ INSTANTIATE_TEST_SUITE_P(Automation, AutomationInTheVolume, testing::ValuesIn(kV
 	[](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The launcher's views never scroll: the wheel turned over any of them
+// leaves every pixel, view and window as it was.
+TEST(Automation, TheWheelOverTheLauncherChangesNothing)
+{
+	Served served;
+	ASSERT_TRUE(served.Connected()) << served.Proc().Stderr();
+	const std::string before = served.State();
+	for (const json& point :
+		{json::array({30, 15}), json::array({150, 15}), json::array({5, 60})}) {
+		served.Ask({{"cmd", "wheel"}, {"window", kLauncherTitle}, {"point", point}, {"dy", 3}});
+		served.Ask({{"cmd", "wheel"}, {"window", kLauncherTitle}, {"point", point}, {"dx", -2}});
+	}
+	served.Ask({{"cmd", "wait"}, {"window", kLauncherTitle}, {"state", "idle"}});
+	EXPECT_EQ(served.State(), before);
+	EXPECT_EQ(served.Proc().Stdout(), "");
+}

@@ -39,7 +39,14 @@ public:
 	void Key(const std::string& key, const json& modifiers = json::array())
 	{
 		Ask({{"cmd", "key"}, {"window", kTitle}, {"key", key}, {"modifiers", modifiers}});
-		Ask({{"cmd", "wait"}, {"window", kTitle}, {"state", "idle"}, {"timeout_ms", 10000}});
+	}
+
+	// The window takes a key on its own thread: what the tree shows of it
+	// comes a moment after the key is sent.
+	template <typename Condition>
+	bool TreeComesTo(Condition condition)
+	{
+		return Eventually([&] { return condition(Tree()); });
 	}
 
 	bool Connected() const { return fConnected; }
@@ -111,32 +118,47 @@ TEST(Gallery, TabGoesThroughTheEnabledControlsInOrderAndShiftTabBack)
 		"Default", "Wrap lines", "Show hidden files", "Small", "Medium", "Large", "Time to boot"};
 	for (size_t i = 0; i <= order.size(); i++) {
 		gallery.Key("Tab");
-		EXPECT_EQ(Focused(gallery.Tree()), order[i % order.size()]) << "Tab " << i + 1;
+		const std::string& expected = order[i % order.size()];
+		EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
+			return Focused(tree) == expected;
+		})) << "Tab "
+			<< i + 1 << " should focus " << expected << ", not " << Focused(gallery.Tree());
 	}
 	// Now on the first again: back round to the last, then the one before.
-	for (const char* expected : {"Time to boot", "Large"}) {
+	for (const std::string expected : {"Time to boot", "Large"}) {
 		gallery.Key("Tab", {"shift"});
-		EXPECT_EQ(Focused(gallery.Tree()), expected);
+		EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
+			return Focused(tree) == expected;
+		})) << "Shift+Tab should focus "
+			<< expected << ", not " << Focused(gallery.Tree());
 	}
 	// Focused, each takes its keys: the slider its increment, a radio button
 	// space.
 	gallery.Key("Tab");
+	EXPECT_TRUE(
+		gallery.TreeComesTo([&](const json& tree) { return Focused(tree) == "Time to boot"; }));
 	gallery.Key("Right");
-	std::vector<json> sliders;
-	Collect(gallery.Tree(), "slider", &sliders);
-	ASSERT_EQ(sliders.size(), 1u);
-	EXPECT_EQ(sliders[0]["value"]["current"], 10) << "5 and one step of 5";
+	EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
+		std::vector<json> sliders;
+		Collect(tree, "slider", &sliders);
+		return sliders.size() == 1 && sliders[0]["value"]["current"] == 10; // 5 and a step of 5
+	}));
 	gallery.Key("Tab", {"shift"});
+	EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) { return Focused(tree) == "Large"; }));
 	gallery.Key("Space");
-	std::vector<json> radios;
-	Collect(gallery.Tree(), "radio_button", &radios);
-	ASSERT_EQ(radios.size(), 3u);
-	for (int i = 0; i < 3; i++) {
-		bool checked = false;
-		for (const json& state : radios[i]["states"])
-			checked = checked || state == "checked";
-		EXPECT_EQ(checked, i == 2) << radios[i]["label"];
-	}
+	auto checked = [](const json& node) {
+		for (const json& state : node["states"]) {
+			if (state == "checked")
+				return true;
+		}
+		return false;
+	};
+	EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
+		std::vector<json> radios;
+		Collect(tree, "radio_button", &radios);
+		return radios.size() == 3 && !checked(radios[0]) && !checked(radios[1])
+			&& checked(radios[2]);
+	}));
 }
 
 TEST(Gallery, LooksExactlyAsTheDocumentationShowsIt)

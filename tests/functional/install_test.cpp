@@ -6,6 +6,7 @@
 
 #include "support/Display.h"
 #include "support/InstalledFiles.h"
+#include "support/Notifications.h"
 #include "support/Program.h"
 #include "support/Session.h"
 #include "support/Users.h"
@@ -304,6 +305,11 @@ TEST_F(Installation, MenuEntryIsValidAndStartsTheInstalledCommand)
 		EXPECT_EQ(exec, c.quoted ? "\"" + path + "\"" : path) << text;
 		EXPECT_EQ(EntryValue(text, "Icon"), "tolvanek");
 		EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/scalable/apps/tolvanek.svg"));
+		// Its one action opens the last report.
+		EXPECT_EQ(EntryValue(text, "Actions"), "show-report;");
+		const std::string action = text.substr(text.find("\n[Desktop Action show-report]\n"));
+		EXPECT_EQ(EntryValue(action, "Name"), "Show the last report");
+		EXPECT_EQ(EntryValue(action, "Exec"), exec + " --report");
 
 		Process check({validate.string(), entry.string()}, {}, Temp());
 		EXPECT_EQ(check.Wait(), 0) << check.Stdout() << check.Stderr();
@@ -940,4 +946,133 @@ TEST_F(Installation, HomeTheUserCannotWriteIsToldBeforeStarting)
 		"tolvanek: you cannot write in " + home.string()
 			+ ", where CheckBFS puts its report (chmod u+wx it)\n");
 	EXPECT_TRUE(fs::is_empty(home));
+}
+
+// --- the report is found ------------------------------------------------------
+
+// Each report CheckBFS writes is told by a notification naming where the
+// report really is; its action opens the report with the desktop's viewer.
+TEST_F(Installation, ANewReportIsToldByANotificationWhoseActionOpensIt)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	PrivateSessionBus bus(Temp() / "bus");
+	ASSERT_FALSE(bus.Address().empty()) << "no session bus could be started";
+	const fs::path log = Temp() / "notifications.log", opened = Temp() / "opened";
+	auto service = StartNotificationService(bus, log, "default");
+	ASSERT_EQ(service->Stdout(), "ready\n") << service->Stderr();
+	const fs::path dataHome = Temp() / "data";
+
+	Session session(prefix / "bin" / "tolvanek", Temp(), dataHome.string(), Temp() / "home",
+		{{"DBUS_SESSION_BUS_ADDRESS", bus.Address()},
+			{"PATH", WithOpener(FakeOpener(Temp() / "bin", opened))}});
+	session.Start();
+	EXPECT_TRUE(Notifications(log).empty()) << "a notification before any report";
+	session.RunCheckBFS();
+	const std::string report =
+		fs::canonical(VolumeOf(dataHome) / "home" / "TVK_Report.txt").string();
+
+	ASSERT_TRUE(Eventually([&] { return Notifications(log).size() == 1; })) << ReadFile(log);
+	std::map<std::string, std::string> shown = Notifications(log)[0];
+	EXPECT_EQ(shown["app"], "Tolvanek");
+	EXPECT_EQ(shown["summary"], "CheckBFS has written its report");
+	EXPECT_EQ(shown["body"], "The report is in " + report);
+	EXPECT_EQ(shown["actions"], "default Open the report open Open the report");
+	EXPECT_EQ(shown["desktop-entry"], "launchcheckbfs");
+	EXPECT_EQ(shown["icon"], "tolvanek");
+	ASSERT_TRUE(Eventually([&] { return fs::exists(opened); })) << "the report was not opened";
+	EXPECT_EQ(ReadFile(opened), "1\n" + report + "\n");
+
+	// The next report is told again.
+	fs::remove(opened);
+	session.RunCheckBFS();
+	ASSERT_TRUE(Eventually([&] { return Notifications(log).size() == 2; })) << ReadFile(log);
+	EXPECT_EQ(Notifications(log)[1]["body"], "The report is in " + report);
+	EXPECT_TRUE(Eventually([&] { return fs::exists(opened); })) << "the report was not opened";
+
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+	EXPECT_EQ(session.Proc().Stderr(), "");
+	EXPECT_TRUE(OnlyTheLaunchersOwnOutput(session.Proc().Stdout())) << session.Proc().Stdout();
+	EXPECT_TRUE(Eventually([&] {
+		return !WatchRuns(prefix / "lib" / "tolvanek" / "report-watch");
+	})) << "the watch outlived its use";
+}
+
+// Where the desktop shows no notifications, the launcher runs as ever:
+// nothing is printed, nothing opened, and the watch ends with the launcher.
+TEST_F(Installation, WithoutANotificationServiceNothingIsToldAndNothingBreaks)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	struct Case {
+		const char* name;
+		bool bus;
+		const char* answer; // the service's, or none at all
+	};
+	const Case cases[] = {
+		{"no session bus", false, nullptr},
+		{"a bus without the service", true, nullptr},
+		{"a notification dismissed", true, "close"},
+	};
+	int run = 0;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		const fs::path dir = Temp() / ("case-" + std::to_string(run++));
+		const fs::path log = dir / "notifications.log", opened = dir / "opened";
+		fs::create_directories(dir);
+		std::unique_ptr<PrivateSessionBus> bus;
+		std::unique_ptr<Process> service;
+		std::map<std::string, std::string> env = {
+			{"PATH", WithOpener(FakeOpener(dir / "bin", opened))}};
+		if (c.bus) {
+			bus = std::make_unique<PrivateSessionBus>(dir / "bus");
+			ASSERT_FALSE(bus->Address().empty());
+			env["DBUS_SESSION_BUS_ADDRESS"] = bus->Address();
+			if (c.answer != nullptr)
+				service = StartNotificationService(*bus, log, c.answer);
+		}
+		const fs::path dataHome = dir / "data";
+		Session session(prefix / "bin" / "tolvanek", dir, dataHome.string(), dir / "home", env);
+		session.Start();
+		session.RunCheckBFS();
+		EXPECT_NE(ReadFile(VolumeOf(dataHome) / "home" / "TVK_Report.txt").find("CheckBFS"),
+			std::string::npos);
+		if (c.answer != nullptr) {
+			EXPECT_TRUE(Eventually([&] { return Notifications(log).size() == 1; }));
+		}
+		EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+		EXPECT_EQ(session.Proc().Stderr(), "");
+		EXPECT_TRUE(OnlyTheLaunchersOwnOutput(session.Proc().Stdout())) << session.Proc().Stdout();
+		EXPECT_TRUE(Eventually([&] {
+			return !WatchRuns(prefix / "lib" / "tolvanek" / "report-watch");
+		})) << "the watch outlived the launcher";
+		EXPECT_FALSE(fs::exists(opened));
+	}
+}
+
+// `tolvanek --report`, as the menu entry's action runs it: the last report
+// opened, or word that there is none yet.
+TEST_F(Installation, ReportOptionOpensTheLastReportOrSaysThereIsNone)
+{
+	fs::path prefix = Temp() / "prefix";
+	Install(prefix);
+	const fs::path dataHome = Temp() / "data", opened = Temp() / "opened";
+	const fs::path report = VolumeOf(dataHome) / "home" / "TVK_Report.txt";
+	const std::map<std::string, std::string> env = {{"XDG_DATA_HOME", dataHome.string()},
+		{"HOME", (Temp() / "home").string()},
+		{"PATH", WithOpener(FakeOpener(Temp() / "bin", opened))}};
+
+	Process none({(prefix / "bin" / "tolvanek").string(), "--report"}, env, Temp());
+	EXPECT_EQ(none.Wait(), 1);
+	EXPECT_EQ(none.Stderr(),
+		"tolvanek: there is no report yet: CheckBFS writes it to " + report.string() + "\n");
+	EXPECT_FALSE(fs::exists(opened));
+	EXPECT_FALSE(fs::exists(VolumeOf(dataHome))) << "asking for the report made a volume";
+
+	MakeVolume(dataHome);
+	WriteFile(report, "CheckBFS: checking /boot\n");
+	Process last({(prefix / "bin" / "tolvanek").string(), "--report"}, env, Temp());
+	EXPECT_EQ(last.Wait(), 0) << last.Stderr();
+	EXPECT_EQ(last.Stdout() + last.Stderr(), "");
+	EXPECT_EQ(ReadFile(opened), "1\n" + report.string() + "\n");
 }

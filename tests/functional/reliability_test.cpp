@@ -932,11 +932,17 @@ TEST_P(HugeSize, AutomationResizeIsBoundedAndTheLauncherGoesOn)
 		return;
 	session.Ask(
 		{{"cmd", "resize"}, {"window", kLauncherTitle}, {"width", c.width}, {"height", c.height}});
-	session.WaitIdle();
-	const std::vector<float> frame = session.LauncherFrame();
+	// The window bounds the size when its thread takes the resize, and then
+	// tells the display: the frame the display shows settles after that.
+	std::vector<float> frame;
+	const float width = std::min(c.width, kLargestExtent);
+	const float height = std::min(c.height, kLargestExtent);
+	EXPECT_TRUE(Eventually([&] {
+		frame = session.LauncherFrame();
+		return frame.size() == 4u && frame[2] - frame[0] == width && frame[3] - frame[1] == height;
+	})) << session.Proc().Stderr();
 	ASSERT_EQ(frame.size(), 4u) << session.Proc().Stderr();
-	EXPECT_EQ(frame[2] - frame[0], std::min(c.width, kLargestExtent));
-	EXPECT_EQ(frame[3] - frame[1], std::min(c.height, kLargestExtent));
+	session.WaitIdle();
 	// Drawn at that size: the logo's top-right quadrant at the new right edge.
 	EXPECT_EQ(session.Pixel(frame[2] - frame[0] - 3, 3), ToRgb(kTopRight));
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
@@ -962,10 +968,16 @@ TEST(HugeSize, WindowWithoutMemoryForItKeepsItsSizeAndSaysSoOnce)
 	ASSERT_EQ(prlimit(session.LauncherPid(), RLIMIT_AS, &tight, nullptr), 0) << strerror(errno);
 	session.Ask(
 		{{"cmd", "resize"}, {"window", kLauncherTitle}, {"width", 100000}, {"height", 100000}});
+	// The window says so when its thread has taken the resize; the display's
+	// frame comes back to the size it kept after that.
+	const std::string said = "window \"Tolvanek beta 0.1\" keeps its size";
+	EXPECT_TRUE(Eventually([&] {
+		return session.Proc().Stderr().find(said) != std::string::npos
+			&& session.LauncherFrame() == before;
+	})) << session.Proc().Stderr();
 	session.WaitIdle();
 	EXPECT_EQ(session.LauncherFrame(), before);
 	const std::string err = session.Proc().Stderr();
-	const std::string said = "window \"Tolvanek beta 0.1\" keeps its size";
 	EXPECT_NE(err.find(said), std::string::npos) << err;
 	EXPECT_EQ(err.find(said), err.rfind(said)) << err;
 	EXPECT_EQ(session.Pixel(320, 0), ToRgb(kTopRight));

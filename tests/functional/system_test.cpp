@@ -3,11 +3,14 @@
 // sandbox, the CheckBFS stand-in and its report, make-volume, the resources
 // an executable carries (kit-listres), and the logo file.
 
+#include "support/Users.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -548,11 +551,27 @@ TEST(BootVolumeSetup, TellsHowToProceedWhenNoNamespaceCanBeMade)
 
 // --- CheckBFS ---------------------------------------------------------------
 
+// The tools and folders every volume has, which CheckBFS looks after.
+const char* kLayoutTools[] = {"beos/bin/CheckBFS", "beos/bin/bootman"};
+constexpr int kLayoutFiles = 2, kLayoutDirs = 3;
+
+// A volume: its layout (empty tools that may run, home), and what a case
+// puts in it.
 struct Tree {
 	TempDir dir;
 	fs::path root = dir.Path() / "vol";
 
-	Tree() { fs::create_directory(root); }
+	Tree()
+	{
+		fs::create_directories(root / "beos" / "bin");
+		fs::create_directories(root / "home");
+		for (const fs::path& folder : {root, root / "beos", root / "beos" / "bin", root / "home"})
+			fs::permissions(folder, fs::perms(0755));
+		for (const char* tool : kLayoutTools) {
+			WriteFile(root / tool, "");
+			fs::permissions(root / tool, fs::perms(0755));
+		}
+	}
 
 	fs::path File(const std::string& name, const std::string& contents = "")
 	{
@@ -568,19 +587,64 @@ struct Tree {
 		fs::create_symlink(target, root / name);
 	}
 	std::string Shown(const std::string& name) const { return (root / name).string(); }
+
+	// Gives every node of this user's to `user`, as a volume of that user's.
+	void GiveTo(uid_t user)
+	{
+		auto give = [&](const fs::path& path) {
+			struct stat st;
+			if (lstat(path.c_str(), &st) == 0 && st.st_uid == geteuid())
+				lchown(path.c_str(), user, user);
+		};
+		for (auto it = fs::recursive_directory_iterator(root); it != fs::end(it); ++it)
+			give(it->path());
+		give(root);
+	}
 };
 
 const std::string kChecksLine =
 	"looking at every node: names (UTF-8, at most 255 bytes), paths (at most "
-	"1023 bytes), symbolic links, directories, files, attributes";
+	"1023 bytes), symbolic links, directories, files, attributes, owners and modes; and at "
+	"the volume's own folders (beos, beos/bin, home) and tools (CheckBFS, bootman)";
+const std::string kMendsLine =
+	"mending only the volume's own folders and tools: your files are left as they are";
 
+// The counts of a volume holding, beside its layout, these nodes.
 std::string CountsLine(
 	int files, int dirs, int links, int others, int attributes, const std::string& size)
 {
+	files += kLayoutFiles;
+	dirs += kLayoutDirs;
 	return "checked " + std::to_string(files + dirs + links + others)
 		+ " nodes: " + std::to_string(files) + " files, " + std::to_string(dirs) + " directories, "
 		+ std::to_string(links) + " symlinks, " + std::to_string(others) + " others; "
 		+ std::to_string(attributes) + " attributes; " + size + " in files";
+}
+
+// The lines of the report's section `title` ("corrected:", "left as they
+// are:"), without their indentation.
+std::vector<std::string> Section(const std::string& report, const std::string& title)
+{
+	std::vector<std::string> lines = Lines(report), section;
+	auto at = std::find(lines.begin(), lines.end(), title);
+	if (at == lines.end())
+		return section;
+	for (++at; at != lines.end() && at->rfind("  ", 0) == 0; ++at)
+		section.push_back(at->substr(2));
+	return section;
+}
+
+std::string Verdict(const std::string& root, size_t corrected, size_t left)
+{
+	const size_t found = corrected + left;
+	if (found == 0)
+		return root + ": clean";
+	std::string text =
+		root + ": " + std::to_string(found) + " problem" + (found == 1 ? "" : "s") + " found";
+	if (left == 0)
+		return text + ", all corrected";
+	return text + ": " + std::to_string(corrected) + " corrected, " + std::to_string(left)
+		+ " left";
 }
 
 Result CheckTree(const Tree& tree, bool asNobody = false)
@@ -608,11 +672,13 @@ TEST(CheckBFS, CleanTreeIsCountedAndReportedClean)
 	EXPECT_EQ(result.status, 0) << Describe(result);
 	EXPECT_EQ(result.err, "");
 	std::vector<std::string> lines = Lines(result.out);
-	ASSERT_EQ(lines.size(), 4u) << result.out;
-	EXPECT_EQ(lines[0], "CheckBFS: checking " + tree.root.string() + " (read-only)");
+	ASSERT_GE(lines.size(), 5u) << result.out;
+	EXPECT_EQ(lines[0], "CheckBFS: checking " + tree.root.string());
 	EXPECT_EQ(lines[1], kChecksLine);
-	EXPECT_EQ(lines[2], CountsLine(2, 3, 2, 1, attributes, "2.0 KB (2005 bytes)"));
-	EXPECT_EQ(lines[3], tree.root.string() + ": clean");
+	EXPECT_EQ(lines[2], kMendsLine);
+	EXPECT_EQ(lines[3], "the host's file system holding " + tree.root.string() + ":");
+	EXPECT_EQ(lines[lines.size() - 2], CountsLine(2, 3, 2, 1, attributes, "2.0 KB (2005 bytes)"));
+	EXPECT_EQ(lines.back(), tree.root.string() + ": clean");
 	EXPECT_EQ(Snapshot(tree.dir.Path()), before) << "CheckBFS changed the tree";
 }
 
@@ -690,19 +756,19 @@ TEST_P(CheckBFSProblems, AreReportedWithTheirPathAndExitOne)
 	tree.File("home/fine.txt", "fine");
 	tree.File("home/caf\xc3\xa9 \xe2\x98\x95", "valid UTF-8 is fine");
 	problem.make(tree);
+	if (asNobody)
+		tree.GiveTo(kNobody);
 	std::string before = Snapshot(tree.dir.Path());
 
 	Result result = CheckTree(tree, asNobody);
 
 	EXPECT_EQ(result.status, 1) << Describe(result);
-	std::vector<std::string> lines = Lines(result.out);
-	ASSERT_EQ(lines.size(), problem.problems.size() + 4) << result.out;
-	for (size_t i = 0; i < problem.problems.size(); ++i)
-		EXPECT_EQ(lines[i + 2], "  " + tree.root.string() + problem.problems[i]);
-	size_t count = problem.problems.size();
-	EXPECT_EQ(lines.back(),
-		tree.root.string() + ": " + std::to_string(count) + " problem" + (count == 1 ? "" : "s")
-			+ " found");
+	std::vector<std::string> expected;
+	for (const std::string& line : problem.problems)
+		expected.push_back(tree.root.string() + line);
+	EXPECT_EQ(Section(result.out, "left as they are:"), expected) << result.out;
+	EXPECT_EQ(Section(result.out, "corrected:"), std::vector<std::string>{}) << result.out;
+	EXPECT_EQ(Lines(result.out).back(), Verdict(tree.root.string(), 0, expected.size()));
 	EXPECT_EQ(result.out.find('\xff'), std::string::npos) << "raw bytes in the report";
 	EXPECT_EQ(Snapshot(tree.dir.Path()), before) << "CheckBFS changed the tree";
 }
@@ -726,9 +792,9 @@ TEST(CheckBFS, PathsLongerThanTheLimitAreReported)
 	Result result = CheckTree(tree);
 
 	EXPECT_EQ(result.status, 1) << Describe(result);
-	std::vector<std::string> lines = Lines(result.out);
-	ASSERT_EQ(lines.size(), 5u) << result.out;
-	EXPECT_EQ(lines[2], "  " + tree.Shown(tooLong) + ": path is 1024 bytes long (limit 1023)");
+	EXPECT_EQ(Section(result.out, "left as they are:"),
+		std::vector<std::string>{tree.Shown(tooLong) + ": path is 1024 bytes long (limit 1023)"})
+		<< result.out;
 }
 
 // A chain of `depth` directories named "d" under `root`, made and removed one
@@ -787,13 +853,14 @@ TEST(CheckBFS, ATreeThirtyThousandLevelsDeepIsReportedNotFollowedDown)
 	while (deepest.size() + 2 <= 1023)
 		deepest += "/d";
 	deepest += "/d";
-	EXPECT_TRUE(HasLine(result.out,
-		"  " + deepest + ": path is " + std::to_string(deepest.size())
-			+ " bytes long (limit 1023)"))
+	EXPECT_EQ(Section(result.out, "left as they are:"),
+		std::vector<std::string>{
+			deepest + ": path is " + std::to_string(deepest.size()) + " bytes long (limit 1023)"})
 		<< result.out.substr(0, 2000);
-	EXPECT_TRUE(HasLine(
-		result.out, "  " + deepest + ": not looked into: every path inside is past the limit too"));
-	EXPECT_EQ(lines.back(), tree.root.string() + ": 1 problem found");
+	EXPECT_EQ(Section(result.out, "not looked into:"),
+		std::vector<std::string>{
+			deepest + ": not looked into: every path inside is past the limit too"});
+	EXPECT_EQ(lines.back(), Verdict(tree.root.string(), 0, 1));
 	EXPECT_LT(result.out.size(), size_t(16) << 10);
 }
 
@@ -877,23 +944,307 @@ TEST(CheckBFS, ChecksBootWhenRunOnTheBootVolume)
 {
 	TempDir dir;
 	fs::path volume = MakeTestVolume(dir.Path());
+	fs::permissions(volume, fs::perms(0755));
+	fs::permissions(volume / "home", fs::perms(0755));
 	fs::copy_file(kCheckBFS, volume / "beos" / "bin" / "CheckBFS");
+	fs::copy_file(kCheckBFS, volume / "beos" / "bin" / "bootman");
 	fs::create_symlink("/boot/beos/bin/marker", volume / "home" / "marker-link");
 	Result result = RunProgram({kBootVolume.string(), volume.string(), "sh", "-c",
 		"/boot/beos/bin/CheckBFS > TVK_Report.txt"});
 	EXPECT_EQ(result.status, 0) << Describe(result);
 	std::string report = ReadFile(volume / "home" / "TVK_Report.txt");
 	std::vector<std::string> lines = Lines(report);
-	ASSERT_EQ(lines.size(), 4u) << report;
-	EXPECT_EQ(lines[0], "CheckBFS: checking /boot (read-only)");
+	ASSERT_GE(lines.size(), 5u) << report;
+	EXPECT_EQ(lines[0], "CheckBFS: checking /boot");
 	// The report file itself is there, empty, while the check runs.
-	size_t bytes = fs::file_size(kCheckBFS) + ReadFile(volume / "beos" / "bin" / "marker").size();
-	EXPECT_EQ(lines[2].substr(0, lines[2].find(';')),
-		"checked 8 nodes: 3 files, 4 directories, 1 symlinks, 0 others")
-		<< lines[2];
-	EXPECT_NE(lines[2].find("(" + std::to_string(bytes) + " bytes) in files"), std::string::npos)
-		<< lines[2];
-	EXPECT_EQ(lines[3], "/boot: clean");
+	size_t bytes =
+		2 * fs::file_size(kCheckBFS) + ReadFile(volume / "beos" / "bin" / "marker").size();
+	const std::string counts = lines[lines.size() - 2];
+	EXPECT_EQ(counts.substr(0, counts.find(';')),
+		"checked 9 nodes: 4 files, 4 directories, 1 symlinks, 0 others")
+		<< counts;
+	EXPECT_NE(counts.find("(" + std::to_string(bytes) + " bytes) in files"), std::string::npos)
+		<< counts;
+	EXPECT_EQ(lines.back(), "/boot: clean");
+}
+
+// A volume damaged in one way: what CheckBFS mends of the volume's own, what
+// it leaves, and the user's files untouched.
+struct DamageCase {
+	const char* name;
+	std::function<void(Tree&, uid_t stranger)> damage;
+	std::vector<std::string> corrected; // paths under the volume, and what
+	std::vector<std::string> left;
+	int status;
+	bool needsRoot = false; // to give a file to another user
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+const DamageCase kDamageCases[] = {
+	{"BrokenLink", [](Tree& t, uid_t) { t.Link("home/broken", "gone"); }, {},
+		{"/home/broken: dangling symbolic link -> gone"}, 1},
+	{"UnreadableFile",
+		[](Tree& t, uid_t) { fs::permissions(t.File("home/sealed", "x"), fs::perms::none); }, {},
+		{"/home/sealed: cannot open file: Permission denied"}, 1},
+	{"NameAtTheLimitIsFine", [](Tree& t, uid_t) { t.File("home/" + std::string(255, 'n')); }, {},
+		{}, 0},
+	{"InvalidUtf8Name", [](Tree& t, uid_t) { t.File("home/bad\xfe\xff"); }, {},
+		{"/home/bad\\xfe\\xff: name is not valid UTF-8"}, 1},
+	{"AnotherUsersFile",
+		[](Tree& t, uid_t stranger) {
+			fs::path path = t.File("home/theirs", "not mine");
+			ASSERT_EQ(lchown(path.c_str(), stranger, stranger), 0);
+		},
+		{}, {"/home/theirs: belongs to user STRANGER, not to you"}, 1, true},
+	{"ToolOfAnotherUser",
+		[](Tree& t, uid_t stranger) {
+			ASSERT_EQ(lchown((t.root / "beos/bin/bootman").c_str(), stranger, stranger), 0);
+		},
+		{}, {"/beos/bin/bootman: belongs to user STRANGER, not to you"}, 1, true},
+	{"WorldWritableFolderOfTheUser",
+		[](Tree& t, uid_t) {
+			t.Dir("home/shared");
+			fs::permissions(t.root / "home" / "shared", fs::perms(0777));
+		},
+		{},
+		{"/home/shared: can be changed by other users (mode 0777); left as it is: chmod go-w if "
+		 "it should not be"},
+		1},
+	{"WorldWritableHome", [](Tree& t, uid_t) { fs::permissions(t.root / "home", fs::perms(0777)); },
+		{"/home: could be changed by other users (mode 0777); its mode is now 0755"}, {}, 3},
+	{"GroupWritableToolFolder",
+		[](Tree& t, uid_t) { fs::permissions(t.root / "beos" / "bin", fs::perms(0775)); },
+		{"/beos/bin: could be changed by other users (mode 0775); its mode is now 0755"}, {}, 3},
+	{"ToolWithoutItsRunBit",
+		[](Tree& t, uid_t) { fs::permissions(t.root / "beos/bin/bootman", fs::perms(0644)); },
+		{"/beos/bin/bootman: could not be run (mode 0644); its mode is now 0755"}, {}, 3},
+	{"ToolMissing", [](Tree& t, uid_t) { fs::remove(t.root / "beos/bin/CheckBFS"); }, {},
+		{"/beos/bin/CheckBFS: is missing; the tools come with the installation, which puts "
+		 "them back"},
+		1},
+	{"HomeMissing", [](Tree& t, uid_t) { fs::remove_all(t.root / "home"); },
+		{"/home: was missing; made again"}, {}, 3},
+	{"HomeNotWritable", [](Tree& t, uid_t) { fs::permissions(t.root / "home", fs::perms(0555)); },
+		{"/home: could not be written by you (mode 0555); its mode is now 0755"}, {}, 3},
+	{"HomeAFile",
+		[](Tree& t, uid_t) {
+			fs::remove_all(t.root / "home");
+			t.File("home", "a file of the user's where home belongs");
+		},
+		{}, {"/home: is a file, not a folder; left as it is, as it may be yours"}, 1},
+	{"NotAVolumeAtAll",
+		[](Tree& t, uid_t) {
+			fs::remove_all(t.root / "beos");
+			fs::remove_all(t.root / "home");
+			t.File("notes.txt", "a folder given by mistake");
+		},
+		{},
+		{": has neither beos nor home: not a BeOS volume, so none of a volume's folders is "
+		 "made in it"},
+		1},
+	{"MendedAndLeftTogether",
+		[](Tree& t, uid_t) {
+			fs::permissions(t.root / "beos/bin/CheckBFS", fs::perms(0600));
+			t.Link("home/broken", "gone");
+		},
+		{"/beos/bin/CheckBFS: could not be run (mode 0600); its mode is now 0700"},
+		{"/home/broken: dangling symbolic link -> gone"}, 1},
+};
+
+// Every node that is not the volume's own, with its type, mode, owner and
+// bytes: what CheckBFS must never change.
+std::map<std::string, std::string> UsersNodes(const fs::path& root)
+{
+	std::map<std::string, std::string> nodes;
+	for (auto it = fs::recursive_directory_iterator(root); it != fs::end(it); ++it) {
+		const std::string relative = fs::relative(it->path(), root).string();
+		if (relative == "beos" || relative.rfind("beos/", 0) == 0 || relative == "home")
+			continue;
+		struct stat st;
+		if (lstat(it->path().c_str(), &st) != 0)
+			continue;
+		std::string& node = nodes[relative];
+		node = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + " ";
+		if (S_ISREG(st.st_mode)) {
+			// Root reads what the checker may not.
+			node += ReadFile(it->path());
+		} else if (S_ISLNK(st.st_mode)) {
+			node += fs::read_symlink(it->path()).string();
+		}
+	}
+	return nodes;
+}
+
+class CheckBFSDamage : public testing::TestWithParam<DamageCase> {};
+
+// As root, the check runs as nobody on a volume of nobody's, so that a file
+// can be unreadable to it and another user's; otherwise as whoever runs it.
+TEST_P(CheckBFSDamage, MendsTheVolumesOwnLeavesTheUsersAndSaysWhich)
+{
+	const DamageCase& damage = GetParam();
+	const bool asNobody = geteuid() == 0;
+	if (asNobody && !HaveProgram("setpriv"))
+		GTEST_SKIP() << "needs setpriv to check as nobody";
+	if (damage.needsRoot && !asNobody)
+		GTEST_SKIP() << "giving a file to another user needs root";
+	int hold = -1;
+	const uid_t stranger = damage.needsRoot ? tvk::UnusedUser(&hold) : 0;
+	if (damage.needsRoot) {
+		ASSERT_NE(stranger, 0u) << "no free user id";
+	}
+	Tree tree;
+	if (asNobody
+		&& RunProgram({"test", "-x", tree.root.string()}, RunOptions{"", {}, true}).status != 0)
+		GTEST_SKIP() << "nobody cannot reach " << tree.root;
+	tree.File("home/notes.txt", "the user's notes\n");
+	tree.File("home/letters/to-a-friend.txt", std::string(3000, 'l'));
+	damage.damage(tree, stranger);
+	if (asNobody)
+		tree.GiveTo(kNobody);
+	const std::map<std::string, std::string> before = UsersNodes(tree.root);
+
+	RunOptions options;
+	options.asNobody = asNobody;
+	Result result = RunProgram({kCheckBFS.string(), tree.root.string()}, options);
+	if (hold >= 0)
+		close(hold);
+
+	EXPECT_EQ(result.status, damage.status) << Describe(result);
+	auto expected = [&](const std::vector<std::string>& findings) {
+		std::vector<std::string> lines;
+		for (std::string line : findings) {
+			const size_t at = line.find("STRANGER");
+			if (at != std::string::npos)
+				line.replace(at, 8, std::to_string(stranger));
+			lines.push_back(tree.root.string() + line);
+		}
+		return lines;
+	};
+	EXPECT_EQ(Section(result.out, "corrected:"), expected(damage.corrected)) << result.out;
+	EXPECT_EQ(Section(result.out, "left as they are:"), expected(damage.left)) << result.out;
+	EXPECT_EQ(Lines(result.out).back(),
+		Verdict(tree.root.string(), damage.corrected.size(), damage.left.size()));
+	EXPECT_EQ(UsersNodes(tree.root), before) << "CheckBFS changed a file of the user's";
+
+	// What was mended stays mended: a second check finds only what was left.
+	Result again = RunProgram({kCheckBFS.string(), tree.root.string()}, options);
+	EXPECT_EQ(Section(again.out, "corrected:"), std::vector<std::string>{}) << again.out;
+	EXPECT_EQ(Section(again.out, "left as they are:"), expected(damage.left)) << again.out;
+	EXPECT_EQ(again.status, damage.left.empty() ? 0 : 1) << Describe(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckBFSDamage, testing::ValuesIn(kDamageCases),
+	[](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+// The host's file system under the volume: its room and inodes, and the
+// errors the kernel counted, or "unknown" where they cannot be read.
+std::vector<std::string> HostLines(const std::string& report, const std::string& root)
+{
+	return Section(report, "the host's file system holding " + root + ":");
+}
+
+// Runs `command` as root in a mount namespace of its own, where a test may
+// mount what it likes without the host seeing it.
+Result InPrivateMounts(const std::string& command, const std::vector<std::string>& args)
+{
+	std::vector<std::string> argv = {
+		"unshare", "--mount", "--propagation", "private", "sh", "-c", command, "sh"};
+	argv.insert(argv.end(), args.begin(), args.end());
+	return RunProgram(argv);
+}
+
+bool CanMakePrivateMounts()
+{
+	return geteuid() == 0 && HaveProgram("unshare")
+		&& InPrivateMounts("mount -t tmpfs none /mnt", {}).status == 0;
+}
+
+TEST(CheckBFS, TellsTheHostFileSystemsRoomAndTheErrorsItsKernelCounted)
+{
+	Tree tree;
+	Result result = CheckTree(tree);
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	std::vector<std::string> host = HostLines(result.out, tree.root.string());
+	ASSERT_GE(host.size(), 4u) << result.out;
+	struct stat st;
+	ASSERT_EQ(stat(tree.root.c_str(), &st), 0);
+	const std::string device =
+		std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+	EXPECT_EQ(host[0].rfind("file system: ", 0), 0u) << host[0];
+	EXPECT_NE(host[0].find("(device " + device + ")"), std::string::npos) << host[0];
+	EXPECT_EQ(host[1].rfind("free space: ", 0), 0u) << host[1];
+	EXPECT_EQ(host[2].rfind("free inodes: ", 0), 0u) << host[2];
+	// Where the kernel keeps ext4's counters, they are what it says.
+	char link[4096];
+	const ssize_t length = readlink(("/sys/dev/block/" + device).c_str(), link, sizeof link - 1);
+	std::string counters;
+	if (length > 0) {
+		const std::string name = std::string(link, size_t(length));
+		counters = "/sys/fs/ext4/" + name.substr(name.rfind('/') + 1) + "/errors_count";
+	}
+	if (!counters.empty() && fs::exists(counters)) {
+		std::string count = ReadFile(counters);
+		count.erase(count.find_last_not_of('\n') + 1);
+		EXPECT_EQ(host[3], "errors the kernel counted on it: " + count);
+	} else {
+		const std::string errors = "errors the kernel counted on it: ";
+		EXPECT_EQ(host[3].rfind(errors, 0), 0u) << host[3];
+		EXPECT_TRUE(
+			host[3].rfind(errors + "unknown (", 0) == 0 || host[3].rfind(errors + "none, ", 0) == 0)
+			<< host[3];
+	}
+}
+
+// On a tmpfs of a known size, in a namespace of the test's own.
+TEST(CheckBFS, TellsTheRoomAndInodesOfASmallFileSystem)
+{
+	if (!CanMakePrivateMounts())
+		GTEST_SKIP() << "needs root and a mount namespace";
+	Result result = InPrivateMounts(
+		"mount -t tmpfs -o size=1m,nr_inodes=64 small /mnt && mkdir -p /mnt/beos/bin /mnt/home "
+		"&& : >/mnt/beos/bin/CheckBFS && : >/mnt/beos/bin/bootman && chmod 755 /mnt/beos/bin/* "
+		"/mnt && exec \"$1\" /mnt",
+		{kCheckBFS.string()});
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	std::vector<std::string> host = HostLines(result.out, "/mnt");
+	ASSERT_EQ(host.size(), 4u) << result.out;
+	EXPECT_EQ(host[0].rfind("file system: tmpfs (device 0:", 0), 0u) << host[0];
+	EXPECT_EQ(host[1].rfind("free space: ", 0), 0u) << host[1];
+	EXPECT_NE(host[1].find(" of 1.0 MB (1048576 bytes)"), std::string::npos) << host[1];
+	// The root and the five nodes of the layout take six of the 64.
+	EXPECT_EQ(host[2], "free inodes: 58 of 64");
+	EXPECT_EQ(host[3], "errors the kernel counted on it: none, tmpfs keeps no count");
+}
+
+// Counters that cannot be read are unknown, never guessed: here ext4's
+// folder of them is hidden under an empty tmpfs.
+TEST(CheckBFS, SaysUnknownForCountersItCannotRead)
+{
+	if (!CanMakePrivateMounts())
+		GTEST_SKIP() << "needs root and a mount namespace";
+	Tree tree;
+	Result plain = CheckTree(tree);
+	const std::vector<std::string> host = HostLines(plain.out, tree.root.string());
+	ASSERT_GE(host.size(), 4u) << plain.out;
+	if (host[3].find(": unknown") != std::string::npos
+		|| host[3].find(": none") != std::string::npos)
+		GTEST_SKIP() << "the test's folder is not on ext4: " << host[0];
+	Result result = InPrivateMounts("mount -t tmpfs hidden /sys/fs/ext4 && exec \"$1\" \"$2\"",
+		{kCheckBFS.string(), tree.root.string()});
+	EXPECT_EQ(result.status, 0) << Describe(result);
+	std::vector<std::string> hidden = HostLines(result.out, tree.root.string());
+	ASSERT_GE(hidden.size(), 4u) << result.out;
+	EXPECT_EQ(hidden[3].rfind("errors the kernel counted on it: unknown (cannot read "
+							  "/sys/fs/ext4/",
+				  0),
+		0u)
+		<< hidden[3];
+	EXPECT_NE(hidden[3].find("errors_count: No such file or directory)"), std::string::npos)
+		<< hidden[3];
 }
 
 // --- make-volume ------------------------------------------------------------

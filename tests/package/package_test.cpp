@@ -5,6 +5,7 @@
 // Also what Debian's own tools say of it.
 
 #include "support/InstalledFiles.h"
+#include "support/Notifications.h"
 #include "support/Program.h"
 #include "support/Session.h"
 
@@ -206,6 +207,44 @@ TEST_F(Package, UnpackedTolvanekRunsAWholeSession)
 	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
 }
 
+// The unpacked command tells each report by a notification of the desktop's
+// and opens it on its action, and `tolvanek --report` opens the last one.
+TEST_F(Package, UnpackedTolvanekTellsWhereTheReportIsAndOpensIt)
+{
+	PrivateSessionBus bus(Temp() / "bus");
+	ASSERT_FALSE(bus.Address().empty()) << "no session bus could be started";
+	const fs::path log = Temp() / "notifications.log", opened = Temp() / "opened";
+	auto service = StartNotificationService(bus, log, "default");
+	ASSERT_EQ(service->Stdout(), "ready\n") << service->Stderr();
+	const fs::path dataHome = Temp() / "data", bin = FakeOpener(Temp() / "bin", opened);
+	const fs::path report = dataHome / "tolvanek" / "volume" / "home" / "TVK_Report.txt";
+	const fs::path tolvanek = Root() / "usr" / "bin" / "tolvanek";
+	const std::map<std::string, std::string> env = {{"XDG_DATA_HOME", dataHome.string()},
+		{"HOME", (Temp() / "home").string()}, {"PATH", WithOpener(bin)}};
+	fs::create_directories(Temp() / "none");
+	Process none({tolvanek.string(), "--report"}, env, Temp() / "none");
+	EXPECT_EQ(none.Wait(), 1);
+	EXPECT_EQ(none.Stderr(),
+		"tolvanek: there is no report yet: CheckBFS writes it to " + report.string() + "\n");
+
+	fs::create_directories(Temp() / "work");
+	Session session(tolvanek, Temp() / "work", dataHome.string(), Temp() / "home",
+		{{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}, {"PATH", WithOpener(bin)}});
+	session.Start();
+	session.RunCheckBFS();
+	ASSERT_TRUE(Eventually([&] { return Notifications(log).size() == 1; })) << ReadFile(log);
+	EXPECT_EQ(Notifications(log)[0]["body"], "The report is in " + report.string());
+	ASSERT_TRUE(Eventually([&] { return fs::exists(opened); })) << "the report was not opened";
+	EXPECT_EQ(ReadFile(opened), "1\n" + report.string() + "\n");
+	EXPECT_EQ(session.Close(), 0) << session.Proc().Stderr();
+
+	fs::remove(opened);
+	fs::create_directories(Temp() / "last");
+	Process last({tolvanek.string(), "--report"}, env, Temp() / "last");
+	EXPECT_EQ(last.Wait(), 0) << last.Stderr();
+	EXPECT_EQ(ReadFile(opened), "1\n" + report.string() + "\n");
+}
+
 // The installed kit starts its own translator only: one that KIT_TRANSLATOR
 // names (an environment sudo -E passes on, say) would run before any
 // sandbox, as the caller, at the application's start. The planted program
@@ -274,7 +313,8 @@ TEST_F(Package, CommandsTellTheProjectsVersionAndUsage)
 		{"tolvanek", "--version", "tolvanek " + kVersion + "\n"},
 		{"kit-remote", "--version", "kit-remote " + kVersion + "\n"},
 		{"kit-listres", "--version", "kit-listres " + kVersion + "\n"},
-		{"tolvanek", "--help", "usage: tolvanek [--help | --version | --forget [--yes]]\n"},
+		{"tolvanek", "--help",
+			"usage: tolvanek [--help | --version | --report | --forget [--yes]]\n"},
 		{"kit-remote", "--help", "usage: kit-remote "},
 		{"kit-listres", "--help", "usage: kit-listres FILE\n"},
 	};

@@ -29,6 +29,7 @@ inline std::vector<InstalledFile> InstalledFiles(const std::string& privateDir)
 		{privateDir + "/kit-translator", true},
 		{privateDir + "/launchcheckbfs", true},
 		{privateDir + "/boot-volume", true},
+		{privateDir + "/report-watch", true},
 		{privateDir + "/beos/bin/CheckBFS", true},
 		{privateDir + "/beos/bin/bootman", true},
 		{"share/tolvanek/logo.bmp", false},

@@ -76,6 +76,22 @@ ViewNode LauncherTree(int focus = -1)
 		});
 }
 
+// An alert: its text, and two buttons of which the last is the default.
+ViewNode AlertTree(bool defaultFocused)
+{
+	ViewNode tree = View(ViewRole::kWindow, "", BRect(0, 0, 309, 119),
+		{
+			View(ViewRole::kView, "", BRect(0, 0, 309, 119),
+				{
+					AlertMessage("This will do a check-up", BRect(55, 10, 299, 69)),
+					Button("Later", BRect(130, 80, 209, 109)),
+					Button("Ok check it", BRect(219, 80, 299, 109), defaultFocused),
+				}),
+		});
+	tree.children[0].children[2].Set(kViewDefault, true);
+	return tree;
+}
+
 WindowInfo Window(int32 id, const char* title, bool active, bool modal = false)
 {
 	WindowInfo window;
@@ -239,6 +255,48 @@ TEST(AccessibleObjects, RolesAndStatesAreWhatTheWindowsShow)
 	EXPECT_EQ(RoleOf(Find(snapshot, "/org/a11y/atspi/accessible/3/0/2/0")), kRoleLabel);
 }
 
+// A menu field reads as a combo box showing its choice, and its open menu
+// as a menu of items, the chosen one checked, each one to click.
+TEST(AccessibleObjects, AMenuFieldAndItsOpenMenuAreAComboBoxAndAMenu)
+{
+	ViewNode field = View(ViewRole::kComboBox, "Boot from:", BRect(20, 20, 260, 40));
+	field.hasText = true;
+	field.text = "hda2 Linux";
+	field.Set(kViewExpandable | kViewExpanded, true);
+	field.actions.push_back({"click", "Opens the menu", 1});
+	const ViewNode fieldTree = View(ViewRole::kWindow, "", BRect(0, 0, 299, 179),
+		{View(ViewRole::kView, "", BRect(0, 0, 299, 179), {field})});
+	ViewNode menu = View(ViewRole::kMenu, "partitions", BRect(0, 0, 101, 46));
+	for (const char* label : {"hda1 BeOS", "hda2 Linux"}) {
+		ViewNode item = View(ViewRole::kMenuItem, label, BRect(1, 1, 100, 15));
+		item.Set(kViewCheckable | kViewSelectable, true);
+		item.actions.push_back({"click", "Chooses the item", 1});
+		menu.children.push_back(item);
+	}
+	menu.children[1].Set(kViewChecked | kViewSelected, true);
+	const ViewNode menuTree = View(ViewRole::kWindow, "", BRect(0, 0, 101, 46), {menu});
+	const Snapshot snapshot =
+		Shot({{Window(1, "Menus", true), fieldTree}, {Window(2, "partitions", false), menuTree}});
+	auto has = [](const Object& o, uint32 state) { return (StatesOf(o) >> state) & 1; };
+
+	const Object combo = Find(snapshot, "/org/a11y/atspi/accessible/1/0/0");
+	EXPECT_EQ(RoleOf(combo), kRoleComboBox);
+	EXPECT_EQ(NameOf(combo, "menu-demo"), "Boot from:");
+	EXPECT_EQ(InterfacesOf(combo), kAccessible | kComponent | kText | kAction);
+	EXPECT_TRUE(has(combo, kStateExpandable) && has(combo, kStateExpanded));
+
+	const Object menuObject = Find(snapshot, "/org/a11y/atspi/accessible/2/0");
+	EXPECT_EQ(RoleOf(menuObject), kRoleMenu);
+	EXPECT_TRUE(InterfacesOf(menuObject) & kSelection);
+	const Object chosen = Find(snapshot, "/org/a11y/atspi/accessible/2/0/1");
+	EXPECT_EQ(RoleOf(chosen), kRoleMenuItem);
+	EXPECT_EQ(NameOf(chosen, "menu-demo"), "hda2 Linux");
+	EXPECT_TRUE(has(chosen, kStateChecked) && has(chosen, kStateCheckable));
+	EXPECT_TRUE(has(chosen, kStateSelected));
+	EXPECT_EQ(InterfacesOf(chosen), kAccessible | kComponent | kAction);
+	EXPECT_FALSE(has(Find(snapshot, "/org/a11y/atspi/accessible/2/0/0"), kStateChecked));
+}
+
 // Each relation is told from both of its ends, and only where the view tree
 // says it: a box around nothing but a string view, an alert and its text.
 TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
@@ -260,6 +318,9 @@ TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
 			Button("Go", BRect(150, 75, 200, 95)),
 		}));
 	content.push_back(Label("Beside", BRect(75, 36, 245, 63)));
+	// The caption the view tree says describes CheckBFS; BootMan it ties to
+	// nothing, and nothing is guessed for it.
+	content[0].describedBy = {0, 2, 0};
 	// A text view in a window that is no alert describes nothing.
 	const ViewNode plainTree = View(ViewRole::kWindow, "", BRect(0, 0, 100, 100),
 		{
@@ -287,11 +348,12 @@ TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
 		{"the alert's text", "/5/0/0", {"17 /5"}},
 		{"the alert's button", "/5/0/1", {}},
 		{"a box around a label", "/3/0/2", {"2 /3/0/2/0"}},
-		{"the label in the box", "/3/0/2/0", {"1 /3/0/2"}},
+		{"the label in the box", "/3/0/2/0", {"1 /3/0/2", "17 /3/0/0"}},
 		{"a box around a label and a button", "/3/0/3", {}},
 		{"the label beside the button in it", "/3/0/3/0", {}},
 		{"a label beside a button, in no box", "/3/0/4", {}},
-		{"a button beside a boxed label", "/3/0/0", {}},
+		{"a button its boxed caption describes", "/3/0/0", {"18 /3/0/2/0"}},
+		{"a button the view tree ties to nothing", "/3/0/1", {}},
 		{"a window that is no alert", "/3", {}},
 		{"a text view in a window that is no alert", "/6/0", {}},
 		{"the application", "/root", {}},
@@ -299,6 +361,10 @@ TEST(AccessibleObjects, RelationsAreToldFromBothEnds)
 	};
 	for (const auto& c : kCases)
 		EXPECT_EQ(said(c.path), c.relations) << c.what;
+	// What a reader speaks after the button's name.
+	EXPECT_EQ(DescriptionOf(Find(snapshot, kPathPrefix + std::string("/3/0/0"))),
+		"Check Boot File System for errors");
+	EXPECT_EQ(DescriptionOf(Find(snapshot, kPathPrefix + std::string("/3/0/1"))), "");
 }
 
 // A disabled control is neither enabled nor sensitive, as its greyed label shows.
@@ -333,6 +399,19 @@ TEST(AccessibleObjects, EachChangeIsToldOnce)
 			{"Object:ChildrenChanged:add 0 /root /3", "Window:Create 0 /3",
 				"Object:StateChanged:active 1 /3", "Window:Activate 0 /3",
 				"Object:StateChanged:focused 1 /3/0/0"}},
+		{"an alert comes with the focus on its default button", Shot({}),
+			Shot({{Window(5, "A", true, true), AlertTree(true)}}),
+			{"Object:ChildrenChanged:add 0 /root /5", "Window:Create 0 /5",
+				"Object:StateChanged:active 1 /5", "Window:Activate 0 /5",
+				"Object:StateChanged:focused 1 /5/0/2"}},
+		{"an alert comes with no focus: no button is said to have it", Shot({}),
+			Shot({{Window(5, "A", true, true), AlertTree(false)}}),
+			{"Object:ChildrenChanged:add 0 /root /5", "Window:Create 0 /5",
+				"Object:StateChanged:active 1 /5", "Window:Activate 0 /5"}},
+		{"a window that is no alert comes with no focus", Shot({}),
+			Shot({{Window(5, "A", true), AlertTree(false)}}),
+			{"Object:ChildrenChanged:add 0 /root /5", "Window:Create 0 /5",
+				"Object:StateChanged:active 1 /5", "Window:Activate 0 /5"}},
 		{"a window goes",
 			Shot({{Window(4, "A", false), ViewNode()}, {Window(3, "L", false), LauncherTree()}}),
 			Shot({{Window(3, "L", false), LauncherTree()}}),

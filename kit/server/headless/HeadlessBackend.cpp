@@ -73,17 +73,27 @@ public:
 		(void)written;
 	}
 
-	void CreateWindow(int32, const WindowSpec&) override {}
+	void CreateWindow(int32 id, const WindowSpec& spec) override
+	{
+		if (spec.policy.popup)
+			fMenus.push_back(id);
+	}
 
 	void DestroyWindow(int32 id) override
 	{
+		fMenus.erase(std::remove(fMenus.begin(), fMenus.end(), id), fMenus.end());
 		Forget(id);
 		if (fFocused == id)
 			fFocused = 0;
 		Refocus();
 	}
 
-	void ShowWindow(int32 id) override { FocusLast(id); }
+	// A menu shows above the window it opens from, which keeps the focus.
+	void ShowWindow(int32 id) override
+	{
+		if (std::find(fMenus.begin(), fMenus.end(), id) == fMenus.end())
+			FocusLast(id);
+	}
 
 	void HideWindow(int32 id) override
 	{
@@ -167,6 +177,7 @@ private:
 	BackendHost* fHost = nullptr;
 	float fScale = 1;
 	std::vector<int32> fShown; // focus order, the focused window last
+	std::vector<int32> fMenus; // menu windows: never focused
 	int32 fFocused = 0;
 
 	std::unique_ptr<SharedFocus> fFocus;

@@ -168,6 +168,21 @@ public:
 		return kit::ComposeScreen(fScreen, fScale, scene, false);
 	}
 
+	// SDL speaks for the desktop's clipboard (X11's selection or Wayland's).
+	void OwnClipboard(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+	void RequestClipboard(ClipboardReply reply) override
+	{
+		char* text = SDL_HasClipboardText() ? SDL_GetClipboardText() : nullptr;
+		if (text == nullptr || text[0] == '\0') {
+			SDL_free(text);
+			reply(ClipboardAnswer::kNone, {});
+			return;
+		}
+		std::string copy(text);
+		SDL_free(text);
+		reply(ClipboardAnswer::kText, std::move(copy));
+	}
+
 private:
 	struct Window {
 		SDL_Window* window = nullptr;
@@ -333,6 +348,13 @@ void SdlBackend::CreateWindow(int32 id, const WindowSpec& spec)
 	// SDL cannot say what a dialog is nor whose it is; on top is the nearest.
 	if (policy.level == WindowLevel::kModal)
 		flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+	// A menu: a borderless window above the others (on X11 SDL makes it an
+	// override-redirect pop-up menu). SDL has no grab a menu needs: a press
+	// on another program's window does not reach it.
+	if (policy.popup) {
+		flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_POPUP_MENU
+			| SDL_WINDOW_SKIP_TASKBAR;
+	}
 	SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), r.x, r.y, r.width, r.height, flags);
 	if (window == nullptr) {
 		Complain("creating a window");
@@ -500,6 +522,25 @@ void SdlBackend::Handle(const SDL_Event& event)
 			input.where =
 				BPoint(PixelToUnit(event.motion.x, fScale), PixelToUnit(event.motion.y, fScale));
 			input.buttons = Buttons(event.motion.state);
+			input.modifiers = Modifiers(SDL_GetModState());
+			Send(id, input);
+			break;
+		}
+		case SDL_MOUSEWHEEL:
+		{
+			const int32 id = IdOf(event.wheel.windowID);
+			if (id == 0)
+				break;
+			// SDL counts up and right positive; the kit, as BeOS, down.
+			const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+			int x = 0, y = 0;
+			const Uint32 state = SDL_GetMouseState(&x, &y);
+			InputEvent input;
+			input.kind = InputEvent::kMouseWheel;
+			input.where = BPoint(PixelToUnit(x, fScale), PixelToUnit(y, fScale));
+			input.wheelX = flip * event.wheel.preciseX;
+			input.wheelY = -flip * event.wheel.preciseY;
+			input.buttons = Buttons(state);
 			input.modifiers = Modifiers(SDL_GetModState());
 			Send(id, input);
 			break;

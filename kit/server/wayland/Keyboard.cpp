@@ -2,6 +2,7 @@
 #include "server/wayland/Keyboard.h"
 
 #include "server/Keys.h"
+#include "server/XkbCompose.h"
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -74,6 +75,20 @@ void Keyboard::SetModifiers(uint32 depressed, uint32 latched, uint32 locked, uin
 	fModifiers[3] = group;
 	if (fState != nullptr)
 		xkb_state_update_mask(fState, depressed, latched, locked, 0, 0, group);
+}
+
+std::string Keyboard::Text(uint32 keysym) const
+{
+	return XkbCompose::Text(keysym);
+}
+
+uint32 Keyboard::Compose(uint32 keysym, std::string* composed)
+{
+	if (!Ready())
+		return keysym;
+	if (fCompose == nullptr)
+		fCompose = std::make_unique<XkbCompose>();
+	return fCompose->Feed(fContext, keysym, composed);
 }
 
 uint32 Keyboard::Keysym(uint32 key) const

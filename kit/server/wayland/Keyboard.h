@@ -10,11 +10,16 @@
 
 #include <SupportDefs.h>
 
+#include <memory>
+#include <string>
+
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
 
 namespace kit {
+
+class XkbCompose;
 namespace wayland {
 
 class Keyboard {
@@ -35,6 +40,11 @@ public:
 
 	// The keysym of an evdev key code in the current state; 0 without a keymap.
 	uint32 Keysym(uint32 key) const;
+	// The characters a keysym names where the kit's key table has none.
+	std::string Text(uint32 keysym) const;
+	// A pressed key's keysym through the compose table (dead keys): itself,
+	// or 0 while a sequence goes on, with `composed` filled when it ends.
+	uint32 Compose(uint32 keysym, std::string* composed);
 	bool Repeats(uint32 key) const;
 	// Shift, Lock, Control, Mod1 (Alt), Mod4 (Super) as X state bits.
 	uint32 XState() const;
@@ -54,6 +64,7 @@ private:
 	mutable xkb_state* fState = nullptr;
 	int32 fRate = 25;
 	int32 fDelay = 600;
+	std::unique_ptr<XkbCompose> fCompose;
 };
 
 } // namespace wayland

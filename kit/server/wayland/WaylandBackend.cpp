@@ -10,6 +10,7 @@
 #include "server/Compositor.h"
 #include "server/Keys.h"
 #include "server/Modules.h"
+#include "server/wayland/Clipboard.h"
 #include "server/wayland/Globals.h"
 #include "server/wayland/Keyboard.h"
 #include "server/wayland/Window.h"
@@ -147,6 +148,9 @@ public:
 		return kit::ComposeScreen(fScreen, fGlobals.scale, scene, true);
 	}
 
+	void OwnClipboard(const std::string& text) override { fClipboard.Own(text); }
+	void RequestClipboard(ClipboardReply reply) override { fClipboard.Request(std::move(reply)); }
+
 private:
 	wayland::Window* Find(int32 id);
 	wayland::Window* Find(wl_surface* surface);
@@ -190,8 +194,14 @@ private:
 		void* data, wl_pointer* pointer, uint32 time, wl_fixed_t x, wl_fixed_t y);
 	static void PointerButtonEvent(
 		void* data, wl_pointer* pointer, uint32 serial, uint32 time, uint32 button, uint32 state);
-	// The kit has no wheel messages yet.
-	static void PointerAxis(void*, wl_pointer*, uint32, uint32, wl_fixed_t) {}
+	static void PointerAxis(
+		void* data, wl_pointer* pointer, uint32 time, uint32 axis, wl_fixed_t value);
+	static void PointerFrame(void* data, wl_pointer* pointer);
+	static void PointerAxisSource(void*, wl_pointer*, uint32) {}
+	static void PointerAxisStop(void*, wl_pointer*, uint32, uint32) {}
+	static void PointerAxisDiscrete(void*, wl_pointer*, uint32, int32) {}
+	static void PointerAxisValue120(void* data, wl_pointer* pointer, uint32 axis, int32 value);
+	void SendWheel();
 
 	static void KeyboardKeymap(
 		void* data, wl_keyboard* keyboard, uint32 format, int32 fd, uint32 size);
@@ -230,11 +240,19 @@ private:
 	double fPointerX = 0; // surface coordinates
 	double fPointerY = 0;
 	uint32 fButtons = 0; // pressed on the content, so reported to it
+	// The wheel's motion in the current pointer frame, in notches: from
+	// axis_value120 where the seat has it, else from axis (ten surface
+	// units a notch, as compositors scale a wheel's click).
+	float fWheelX = 0;
+	float fWheelY = 0;
+	bool fWheel120 = false;
 	ClickCounter fClicks;
 
 	wl_keyboard* fKeyboard = nullptr;
 	wayland::Keyboard fKeys;
+	wayland::Clipboard fClipboard;
 	int32 fKeyWindow = 0;
+	uint32 fInputSerial = 0; // of the latest press or key, for a menu's grab
 	uint32 fRepeatKey = 0;
 	bool fRepeating = false;
 };
@@ -259,6 +277,7 @@ bool WaylandBackend::Open(BackendHost* host, float scale, std::string* error)
 		Close();
 		return false;
 	}
+	fClipboard.Start(fDisplay, fGlobals.seat);
 	if (fGlobals.compositor == nullptr || fGlobals.shm == nullptr || fGlobals.wmBase == nullptr) {
 		*error = "the Wayland compositor offers no wl_compositor 4, wl_shm or xdg_wm_base:"
 				 " the kit cannot show windows on it";
@@ -309,6 +328,7 @@ void WaylandBackend::Close()
 	if (fDisplay == nullptr)
 		return;
 	fWindows.clear();
+	fClipboard.Close();
 	if (fCursorSurface != nullptr)
 		wl_surface_destroy(fCursorSurface);
 	if (fCursorTheme != nullptr)
@@ -467,6 +487,11 @@ void WaylandBackend::ShowWindow(int32 id)
 	// xdg_toplevel.set_parent in place of the modal stacking: the compositor
 	// keeps a dialog over the window it belongs to.
 	wayland::Window* parent = window->Parent() != id ? Find(window->Parent()) : nullptr;
+	if (window->Policy().popup && parent != nullptr && parent->Mapped()) {
+		window->ShowPopup(*parent,
+			window->RecordedFrame().LeftTop() - parent->RecordedFrame().LeftTop(), fInputSerial);
+		return;
+	}
 	window->Show(parent != nullptr ? parent->Toplevel() : nullptr);
 }
 
@@ -485,8 +510,10 @@ void WaylandBackend::SetTitle(int32 id, const std::string& title)
 // Where the window is stays the compositor's to say; its size is kept.
 void WaylandBackend::SetFrame(int32 id, BRect frame)
 {
-	if (wayland::Window* window = Find(id))
+	if (wayland::Window* window = Find(id)) {
+		window->SetRecordedFrame(frame);
 		window->SetSize(frame.Width(), frame.Height());
+	}
 }
 
 void WaylandBackend::UserResize(int32 id, float width, float height)
@@ -553,10 +580,12 @@ void WaylandBackend::Global(
 			wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 2));
 	} else if (which == wl_seat_interface.name && g.seat == nullptr) {
 		g.seat = static_cast<wl_seat*>(
-			wl_registry_bind(registry, name, &wl_seat_interface, std::min<uint32>(version, 4)));
+			wl_registry_bind(registry, name, &wl_seat_interface, std::min<uint32>(version, 8)));
 		static const wl_seat_listener listener = {
 			&WaylandBackend::SeatCapabilities, &WaylandBackend::SeatName};
 		wl_seat_add_listener(g.seat, &listener, self);
+	} else if (which == wl_data_device_manager_interface.name) {
+		self->fClipboard.Bind(registry, name, version);
 	} else if (which == wl_output_interface.name && self->fOutput == nullptr && version >= 2) {
 		self->fOutput =
 			static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
@@ -600,8 +629,10 @@ void WaylandBackend::SeatCapabilities(void* data, wl_seat* seat, uint32 capabili
 	if (pointer && self->fPointer == nullptr) {
 		static const wl_pointer_listener listener = {&WaylandBackend::PointerEnter,
 			&WaylandBackend::PointerLeave, &WaylandBackend::PointerMotion,
-			&WaylandBackend::PointerButtonEvent, &WaylandBackend::PointerAxis, nullptr, nullptr,
-			nullptr, nullptr, nullptr};
+			&WaylandBackend::PointerButtonEvent, &WaylandBackend::PointerAxis,
+			&WaylandBackend::PointerFrame, &WaylandBackend::PointerAxisSource,
+			&WaylandBackend::PointerAxisStop, &WaylandBackend::PointerAxisDiscrete,
+			&WaylandBackend::PointerAxisValue120};
 		self->fPointer = wl_seat_get_pointer(seat);
 		wl_pointer_add_listener(self->fPointer, &listener, self);
 	} else if (!pointer && self->fPointer != nullptr) {
@@ -724,6 +755,56 @@ void WaylandBackend::SetBusyCursor(int32 id, bool busy)
 		ShowCursorFor(*window, PointerHit(*window));
 }
 
+void WaylandBackend::PointerAxis(
+	void* data, wl_pointer* pointer, uint32, uint32 axis, wl_fixed_t value)
+{
+	WaylandBackend* self = static_cast<WaylandBackend*>(data);
+	if (self->fWheel120)
+		return;
+	const float notches = float(wl_fixed_to_double(value) / 10);
+	(axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL ? self->fWheelX : self->fWheelY) += notches;
+	// Before version 5 no frame event closes the group.
+	if (wl_pointer_get_version(pointer) < WL_POINTER_FRAME_SINCE_VERSION)
+		self->SendWheel();
+}
+
+void WaylandBackend::PointerAxisValue120(void* data, wl_pointer*, uint32 axis, int32 value)
+{
+	WaylandBackend* self = static_cast<WaylandBackend*>(data);
+	if (!self->fWheel120) {
+		// From now on the seat says notches itself; what axis gave this
+		// frame is the same motion again.
+		self->fWheel120 = true;
+		self->fWheelX = 0;
+		self->fWheelY = 0;
+	}
+	(axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL ? self->fWheelX : self->fWheelY) += value / 120.0f;
+}
+
+void WaylandBackend::PointerFrame(void* data, wl_pointer*)
+{
+	static_cast<WaylandBackend*>(data)->SendWheel();
+}
+
+void WaylandBackend::SendWheel()
+{
+	const float dx = fWheelX;
+	const float dy = fWheelY;
+	fWheelX = 0;
+	fWheelY = 0;
+	wayland::Window* window = Find(fPointerWindow);
+	if (window == nullptr || (dx == 0 && dy == 0))
+		return;
+	InputEvent input;
+	input.kind = InputEvent::kMouseWheel;
+	input.where = window->ContentUnits(fPointerX, fPointerY);
+	input.wheelX = dx;
+	input.wheelY = dy;
+	input.buttons = fButtons;
+	input.modifiers = keys::ModifiersFor(fKeys.XState());
+	Send(window->Id(), input);
+}
+
 void WaylandBackend::PointerMoved()
 {
 	wayland::Window* window = Find(fPointerWindow);
@@ -744,6 +825,11 @@ void WaylandBackend::PointerMoved()
 
 void WaylandBackend::PointerButton(uint32 serial, uint32 time, uint32 button, bool pressed)
 {
+	if (pressed) {
+		fClipboard.NoteInput(serial);
+		// A compositor grants a pop-up's grab for the press that opened it.
+		fInputSerial = serial;
+	}
 	wayland::Window* window = Find(fPointerWindow);
 	const uint32 bit = ButtonOf(button);
 	if (window == nullptr || bit == 0)
@@ -824,9 +910,15 @@ void WaylandBackend::KeyboardLeave(void* data, wl_keyboard*, uint32, wl_surface*
 	self->ArmRepeat(false);
 }
 
-void WaylandBackend::KeyboardKey(void* data, wl_keyboard*, uint32, uint32, uint32 key, uint32 state)
+void WaylandBackend::KeyboardKey(
+	void* data, wl_keyboard*, uint32 serial, uint32, uint32 key, uint32 state)
 {
-	static_cast<WaylandBackend*>(data)->Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+	WaylandBackend* self = static_cast<WaylandBackend*>(data);
+	if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
+		self->fClipboard.NoteInput(serial);
+		self->fInputSerial = serial;
+	}
+	self->Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
 }
 
 void WaylandBackend::KeyboardModifiers(
@@ -853,8 +945,14 @@ void WaylandBackend::Key(uint32 key, bool pressed)
 
 void WaylandBackend::SendKey(uint32 key, bool pressed)
 {
-	const uint32 keysym = fKeys.Keysym(key);
-	const std::string bytes = keys::BytesFor(keysym);
+	uint32 keysym = fKeys.Keysym(key);
+	// A dead key types nothing; the key after it types what the two make.
+	std::string composed;
+	if (pressed && fKeyWindow != 0)
+		keysym = fKeys.Compose(keysym, &composed);
+	std::string bytes = !composed.empty() ? composed : keys::BytesFor(keysym);
+	if (bytes.empty() && keysym != 0)
+		bytes = fKeys.Text(keysym);
 	if (fKeyWindow == 0 || bytes.empty())
 		return;
 	InputEvent input;

@@ -133,6 +133,7 @@ void Window::Show(xdg_toplevel* parent)
 
 void Window::Hide()
 {
+	HidePopup();
 	if (fToplevel == nullptr)
 		return;
 	if (fFrameCallback != nullptr)
@@ -176,7 +177,7 @@ void Window::SetSize(float width, float height)
 	fHeight = std::max(0.0f, height);
 	fLookChanged = true;
 	SetLimits();
-	if (fToplevel != nullptr)
+	if (Mapped())
 		wl_surface_commit(fSurface);
 	Draw();
 }
@@ -384,7 +385,7 @@ void Window::Draw()
 	// Until the window's thread has drawn its first frame there is nothing
 	// to show: a buffer before it would only flash the unpainted colour, and
 	// hold a second buffer's memory once the frame comes.
-	if (!fConfigured || fToplevel == nullptr || fFrame == nullptr)
+	if (!fConfigured || !Mapped() || fFrame == nullptr)
 		return;
 	if (fFrameCallback != nullptr) {
 		fDirty = true;

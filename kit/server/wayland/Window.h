@@ -19,6 +19,7 @@ struct wl_callback;
 struct wl_surface;
 struct xdg_surface;
 struct xdg_toplevel;
+struct xdg_popup;
 struct zxdg_toplevel_decoration_v1;
 struct wp_viewport;
 struct wp_fractional_scale_v1;
@@ -41,10 +42,19 @@ public:
 	xdg_toplevel* Toplevel() const { return fToplevel; }
 	const WindowPolicy& Policy() const { return fSpec.policy; }
 	int32 Parent() const { return fSpec.parent; }
+	// Where the program put it: a Wayland window is placed by the
+	// compositor, but a pop-up opens where its parent's records say.
+	BRect RecordedFrame() const { return fSpec.frame; }
+	void SetRecordedFrame(BRect frame) { fSpec.frame = frame; }
 
 	// Gives the surface its role; `parent` is the toplevel of the window a
 	// dialog belongs to, or null.
 	void Show(xdg_toplevel* parent);
+	// A menu's window: an xdg_popup of its parent's surface, at `offset`
+	// (units) from the parent's content, holding the seat's grab from the
+	// input event `serial` (Popup.cpp).
+	void ShowPopup(const Window& parent, BPoint offset, uint32 serial);
+	bool Mapped() const { return fToplevel != nullptr || fPopup != nullptr; }
 	void Hide();
 	void SetTitle(const std::string& title);
 	// The content's size in units, as BRect::Width() and Height().
@@ -67,6 +77,10 @@ private:
 	static void CloseAsked(void* data, xdg_toplevel* toplevel);
 	static void DecorationConfigured(
 		void* data, zxdg_toplevel_decoration_v1* decoration, uint32 mode);
+	static void PopupConfigured(
+		void* data, xdg_popup* popup, int32 x, int32 y, int32 width, int32 height);
+	static void PopupDone(void* data, xdg_popup* popup);
+	void HidePopup();
 	static void FrameDone(void* data, wl_callback* callback, uint32 time);
 	static void ScalePreferred(void* data, wp_fractional_scale_v1* fractional, uint32 scale);
 
@@ -87,6 +101,10 @@ private:
 	wl_surface* fSurface = nullptr;
 	xdg_surface* fXdgSurface = nullptr;
 	xdg_toplevel* fToplevel = nullptr;
+	xdg_popup* fPopup = nullptr;
+	BPoint fPopupOrigin; // a pop-up's parent's content on the screen, units
+	int32 fPopupAnchorX = 0; // ... in the parent's surface coordinates
+	int32 fPopupAnchorY = 0;
 	zxdg_toplevel_decoration_v1* fDecoration = nullptr;
 	wp_viewport* fViewport = nullptr; // null where no viewporter is offered
 	wp_fractional_scale_v1* fFractional = nullptr; // null where no fractional scale is

@@ -23,6 +23,7 @@ bool Atoms::Intern(xcb_connection_t* connection)
 		{"_NET_WM_WINDOW_TYPE", &netWmWindowType},
 		{"_NET_WM_WINDOW_TYPE_NORMAL", &netWmWindowTypeNormal},
 		{"_NET_WM_WINDOW_TYPE_DIALOG", &netWmWindowTypeDialog},
+		{"_NET_WM_WINDOW_TYPE_POPUP_MENU", &netWmWindowTypePopupMenu},
 		{"_NET_WM_STATE", &netWmState},
 		{"_NET_WM_STATE_MODAL", &netWmStateModal},
 		{"_NET_WM_STATE_ABOVE", &netWmStateAbove},

@@ -19,6 +19,7 @@ struct Atoms {
 	xcb_atom_t netWmWindowType = XCB_ATOM_NONE;
 	xcb_atom_t netWmWindowTypeNormal = XCB_ATOM_NONE;
 	xcb_atom_t netWmWindowTypeDialog = XCB_ATOM_NONE;
+	xcb_atom_t netWmWindowTypePopupMenu = XCB_ATOM_NONE;
 	xcb_atom_t netWmState = XCB_ATOM_NONE;
 	xcb_atom_t netWmStateModal = XCB_ATOM_NONE;
 	xcb_atom_t netWmStateAbove = XCB_ATOM_NONE;

@@ -40,6 +40,17 @@ uint32 ButtonOf(uint8 detail)
 	}
 }
 
+// The core protocol reports each notch of a wheel as a press and release of
+// buttons 4 to 7: up, down, left, right.
+bool WheelOf(uint8 detail, float* dx, float* dy)
+{
+	if (detail < 4 || detail > 7)
+		return false;
+	*dx = detail == 6 ? -1 : detail == 7 ? 1 : 0;
+	*dy = detail == 4 ? -1 : detail == 5 ? 1 : 0;
+	return true;
+}
+
 uint32 ButtonsIn(uint16 state)
 {
 	uint32 buttons = 0;
@@ -71,6 +82,20 @@ BPoint Input::Where(int16 x, int16 y) const
 
 void Input::Button(Window* window, const xcb_button_press_event_t* event, bool pressed)
 {
+	float dx = 0, dy = 0;
+	if (WheelOf(event->detail, &dx, &dy)) {
+		if (pressed && window != nullptr) {
+			InputEvent input;
+			input.kind = InputEvent::kMouseWheel;
+			input.where = Where(event->event_x, event->event_y);
+			input.wheelX = dx;
+			input.wheelY = dy;
+			input.buttons = fButtons;
+			input.modifiers = ModifiersIn(event->state);
+			Send(*window, input);
+		}
+		return;
+	}
 	const uint32 button = ButtonOf(event->detail);
 	if (button == 0)
 		return;
@@ -126,8 +151,14 @@ void Input::Key(Window* window, const xcb_key_press_event_t* event, bool pressed
 {
 	if (window == nullptr)
 		return;
-	const uint32 keysym = fKeymap.Keysym(event->detail, event->state);
-	const std::string bytes = keys::BytesFor(keysym);
+	uint32 keysym = fKeymap.Keysym(event->detail, event->state);
+	// A dead key types nothing; the key after it types what the two make.
+	std::string composed;
+	if (pressed)
+		keysym = fKeymap.Compose(keysym, &composed);
+	std::string bytes = !composed.empty() ? composed : keys::BytesFor(keysym);
+	if (bytes.empty() && keysym != 0)
+		bytes = fKeymap.Text(keysym);
 	if (bytes.empty())
 		return;
 	InputEvent input;

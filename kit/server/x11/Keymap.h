@@ -47,6 +47,16 @@ public:
 	// since); with the core mapping, with the modifiers and group of the
 	// key event's state. 0 for none.
 	uint32 Keysym(xcb_keycode_t key, uint16 state);
+	// Through XKB's keymap module (KeymapModule::Text, ::Compose); without
+	// it, nothing more and no sequences.
+	std::string Text(uint32 keysym) const
+	{
+		return UsesXkb() ? fModule->Text(keysym) : std::string();
+	}
+	uint32 Compose(uint32 keysym, std::string* composed)
+	{
+		return UsesXkb() ? fModule->Compose(keysym, composed) : keysym;
+	}
 
 	// Types with a keymap read already, in place of the one before; false,
 	// and nothing taken, when there is none or it has read nothing.

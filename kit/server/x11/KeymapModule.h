@@ -10,6 +10,8 @@
 
 #include <xcb/xcb.h>
 
+#include <string>
+
 namespace kit {
 namespace x11 {
 
@@ -30,6 +32,11 @@ public:
 		int32 baseGroup, int32 latchedGroup, int32 lockedGroup) = 0;
 	// The keysym the key types in the state now; 0 for none.
 	virtual uint32 Keysym(xcb_keycode_t key) const = 0;
+	// The characters a keysym names where the kit's key table has none.
+	virtual std::string Text(uint32 /*keysym*/) const { return std::string(); }
+	// A pressed key's keysym through the compose table (dead keys): itself,
+	// or 0 while a sequence goes on, with `composed` filled when it ends.
+	virtual uint32 Compose(uint32 keysym, std::string* /*composed*/) { return keysym; }
 };
 
 constexpr const char* kKeymapModuleFile = "libkit-x11-keymap.so";

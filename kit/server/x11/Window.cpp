@@ -93,16 +93,21 @@ void Window::Realise(xcb_window_t transientFor)
 	// White until the program names its backdrop; the content stays where
 	// it is while the window grows, so a resize shows no black. The
 	// screen's visual takes 0x00RRGGBB words as they are (see Open).
+	// A menu's window is placed by the program alone: no window manager
+	// frames, moves or focuses it.
 	const uint32 values[] = {
 		fBackdrop == kUnnamedBackdrop ? screen->white_pixel : fBackdrop & 0xffffff,
 		XCB_GRAVITY_NORTH_WEST,
+		fPolicy.popup ? 1u : 0u,
 		XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE
 			| XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS
 			| XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
 	};
 	xcb_create_window(fGlobals.connection, XCB_COPY_FROM_PARENT, window, screen->root, int16(r.x),
 		int16(r.y), uint16(r.width), uint16(r.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-		screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
+		screen->root_visual,
+		XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
+		values);
 	SetTitleOf(window);
 	SetIdentity(window);
 	SetManagerHints(window, transientFor);
@@ -151,8 +156,9 @@ void Window::SetManagerHints(xcb_window_t window, xcb_window_t transientFor)
 	const uint32 wmHints[9] = {1 | 2, 1, 1};
 	SetProperty(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, wmHints);
 
-	const xcb_atom_t type =
-		fPolicy.modal ? atoms.netWmWindowTypeDialog : atoms.netWmWindowTypeNormal;
+	const xcb_atom_t type = fPolicy.popup ? atoms.netWmWindowTypePopupMenu
+		: fPolicy.modal					  ? atoms.netWmWindowTypeDialog
+										  : atoms.netWmWindowTypeNormal;
 	SetProperty(window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32, 1, &type);
 	// A dialog belongs to its window and stays above that one alone; only a
 	// floating window stays above every other program's.

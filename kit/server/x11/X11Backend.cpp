@@ -12,8 +12,10 @@
 #include "server/InputEvent.h"
 #include "server/ProgramName.h"
 #include "server/x11/BusyCursor.h"
+#include "server/x11/Clipboard.h"
 #include "server/x11/Globals.h"
 #include "server/x11/Input.h"
+#include "server/x11/MenuGrab.h"
 #include "server/x11/Monitors.h"
 #include "server/x11/ResourceDatabase.h"
 #include "server/x11/Upload.h"
@@ -99,6 +101,9 @@ public:
 		return kit::ComposeScreen(fScreenFrame, fGlobals.scale, scene, false);
 	}
 
+	void OwnClipboard(const std::string& text) override { fClipboard.Own(text); }
+	void RequestClipboard(ClipboardReply reply) override { fClipboard.Request(std::move(reply)); }
+
 private:
 	using Handler = void (X11Backend::*)(const xcb_generic_event_t*);
 	static const std::array<Handler, kCoreEvents> kHandlers;
@@ -137,6 +142,8 @@ private:
 	x11::Upload fUpload;
 	x11::BusyCursor fBusyCursor;
 	x11::MonitorLayout fMonitors;
+	x11::Clipboard fClipboard{fGlobals};
+	std::unique_ptr<x11::MenuGrab> fMenuGrab; // from Open
 	std::string fDisplayName;
 	int fWakeFd = -1;
 	BRect fScreenFrame;
@@ -253,6 +260,7 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 			std::string("cannot make the display server's wake-up: ") + strerror(errno), error);
 	}
 	fMonitors.Open(connection, fGlobals.screen);
+	fMenuGrab = std::make_unique<x11::MenuGrab>(connection);
 	fGlobals.gc = xcb_generate_id(connection);
 	fUpload.Open(connection, fGlobals.gc);
 	OpenSync();
@@ -291,6 +299,7 @@ void X11Backend::Close()
 	}
 	fWindows.clear();
 	fIds.clear();
+	fMenuGrab.reset(); // the connection's end let go of any grab
 	fGlobals.connection = nullptr;
 	fGlobals.screen = nullptr;
 	if (fWakeFd >= 0)
@@ -347,6 +356,14 @@ bool X11Backend::DrainEvents()
 		free(event);
 		any = true;
 	}
+	if (!any || fMenuGrab == nullptr)
+		return any;
+	// Waiting for the grab's answers reads events that came meanwhile.
+	fMenuGrab->Retry();
+	while (xcb_generic_event_t* event = xcb_poll_for_queued_event(fGlobals.connection)) {
+		Handle(event);
+		free(event);
+	}
 	return any;
 }
 
@@ -383,6 +400,7 @@ void X11Backend::DestroyWindow(int32 id)
 		return;
 	if (window->XWindow() != 0)
 		fIds.erase(window->XWindow());
+	fMenuGrab->Release(id);
 	fWindows.erase(id);
 }
 
@@ -390,6 +408,8 @@ void X11Backend::Show(x11::Window& window)
 {
 	window.Show(TransientFor(window));
 	fIds[window.XWindow()] = window.Id();
+	if (window.Policy().popup)
+		fMenuGrab->Take(window.Id(), window.XWindow());
 }
 
 void X11Backend::ShowWindow(int32 id)
@@ -400,6 +420,7 @@ void X11Backend::ShowWindow(int32 id)
 
 void X11Backend::HideWindow(int32 id)
 {
+	fMenuGrab->Release(id);
 	if (x11::Window* window = Find(id))
 		window->Hide();
 }
@@ -473,6 +494,8 @@ void X11Backend::Handle(const xcb_generic_event_t* event)
 		return;
 	}
 	if (fMonitors.Handle(event))
+		return;
+	if (fClipboard.Handle(event))
 		return;
 	if (type < kHandlers.size() && kHandlers[type] != nullptr)
 		(this->*kHandlers[type])(event);

@@ -79,6 +79,17 @@ def relations(accessible):
     return told
 
 
+def said(accessible):
+    """What Orca speaks of an object it lands on, by its default settings:
+    the name and the role, then the description when it says more (Orca
+    reads it from the description, as from the DESCRIBED_BY targets)."""
+    spoken = " ".join(part for part in (accessible.name, accessible.getRoleName()) if part)
+    description = accessible.description
+    if description and description != accessible.name:
+        spoken += ". " + description
+    return spoken
+
+
 def describe(accessible):
     interfaces = accessible.get_interfaces()
     node = {
@@ -89,6 +100,7 @@ def describe(accessible):
         "interfaces": sorted(interfaces),
         "index": accessible.getIndexInParent(),
         "relations": relations(accessible),
+        "said": said(accessible),
     }
     if "Component" in interfaces:
         component = accessible.queryComponent()
@@ -168,6 +180,7 @@ def listen(name, seconds):
         try:
             heard_event["source"] = event.source.name
             heard_event["role"] = event.source.getRoleName()
+            heard_event["said"] = said(event.source)
         except Exception:
             heard_event["source"] = None
         heard.append(heard_event)

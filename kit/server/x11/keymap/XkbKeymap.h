@@ -3,6 +3,7 @@
 #ifndef KIT_SERVER_X11_KEYMAP_XKBKEYMAP_H
 #define KIT_SERVER_X11_KEYMAP_XKBKEYMAP_H
 
+#include "server/XkbCompose.h"
 #include "server/x11/KeymapModule.h"
 
 #include <xkbcommon/xkbcommon.h>
@@ -23,6 +24,11 @@ public:
 	void UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
 		int32 baseGroup, int32 latchedGroup, int32 lockedGroup) override;
 	uint32 Keysym(xcb_keycode_t key) const override;
+	std::string Text(uint32 keysym) const override { return XkbCompose::Text(keysym); }
+	uint32 Compose(uint32 keysym, std::string* composed) override
+	{
+		return fCompose.Feed(fContext, keysym, composed);
+	}
 
 	// Takes over a keymap and a state made for it (one reference each),
 	// dropping the ones before; false, and nothing taken, when either is
@@ -34,6 +40,7 @@ private:
 	xkb_keymap* fKeymap = nullptr;
 	xkb_state* fState = nullptr;
 	int32 fDevice = -1;
+	XkbCompose fCompose;
 };
 
 } // namespace x11

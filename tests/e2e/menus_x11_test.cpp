@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// Menus on a real X server under a real window manager (Xvfb, openbox),
+// with the real pointer and keyboard (xdotool): a menu field's pop-up opens
+// where it should, holds the pointer while open (no other program gets it)
+// and lets go when it closes, whether by a choice or by a click elsewhere.
+// What the program received is what it printed.
+
+#include "support/Display.h"
+
+#include "look/Look.h"
+
+#include <sstream>
+
+using namespace tvk;
+
+namespace {
+
+const char* kClass = "menu-demo";
+const char* kTitle = "Menus";
+const Rgb kSelection{152, 152, 152};
+const Rgb kMenuGrey{216, 216, 216};
+
+// A point of the field's pop-up button, in the window's content, clear of
+// its text and arrow: the field lies at (20, 50) in the content.
+const int kButtonX = 160;
+const int kButtonY = 59;
+
+std::vector<std::string> Lines(const std::string& out)
+{
+	std::vector<std::string> lines;
+	std::stringstream in(out);
+	for (std::string line; std::getline(in, line);)
+		lines.push_back(line);
+	return lines;
+}
+
+class MenusOnX11 : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		const std::string missing = MissingPrograms({"Xvfb", "openbox", "xdotool", "wmctrl"});
+		if (!missing.empty())
+			GTEST_SKIP() << "needs " << missing << ", which are not installed";
+		fDisplay = std::make_unique<XDisplay>(XDisplay::kOpenbox);
+		ASSERT_TRUE(fDisplay->Ok()) << fDisplay->Error();
+		fProgram = std::make_unique<Process>(
+			std::vector<std::string>{(BinaryDir() / "tests" / "menu-demo").string()},
+			fDisplay->Env(), fDir.Path());
+		auto window = fDisplay->AwaitWindow(kClass, kTitle);
+		ASSERT_TRUE(window) << "no window; stderr:\n" << fProgram->Stderr();
+		fWindow = *window;
+		ASSERT_TRUE(fDisplay->AwaitActive(fWindow.id));
+	}
+
+	Rgb At(int x, int y) const
+	{
+		std::string error;
+		return fDisplay->Shoot(&error).At(fWindow.ScreenX(x), fWindow.ScreenY(y));
+	}
+
+	bool AwaitColour(int x, int y, const Rgb& colour, bool is = true) const
+	{
+		return Eventually([&] { return Near(At(x, y), colour, 4) == is; }, kPatienceMs);
+	}
+
+	void Click(int x, int y) const
+	{
+		ToolOutput click = fDisplay->Click(fWindow.ScreenX(x), fWindow.ScreenY(y));
+		ASSERT_TRUE(click.Ok()) << click.err;
+	}
+
+	// Whether another program could take the pointer now: it tries, and
+	// lets go again at once when it got it.
+	bool PointerIsFree() const
+	{
+		xcb_connection_t* connection = xcb_connect(fDisplay->Name().c_str(), nullptr);
+		if (xcb_connection_has_error(connection)) {
+			xcb_disconnect(connection);
+			return false;
+		}
+		xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+		xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(connection,
+			xcb_grab_pointer(connection, 0, root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+				XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+			nullptr);
+		const bool free = reply != nullptr && reply->status == XCB_GRAB_STATUS_SUCCESS;
+		std::free(reply);
+		if (free)
+			xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+		xcb_disconnect(connection);
+		return free;
+	}
+
+	void OpenField() const
+	{
+		Click(kButtonX, kButtonY);
+		// The marked item comes up under the pointer, highlighted.
+		if (!AwaitColour(kButtonX, kButtonY, kSelection)) {
+			std::string error;
+			fDisplay->Shoot(&error).Save(fDir.Path() / ".." / "menus-x11-failed.png", &error);
+			FAIL() << "no highlighted item under the pointer; it shows " << At(kButtonX, kButtonY);
+		}
+	}
+
+	std::unique_ptr<XDisplay> fDisplay;
+	TempDir fDir;
+	std::unique_ptr<Process> fProgram;
+	XWindow fWindow;
+};
+
+} // namespace
+
+TEST_F(MenusOnX11, TheFieldsMenuOpensOverItWithTheMarkedItemUnderThePointerAndHoldsIt)
+{
+	EXPECT_FALSE(Near(At(kButtonX, kButtonY), kSelection, 4));
+	ASSERT_NO_FATAL_FAILURE(OpenField());
+	const int item = int(kit::look::MenuItemHeight());
+	// The items above and below the marked one, on the menu's grey.
+	EXPECT_TRUE(Near(At(kButtonX, kButtonY - item), kMenuGrey, 4)) << At(kButtonX, kButtonY - item);
+	EXPECT_TRUE(Near(At(kButtonX, kButtonY + item), kMenuGrey, 4)) << At(kButtonX, kButtonY + item);
+	EXPECT_FALSE(PointerIsFree()) << "the open menu does not hold the pointer"
+								  << fProgram->Stderr();
+
+	// A click elsewhere on the screen closes it and goes nowhere else.
+	ToolOutput outside = fDisplay->Click(fDisplay->Width() - 40, fDisplay->Height() - 40);
+	ASSERT_TRUE(outside.Ok()) << outside.err;
+	EXPECT_TRUE(AwaitColour(kButtonX, kButtonY, kSelection, false));
+	EXPECT_TRUE(Eventually([&] { return PointerIsFree(); }, kPatienceMs))
+		<< "the closed menu kept the pointer";
+	EXPECT_TRUE(Lines(fProgram->Stdout()).empty());
+}
+
+TEST_F(MenusOnX11, AClickOrTheKeysChooseOnceAndTheGrabGoes)
+{
+	const int item = int(kit::look::MenuItemHeight());
+	ASSERT_NO_FATAL_FAILURE(OpenField());
+	Click(kButtonX, kButtonY + item);
+	ASSERT_TRUE(Eventually([&] { return !Lines(fProgram->Stdout()).empty(); }, kPatienceMs))
+		<< fProgram->Stderr();
+	EXPECT_TRUE(Eventually([&] { return PointerIsFree(); }, kPatienceMs));
+
+	// Opened again, the new choice is under the pointer; Up and Return
+	// choose the one above it.
+	ASSERT_NO_FATAL_FAILURE(OpenField());
+	ToolOutput keys = fDisplay->Keys({"Up", "Return"});
+	ASSERT_TRUE(keys.Ok()) << keys.err;
+	ASSERT_TRUE(Eventually([&] { return Lines(fProgram->Stdout()).size() >= 2; }, kPatienceMs));
+	EXPECT_TRUE(Eventually([&] { return PointerIsFree(); }, kPatienceMs));
+	EXPECT_EQ(Lines(fProgram->Stdout()),
+		(std::vector<std::string>{"chose hda3 Windows index 2 marked hda3 Windows",
+			"chose hda2 Linux index 1 marked hda2 Linux"}));
+}
+
+TEST_F(MenusOnX11, TheWindowClosedUnderAnOpenMenuEndsCleanly)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenField());
+	ToolOutput closed = fDisplay->Tool({"wmctrl", "-ic", std::to_string(fWindow.id)});
+	ASSERT_TRUE(closed.Ok()) << closed.err;
+	EXPECT_EQ(fProgram->Wait(kPatienceMs), 0);
+	EXPECT_EQ(fProgram->Stderr(), "");
+	EXPECT_TRUE(PointerIsFree());
+}

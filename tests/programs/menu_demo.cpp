@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// A kit program made of menus, as an ordinary BeOS program would use them: a
+// window with a menu bar and a menu field choosing a partition. Every
+// message an item sends is one line on standard output ("chose <label>
+// index <n>"), so that a test can see what the program received and how
+// often. `--items N` fills the field's menu with N partitions instead.
+// A 'rmvm' message removes the field's marked item, 'quit' quits.
+#include <Application.h>
+#include <MenuBar.h>
+#include <MenuField.h>
+#include <MenuItem.h>
+#include <PopUpMenu.h>
+#include <Window.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+enum { kChosePartition = 'part', kChoseCommand = 'comd', kRemoveMarked = 'rmvm' };
+
+class MenuWindow : public BWindow {
+public:
+	explicit MenuWindow(int32 items)
+		: BWindow(BRect(100, 100, 399, 279), "Menus", B_TITLED_WINDOW, B_NOT_RESIZABLE)
+	{
+		BMenuBar* bar = new BMenuBar(Bounds(), "bar");
+		BMenu* file = new BMenu("File");
+		file->AddItem(new BMenuItem("Open", new BMessage(kChoseCommand), 'O'));
+		BMenu* recent = new BMenu("Recent");
+		recent->AddItem(new BMenuItem("First", new BMessage(kChoseCommand)));
+		recent->AddItem(new BMenuItem("Second", new BMessage(kChoseCommand)));
+		file->AddItem(recent);
+		file->AddSeparatorItem();
+		file->AddItem(new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED), 'Q'));
+		bar->AddItem(file);
+		BMenu* edit = new BMenu("Edit");
+		BMenuItem* cut = new BMenuItem("Cut", new BMessage(kChoseCommand), 'X');
+		cut->SetEnabled(false);
+		edit->AddItem(cut);
+		edit->AddItem(new BMenuItem("Copy", new BMessage(kChoseCommand), 'C'));
+		bar->AddItem(edit);
+		AddChild(bar);
+
+		BView* panel = new BView(BRect(0, 30, 299, 179), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
+		// A colour of its own, for the tests to find the window by on a screen.
+		panel->SetViewColor(112, 128, 144);
+		AddChild(panel);
+		BPopUpMenu* partitions = new BPopUpMenu("partitions");
+		if (items > 0) {
+			for (int32 i = 1; i <= items; i++) {
+				char label[32];
+				snprintf(label, sizeof(label), "Partition %d", (int)i);
+				partitions->AddItem(new BMenuItem(label, new BMessage(kChosePartition)));
+			}
+		} else {
+			partitions->AddItem(new BMenuItem("hda1 BeOS", new BMessage(kChosePartition)));
+			partitions->AddItem(new BMenuItem("hda2 Linux", new BMessage(kChosePartition)));
+			partitions->AddItem(new BMenuItem("hda3 Windows", new BMessage(kChosePartition)));
+			partitions->ItemAt(1)->SetMarked(true);
+		}
+		fField = new BMenuField(BRect(20, 20, 260, 40), "boot", "Boot from:", partitions);
+		panel->AddChild(fField);
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		switch (message->what) {
+			case kChosePartition:
+			case kChoseCommand:
+			{
+				BMenuItem* source = NULL;
+				int32 index = -1;
+				message->FindPointer("source", (void**)&source);
+				message->FindInt32("index", &index);
+				BMenuItem* marked = fField->Menu()->FindMarked();
+				printf("chose %s index %d marked %s\n", source != NULL ? source->Label() : "?",
+					(int)index, marked != NULL ? marked->Label() : "none");
+				fflush(stdout);
+				return;
+			}
+			case kRemoveMarked:
+			{
+				BMenu* menu = fField->Menu();
+				delete menu->RemoveItem(menu->FindMarkedIndex());
+				printf("removed, %d left\n", (int)menu->CountItems());
+				fflush(stdout);
+				return;
+			}
+		}
+		BWindow::MessageReceived(message);
+	}
+
+	bool QuitRequested() override
+	{
+		be_app->PostMessage(B_QUIT_REQUESTED);
+		return true;
+	}
+
+private:
+	BMenuField* fField;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	int32 items = 0;
+	if (argc == 3 && strcmp(argv[1], "--items") == 0)
+		items = atoi(argv[2]);
+	BApplication app("application/x-vnd.tolvanek-menu-demo");
+	(new MenuWindow(items))->Show();
+	app.Run();
+	return 0;
+}
