@@ -52,10 +52,15 @@ std::mutex gLock;
 struct SizedGlyphs {
 	FT_Size size = nullptr;
 	std::unordered_map<uint64, std::unique_ptr<GlyphImage>> images;
-	// The hinted outline of every glyph loaded at this size: a glyph's other
-	// phases are rendered from it, since loading (the hinting) costs several
-	// times the rendering and does not depend on the phase.
-	std::unordered_map<uint32, FT_Glyph> outlines;
+	// The hinted outline of a glyph loaded at this size, until every phase
+	// of it is rendered: the other phases are rendered from it, since
+	// loading (the hinting) costs several times the rendering and does not
+	// depend on the phase.
+	struct Outline {
+		FT_Glyph glyph = nullptr;
+		int32 phasesLeft = kPhases;
+	};
+	std::unordered_map<uint32, Outline> outlines;
 };
 
 } // namespace
@@ -398,20 +403,40 @@ SizedGlyphs* Sized(Font::Face& face, float pixelSize)
 	return result;
 }
 
-// The caller holds the lock and has activated `sized`'s size. Null when
-// the glyph has no outline to render.
-FT_Glyph HintedOutline(Font::Face& face, SizedGlyphs& sized, uint32 glyph)
+// The caller holds the lock and has activated `sized`'s size. Renders one
+// phase of the glyph from its hinted outline, loading that first when no
+// phase of it has been. An image left empty is a glyph with no outline.
+void RenderPhase(Font::Face& face, SizedGlyphs& sized, uint32 glyph, int32 phase, GlyphImage& image)
 {
 	auto found = sized.outlines.find(glyph);
-	if (found != sized.outlines.end())
-		return found->second;
-	FT_Glyph outline = nullptr;
-	if (FT_Load_Glyph(face.face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) == 0
-		&& face.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
-		&& FT_Get_Glyph(face.face->glyph, &outline) != 0)
-		outline = nullptr;
-	sized.outlines.emplace(glyph, outline);
-	return outline;
+	if (found == sized.outlines.end()) {
+		SizedGlyphs::Outline outline;
+		if (FT_Load_Glyph(face.face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0
+			|| face.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE
+			|| FT_Get_Glyph(face.face->glyph, &outline.glyph) != 0)
+			outline.glyph = nullptr;
+		found = sized.outlines.emplace(glyph, outline).first;
+	}
+	FT_Glyph rendered = nullptr;
+	if (found->second.glyph != nullptr && FT_Glyph_Copy(found->second.glyph, &rendered) == 0) {
+		FT_Vector shift = {phase * 64 / kPhases, 0};
+		if (phase != 0)
+			FT_Glyph_Transform(rendered, nullptr, &shift);
+		if (FT_Glyph_To_Bitmap(&rendered, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+			auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(rendered);
+			image.left = bitmap->left;
+			image.top = bitmap->top;
+			CopyCoverage(bitmap->bitmap, image);
+		}
+		FT_Done_Glyph(rendered);
+	}
+	// Each phase is rendered once (its image is kept): once all are, the
+	// outline has nothing left to give.
+	if (--found->second.phasesLeft == 0) {
+		if (found->second.glyph != nullptr)
+			FT_Done_Glyph(found->second.glyph);
+		sized.outlines.erase(found);
+	}
 }
 
 // The caller holds the lock and has activated `sized`'s size. A glyph that
@@ -424,20 +449,7 @@ const GlyphImage* Render(Font::Face& face, SizedGlyphs& sized, uint32 glyph, int
 		return found->second.get();
 
 	auto image = std::make_unique<GlyphImage>();
-	FT_Glyph outline = HintedOutline(face, sized, glyph);
-	FT_Glyph rendered = nullptr;
-	if (outline != nullptr && FT_Glyph_Copy(outline, &rendered) == 0) {
-		FT_Vector shift = {phase * 64 / kPhases, 0};
-		if (phase != 0)
-			FT_Glyph_Transform(rendered, nullptr, &shift);
-		if (FT_Glyph_To_Bitmap(&rendered, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
-			auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(rendered);
-			image->left = bitmap->left;
-			image->top = bitmap->top;
-			CopyCoverage(bitmap->bitmap, *image);
-		}
-		FT_Done_Glyph(rendered);
-	}
+	RenderPhase(face, sized, glyph, phase, *image);
 	const GlyphImage* result = image.get();
 	sized.images.emplace(key, std::move(image));
 	return result;
