@@ -57,7 +57,7 @@
  * wchan); with --continue also continue_hwm_kb (VmHWM once that window is
  * painted); with --resize: resize_ms (the median step), resize_max_ms, and
  * with --resize-probe resize_own_ms (the median step to the program's frame);
- * with --click: click_map_ms, click_paint_ms. The program's standard
+ * with --click: click_map_ms, click_paint_ms, click_faults (the minor page faults between). The program's standard
  * output goes to /dev/null, its standard error is firstframe's. The program is then
  * ended (SIGTERM to its process group, SIGKILL after a second). Exit 0 when
  * every asked-for measure was taken, 1 otherwise, with the reason on stderr.
@@ -393,6 +393,26 @@ static long StatusField(const char* path, const char* field)
 	}
 	fclose(file);
 	return value;
+}
+
+/* The program's minor page faults so far, all its threads together. */
+static long MinorFaults(void)
+{
+	char path[64], line[1024];
+	snprintf(path, sizeof path, "/proc/%d/stat", (int)child);
+	FILE* file = fopen(path, "r");
+	if (file == NULL)
+		return -1;
+	size_t got = fread(line, 1, sizeof line - 1, file);
+	fclose(file);
+	line[got] = '\0';
+	/* After the command's name, which may hold spaces: state, then seven
+	 * fields before minflt. */
+	const char* rest = strrchr(line, ')');
+	long minflt = -1;
+	if (rest == NULL || sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %ld", &minflt) != 1)
+		return -1;
+	return minflt;
 }
 
 static void ReadText(const char* path, char* out, size_t size)
@@ -767,12 +787,15 @@ int main(int argc, char** argv)
 		XDestroyImage(before);
 		before = Snapshot();
 		Drain();
+		long faults = MinorFaults();
 		double clicked = Now();
 		Click(x, y);
 		window = WaitForMap(clicked + timeoutSeconds * 1e3, &wx, &wy, &ww, &wh);
 		double clickMapped = Now();
 		WaitForPaint(window, wx, wy, ww, wh, before, clickMapped + timeoutSeconds * 1e3);
-		printf(" click_map_ms=%.3f click_paint_ms=%.3f", clickMapped - clicked, Now() - clicked);
+		double clickPainted = Now();
+		printf(" click_map_ms=%.3f click_paint_ms=%.3f click_faults=%ld", clickMapped - clicked,
+			clickPainted - clicked, MinorFaults() - faults);
 	}
 	printf("\n");
 	fflush(stdout);

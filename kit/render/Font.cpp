@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_GLYPH_H
 #include FT_OUTLINE_H
 #include FT_MODULE_H
 #include FT_SIZES_H
@@ -41,6 +43,7 @@ constexpr int32 kPhases = 4;
 constexpr float kMaxPixelSize = 1024.0f;
 
 const uint32 kReplacementCharacter = 0xfffd;
+const uint32 kUnknownGlyph = 0xffffffff;
 
 // FreeType is not thread-safe across one library, and the caches are shared
 // by every window thread: one lock guards all of it.
@@ -49,6 +52,15 @@ std::mutex gLock;
 struct SizedGlyphs {
 	FT_Size size = nullptr;
 	std::unordered_map<uint64, std::unique_ptr<GlyphImage>> images;
+	// The hinted outline of a glyph loaded at this size, until every phase
+	// of it is rendered: the other phases are rendered from it, since
+	// loading (the hinting) costs several times the rendering and does not
+	// depend on the phase.
+	struct Outline {
+		FT_Glyph glyph = nullptr;
+		int32 phasesLeft = kPhases;
+	};
+	std::unordered_map<uint32, Outline> outlines;
 };
 
 } // namespace
@@ -57,6 +69,10 @@ struct Font::Face {
 	FT_Face face = nullptr;
 	bool kerning = false;
 	std::unordered_map<uint32, FT_Fixed> advances; // glyph index -> font units
+	// Code point -> glyph index, asked of the cmap once: text is measured
+	// over and over while it is wrapped. kUnknownGlyph where not asked yet.
+	uint32 latinGlyphs[256];
+	std::unordered_map<uint32, uint32> otherGlyphs;
 	std::map<int32, std::unique_ptr<SizedGlyphs>> sizes; // 26.6 pixel size -> glyphs
 };
 
@@ -253,6 +269,7 @@ Font::Face* NewFace(FT_Face ftFace)
 	Font::Face* face = new Font::Face;
 	face->face = ftFace;
 	face->kerning = FT_HAS_KERNING(ftFace);
+	std::fill(std::begin(face->latinGlyphs), std::end(face->latinGlyphs), kUnknownGlyph);
 	return face;
 }
 
@@ -298,11 +315,28 @@ void Initialise(FontSystem& system)
 	system.bold = bold == regular ? system.regular : NewFace(bold);
 }
 
-uint32 GlyphIndex(FT_Face face, uint32 codePoint)
+uint32 LookUpGlyph(FT_Face face, uint32 codePoint)
 {
 	uint32 index = FT_Get_Char_Index(face, codePoint);
 	if (index == 0 && codePoint == kReplacementCharacter)
 		index = FT_Get_Char_Index(face, '?');
+	return index;
+}
+
+// The caller holds the lock.
+uint32 GlyphIndex(Font::Face& face, uint32 codePoint)
+{
+	if (codePoint < std::size(face.latinGlyphs)) {
+		uint32& known = face.latinGlyphs[codePoint];
+		if (known == kUnknownGlyph)
+			known = LookUpGlyph(face.face, codePoint);
+		return known;
+	}
+	auto found = face.otherGlyphs.find(codePoint);
+	if (found != face.otherGlyphs.end())
+		return found->second;
+	uint32 index = LookUpGlyph(face.face, codePoint);
+	face.otherGlyphs.emplace(codePoint, index);
 	return index;
 }
 
@@ -369,6 +403,42 @@ SizedGlyphs* Sized(Font::Face& face, float pixelSize)
 	return result;
 }
 
+// The caller holds the lock and has activated `sized`'s size. Renders one
+// phase of the glyph from its hinted outline, loading that first when no
+// phase of it has been. An image left empty is a glyph with no outline.
+void RenderPhase(Font::Face& face, SizedGlyphs& sized, uint32 glyph, int32 phase, GlyphImage& image)
+{
+	auto found = sized.outlines.find(glyph);
+	if (found == sized.outlines.end()) {
+		SizedGlyphs::Outline outline;
+		if (FT_Load_Glyph(face.face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0
+			|| face.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE
+			|| FT_Get_Glyph(face.face->glyph, &outline.glyph) != 0)
+			outline.glyph = nullptr;
+		found = sized.outlines.emplace(glyph, outline).first;
+	}
+	FT_Glyph rendered = nullptr;
+	if (found->second.glyph != nullptr && FT_Glyph_Copy(found->second.glyph, &rendered) == 0) {
+		FT_Vector shift = {phase * 64 / kPhases, 0};
+		if (phase != 0)
+			FT_Glyph_Transform(rendered, nullptr, &shift);
+		if (FT_Glyph_To_Bitmap(&rendered, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+			auto* bitmap = reinterpret_cast<FT_BitmapGlyph>(rendered);
+			image.left = bitmap->left;
+			image.top = bitmap->top;
+			CopyCoverage(bitmap->bitmap, image);
+		}
+		FT_Done_Glyph(rendered);
+	}
+	// Each phase is rendered once (its image is kept): once all are, the
+	// outline has nothing left to give.
+	if (--found->second.phasesLeft == 0) {
+		if (found->second.glyph != nullptr)
+			FT_Done_Glyph(found->second.glyph);
+		sized.outlines.erase(found);
+	}
+}
+
 // The caller holds the lock and has activated `sized`'s size. A glyph that
 // fails to render is cached empty so that it is not retried on every draw.
 const GlyphImage* Render(Font::Face& face, SizedGlyphs& sized, uint32 glyph, int32 phase)
@@ -379,16 +449,7 @@ const GlyphImage* Render(Font::Face& face, SizedGlyphs& sized, uint32 glyph, int
 		return found->second.get();
 
 	auto image = std::make_unique<GlyphImage>();
-	FT_GlyphSlot slot = face.face->glyph;
-	if (FT_Load_Glyph(face.face, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) == 0) {
-		if (slot->format == FT_GLYPH_FORMAT_OUTLINE && phase != 0)
-			FT_Outline_Translate(&slot->outline, phase * 64 / kPhases, 0);
-		if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
-			image->left = slot->bitmap_left;
-			image->top = slot->bitmap_top;
-			CopyCoverage(slot->bitmap, *image);
-		}
-	}
+	RenderPhase(face, sized, glyph, phase, *image);
 	const GlyphImage* result = image.get();
 	sized.images.emplace(key, std::move(image));
 	return result;
@@ -425,7 +486,7 @@ float Font::StringWidth(const char* utf8, float size)
 	uint32 previous = 0;
 	uint32 codePoint;
 	while (NextCodePoint(utf8, codePoint)) {
-		uint32 glyph = GlyphIndex(face, codePoint);
+		uint32 glyph = GlyphIndex(*fFace, codePoint);
 		units += Kerning(*fFace, previous, glyph) + Advance(*fFace, glyph);
 		previous = glyph;
 	}
@@ -446,7 +507,7 @@ void Font::CharacterEdges(const char* utf8, size_t length, float size, std::vect
 	uint32 previous = 0;
 	uint32 codePoint;
 	while (utf8 < end && NextCodePoint(utf8, codePoint)) {
-		uint32 glyph = GlyphIndex(face, codePoint);
+		uint32 glyph = GlyphIndex(*fFace, codePoint);
 		units += Kerning(*fFace, previous, glyph) + Advance(*fFace, glyph);
 		previous = glyph;
 		edges->push_back(static_cast<float>(units * perUnit));
@@ -482,7 +543,7 @@ std::vector<PlacedGlyph> Font::Layout(const char* utf8, float pixelSize, double 
 	uint32 previous = 0;
 	uint32 codePoint;
 	while (NextCodePoint(utf8, codePoint)) {
-		uint32 glyph = GlyphIndex(face, codePoint);
+		uint32 glyph = GlyphIndex(*fFace, codePoint);
 		pen += Kerning(*fFace, previous, glyph) * pixelsPerUnit;
 		previous = glyph;
 

@@ -46,24 +46,40 @@ bool FramePool::Prepare(size_t bytes, bool checked)
 void FramePool::PrepareSpares(size_t bytes)
 {
 	constexpr size_t kSpares = 2;
-	SharedImage* images[kSpares] = {};
-	size_t made = 0;
+	// The segments are made without the pool's lock: the server thread takes
+	// it for the image it sends of the frame just presented, and a memfd, its
+	// mapping and its attachment, twice, would keep that waiting. Close waits
+	// for this instead.
+	std::lock_guard<std::mutex> preparing(fPrepareMutex);
+	xcb_connection_t* connection = nullptr;
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
 		if (fConnection == nullptr || fSlots.size() != 1)
 			return;
-		for (; made < kSpares; made++) {
-			Slot slot;
-			if (!slot.image->Reserve(fConnection, bytes, false))
-				break;
+		connection = fConnection;
+	}
+	Slot made[kSpares];
+	size_t reserved = 0;
+	while (reserved < kSpares && made[reserved].image->Reserve(connection, bytes, false))
+		reserved++;
+	SharedImage* images[kSpares] = {};
+	size_t kept = 0;
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		for (size_t i = 0; i < reserved; i++) {
+			// The window's thread may have made segments of its own meanwhile.
+			if (fSlots.size() >= kMaximumSegments) {
+				made[i].image->Release(connection);
+				continue;
+			}
 			// Taken while its pages are touched, so that no frame is copied
 			// into it meanwhile; Close keeps it until it is given back.
-			slot.taken = true;
-			images[made] = slot.image.get();
-			fSlots.push_back(std::move(slot));
+			made[i].taken = true;
+			images[kept++] = made[i].image.get();
+			fSlots.push_back(std::move(made[i]));
 		}
 	}
-	for (size_t i = 0; i < made; i++) {
+	for (size_t i = 0; i < kept; i++) {
 		memset(images[i]->Pixels(), 0xff, bytes);
 		Give(images[i]);
 	}
@@ -140,6 +156,7 @@ void FramePool::Give(SharedImage* image)
 
 void FramePool::Close()
 {
+	std::lock_guard<std::mutex> preparing(fPrepareMutex);
 	std::lock_guard<std::mutex> lock(fMutex);
 	if (fConnection == nullptr)
 		return;

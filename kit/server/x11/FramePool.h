@@ -39,8 +39,9 @@ public:
 	// only one (a window's first frame holds it); nothing otherwise. The
 	// frame on the screen holds one, and a quick click draws two frames (the
 	// button pressed, then released) before the server has taken the first.
-	// Any thread; the pages are touched without the pool's lock, which the
-	// server thread takes for every completion.
+	// Any thread; the segments are made and their pages touched without the
+	// pool's lock, which the server thread takes for every image it sends
+	// and every completion.
 	void PrepareSpares(size_t bytes);
 	// A free segment for a frame of that size, or null (every segment in use
 	// and no more may be made, or the pool closed): the frame then keeps its
@@ -69,6 +70,7 @@ private:
 	};
 	void Give(SharedImage* image);
 
+	std::mutex fPrepareMutex; // taken before fMutex, by PrepareSpares and Close
 	mutable std::mutex fMutex;
 	xcb_connection_t* fConnection; // null once closed
 	std::vector<Slot> fSlots;
