@@ -6,17 +6,23 @@
 #include <Box.h>
 #include <Button.h>
 #include <CheckBox.h>
+#include <ListView.h>
+#include <MenuField.h>
+#include <MenuItem.h>
+#include <PopUpMenu.h>
 #include <RadioButton.h>
+#include <ScrollView.h>
 #include <Slider.h>
 #include <StatusBar.h>
 #include <StringView.h>
+#include <TextControl.h>
 #include <Window.h>
 
 #include <stdio.h>
 
 static const char* kSignature = "application/x-vnd.Tolvanek-gallery";
 static const char* kTitle = "Kit gallery";
-static const BRect kFrame(80, 80, 559, 329);
+static const BRect kFrame(80, 80, 799, 329);
 
 // A slider that shows its value in seconds above its right end.
 class SecondsSlider : public BSlider {
@@ -86,6 +92,36 @@ public:
 		BStatusBar* progress = new BStatusBar(BRect(10, 22, 220, 55), NULL, "Checking:", "files");
 		progress->Update(42, "/boot/home", "42 of 100");
 		status->AddChild(progress);
+
+		BBox* text = Box(panel, BRect(480, 10, 710, 60), "Text control");
+		BTextControl* name = new BTextControl(
+			BRect(10, 24, 220, 42), NULL, "Name:", "BeOS R5", new BMessage('name'));
+		name->SetDivider(45);
+		text->AddChild(name);
+
+		BBox* menu = Box(panel, BRect(480, 70, 710, 120), "Menu field");
+		BPopUpMenu* systems = new BPopUpMenu("systems");
+		const char* systemNames[] = {"BeOS", "Debian", "Windows"};
+		for (int32 i = 0; i < 3; i++) {
+			BMenuItem* item = new BMenuItem(systemNames[i], new BMessage('boot'));
+			systems->AddItem(item);
+			if (i == 1)
+				item->SetMarked(true);
+		}
+		BMenuField* boot = new BMenuField(BRect(10, 24, 220, 44), NULL, "Boot:", systems);
+		boot->SetDivider(45);
+		menu->AddChild(boot);
+
+		BBox* list = Box(panel, BRect(480, 130, 710, 240), "List");
+		BListView* partitions = new BListView(BRect(10, 24, 205, 100), NULL);
+		char label[32];
+		for (int32 i = 1; i <= 12; i++) {
+			snprintf(label, sizeof(label), "Partition %d", (int)i);
+			partitions->AddItem(new BStringItem(label));
+		}
+		partitions->Select(1);
+		list->AddChild(new BScrollView(
+			NULL, partitions, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, true, B_FANCY_BORDER));
 	}
 
 	virtual bool QuitRequested()

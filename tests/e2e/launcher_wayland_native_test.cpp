@@ -222,7 +222,7 @@ TEST_F(LauncherOnWeston, WholeSessionRunsAndEndsWithStatusZeroAndNothingOnStderr
 	ASSERT_NO_FATAL_FAILURE(Connect(manager, "bootman"));
 	Ask(manager.Wait(kBootManagerTitle, "shown", kPatienceMs));
 	EXPECT_EQ(Ask(manager.Info())["backend"], "wayland");
-	Ask(manager.Click(kBootManagerTitle, "Close"));
+	Ask(manager.Click(kBootManagerTitle, "Cancel"));
 	Ask(fRemote.Wait(kBootManTitle, "gone", kPatienceMs));
 
 	Ask(fRemote.Close(kLauncherTitle));
@@ -453,33 +453,42 @@ TEST_F(LauncherOnWestonThatLogs, PingsAreAnsweredWhileTheLauncherWaitsForItsTool
 {
 	ShowLauncher();
 	AwaitTab();
-	Ask(fRemote.Click(kLauncherTitle, "BootMan"));
-	Ask(fRemote.Wait(kBootManTitle, "shown", kPatienceMs));
-	Ask(fRemote.Key(kBootManTitle, "Enter"));
-	kit::Remote manager;
-	ASSERT_NO_FATAL_FAILURE(Connect(manager, "bootman"));
-	Ask(manager.Wait(kBootManagerTitle, "shown", kPatienceMs));
-
 	// A point of the launcher's content that the boot manager leaves in view.
+	// Weston puts each new window at a place of its own choosing, which
+	// can hide the whole launcher; the boot manager is then closed and
+	// opened again, as a user would.
+	std::unique_ptr<kit::Remote> manager;
 	int x = -1, y = -1;
-	EXPECT_TRUE(WaitUntil(
-		[&] {
-			const Screenshot shot = Shoot();
-			for (int row = 4; row + 4 < shot.Height() && x < 0; row += 4) {
-				for (int column = 4; column + 4 < shot.Width(); column += 4) {
-					if (Near(shot.At(column, row), kFill, 4)
-						&& Near(shot.At(column - 4, row - 4), kFill, 4)
-						&& Near(shot.At(column + 4, row + 4), kFill, 4)) {
-						x = column;
-						y = row;
-						break;
+	for (int attempt = 0; attempt < 8 && x < 0; attempt++) {
+		if (manager) {
+			Ask(manager->Click(kBootManagerTitle, "Cancel"));
+			Ask(fRemote.WaitIdle(kLauncherTitle, kPatienceMs));
+		}
+		Ask(fRemote.Click(kLauncherTitle, "BootMan"));
+		Ask(fRemote.Wait(kBootManTitle, "shown", kPatienceMs));
+		Ask(fRemote.Key(kBootManTitle, "Enter"));
+		manager = std::make_unique<kit::Remote>();
+		ASSERT_NO_FATAL_FAILURE(Connect(*manager, "bootman"));
+		Ask(manager->Wait(kBootManagerTitle, "shown", kPatienceMs));
+		WaitUntil(
+			[&] {
+				const Screenshot shot = Shoot();
+				for (int row = 4; row + 4 < shot.Height() && x < 0; row += 4) {
+					for (int column = 4; column + 4 < shot.Width(); column += 4) {
+						if (Near(shot.At(column, row), kFill, 4)
+							&& Near(shot.At(column - 4, row - 4), kFill, 4)
+							&& Near(shot.At(column + 4, row + 4), kFill, 4)) {
+							x = column;
+							y = row;
+							break;
+						}
 					}
 				}
-			}
-			return x >= 0;
-		},
-		kPatienceMs, 100))
-		<< "the boot manager hides the whole launcher";
+				return x >= 0;
+			},
+			2000, 100);
+	}
+	ASSERT_GE(x, 0) << "the boot manager hid the whole launcher each time" << Seen();
 	// The pointer goes there from the output's corner, over weston's panel,
 	// which is no program's window: the pings that follow are the launcher's.
 	const size_t logged = fWeston->Log().size();
@@ -504,7 +513,7 @@ TEST_F(LauncherOnWestonThatLogs, PingsAreAnsweredWhileTheLauncherWaitsForItsTool
 		<< pings << " pings, " << unanswered.size() << " unanswered while the boot manager runs"
 		<< Seen();
 
-	Ask(manager.Click(kBootManagerTitle, "Close"));
+	Ask(manager->Click(kBootManagerTitle, "Cancel"));
 	Ask(fRemote.Wait(kBootManTitle, "gone", kPatienceMs));
 	Ask(fRemote.Close(kLauncherTitle));
 	SayGoodbye();

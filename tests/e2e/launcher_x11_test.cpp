@@ -64,6 +64,12 @@ Point LastButton(const XWindow& window)
 	return {window.width - 30, window.height - 25};
 }
 
+// The boot manager's Cancel, at its bottom left, which ends it on any page.
+Point CancelButton(const XWindow& window)
+{
+	return {45, window.height - 25};
+}
+
 // The logo runs from x 251 to the content's right edge, and from the top to
 // 32 pixels above its bottom edge; it follows all four sides.
 const int kLogoLeft = 251;
@@ -535,13 +541,14 @@ TEST_P(LauncherOnX11, LauncherWaitsWhileTheBootManagerIsOpen)
 	XWindow manager;
 	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
 
-	// Out of the way of the launcher's buttons, as a user would drag it.
+	// Out of the way of the launcher's buttons, and whole on the screen, as
+	// a user would drag it.
 	ToolOutput moved =
-		Screen().Tool({"xdotool", "windowmove", std::to_string(manager.id), "600", "450"});
+		Screen().Tool({"xdotool", "windowmove", std::to_string(manager.id), "400", "300"});
 	ASSERT_TRUE(moved.Ok()) << moved.err;
 	ASSERT_TRUE(WaitUntil([&] {
 		auto now = Screen().Describe(manager.id);
-		if (!now || now->left < 600 || now->top < 450)
+		if (!now || now->left < 400 || now->top < 300)
 			return false;
 		manager = *now;
 		return true;
@@ -558,7 +565,7 @@ TEST_P(LauncherOnX11, LauncherWaitsWhileTheBootManagerIsOpen)
 		1000, 50))
 		<< "the launcher answered while the boot manager was open" << Seen();
 
-	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, CancelButton(manager)));
 	EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
 	XWindow check;
 	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kCheckTitle, &check));
@@ -872,7 +879,7 @@ TEST_F(DesktopCitizen, PingsAreAnsweredWhileTheLauncherWaitsForItsTool)
 
 	EXPECT_TRUE(AnswersPing(Screen(), launcher.id, kPatienceMs))
 		<< "no answer while the boot manager runs" << Seen();
-	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, CancelButton(manager)));
 	EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
 }
 
@@ -1767,7 +1774,18 @@ TEST_P(LauncherBehindAlert, ClickLeavesNoTraceAfterTheAlertCloses)
 	if (std::string(c.alert) == kBootManTitle) {
 		XWindow manager;
 		ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
-		ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+		// Whole on the screen, wherever the window manager put it.
+		ASSERT_TRUE(Screen()
+						.Tool({"xdotool", "windowmove", std::to_string(manager.id), "400", "300"})
+						.Ok());
+		ASSERT_TRUE(WaitUntil([&] {
+			auto now = Screen().Describe(manager.id);
+			if (!now || now->left < 400 || now->top < 300)
+				return false;
+			manager = *now;
+			return true;
+		})) << Seen();
+		ASSERT_NO_FATAL_FAILURE(ClickAt(manager, CancelButton(manager)));
 		EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
 	}
 
@@ -1846,12 +1864,22 @@ TEST_P(LauncherOnX11, PointerOverTheLauncherIsBusyWhileItsToolRuns)
 	ASSERT_NO_FATAL_FAILURE(ClickAt(alert, LastButton(alert)));
 	XWindow manager;
 	ASSERT_NO_FATAL_FAILURE(AwaitWindow(kBootManagerTitle, &manager, kBootManagerClass));
+	// Off the launcher, where the window manager may have put it.
+	ASSERT_TRUE(
+		Screen().Tool({"xdotool", "windowmove", std::to_string(manager.id), "400", "300"}).Ok());
+	ASSERT_TRUE(WaitUntil([&] {
+		auto now = Screen().Describe(manager.id);
+		if (!now || now->left < 400 || now->top < 300)
+			return false;
+		manager = *now;
+		return true;
+	})) << Seen();
 	ASSERT_NO_FATAL_FAILURE(pointAt(launcher, kBelowTheLogo));
 	EXPECT_TRUE(WaitUntil([&] { return PointerCursor(x) != idle; }))
 		<< "the pointer shows the desktop's cursor still" << Seen();
 	EXPECT_TRUE(AnswersPing(Screen(), launcher.id, 2000));
 
-	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, LastButton(manager)));
+	ASSERT_NO_FATAL_FAILURE(ClickAt(manager, CancelButton(manager)));
 	EXPECT_TRUE(Screen().AwaitGone(manager.id)) << Seen();
 	ASSERT_NO_FATAL_FAILURE(pointAt(launcher, kBelowTheLogo));
 	EXPECT_TRUE(WaitUntil([&] { return PointerCursor(x) == idle; }))

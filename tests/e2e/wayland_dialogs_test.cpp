@@ -199,7 +199,7 @@ TEST_P(WaylandWindows, AlertsBelongToTheirWindowAndKeepTheirSize)
 		kit::Remote::WaitForSocket((fDir.Path() / "automation").string(), "bootman", kPatienceMs);
 	ASSERT_TRUE(!socket.empty() && manager.Connect(socket)) << fLauncher->Stderr();
 	Ask(manager.Wait("Boot Manager", "shown", kPatienceMs));
-	Ask(manager.Click("Boot Manager", "Close"));
+	Ask(manager.Click("Boot Manager", "Cancel"));
 	Ask(fRemote.WaitIdle(kLauncherTitle, kPatienceMs));
 	Ask(fRemote.Close(kLauncherTitle));
 	// The goodbye's answer ends the program, and its automation with it.

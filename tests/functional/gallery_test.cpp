@@ -79,11 +79,12 @@ std::vector<std::string> Labels(const json& tree, const std::string& role)
 	return labels;
 }
 
-// The label of the focused view, "" for none.
+// The role and label of the focused view ("check_box Wrap lines"), "" for
+// none.
 std::string Focused(const json& node)
 {
 	if (node.value("focused", false))
-		return node["label"];
+		return node["role"].get<std::string>() + " " + node["label"].get<std::string>();
 	for (const json& child : node["children"]) {
 		std::string found = Focused(child);
 		if (!found.empty())
@@ -102,20 +103,29 @@ TEST(Gallery, ShowsEveryControlByWhatItIs)
 	ASSERT_TRUE(gallery.Connected()) << gallery.Proc().Stderr();
 	const json tree = gallery.Tree();
 	EXPECT_EQ(Labels(tree, "box"),
-		(Strings{"Buttons", "Check boxes", "Radio buttons", "Slider", "Status bar"}));
+		(Strings{"Buttons", "Check boxes", "Radio buttons", "Slider", "Status bar", "Text control",
+			"Menu field", "List"}));
 	EXPECT_EQ(Labels(tree, "push_button"), (Strings{"Default", "Disabled"}));
 	EXPECT_EQ(Labels(tree, "check_box"), (Strings{"Wrap lines", "Show hidden files", "Locked"}));
 	EXPECT_EQ(Labels(tree, "radio_button"), (Strings{"Small", "Medium", "Large"}));
 	EXPECT_EQ(Labels(tree, "slider"), (Strings{"Time to boot"}));
 	EXPECT_EQ(Labels(tree, "progress_bar"), (Strings{"Checking:"}));
+	EXPECT_EQ(Labels(tree, "entry"), (Strings{"Name:"}));
+	EXPECT_EQ(Labels(tree, "combo_box"), (Strings{"Boot:"}));
+	std::vector<json> lists;
+	Collect(tree, "list", &lists);
+	ASSERT_EQ(lists.size(), 1u);
+	EXPECT_EQ(lists[0]["children"].size(), 12u);
+	EXPECT_EQ(Labels(tree, "scroll_bar").size(), 1u);
 }
 
 TEST(Gallery, TabGoesThroughTheEnabledControlsInOrderAndShiftTabBack)
 {
 	Gallery gallery;
 	ASSERT_TRUE(gallery.Connected()) << gallery.Proc().Stderr();
-	const Strings order = {
-		"Default", "Wrap lines", "Show hidden files", "Small", "Medium", "Large", "Time to boot"};
+	const Strings order = {"push_button Default", "check_box Wrap lines",
+		"check_box Show hidden files", "radio_button Small", "radio_button Medium",
+		"radio_button Large", "slider Time to boot", "entry Name:", "combo_box Boot:", "list "};
 	for (size_t i = 0; i <= order.size(); i++) {
 		gallery.Key("Tab");
 		const std::string& expected = order[i % order.size()];
@@ -125,7 +135,7 @@ TEST(Gallery, TabGoesThroughTheEnabledControlsInOrderAndShiftTabBack)
 			<< i + 1 << " should focus " << expected << ", not " << Focused(gallery.Tree());
 	}
 	// Now on the first again: back round to the last, then the one before.
-	for (const std::string expected : {"Time to boot", "Large"}) {
+	for (const std::string expected : {"list ", "combo_box Boot:"}) {
 		gallery.Key("Tab", {"shift"});
 		EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
 			return Focused(tree) == expected;
@@ -134,9 +144,10 @@ TEST(Gallery, TabGoesThroughTheEnabledControlsInOrderAndShiftTabBack)
 	}
 	// Focused, each takes its keys: the slider its increment, a radio button
 	// space.
-	gallery.Key("Tab");
-	EXPECT_TRUE(
-		gallery.TreeComesTo([&](const json& tree) { return Focused(tree) == "Time to boot"; }));
+	gallery.Key("Tab", {"shift"});
+	gallery.Key("Tab", {"shift"});
+	EXPECT_TRUE(gallery.TreeComesTo(
+		[&](const json& tree) { return Focused(tree) == "slider Time to boot"; }));
 	gallery.Key("Right");
 	EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
 		std::vector<json> sliders;
@@ -144,7 +155,8 @@ TEST(Gallery, TabGoesThroughTheEnabledControlsInOrderAndShiftTabBack)
 		return sliders.size() == 1 && sliders[0]["value"]["current"] == 10; // 5 and a step of 5
 	}));
 	gallery.Key("Tab", {"shift"});
-	EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) { return Focused(tree) == "Large"; }));
+	EXPECT_TRUE(gallery.TreeComesTo(
+		[&](const json& tree) { return Focused(tree) == "radio_button Large"; }));
 	gallery.Key("Space");
 	auto checked = [](const json& node) {
 		for (const json& state : node["states"]) {

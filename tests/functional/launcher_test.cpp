@@ -637,7 +637,7 @@ TEST(LauncherBootMan, BootManagerTakesTheFocusAndGivesItBack)
 	})) << launcherRemote.Windows().dump()
 		<< manager.Windows().dump();
 
-	ASSERT_EQ(manager.Click("Boot Manager", "Close").value("ok", false), true);
+	ASSERT_EQ(manager.Click("Boot Manager", "Cancel").value("ok", false), true);
 	launcher.WaitIdle(kLauncherTitle);
 	EXPECT_TRUE(Eventually([&] { return activeOf(launcherRemote, kLauncherTitle); }))
 		<< launcherRemote.Windows().dump();

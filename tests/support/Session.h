@@ -78,7 +78,7 @@ public:
 		std::string socket = kit::Remote::WaitForSocket(fAutomation.string(), "bootman", 20000);
 		ASSERT_TRUE(!socket.empty() && bootman.Connect(socket)) << fProcess->Stderr();
 		EXPECT_TRUE(bootman.Wait("Boot Manager", "shown", 20000).value("ok", false));
-		EXPECT_TRUE(bootman.Click("Boot Manager", "Close").value("ok", false));
+		EXPECT_TRUE(bootman.Click("Boot Manager", "Cancel").value("ok", false));
 		WaitIdle();
 	}
 
