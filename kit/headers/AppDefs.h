@@ -51,6 +51,7 @@ enum {
 	B_COPY = 'COPY',
 	B_PASTE = 'PSTE',
 	B_SELECT_ALL = 'SALL',
+	B_UNDO = 'UNDO',
 	B_SIMPLE_DATA = 'DATA',
 	B_MIME_DATA = 'MIME'
 };

@@ -12,6 +12,16 @@ class BClipboard;
 
 struct text_run_array;
 
+// What Undo would take back (or, after an undo, do again).
+enum undo_state {
+	B_UNDO_UNAVAILABLE,
+	B_UNDO_TYPING,
+	B_UNDO_CUT,
+	B_UNDO_PASTE,
+	B_UNDO_CLEAR,
+	B_UNDO_DROP
+};
+
 // Plain text to read, select and edit: UTF-8, offsets in bytes, never in
 // the middle of a character. Lines wrap at the text rectangle's width when
 // word wrap is on; the view scrolls its own text to keep the caret in sight.
@@ -55,6 +65,14 @@ public:
 	void Clear();
 	virtual bool AcceptsPaste(BClipboard* clipboard);
 
+	// The user's last edit (typing, a cut, a paste, a deletion) taken back;
+	// Undo again does it again. A change the program makes itself (SetText,
+	// Insert, Delete) leaves nothing to undo.
+	virtual void Undo(BClipboard* clipboard);
+	undo_state UndoState(bool* isRedo) const;
+	void SetDoesUndo(bool undo);
+	bool DoesUndo() const;
+
 	void MakeEditable(bool editable = true);
 	bool IsEditable() const;
 	void MakeSelectable(bool selectable = true);
@@ -88,8 +106,19 @@ protected:
 	virtual void DeleteText(int32 fromOffset, int32 toOffset);
 
 	virtual void _DescribeSelf(kit::ViewNode* node) const;
+	virtual bool _TakesKey(const char* bytes, int32 numBytes, uint32 modifiers) const;
 
 private:
+	// How to take back the last edit: the bytes at `offset` are `inserted`,
+	// which replaced `removed`.
+	struct UndoStep {
+		undo_state state = B_UNDO_UNAVAILABLE;
+		bool redo = false;
+		int32 offset = 0;
+		std::string removed;
+		std::string inserted;
+	};
+
 	// The text of `length` bytes as the view keeps it: valid UTF-8 without
 	// zeros, cut to what SetMaxBytes leaves room for beside `kept` bytes.
 	std::string _Accepted(const char* text, int32 length, int32 kept) const;
@@ -108,6 +137,9 @@ private:
 	int32 _WordEnd(int32 offset) const;
 	void _MoveCaret(int32 offset, bool extend);
 	void _TypeChar(const char* bytes, int32 numBytes);
+	void _UserReplace(undo_state state, int32 from, int32 to, const char* text, int32 length);
+	void _Remember(
+		undo_state state, int32 from, const std::string& removed, const std::string& inserted);
 	bool _Command(const char* bytes, uint32 modifiers);
 	void _KeepCaretVisible();
 	void _InvalidateText();
@@ -123,6 +155,9 @@ private:
 	alignment fAlignment;
 	int32 fMaxBytes;
 	std::set<uint32> fDisallowed;
+	UndoStep fUndo;
+	int32 fUndoing; // above 0 while the view makes an edit it remembers
+	bool fDoesUndo;
 	bool fEditable;
 	bool fSelectable;
 	bool fWrap;

@@ -159,6 +159,9 @@ protected:
 	// adds to node->children, their frames in its own coordinates; its child
 	// views follow them.
 	virtual void _DescribeSelf(kit::ViewNode* node) const;
+	// Whether the view, with the focus, takes a key its window otherwise
+	// keeps for itself: Tab (the next view) and Enter (the default button).
+	virtual bool _TakesKey(const char* bytes, int32 numBytes, uint32 modifiers) const;
 
 private:
 	friend class kit::ViewTree;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <TextControl.h>
 
+#include <Button.h>
 #include <Message.h>
 #include <TextView.h>
 #include <Window.h>
@@ -33,6 +34,7 @@ public:
 		  fNavigable((flags & B_NAVIGABLE) != 0)
 	{
 		DisallowChar(B_ENTER);
+		DisallowChar(B_TAB);
 		SetWordWrap(false);
 	}
 
@@ -45,9 +47,14 @@ public:
 
 	void KeyDown(const char* bytes, int32 numBytes) override
 	{
+		// Enter sends the control's message, then presses the window's
+		// default button: a dialog's fields are done with, and so is it.
 		if (numBytes == 1 && bytes[0] == B_ENTER) {
 			if (fControl->IsEnabled())
 				fControl->Invoke();
+			BButton* button = Window() != NULL ? Window()->DefaultButton() : NULL;
+			if (button != NULL && button->IsEnabled())
+				button->KeyDown(bytes, numBytes);
 			return;
 		}
 		BTextView::KeyDown(bytes, numBytes);
@@ -63,6 +70,13 @@ public:
 	}
 
 protected:
+	bool _TakesKey(const char* bytes, int32 numBytes, uint32 modifiers) const override
+	{
+		if (numBytes == 1 && bytes[0] == B_ENTER)
+			return fControl->IsEnabled();
+		return BTextView::_TakesKey(bytes, numBytes, modifiers);
+	}
+
 	void InsertText(
 		const char* text, int32 length, int32 offset, const text_run_array* runs) override
 	{

@@ -86,6 +86,8 @@ BTextView::BTextView(
 	  fCaretX(-1),
 	  fAlignment(B_ALIGN_LEFT),
 	  fMaxBytes(INT32_MAX),
+	  fUndoing(0),
+	  fDoesUndo(true),
 	  fEditable(true),
 	  fSelectable(true),
 	  fWrap(true),
@@ -112,6 +114,7 @@ void BTextView::SetText(const char* text, const text_run_array* runs)
 
 void BTextView::SetText(const char* text, int32 length, const text_run_array* runs)
 {
+	fUndo = UndoStep();
 	if (!fText.empty())
 		DeleteText(0, TextLength());
 	if (text != NULL && length > 0)
@@ -184,6 +187,8 @@ void BTextView::Delete(int32 start, int32 finish)
 // The hooks do the work: the text is always what they made it.
 void BTextView::InsertText(const char* text, int32 length, int32 offset, const text_run_array*)
 {
+	if (fUndoing == 0)
+		fUndo = UndoStep();
 	if (text == NULL || length <= 0)
 		return;
 	length = (int32)strnlen(text, (size_t)length);
@@ -203,6 +208,8 @@ void BTextView::InsertText(const char* text, int32 length, int32 offset, const t
 
 void BTextView::DeleteText(int32 fromOffset, int32 toOffset)
 {
+	if (fUndoing == 0)
+		fUndo = UndoStep();
 	int32 from = std::clamp(std::min(fromOffset, toOffset), (int32)0, TextLength());
 	int32 to = std::clamp(std::max(fromOffset, toOffset), (int32)0, TextLength());
 	// Whole characters only: the ends move out to the characters they are in.
@@ -547,8 +554,10 @@ void BTextView::_MoveCaret(int32 offset, bool extend)
 void BTextView::Cut(BClipboard* clipboard)
 {
 	Copy(clipboard);
-	if (fEditable)
-		Delete();
+	int32 start, end;
+	GetSelection(&start, &end);
+	if (fEditable && start != end)
+		_UserReplace(B_UNDO_CUT, start, end, "", 0);
 	_KeepCaretVisible();
 }
 
@@ -582,13 +591,18 @@ void BTextView::Paste(BClipboard* clipboard)
 	// A line that cannot hold a line break takes a space for it.
 	if (fDisallowed.count(B_ENTER) != 0)
 		std::replace(pasted.begin(), pasted.end(), '\n', ' ');
-	Insert(pasted.data(), (int32)pasted.size());
+	int32 start, end;
+	GetSelection(&start, &end);
+	_UserReplace(B_UNDO_PASTE, start, end, pasted.data(), (int32)pasted.size());
 	_KeepCaretVisible();
 }
 
 void BTextView::Clear()
 {
-	Delete();
+	int32 start, end;
+	GetSelection(&start, &end);
+	if (fEditable && start != end)
+		_UserReplace(B_UNDO_CLEAR, start, end, "", 0);
 }
 
 bool BTextView::AcceptsPaste(BClipboard* clipboard)
@@ -599,6 +613,97 @@ bool BTextView::AcceptsPaste(BClipboard* clipboard)
 	bool accepts = data != NULL && data->HasData(kTextType, B_MIME_TYPE);
 	clipboard->Unlock();
 	return accepts;
+}
+
+// #pragma mark - undo
+
+void BTextView::Undo(BClipboard*)
+{
+	if (fUndo.state == B_UNDO_UNAVAILABLE || !fEditable)
+		return;
+	const int32 offset = fUndo.offset;
+	fUndoing++;
+	DeleteText(offset, offset + (int32)fUndo.inserted.size());
+	InsertText(fUndo.removed.data(), (int32)fUndo.removed.size(), offset, NULL);
+	fUndoing--;
+	// What came back is what the next undo takes away again.
+	std::swap(fUndo.removed, fUndo.inserted);
+	fUndo.inserted = fText.substr(
+		(size_t)offset, std::min(fUndo.inserted.size(), fText.size() - (size_t)offset));
+	fUndo.redo = !fUndo.redo;
+	fAnchor = offset;
+	fCaret = offset + (int32)fUndo.inserted.size();
+	fCaretX = -1;
+	_InvalidateText();
+	_KeepCaretVisible();
+}
+
+undo_state BTextView::UndoState(bool* isRedo) const
+{
+	if (isRedo != NULL)
+		*isRedo = fUndo.redo;
+	return fUndo.state;
+}
+
+void BTextView::SetDoesUndo(bool undo)
+{
+	fDoesUndo = undo;
+	if (!undo)
+		fUndo = UndoStep();
+}
+
+bool BTextView::DoesUndo() const
+{
+	return fDoesUndo;
+}
+
+// The user's edit: [from, to) replaced by the text, remembered to be undone.
+void BTextView::_UserReplace(undo_state state, int32 from, int32 to, const char* text, int32 length)
+{
+	const std::string removed = fText.substr((size_t)from, (size_t)(to - from));
+	fUndoing++;
+	if (from != to)
+		DeleteText(from, to);
+	const int32 before = TextLength();
+	if (text != NULL && length > 0)
+		InsertText(text, length, from, NULL);
+	fUndoing--;
+	const std::string inserted =
+		fText.substr((size_t)from, (size_t)std::max(TextLength() - before, (int32)0));
+	_Remember(state, from, removed, inserted);
+}
+
+// Typing runs on in one step while it goes on where it stopped: letters
+// added at its end, Backspace from its end, Delete after it.
+void BTextView::_Remember(
+	undo_state state, int32 from, const std::string& removed, const std::string& inserted)
+{
+	if (!fDoesUndo || (removed.empty() && inserted.empty()))
+		return;
+	UndoStep& step = fUndo;
+	const int32 end = step.offset + (int32)step.inserted.size();
+	if (state == B_UNDO_TYPING && step.state == B_UNDO_TYPING && !step.redo) {
+		if (removed.empty() && from == end) {
+			step.inserted += inserted;
+			return;
+		}
+		if (inserted.empty() && from + (int32)removed.size() == end) {
+			if (step.inserted.size() >= removed.size()) {
+				step.inserted.resize(step.inserted.size() - removed.size());
+				return;
+			}
+			if (step.inserted.empty()) {
+				step.removed.insert(0, removed);
+				step.offset = from;
+				return;
+			}
+		}
+		if (inserted.empty() && from == end) {
+			step.removed += removed;
+			return;
+		}
+	}
+	step = UndoStep{state, false, from, removed, inserted};
 }
 
 // #pragma mark - settings
@@ -902,6 +1007,9 @@ bool BTextView::_Command(const char* bytes, uint32 modifiers)
 		case 'a':
 			SelectAll();
 			return true;
+		case 'z':
+			Undo(be_clipboard);
+			return true;
 	}
 	return false;
 }
@@ -977,20 +1085,19 @@ void BTextView::KeyDown(const char* bytes, int32 numBytes)
 	switch (key) {
 		case B_BACKSPACE:
 			if (start != end)
-				DeleteText(start, end);
+				_UserReplace(B_UNDO_CLEAR, start, end, "", 0);
 			else
-				DeleteText(_PreviousChar(fCaret), fCaret);
+				_UserReplace(B_UNDO_TYPING, _PreviousChar(fCaret), fCaret, "", 0);
 			_KeepCaretVisible();
 			return;
 		case B_DELETE:
 			if (start != end)
-				DeleteText(start, end);
+				_UserReplace(B_UNDO_CLEAR, start, end, "", 0);
 			else
-				DeleteText(fCaret, _NextChar(fCaret));
+				_UserReplace(B_UNDO_TYPING, fCaret, _NextChar(fCaret), "", 0);
 			_KeepCaretVisible();
 			return;
 		case B_ESCAPE:
-		case B_TAB:
 			return;
 	}
 	_TypeChar(bytes, numBytes);
@@ -999,11 +1106,13 @@ void BTextView::KeyDown(const char* bytes, int32 numBytes)
 void BTextView::_TypeChar(const char* bytes, int32 numBytes)
 {
 	const unsigned char first = (unsigned char)bytes[0];
-	if ((first < 0x20 && first != B_ENTER) || first == 0x7f)
+	if ((first < 0x20 && first != B_ENTER && first != B_TAB) || first == 0x7f)
 		return;
 	if (fDisallowed.count(CodePointAt(bytes)) != 0)
 		return;
-	Insert(bytes, numBytes);
+	int32 start, end;
+	GetSelection(&start, &end);
+	_UserReplace(B_UNDO_TYPING, start, end, bytes, numBytes);
 	_KeepCaretVisible();
 }
 
@@ -1022,8 +1131,25 @@ void BTextView::MessageReceived(BMessage* message)
 		case B_SELECT_ALL:
 			SelectAll();
 			return;
+		case B_UNDO:
+			Undo(be_clipboard);
+			return;
 	}
 	BView::MessageReceived(message);
+}
+
+// Tab is a character where it can be typed, with no modifier that asks for
+// the next view instead; Enter a line break where lines can break.
+bool BTextView::_TakesKey(const char* bytes, int32 numBytes, uint32 modifiers) const
+{
+	if (numBytes != 1 || !fEditable)
+		return false;
+	const uint32 asking = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
+	if (bytes[0] == B_TAB)
+		return (modifiers & asking) == 0 && fDisallowed.count(B_TAB) == 0;
+	if (bytes[0] == B_ENTER)
+		return fDisallowed.count(B_ENTER) == 0;
+	return false;
 }
 
 void BTextView::_DescribeSelf(kit::ViewNode* node) const

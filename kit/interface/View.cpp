@@ -77,6 +77,11 @@ void BView::MouseUp(BPoint) {}
 void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
 void BView::KeyDown(const char*, int32) {}
 void BView::KeyUp(const char*, int32) {}
+
+bool BView::_TakesKey(const char*, int32, uint32) const
+{
+	return false;
+}
 void BView::FrameMoved(BPoint) {}
 void BView::FrameResized(float, float) {}
 

@@ -31,6 +31,11 @@ public:
 
 	// Shown navigable views below the root, in the order Tab visits them.
 	static std::vector<BView*> Navigable(BView* root);
+	// Whether the focus view takes Tab or Enter before its window does.
+	static bool TakesKey(const BView* view, const char* bytes, int32 numBytes, uint32 modifiers)
+	{
+		return view->_TakesKey(bytes, numBytes, modifiers);
+	}
 
 	// What the root and every view below it show of themselves, and which
 	// of them describes another: a focusable view that has no description of

@@ -389,6 +389,11 @@ void WindowPrivate::HandleKeyDown(BMessage* message)
 	if (fShortcuts.Fire(bytes, (uint32)modifiers))
 		return;
 	int32 length = (int32)strlen(bytes);
+	// A view that edits text takes Tab and Enter as characters of its own.
+	if (fFocus != NULL && ViewTree::TakesKey(fFocus, bytes, length, (uint32)modifiers)) {
+		fFocus->KeyDown(bytes, length);
+		return;
+	}
 
 	if (bytes[0] == B_TAB && length == 1) {
 		std::vector<BView*> navigable = ViewTree::Navigable(fTop);

@@ -5,6 +5,7 @@
 // automation socket, and read back from the program's side and from the
 // view tree; the clipboard inside the program; the text field's pixels.
 #include <Application.h>
+#include <Button.h>
 #include <Clipboard.h>
 #include <Message.h>
 #include <TextControl.h>
@@ -130,6 +131,7 @@ const uint32 kSync = 'sync';
 const uint32 kNameDone = 'name';
 const uint32 kNameChanged = 'nchg';
 const uint32 kCityDone = 'city';
+const uint32 kOkPressed = 'okay';
 
 // Two text controls and a text view of several lines; counts what each
 // control sends, on the window's thread.
@@ -162,6 +164,10 @@ public:
 		switch (message->what) {
 			case kNameDone:
 				nameDone.push_back(name->Text());
+				events.push_back("name");
+				break;
+			case kOkPressed:
+				events.push_back("ok");
 				break;
 			case kNameChanged:
 				nameChanges++;
@@ -202,8 +208,23 @@ public:
 	std::condition_variable changed;
 	std::vector<std::string> nameDone;
 	std::vector<std::string> cityDone;
+	std::vector<std::string> events; // the name's message and the OK button's, in order
 	int nameChanges = 0;
 	int syncs = 0;
+};
+
+// The form as a dialog: an OK button, the default, after the notes.
+class DialogWindow : public FormWindow {
+public:
+	explicit DialogWindow(const char* title)
+		: FormWindow(title)
+	{
+		ok = new BButton(BRect(200, 150, 300, 180), "ok", "OK", new BMessage(kOkPressed));
+		ChildAt(0)->AddChild(ok);
+		ok->MakeDefault(true);
+	}
+
+	BButton* ok;
 };
 
 void Driver::Sync(const std::string& window)
@@ -702,3 +723,165 @@ TEST(TextView, DisallowedCharactersAreNotTyped)
 	view.KeyDown("y", 1);
 	EXPECT_EQ(std::string(view.Text()), "a\nbx");
 }
+
+// Tab and Enter, by the view that has the focus: the notes (editable, of
+// several lines) take them as characters; a text control's line moves on
+// with Tab and with Enter sends its message, then presses the default
+// button; a view that cannot take them leaves them to the window. Shift,
+// Ctrl and Alt with Tab always move the focus.
+struct KeyCase {
+	const char* name;
+	const char* from; // the view clicked first
+	const char* key;
+	std::vector<std::string> modifiers;
+	bool readOnlyNotes;
+	bool tabDisallowed;
+	const char* focused; // after the key
+	const char* notes; // their text after the key
+	std::vector<std::string> events;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class TabAndEnter : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(TabAndEnter, GoWhereTheFocusedViewTakesThem)
+{
+	const KeyCase& c = GetParam();
+	const std::string title = std::string("keys ") + c.name;
+	DialogWindow* window = new DialogWindow(title.c_str());
+	window->Locked([&] {
+		window->notes->SetText("ab");
+		window->notes->MakeEditable(!c.readOnlyNotes);
+		if (c.tabDisallowed)
+			window->notes->DisallowChar(B_TAB);
+		window->name->SetText("Ada");
+	});
+	window->Show();
+	Driver driver;
+	driver.WaitShown(title);
+	if (std::string(c.from) == "notes") {
+		window->Locked([&] { window->notes->MakeFocus(true); });
+		window->Locked([&] { window->notes->Select(1, 1); });
+	} else {
+		driver.Ask({{"cmd", "click"}, {"window", title}, {"view", c.from}});
+	}
+	driver.Key(title, c.key, c.modifiers);
+	json focused = driver.View(title, c.focused);
+	ASSERT_FALSE(focused.is_null()) << c.focused;
+	EXPECT_TRUE(focused["focused"].get<bool>()) << c.focused;
+	EXPECT_EQ(driver.View(title, "notes")["text"], c.notes);
+	EXPECT_EQ(driver.View(title, "Name:")["text"], "Ada") << "no tab or line break in a line";
+	std::lock_guard<std::mutex> guard(window->lock);
+	EXPECT_EQ(window->events, c.events);
+	driver.Close(title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TabAndEnter,
+	::testing::Values(KeyCase{"TabInNotes", "notes", "Tab", {}, false, false, "notes", "a\tb", {}},
+		KeyCase{"EnterInNotes", "notes", "Enter", {}, false, false, "notes", "a\nb", {}},
+		KeyCase{"ShiftTabLeavesNotes", "notes", "Tab", {"shift"}, false, false, "City:", "ab", {}},
+		KeyCase{"CtrlTabLeavesNotes", "notes", "Tab", {"ctrl"}, false, false, "OK", "ab", {}},
+		KeyCase{"TabInReadOnlyNotes", "notes", "Tab", {}, true, false, "OK", "ab", {}},
+		KeyCase{"EnterInReadOnlyNotes", "notes", "Enter", {}, true, false, "notes", "ab", {"ok"}},
+		KeyCase{"TabDisallowed", "notes", "Tab", {}, false, true, "OK", "ab", {}},
+		KeyCase{"TabInAControl", "Name:", "Tab", {}, false, false, "City:", "ab", {}},
+		KeyCase{
+			"EnterInAControl", "Name:", "Enter", {}, false, false, "Name:", "ab", {"name", "ok"}}),
+	[](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+// Undo takes back the user's last edit, whole, and Undo again does it again:
+// a run of typing (with its backspaces), a cut, a paste, a deletion. Ctrl+Z
+// and Alt+Z (the Command key) as the other edit keys; B_UNDO as a menu
+// sends it. After SetText there is nothing to undo.
+struct UndoCase {
+	const char* name;
+	std::vector<std::pair<std::string, std::vector<std::string>>> keys; // "type:" types the rest
+	const char* edited;
+	undo_state state;
+	const char* undone;
+	int32 selectionStart; // after the undo
+	int32 selectionEnd;
+};
+
+void PrintTo(const UndoCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class Undo : public ::testing::TestWithParam<UndoCase> {};
+
+TEST_P(Undo, TakesBackTheLastEditAndRedoesIt)
+{
+	const UndoCase& c = GetParam();
+	const std::string title = std::string("undo ") + c.name;
+	FormWindow* window = new FormWindow(title.c_str());
+	window->Locked([&] { window->city->SetText("Oslo"); });
+	window->Show();
+	Driver driver;
+	driver.WaitShown(title);
+	ASSERT_TRUE(be_clipboard->Lock());
+	be_clipboard->Clear();
+	be_clipboard->Data()->AddData("text/plain", B_MIME_TYPE, "xyz", 3);
+	be_clipboard->Commit();
+	be_clipboard->Unlock();
+	driver.Ask({{"cmd", "click"}, {"window", title}, {"view", "City:"}});
+	driver.Key(title, "End");
+	for (const auto& key : c.keys) {
+		if (key.first.rfind("type:", 0) == 0)
+			driver.Type(title, key.first.substr(5));
+		else
+			driver.Key(title, key.first, key.second);
+	}
+	EXPECT_EQ(driver.View(title, "City:")["text"], c.edited);
+	bool redo = true;
+	window->Locked([&] { EXPECT_EQ(window->city->TextView()->UndoState(&redo), c.state); });
+	EXPECT_FALSE(redo);
+
+	driver.Key(title, "z", {"ctrl"});
+	json entry = driver.View(title, "City:");
+	EXPECT_EQ(entry["text"], c.undone);
+	if (c.selectionStart == c.selectionEnd) {
+		EXPECT_EQ(entry["caret"], c.selectionStart) << entry.dump();
+	} else {
+		EXPECT_EQ(entry["selection"][0], c.selectionStart) << entry.dump();
+		EXPECT_EQ(entry["selection"][1], c.selectionEnd);
+	}
+	window->Locked([&] { EXPECT_EQ(window->city->TextView()->UndoState(&redo), c.state); });
+	EXPECT_TRUE(redo);
+	driver.Key(title, "z", {"alt"}); // redo
+	EXPECT_EQ(driver.View(title, "City:")["text"], c.edited);
+	window->PostMessage(new BMessage(B_UNDO), window->city->TextView());
+	EXPECT_EQ(driver.View(title, "City:")["text"], c.undone);
+
+	window->Locked([&] { window->city->SetText("Bergen"); });
+	driver.Key(title, "z", {"ctrl"});
+	EXPECT_EQ(driver.View(title, "City:")["text"], "Bergen");
+	window->Locked(
+		[&] { EXPECT_EQ(window->city->TextView()->UndoState(nullptr), B_UNDO_UNAVAILABLE); });
+	driver.Close(title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Undo,
+	::testing::Values(
+		UndoCase{"Typing", {{"type:Oyd", {}}}, "OsloOyd", B_UNDO_TYPING, "Oslo", 4, 4},
+		UndoCase{"TypingWithBackspaces",
+			{{"type:ab", {}}, {"Backspace", {}}, {"Backspace", {}}, {"Backspace", {}},
+				{"type:X", {}}},
+			"OslX", B_UNDO_TYPING, "Oslo", 3, 4},
+		UndoCase{"TypingOverASelection", {{"Left", {"shift"}}, {"type:ü", {}}}, "Oslü",
+			B_UNDO_TYPING, "Oslo", 3, 4},
+		UndoCase{"ForwardDelete", {{"Home", {}}, {"Delete", {}}, {"Delete", {}}}, "lo",
+			B_UNDO_TYPING, "Oslo", 0, 2},
+		UndoCase{"Cut", {{"Left", {"shift"}}, {"Left", {"shift"}}, {"x", {"ctrl"}}}, "Os",
+			B_UNDO_CUT, "Oslo", 2, 4},
+		UndoCase{"Paste", {{"v", {"alt"}}}, "Osloxyz", B_UNDO_PASTE, "Oslo", 4, 4},
+		UndoCase{
+			"PasteOverAll", {{"a", {"ctrl"}}, {"v", {"ctrl"}}}, "xyz", B_UNDO_PASTE, "Oslo", 0, 4},
+		UndoCase{"DeleteASelection",
+			{{"Left", {}}, {"Left", {"shift"}}, {"Left", {"shift"}}, {"Backspace", {}}}, "Oo",
+			B_UNDO_CLEAR, "Oslo", 1, 3}),
+	[](const ::testing::TestParamInfo<UndoCase>& info) { return info.param.name; });
