@@ -280,16 +280,18 @@ void Painter::StrokeLine(BPoint a, BPoint b, rgb_color c)
 		ToPixel((static_cast<double>(b.y) + fOrigin.y) * fScale), pen, Pack(c));
 }
 
-void Painter::FillEllipse(BRect r, rgb_color c)
+void Painter::FillEllipse(BRect r, rgb_color c, float inset)
 {
 	if (!r.IsValid())
 		return;
 	PixelBox box = UnitsToPixels(r, fOrigin, fScale);
-	PixelBox rows = box & ClipPixels(*this);
+	const int32 pixels = std::max(0, ToPixel(double(inset) * fScale));
+	PixelBox inside{box.left + pixels, box.top + pixels, box.right - pixels, box.bottom - pixels};
+	PixelBox rows = inside & ClipPixels(*this);
 	uint32 color = Pack(c);
 	for (int32 y = rows.top; y <= rows.bottom; y++) {
 		int32 left, right;
-		if (EllipseSpan(box, 0, y, &left, &right))
+		if (EllipseSpan(box, pixels, y, &left, &right))
 			FillSpan(fBuffer, rows, y, left, right, color);
 	}
 }

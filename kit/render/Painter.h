@@ -54,7 +54,9 @@ public:
 	void FillRect(BRect r, rgb_color c);
 	void StrokeRect(BRect r, rgb_color c); // one unit wide, on the rect's edge pixels
 	void StrokeLine(BPoint a, BPoint b, rgb_color c); // both end points drawn
-	void FillEllipse(BRect r, rgb_color c);
+	// Shrunk by `inset` units, as the same whole pixels on every side: rings
+	// of one rectangle stay concentric where a unit is no whole pixel.
+	void FillEllipse(BRect r, rgb_color c, float inset = 0);
 	void StrokeEllipse(BRect r, rgb_color c);
 
 	// Anti-aliased text, blended over what is there. baseline is the pen

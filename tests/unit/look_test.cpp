@@ -19,6 +19,7 @@
 #include "look/Look.h"
 #include "look/Palette.h"
 #include "render/Painter.h"
+#include "render/Units.h"
 #include "support/LauncherTitles.h"
 
 using kit::Painter;
@@ -52,13 +53,15 @@ bool Grey(uint32 word)
 	return c.red == c.green && c.green == c.blue;
 }
 
-// A buffer in units at a scale, filled with one colour.
+// A buffer in units at a scale, filled with one colour. At a fractional
+// scale unit x covers the pixels from Round(x * scale) up to the next unit's,
+// as in a window: at 1.5, two pixels and one by turns.
 class Canvas {
 public:
 	Canvas(int32 widthUnits, int32 heightUnits, rgb_color fill, float scale = 1)
-		: fScale(int32(scale)),
-		  fWidth(widthUnits * fScale),
-		  fHeight(heightUnits * fScale),
+		: fScale(scale),
+		  fWidth(kit::UnitToPixel(float(widthUnits), scale)),
+		  fHeight(kit::UnitToPixel(float(heightUnits), scale)),
 		  fPixels(size_t(fWidth) * fHeight, Word(fill)),
 		  fPainter(PixelBuffer{fPixels.data(), fWidth, fHeight, fWidth}, scale)
 	{
@@ -74,7 +77,10 @@ public:
 	int32 Height() const { return fHeight; }
 	uint32 Pixel(int32 x, int32 y) const { return fPixels[size_t(y) * fWidth + x]; }
 	// The top-left pixel of a unit.
-	uint32 At(int32 x, int32 y) const { return Pixel(x * fScale, y * fScale); }
+	uint32 At(int32 x, int32 y) const
+	{
+		return Pixel(kit::UnitToPixel(float(x), fScale), kit::UnitToPixel(float(y), fScale));
+	}
 	const std::vector<uint32>& Pixels() const { return fPixels; }
 
 	// Units of the area (inclusive) for which `match` holds for the unit's
@@ -93,7 +99,7 @@ public:
 	bool SavePng(const std::string& path) const;
 
 private:
-	int32 fScale;
+	float fScale;
 	int32 fWidth;
 	int32 fHeight;
 	std::vector<uint32> fPixels;
@@ -431,8 +437,9 @@ TEST_P(ToggleLook, FocusUnderlinesTheLabelInNavigationBlue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Look, ToggleLook,
-	::testing::Values(ToggleCase{Toggle::kCheckBox, 1}, ToggleCase{Toggle::kCheckBox, 2},
-		ToggleCase{Toggle::kRadioButton, 1}, ToggleCase{Toggle::kRadioButton, 2}));
+	::testing::Values(ToggleCase{Toggle::kCheckBox, 1}, ToggleCase{Toggle::kCheckBox, 1.5f},
+		ToggleCase{Toggle::kCheckBox, 2}, ToggleCase{Toggle::kRadioButton, 1},
+		ToggleCase{Toggle::kRadioButton, 1.5f}, ToggleCase{Toggle::kRadioButton, 2}));
 
 TEST(LookToggle, ACheckBoxIsCrossedAndARadioButtonRound)
 {
@@ -452,6 +459,43 @@ TEST(LookToggle, ACheckBoxIsCrossedAndARadioButtonRound)
 	// The radio button's corners are the panel's: it is round.
 	EXPECT_EQ(radio.At(int32(mark.left), int32(mark.top)), Word(kPanelGrey));
 	EXPECT_NE(box.At(int32(mark.left), int32(mark.top)), Word(kPanelGrey));
+}
+
+// Where a unit is no whole pixel (1.5: two pixels, then one), the rings and
+// the dot of a radio button stay concentric: its pixels mirror about the
+// middle of the mark, wherever the button stands on the pixel grid.
+TEST(LookToggle, ARadioButtonsRingsStayConcentricAtEveryScale)
+{
+	for (float scale : {1.0f, 1.5f, 2.0f}) {
+		for (float shift : {0.0f, 1.0f}) {
+			SCOPED_TRACE(testing::Message() << "scale " << scale << ", shifted by " << shift);
+			Canvas canvas(20, 20, kPanelGrey, scale);
+			canvas.P().SetOrigin(BPoint(shift, shift));
+			look::DrawRadioButton(canvas.P(), kToggle, nullptr, look::kToggleOn);
+			BRect mark = look::ToggleMarkFrame(kToggle).OffsetByCopy(shift, shift);
+			const int32 left = kit::UnitToPixel(mark.left, scale);
+			const int32 right = kit::UnitToPixel(mark.right + 1, scale) - 1;
+			const int32 top = kit::UnitToPixel(mark.top, scale);
+			const int32 bottom = kit::UnitToPixel(mark.bottom + 1, scale) - 1;
+			int32 uneven = 0;
+			for (int32 y = top; y <= bottom; y++) {
+				for (int32 x = left; x <= right; x++) {
+					uint32 p = canvas.Pixel(x, y);
+					uneven += p != canvas.Pixel(left + right - x, y) ? 1 : 0;
+					uneven += p != canvas.Pixel(x, top + bottom - y) ? 1 : 0;
+				}
+			}
+			EXPECT_EQ(uneven, 0);
+			// Shadow, frame, well and dot, from the edge in along the middle row.
+			const int32 middle = (top + bottom) / 2;
+			std::vector<uint32> seen;
+			for (int32 x = left; x <= (left + right) / 2; x++) {
+				if (seen.empty() || seen.back() != canvas.Pixel(x, middle))
+					seen.push_back(canvas.Pixel(x, middle));
+			}
+			EXPECT_EQ(seen.size(), 4u);
+		}
+	}
 }
 
 // ---- sliders and status bars -------------------------------------------------
@@ -488,7 +532,7 @@ std::vector<int32> FaceColumns(const Canvas& canvas, int32 row)
 
 TEST(LookSlider, TheThumbRunsFromTheBarsLeftToItsRightWithThePosition)
 {
-	for (float scale : {1.0f, 2.0f}) {
+	for (float scale : {1.0f, 1.5f, 2.0f}) {
 		SCOPED_TRACE(scale);
 		look::SliderFace face = PlainSlider(0);
 		look::SliderLayout layout = look::LayoutSlider(kSlider, face);
@@ -582,15 +626,31 @@ TEST(LookStatusBar, TheBarFillsInProportionAndNeverPastItsEnds)
 	int32 width = int32(well.Width()) + 1;
 	const Case cases[] = {
 		{0, 0}, {0.5f, width / 2}, {1, width}, {-3, 0}, {7, width}, {std::nanf(""), 0}};
-	for (const Case& c : cases) {
-		SCOPED_TRACE(c.fraction);
-		Canvas canvas(160, 40, kPanelGrey);
-		look::DrawStatusBar(canvas.P(), bounds,
-			{"Scanning", nullptr, nullptr, nullptr, c.fraction, blue, look::kStatusBarHeight});
-		int32 row = int32(well.top + well.bottom) / 2;
-		EXPECT_NEAR(canvas.Count(BRect(0, row, 159, row), isBar), c.columns, 1);
-		EXPECT_EQ(canvas.Count(BRect(0, 0, 159, bar.top - 1), isBar), 0);
-		EXPECT_EQ(canvas.Count(BRect(bounds.right + 1, 0, 159, 39), isBar), 0);
+	for (float scale : {1.0f, 1.5f, 2.0f}) {
+		for (const Case& c : cases) {
+			SCOPED_TRACE(testing::Message() << c.fraction << " at scale " << scale);
+			Canvas canvas(160, 40, kPanelGrey, scale);
+			look::DrawStatusBar(canvas.P(), bounds,
+				{"Scanning", nullptr, nullptr, nullptr, c.fraction, blue, look::kStatusBarHeight});
+			int32 row = int32(well.top + well.bottom) / 2;
+			EXPECT_NEAR(canvas.Count(BRect(0, row, 159, row), isBar), c.columns, 1);
+			EXPECT_EQ(canvas.Count(BRect(0, 0, 159, bar.top - 1), isBar), 0);
+			EXPECT_EQ(canvas.Count(BRect(bounds.right + 1, 0, 159, 39), isBar), 0);
+			// In pixels: the fill and the white after it meet with nothing
+			// between, and both fill the well from top to bottom.
+			const int32 y = kit::UnitToPixel(float(row), scale);
+			const int32 wellLeft = kit::UnitToPixel(well.left, scale);
+			const int32 wellRight = kit::UnitToPixel(well.right + 1, scale) - 1;
+			for (int32 x = wellLeft; x <= wellRight; x++) {
+				uint32 p = canvas.Pixel(x, y);
+				ASSERT_TRUE(p == Word(blue) || p == 0xffffffffu) << "pixel " << x;
+			}
+			for (int32 py = kit::UnitToPixel(well.top, scale);
+				 py < kit::UnitToPixel(well.bottom + 1, scale); py++) {
+				uint32 p = canvas.Pixel(wellRight, py);
+				ASSERT_TRUE(p == Word(blue) || p == 0xffffffffu) << "row " << py;
+			}
+		}
 	}
 }
 
@@ -948,8 +1008,8 @@ TEST(LookGallery, SavesPngsWhenAsked)
 		GTEST_SKIP() << "set TVK_LOOK_GALLERY to a folder to save the look's PNGs";
 	std::string dir(folder);
 
-	for (float scale : {1.0f, 2.0f}) {
-		std::string suffix = scale == 1 ? "" : "@2x";
+	for (float scale : {1.0f, 1.5f, 2.0f}) {
+		std::string suffix = scale == 1 ? "" : scale == 2 ? "@2x" : "@1.5x";
 		Canvas buttons(330, 45, kLauncherBlue, scale);
 		const uint32 states[] = {0, look::kButtonPressed, look::kButtonDefault,
 			look::kButtonFocused, look::kButtonDisabled};
