@@ -885,3 +885,66 @@ INSTANTIATE_TEST_SUITE_P(Table, Undo,
 			{{"Left", {}}, {"Left", {"shift"}}, {"Left", {"shift"}}, {"Backspace", {}}}, "Oo",
 			B_UNDO_CLEAR, "Oslo", 1, 3}),
 	[](const ::testing::TestParamInfo<UndoCase>& info) { return info.param.name; });
+
+// 100 kB in a text control's line and in the notes: typed at its end, all
+// selected and deleted (and that undone), and 100 kB pasted over all of it;
+// each ends with the text whole. The line takes the pasted line breaks as
+// spaces.
+TEST(TextBadInput, A100KilobyteTextIsTypedIntoSelectedDeletedAndPasted)
+{
+	std::string big;
+	for (int32 i = 0; big.size() < 100000; i++)
+		big += "line " + std::to_string(i) + " of a long text, with \xc3\xa9 in it\n";
+	std::string pasted;
+	while (pasted.size() < 100000)
+		pasted += "pasted\ttext\n";
+	struct Target {
+		const char* view;
+		bool line;
+	};
+	for (const Target& target : {Target{"Name:", true}, Target{"notes", false}}) {
+		SCOPED_TRACE(target.view);
+		const std::string title = std::string("big ") + target.view;
+		FormWindow* window = new FormWindow(title.c_str());
+		std::string expected = big;
+		if (target.line)
+			std::replace(expected.begin(), expected.end(), '\n', ' ');
+		window->Locked([&] {
+			if (target.line)
+				window->name->SetText(expected.c_str());
+			else
+				window->notes->SetText(expected.c_str());
+		});
+		window->Show();
+		Driver driver;
+		driver.WaitShown(title);
+		if (target.line)
+			driver.Ask({{"cmd", "click"}, {"window", title}, {"view", "Name:"}});
+		else
+			driver.Ask({{"cmd", "click"}, {"window", title}, {"path", {0, 2}}});
+		driver.Key(title, "End", {"ctrl"});
+		driver.Type(title, "xyz");
+		EXPECT_TRUE(driver.View(title, target.view)["text"] == expected + "xyz");
+
+		driver.Key(title, "a", {"ctrl"});
+		driver.Key(title, "Backspace");
+		EXPECT_EQ(driver.View(title, target.view)["text"], "");
+		driver.Key(title, "z", {"ctrl"});
+		EXPECT_TRUE(driver.View(title, target.view)["text"] == expected + "xyz");
+
+		ASSERT_TRUE(be_clipboard->Lock());
+		be_clipboard->Clear();
+		be_clipboard->Data()->AddData("text/plain", B_MIME_TYPE, pasted.data(), pasted.size());
+		be_clipboard->Commit();
+		be_clipboard->Unlock();
+		driver.Key(title, "a", {"ctrl"});
+		driver.Key(title, "v", {"ctrl"});
+		std::string shown = pasted;
+		if (target.line)
+			std::replace(shown.begin(), shown.end(), '\n', ' ');
+		json entry = driver.View(title, target.view);
+		EXPECT_TRUE(entry["text"] == shown) << entry["text"].get<std::string>().size();
+		EXPECT_EQ(entry["caret"], shown.size());
+		driver.Close(title);
+	}
+}
