@@ -19,6 +19,7 @@ struct NamedKey {
 
 const NamedKey kNamedKeys[] = {
 	{"Tab", kXkTab, B_TAB, 0x26},
+	{nullptr, kXkLeftTab, B_TAB, 0x26},
 	{"Enter", kXkReturn, B_ENTER, 0x47},
 	{"Return", kXkReturn, B_RETURN, 0x47},
 	{nullptr, kXkKeypadEnter, B_ENTER, 0x5b},

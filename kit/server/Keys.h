@@ -15,6 +15,7 @@ namespace keys {
 // The X protocol's keysyms for the keys that are not characters. Latin-1
 // characters are their own keysyms (0x20 … 0x7e).
 enum : uint32 {
+	kXkLeftTab = 0xfe20, // ISO_Left_Tab: what Shift+Tab gives on most layouts
 	kXkBackSpace = 0xff08,
 	kXkTab = 0xff09,
 	kXkReturn = 0xff0d,

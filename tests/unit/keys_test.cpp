@@ -34,6 +34,7 @@ TEST_P(Keys, KeysymGivesTheBytesAndKeyCodeBeOSPrograms)
 
 INSTANTIATE_TEST_SUITE_P(Keysyms, Keys,
 	testing::Values(KeyCase{"Tab", kit::keys::kXkTab, std::string(1, B_TAB), 0x26},
+		KeyCase{"ShiftTab", kit::keys::kXkLeftTab, std::string(1, B_TAB), 0x26},
 		KeyCase{"Return", kit::keys::kXkReturn, std::string(1, B_ENTER), 0x47},
 		KeyCase{"KeypadEnter", kit::keys::kXkKeypadEnter, std::string(1, B_ENTER), 0x5b},
 		KeyCase{"Space", ' ', " ", 0x5e},
