@@ -14,17 +14,35 @@ namespace {
 const char* kEchoClass = "text-echo";
 const char* kEchoTitle = "Text echo";
 
-// The program's latest "text ..." line.
-std::string LastText(const std::string& out)
+// The program's latest line that begins with `what` and a space, after them.
+std::string Last(const std::string& out, const std::string& what)
 {
 	std::string last;
 	std::stringstream lines(out);
 	std::string line;
 	while (std::getline(lines, line)) {
-		if (line.rfind("text ", 0) == 0)
-			last = line.substr(5);
+		if (line.rfind(what + " ", 0) == 0)
+			last = line.substr(what.size() + 1);
 	}
 	return last;
+}
+
+std::string LastText(const std::string& out)
+{
+	return Last(out, "text");
+}
+
+// The lines that say a message came: the text control's and the button's.
+std::vector<std::string> Messages(const std::string& out)
+{
+	std::vector<std::string> messages;
+	std::stringstream lines(out);
+	std::string line;
+	while (std::getline(lines, line)) {
+		if (line == "ok" || line.rfind("done ", 0) == 0)
+			messages.push_back(line);
+	}
+	return messages;
 }
 
 class TextOnX11 : public testing::Test {
@@ -144,6 +162,49 @@ TEST_F(TextOnX11, LayoutsAndDeadKeysTypeTheirCharacters)
 		WaitUntil([&] { return LastText(echo.Stdout()).size() >= expected.size(); });
 		ASSERT_EQ(LastText(echo.Stdout()), expected) << echo.Stderr();
 	}
+	ToolOutput closed = fDisplay->Tool({"wmctrl", "-ic", std::to_string(window->id)});
+	EXPECT_EQ(echo.Wait(kPatienceMs), 0);
+}
+
+// Tab, Enter and undo from the keyboard of a real X server: in the text
+// control Enter sends its message and then presses the default button, Tab
+// moves on to the notes; there Tab and Enter are characters, Ctrl+Z takes
+// back the run of typing and Alt+Z (the Command key) does it again;
+// Shift+Tab goes back to the control.
+TEST_F(TextOnX11, TabEnterAndUndoFromTheKeyboard)
+{
+	Process echo({(BinaryDir() / "tests" / "text-echo").string()}, fDisplay->Env(), fDir.Path());
+	auto window = fDisplay->AwaitWindow(kEchoClass, kEchoTitle);
+	ASSERT_TRUE(window) << "the program showed no window; stderr:\n" << echo.Stderr();
+	ASSERT_TRUE(fDisplay->AwaitActive(window->id)) << "its window never got the keyboard focus";
+	auto keys = [&](std::vector<std::string> names) {
+		names.insert(names.begin(), {"xdotool", "key", "--delay", "20"});
+		ASSERT_TRUE(fDisplay->Tool(names).Ok());
+	};
+
+	keys({"A", "d", "a", "Return"});
+	WaitUntil([&] { return Messages(echo.Stdout()).size() >= 2; });
+	EXPECT_EQ(Messages(echo.Stdout()), (std::vector<std::string>{"done Ada", "ok"}))
+		<< echo.Stdout();
+	EXPECT_EQ(LastText(echo.Stdout()), "Ada") << "no line break in the control";
+
+	keys({"Tab", "x", "Tab", "y", "Return", "z"});
+	WaitUntil([&] { return Last(echo.Stdout(), "notes") == "x\\ty\\nz"; });
+	EXPECT_EQ(Last(echo.Stdout(), "notes"), "x\\ty\\nz");
+	EXPECT_EQ(Messages(echo.Stdout()).size(), 2u) << "Enter in the notes pressed no button";
+
+	keys({"ctrl+z"});
+	WaitUntil([&] { return Last(echo.Stdout(), "notes").empty(); });
+	EXPECT_EQ(Last(echo.Stdout(), "notes"), "");
+	keys({"alt+z"});
+	WaitUntil([&] { return Last(echo.Stdout(), "notes") == "x\\ty\\nz"; });
+	EXPECT_EQ(Last(echo.Stdout(), "notes"), "x\\ty\\nz");
+
+	keys({"shift+Tab", "B"}); // the control selects all as it takes the focus
+	WaitUntil([&] { return LastText(echo.Stdout()) == "B"; });
+	EXPECT_EQ(LastText(echo.Stdout()), "B");
+	EXPECT_EQ(Last(echo.Stdout(), "notes"), "x\\ty\\nz");
+
 	ToolOutput closed = fDisplay->Tool({"wmctrl", "-ic", std::to_string(window->id)});
 	EXPECT_EQ(echo.Wait(kPatienceMs), 0);
 }
