@@ -854,7 +854,8 @@ TEST_P(Undo, TakesBackTheLastEditAndRedoesIt)
 	EXPECT_TRUE(redo);
 	driver.Key(title, "z", {"alt"}); // redo
 	EXPECT_EQ(driver.View(title, "City:")["text"], c.edited);
-	window->PostMessage(new BMessage(B_UNDO), window->city->TextView());
+	BMessage undo(B_UNDO); // as an Edit menu's item sends it
+	window->PostMessage(&undo, window->city->TextView());
 	EXPECT_EQ(driver.View(title, "City:")["text"], c.undone);
 
 	window->Locked([&] { window->city->SetText("Bergen"); });
