@@ -627,9 +627,10 @@ void BTextView::Undo(BClipboard*)
 	InsertText(fUndo.removed.data(), (int32)fUndo.removed.size(), offset, NULL);
 	fUndoing--;
 	// What came back is what the next undo takes away again.
-	std::swap(fUndo.removed, fUndo.inserted);
-	fUndo.inserted = fText.substr(
-		(size_t)offset, std::min(fUndo.inserted.size(), fText.size() - (size_t)offset));
+	const size_t at = std::min((size_t)offset, fText.size());
+	std::string cameBack = fText.substr(at, std::min(fUndo.removed.size(), fText.size() - at));
+	fUndo.removed = std::move(fUndo.inserted);
+	fUndo.inserted = std::move(cameBack);
 	fUndo.redo = !fUndo.redo;
 	fAnchor = offset;
 	fCaret = offset + (int32)fUndo.inserted.size();
