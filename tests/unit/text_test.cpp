@@ -775,8 +775,10 @@ TEST_P(TabAndEnter, GoWhereTheFocusedViewTakesThem)
 	EXPECT_TRUE(focused["focused"].get<bool>()) << c.focused;
 	EXPECT_EQ(driver.View(title, "notes")["text"], c.notes);
 	EXPECT_EQ(driver.View(title, "Name:")["text"], "Ada") << "no tab or line break in a line";
-	std::lock_guard<std::mutex> guard(window->lock);
-	EXPECT_EQ(window->events, c.events);
+	{
+		std::lock_guard<std::mutex> guard(window->lock);
+		EXPECT_EQ(window->events, c.events);
+	}
 	driver.Close(title);
 }
 
