@@ -48,7 +48,7 @@ public:
 	void KeyDown(const char* bytes, int32 numBytes) override
 	{
 		// Enter sends the control's message, then presses the window's
-		// default button: a dialog's fields are done with, and so is it.
+		// default button: a dialog takes the field's text, then is done.
 		if (numBytes == 1 && bytes[0] == B_ENTER) {
 			if (fControl->IsEnabled())
 				fControl->Invoke();

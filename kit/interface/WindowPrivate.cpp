@@ -389,7 +389,8 @@ void WindowPrivate::HandleKeyDown(BMessage* message)
 	if (fShortcuts.Fire(bytes, (uint32)modifiers))
 		return;
 	int32 length = (int32)strlen(bytes);
-	// A view that edits text takes Tab and Enter as characters of its own.
+	// The focus has Tab and Enter first where it has a use for them: a
+	// text view types them, a text control's line sends its message.
 	if (fFocus != NULL && ViewTree::TakesKey(fFocus, bytes, length, (uint32)modifiers)) {
 		fFocus->KeyDown(bytes, length);
 		return;
