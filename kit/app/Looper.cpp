@@ -104,6 +104,7 @@ void BLooper::_Loop(bool deleteWhenDone)
 		next.message.reset();
 		if (state->Quitting())
 			break;
+		state->Handled();
 		state->Unlock(self);
 	}
 	UnregisterThread(self);
@@ -158,7 +159,7 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* /*
 	return _Post(message, handler, false);
 }
 
-status_t BLooper::_Post(BMessage* message, BHandler* handler, bool first)
+status_t BLooper::_Post(BMessage* message, BHandler* handler, bool first, uint64 input)
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
@@ -170,9 +171,10 @@ status_t BLooper::_Post(BMessage* message, BHandler* handler, bool first)
 	queued.message = std::make_unique<BMessage>(*message);
 	queued.handler = handler;
 	queued.token = handler->fToken;
+	queued.input = input;
 	if (first)
-		return fState->PostFirst(std::move(queued));
-	return fState->Post(std::move(queued));
+		return fState->PostFirst(std::move(queued), find_thread(NULL));
+	return fState->Post(std::move(queued), find_thread(NULL));
 }
 
 void BLooper::DispatchMessage(BMessage* message, BHandler* handler)

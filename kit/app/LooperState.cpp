@@ -144,21 +144,25 @@ thread_id LooperState::Thread() const
 	return fThread;
 }
 
-status_t LooperState::Post(QueuedMessage&& message)
+status_t LooperState::Post(QueuedMessage&& message, thread_id poster)
 {
-	return _Post(std::move(message), false);
+	return _Post(std::move(message), false, poster);
 }
 
-status_t LooperState::PostFirst(QueuedMessage&& message)
+status_t LooperState::PostFirst(QueuedMessage&& message, thread_id poster)
 {
-	return _Post(std::move(message), true);
+	return _Post(std::move(message), true, poster);
 }
 
-status_t LooperState::_Post(QueuedMessage&& message, bool first)
+status_t LooperState::_Post(QueuedMessage&& message, bool first, thread_id poster)
 {
 	std::lock_guard<std::mutex> lock(fMutex);
 	if (fQuitting)
 		return B_BAD_PORT_ID;
+	if (message.input == 0 && poster == fThread)
+		message.input = fDispatchingInput;
+	if (message.input != 0)
+		fQueuedInput.insert(message.input);
 	if (first)
 		fQueue.push_front(std::move(message));
 	else
@@ -192,6 +196,11 @@ bool LooperState::Next(thread_id self, QueuedMessage* message)
 		return false;
 	*message = std::move(fQueue.front());
 	fQueue.pop_front();
+	fDispatchingInput = message->input;
+	if (message->input != 0) {
+		fQueuedInput.erase(fQueuedInput.find(message->input));
+		fTakenInput = std::max(fTakenInput, message->input);
+	}
 	return true;
 }
 
@@ -201,7 +210,33 @@ void LooperState::DropQueue()
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
 		dropped.swap(fQueue);
+		fQueuedInput.clear();
 	}
+}
+
+void LooperState::ListenForHandled(std::function<void(uint64)> listener)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	fHandledListener = std::move(listener);
+}
+
+void LooperState::Handled()
+{
+	std::function<void(uint64)> listener;
+	uint64 handled;
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		fDispatchingInput = 0;
+		handled = fTakenInput;
+		// A serial that is still queued is not handled, nor is any after it.
+		if (!fQueuedInput.empty())
+			handled = std::min(handled, *fQueuedInput.begin() - 1);
+		if (handled <= fHandledInput || !fHandledListener)
+			return;
+		fHandledInput = handled;
+		listener = fHandledListener;
+	}
+	listener(handled);
 }
 
 void LooperState::AddHandler(BHandler* handler)

@@ -16,8 +16,10 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 class BHandler;
@@ -30,6 +32,7 @@ struct QueuedMessage {
 	std::unique_ptr<BMessage> message;
 	BHandler* handler = nullptr;
 	uint64 token = 0;
+	uint64 input = 0; // the input serial it is part of handling, 0 for none
 };
 
 class LooperState {
@@ -62,14 +65,25 @@ public:
 	thread_id WaitForThread();
 	thread_id Thread() const;
 
-	// The queue.
-	status_t Post(QueuedMessage&& message);
-	status_t PostFirst(QueuedMessage&& message);
+	// The queue. A message the looper's own thread posts while it handles
+	// one that is part of an input carries that input's serial too: what
+	// the input set going (a button's message after the click) is part of
+	// handling it.
+	status_t Post(QueuedMessage&& message, thread_id poster);
+	status_t PostFirst(QueuedMessage&& message, thread_id poster);
 	// For the looper's thread: waits for a message or for quitting, then
 	// takes the lock even when quitting. Returns false when quitting (the
 	// lock is held then too).
 	bool Next(thread_id self, QueuedMessage* message);
 	void DropQueue();
+
+	// Input serials. After each message it has taken, dispatched or not,
+	// the looper's thread calls Handled: the listener hears of the highest
+	// serial that no message still queued or being dispatched is part of,
+	// when it has grown. The listener runs on the looper's thread, with its
+	// lock held.
+	void ListenForHandled(std::function<void(uint64)> listener);
+	void Handled();
 
 	// The handlers, in adding order.
 	void AddHandler(BHandler* handler);
@@ -78,7 +92,7 @@ public:
 	std::vector<BHandler*> Handlers() const;
 
 private:
-	status_t _Post(QueuedMessage&& message, bool first);
+	status_t _Post(QueuedMessage&& message, bool first, thread_id poster);
 
 	mutable std::mutex fMutex;
 	std::condition_variable fLockFreed;
@@ -93,6 +107,11 @@ private:
 	bool fRunCalled = false;
 	thread_id fThread = kNoThread;
 	std::deque<QueuedMessage> fQueue;
+	std::multiset<uint64> fQueuedInput; // the serials of the queued messages
+	uint64 fDispatchingInput = 0; // the serial of the message being dispatched
+	uint64 fTakenInput = 0; // the highest serial of a message taken
+	uint64 fHandledInput = 0; // as the listener last heard it
+	std::function<void(uint64)> fHandledListener;
 
 	mutable std::mutex fHandlersMutex;
 	std::vector<BHandler*> fHandlers;

@@ -549,16 +549,20 @@ json PostCommand(Host& host, const json& request)
 	return OkReply();
 }
 
+// Until the window has handled the input sent to it before the request, and
+// is back waiting with its frame presented. Input that comes later does not
+// hold the wait up: a window that is sent input all the time is idle too.
 json WaitForIdle(Host& host, const json& request)
 {
 	const WindowInfo window = RequestedWindow(host, request);
 	const int32 id = window.id;
+	const uint64 sent = window.recordedInput;
 	std::string error;
 	const bool ended = host.WaitUntil(
-		[id](const std::vector<WindowInfo>& windows) {
+		[id, sent](const std::vector<WindowInfo>& windows) {
 			for (const WindowInfo& each : windows) {
 				if (each.id == id)
-					return each.idle;
+					return !each.busy && each.handledInput >= sent && each.presented;
 			}
 			return true;
 		},

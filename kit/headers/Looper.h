@@ -36,6 +36,7 @@ class BMessage;
 
 namespace kit {
 class LooperState;
+class InputSerials;
 } // namespace kit
 
 // Accepted for compatibility: the queue grows as needed, so posting never
@@ -89,8 +90,9 @@ public:
 
 private:
 	friend class BApplication;
+	friend class kit::InputSerials;
 
-	status_t _Post(BMessage* message, BHandler* handler, bool first);
+	status_t _Post(BMessage* message, BHandler* handler, bool first, uint64 input = 0);
 	void _Loop(bool deleteWhenDone);
 	BHandler* _LiveHandler(BHandler* handler, uint64 token) const;
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/InputSerials.h"
 #include "interface/EventMessage.h"
 #include "interface/ServerConnection.h"
 #include "interface/TopView.h"
@@ -23,8 +24,9 @@ namespace kit {
 
 namespace {
 
-// The kit's own messages to a window.
-enum { kMsgShowWindow = '_SHW', kMsgHideWindow = '_HDW' };
+// The kit's own messages to a window. kMsgNoInput stands for input that
+// makes no message, to be handled in its turn all the same.
+enum { kMsgShowWindow = '_SHW', kMsgHideWindow = '_HDW', kMsgNoInput = '_NIN' };
 
 // The largest a window's content may be, in units a side, whoever asks for
 // more (the program, the user, or the window manager; automation or any
@@ -79,6 +81,12 @@ WindowPrivate::WindowPrivate(BWindow* window, BRect frame, const char* title, wi
 	spec.type = type;
 	spec.flags = flags;
 	fServerId = fServer->AddWindow(spec, this);
+	// Told once the whole message has been dispatched and drawn, whatever
+	// the program's own DispatchMessage did around the kit's.
+	InputSerials::Listen(window, [this](uint64 serial) {
+		if (!fQuitting)
+			fServer->HandledInput(fServerId, serial);
+	});
 	ViewTree::Attach(fTop, window);
 	// The platform's own: Command+W closes what may be closed, Command+Q
 	// asks the whole application.
@@ -102,8 +110,12 @@ void WindowPrivate::Detach()
 void WindowPrivate::ServerEvent(const InputEvent& event)
 {
 	BMessage message;
-	if (MessageForEvent(event, &message))
-		fWindow->PostMessage(&message);
+	if (!MessageForEvent(event, &message)) {
+		if (event.serial == 0)
+			return;
+		message.what = kMsgNoInput;
+	}
+	InputSerials::Post(fWindow, &message, event.serial);
 }
 
 void WindowPrivate::Show()
@@ -161,6 +173,8 @@ bool WindowPrivate::Dispatch(BMessage* message)
 			return true;
 		case kMsgHideWindow:
 			DoHide();
+			return true;
+		case kMsgNoInput:
 			return true;
 		case B_MOUSE_DOWN:
 		case B_MOUSE_UP:

@@ -218,6 +218,11 @@ void DisplayServer::SetBusy(int32 id, bool busy)
 	fImpl->SetBusy(id, busy);
 }
 
+void DisplayServer::HandledInput(int32 id, uint64 serial)
+{
+	fImpl->HandledInput(id, serial);
+}
+
 uint32 DisplayServer::HeldButtons(int32 id) const
 {
 	return fImpl->HeldButtons(id);

@@ -74,6 +74,9 @@ public:
 	bool PublishesTrees() const;
 	// A window thread is busy from taking a message until it is back waiting.
 	void SetBusy(int32 id, bool busy);
+	// The window's thread has handled every input up to this serial
+	// (InputEvent::serial) and drawn what came of it.
+	void HandledInput(int32 id, uint64 serial);
 	// The mouse buttons held over the window as the latest mouse event
 	// delivered to it says, whether or not its thread has taken it yet.
 	uint32 HeldButtons(int32 id) const;

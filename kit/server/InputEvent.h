@@ -38,6 +38,10 @@ struct InputEvent {
 	uint32 what = 0;
 	float wheelX = 0;
 	float wheelY = 0;
+	// Given by the display server when it records the event for the window:
+	// the window says when it has handled it (DisplayServer::HandledInput).
+	// 0 for an event the window turns into no message.
+	uint64 serial = 0;
 };
 
 } // namespace kit

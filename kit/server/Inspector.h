@@ -31,8 +31,13 @@ struct WindowInfo {
 	bool shown = false;
 	bool painted = false; // shown with a frame: presented since shown, or just before
 	bool busy = false;
-	bool idle = false; // not busy, and back waiting since it was last sent input
-		// (mouse buttons, keys, close, resize, move)
+	// Serials of the input sent to it (mouse, keys, close, resize, move,
+	// activation, messages): the latest recorded, and as far as its thread
+	// has handled them, drawing what came of them included.
+	uint64 recordedInput = 0;
+	uint64 handledInput = 0;
+	bool presented = false; // the backend has its latest frame
+	bool idle = false; // not busy, every input handled, its frame presented
 	bool active = false;
 	uint32 buttons = 0; // mouse buttons held, as its last mouse event said
 };

@@ -7,19 +7,11 @@ namespace kit {
 
 namespace {
 
-// Events a window certainly takes as messages: until it has, it is not
-// idle. Moves of the mouse, activation and exposure it may well coalesce
-// or drop.
+// Events the window turns into messages, and says when it has handled.
+// An exposure the server answers itself.
 bool IsWork(const InputEvent& event)
 {
-	switch (event.kind) {
-		case InputEvent::kMouseMoved:
-		case InputEvent::kActivated:
-		case InputEvent::kExposed:
-			return false;
-		default:
-			return true;
-	}
+	return event.kind != InputEvent::kExposed;
 }
 
 // Input a modal window keeps from the windows below it: what the user does
@@ -61,13 +53,14 @@ void DisplayServer::Impl::HostEvent(int32 id, const InputEvent& event)
 	Dispatch(id, event);
 }
 
-bool DisplayServer::Impl::RecordLocked(int32 id, const InputEvent& event)
+bool DisplayServer::Impl::RecordLocked(int32 id, InputEvent* recorded)
 {
+	const InputEvent& event = *recorded;
 	Window* window = FindLocked(id);
 	if (window == nullptr)
 		return false;
 	// Dropped, not queued: a click behind an alert must not act once the
-	// alert has gone.
+	// alert has gone. Nor does anyone wait for it to be handled.
 	if (IsUserInput(event) && BlockedLocked(id))
 		return false;
 	BRect& frame = window->spec.frame;
@@ -100,7 +93,7 @@ bool DisplayServer::Impl::RecordLocked(int32 id, const InputEvent& event)
 			break;
 	}
 	if (IsWork(event))
-		window->deliveredSerial = ++fSerial;
+		recorded->serial = window->recordedInput = ++fSerial;
 	NotifyChanged();
 	return true;
 }
@@ -133,7 +126,7 @@ void DisplayServer::Impl::Dispatch(int32 aimedAt, const InputEvent& aimed)
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
 		id = MenuGrabLocked(aimedAt, &event);
-		if (!RecordLocked(id, event))
+		if (!RecordLocked(id, &event))
 			return;
 	}
 	std::lock_guard<std::mutex> lock(fRegistryMutex);

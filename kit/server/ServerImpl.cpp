@@ -525,9 +525,15 @@ void DisplayServer::Impl::QueuePresentLocked(int32 id)
 			if (window == nullptr)
 				return;
 			window->presentQueued = false;
+			window->presenting = true;
 			latest = window->frame;
 		}
 		fBackend->Present(id, latest);
+		std::lock_guard<std::mutex> lock(fMutex);
+		if (Window* window = FindLocked(id)) {
+			window->presenting = false;
+			NotifyChanged();
+		}
 	});
 }
 
@@ -572,12 +578,21 @@ void DisplayServer::Impl::SetBusy(int32 id, bool busy)
 			PostLocked([] {});
 		}
 	} else {
-		window->idleSerial = ++fSerial;
 		if (window->busyCursor) {
 			window->busyCursor = false;
 			PostLocked([this, id] { fBackend->SetBusyCursor(id, false); });
 		}
 	}
+	NotifyChanged();
+}
+
+void DisplayServer::Impl::HandledInput(int32 id, uint64 serial)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	Window* window = FindLocked(id);
+	if (window == nullptr || serial <= window->handledInput)
+		return;
+	window->handledInput = serial;
 	NotifyChanged();
 }
 

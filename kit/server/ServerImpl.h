@@ -62,6 +62,7 @@ public:
 	void SetBackdrop(int32 id, uint32 colour);
 	void PublishTree(int32 id, const ViewNode& root);
 	void SetBusy(int32 id, bool busy);
+	void HandledInput(int32 id, uint64 serial);
 	void OwnClipboard(const std::string& text);
 	ClipboardAnswer ClipboardText(std::string* text, int32 timeoutMs);
 	uint32 HeldButtons(int32 id);
@@ -93,9 +94,10 @@ private:
 		bool busyCursor = false;
 		bool active = false;
 		uint32 buttons = 0;
-		uint64 deliveredSerial = 0; // when it was last sent input to handle
-		uint64 idleSerial = 0; // when its thread was last back waiting
+		uint64 recordedInput = 0; // the serial of the latest input for it
+		uint64 handledInput = 0; // as far as its thread has handled input
 		bool presentQueued = false;
+		bool presenting = false; // the backend is being given a frame
 		// Counts the program's moves; a centring asked for before the
 		// latest one is not done.
 		uint64 moves = 0;
@@ -128,7 +130,7 @@ private:
 	bool BlockedLocked(int32 id) const;
 	// Records what the event says and hands it to the client; false when it
 	// changes nothing and is not passed on.
-	bool RecordLocked(int32 id, const InputEvent& event);
+	bool RecordLocked(int32 id, InputEvent* event);
 	void Dispatch(int32 id, const InputEvent& event);
 	// The window input aimed at `id` goes to: a shown menu's while there is
 	// one, `event` turned into its units.

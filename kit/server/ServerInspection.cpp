@@ -35,7 +35,10 @@ WindowInfo DisplayServer::Impl::InfoLocked(int32 id, const Window& window) const
 	info.shown = window.shown;
 	info.painted = window.painted;
 	info.busy = window.busy;
-	info.idle = !window.busy && window.idleSerial >= window.deliveredSerial;
+	info.recordedInput = window.recordedInput;
+	info.handledInput = window.handledInput;
+	info.presented = !window.presentQueued && !window.presenting;
+	info.idle = !window.busy && window.handledInput >= window.recordedInput && info.presented;
 	info.active = window.active;
 	info.buttons = window.buttons;
 	return info;

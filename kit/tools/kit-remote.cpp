@@ -44,7 +44,7 @@ const char* const kUsage =
 	"  close W                       as the close box does\n"
 	"  post W WHAT                   a message: a four-character code or a number\n"
 	"  wait TITLE [shown|gone]       until a window so titled is shown and painted, or gone\n"
-	"  wait-idle W                   until the window's thread is idle\n"
+	"  wait-idle W                   until the window has handled the input sent to it\n"
 	"  screenshot W|screen FILE      save a PNG\n"
 	"  pixel W X Y                   a pixel of the window's latest frame\n"
 	"  raw JSON                      any request\n";

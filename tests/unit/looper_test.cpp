@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/InputSerials.h"
 #include "support/Event.h"
 
 namespace {
@@ -254,6 +255,65 @@ TEST(LooperHandlers, MessageForAHandlerDeletedMeanwhileIsDropped)
 
 	EXPECT_EQ(looper->CountHandlers(), 1);
 	QuitFromHere(looper);
+}
+
+// --- Input serials ---
+
+// A window hears how far its input is handled: a serial only once its own
+// message and all that its thread posted to itself while handling it (even
+// to a handler that went away meanwhile) are through.
+TEST(LooperInputSerials, HandledOnceEverythingTheInputSetGoingIsThrough)
+{
+	std::mutex mutex;
+	std::condition_variable changed;
+	std::vector<std::pair<uint64, int>> heard; // serial, messages dispatched by then
+	int dispatched = 0; // on the looper thread
+	auto hears = [&](uint64 serial) {
+		std::unique_lock<std::mutex> lock(mutex);
+		return changed.wait_for(lock, std::chrono::seconds(10),
+			[&] { return !heard.empty() && heard.back().first >= serial; });
+	};
+	Probe probe;
+	CountingHandler* doomed = new CountingHandler;
+	TestLooper* looper = nullptr;
+	looper = new TestLooper(&probe, [&](BMessage* message) {
+		dispatched++;
+		const int32 chain = message->GetInt32("chain", 0);
+		if (chain > 0) {
+			BMessage next(kPing);
+			next.AddInt32("chain", chain - 1);
+			looper->PostMessage(&next);
+		}
+		if (message->GetBool("orphan", false)) {
+			BMessage lost(kPing);
+			looper->PostMessage(&lost, doomed);
+			delete doomed;
+		}
+	});
+	looper->AddHandler(doomed);
+	kit::InputSerials::Listen(looper, [&](uint64 serial) {
+		std::lock_guard<std::mutex> lock(mutex);
+		heard.push_back({serial, dispatched});
+		changed.notify_all();
+	});
+	BMessage first(kPing);
+	first.AddInt32("chain", 2);
+	BMessage second(kPing);
+	BMessage third(kPing);
+	third.AddBool("orphan", true);
+	// Queued before the looper takes any: 1, 2, then what 1 sets going.
+	ASSERT_EQ(kit::InputSerials::Post(looper, &first, 1), B_OK);
+	ASSERT_EQ(kit::InputSerials::Post(looper, &second, 2), B_OK);
+	looper->Run();
+	EXPECT_TRUE(hears(2));
+	ASSERT_EQ(kit::InputSerials::Post(looper, &third, 3), B_OK);
+	EXPECT_TRUE(hears(3)) << "the message for the handler that went away is through too";
+	QuitFromHere(looper);
+	std::lock_guard<std::mutex> lock(mutex);
+	ASSERT_EQ(heard.size(), 2u);
+	EXPECT_EQ(heard[0].first, 2u);
+	EXPECT_EQ(heard[0].second, 4) << "1, 2 and the two messages 1 posted";
+	EXPECT_EQ(heard[1].first, 3u);
 }
 
 // --- The lock ---

@@ -861,9 +861,22 @@ TEST_F(HeadlessServer, FramePresentedBeforeShowingCountsAsPainted)
 	EXPECT_EQ(fRemote.Wait("Ready", "gone", kShortWaitMs)["ok"], true) << "hidden is gone";
 }
 
-TEST_F(HeadlessServer, WaitIdleNeedsTheWindowBackWaitingAfterItsInput)
+// The highest serial of the input the client has been sent.
+uint64 LatestSerial(const RecordingClient& client)
 {
-	const int32 id = ShowPainted(NewClient(), "Worker", BRect(0, 0, 99, 99), kRed);
+	uint64 latest = 0;
+	for (const InputEvent& event : client.Events())
+		latest = std::max(latest, event.serial);
+	return latest;
+}
+
+TEST_F(HeadlessServer, WaitIdleWaitsForTheInputSentBeforeItToBeHandled)
+{
+	RecordingClient& client = NewClient();
+	const int32 id = ShowPainted(client, "Worker", BRect(0, 0, 99, 99), kRed);
+	ASSERT_GT(LatestSerial(client), 0u) << "its activation is input too";
+	EXPECT_EQ(fRemote.WaitIdle(id, kShortWaitMs)["ok"], false) << "the activation is not handled";
+	fServer->HandledInput(id, LatestSerial(client));
 	EXPECT_EQ(fRemote.WaitIdle(id, kShortWaitMs)["ok"], true);
 
 	fServer->SetBusy(id, true);
@@ -871,15 +884,52 @@ TEST_F(HeadlessServer, WaitIdleNeedsTheWindowBackWaitingAfterItsInput)
 	fServer->SetBusy(id, false);
 	EXPECT_EQ(fRemote.WaitIdle(id, kShortWaitMs)["ok"], true);
 
+	client.Clear();
 	ASSERT_EQ(fRemote.ClickPoint(id, 5, 5)["ok"], true);
+	const std::vector<InputEvent> click = client.Events();
+	ASSERT_EQ(click.size(), 2u);
+	ASSERT_LT(click[0].serial, click[1].serial);
 	EXPECT_EQ(fRemote.WaitIdle(id, kShortWaitMs)["ok"], false)
-		<< "the click has not been taken yet";
+		<< "the click has not been handled yet";
+	// Back waiting between the two messages of the click says nothing.
+	fServer->SetBusy(id, true);
+	fServer->HandledInput(id, click[0].serial);
+	fServer->SetBusy(id, false);
+	EXPECT_EQ(fRemote.WaitIdle(id, kShortWaitMs)["ok"], false) << "the mouse-up is not handled";
 	std::thread worker([&] {
 		fServer->SetBusy(id, true);
+		fServer->HandledInput(id, click[1].serial);
 		fServer->SetBusy(id, false);
 	});
 	EXPECT_EQ(fRemote.WaitIdle(id, kDeadlineMs)["ok"], true);
 	worker.join();
+}
+
+// What a modal window keeps from the window below it is dropped, never
+// waited for; nor is a window that went away.
+TEST_F(HeadlessServer, WaitIdleDoesNotWaitForInputThatNeverReachesTheWindow)
+{
+	RecordingClient& client = NewClient();
+	const int32 id = ShowPainted(client, "Below", BRect(0, 0, 99, 99), kRed);
+	RecordingClient& alertClient = NewClient();
+	const int32 alert =
+		ShowPainted(alertClient, "Alert", BRect(200, 0, 299, 99), kBlue, kModalWindow);
+	fServer->HandledInput(id, LatestSerial(client));
+	ASSERT_EQ(fRemote.WaitIdle(id, kShortWaitMs)["ok"], true);
+	const size_t before = client.Events().size();
+
+	ASSERT_EQ(fRemote.ClickPoint(id, 5, 5)["ok"], true);
+	ASSERT_EQ(fRemote.Key(id, "a")["ok"], true);
+	EXPECT_EQ(client.Events().size(), before) << "the alert keeps the input";
+	EXPECT_EQ(fRemote.WaitIdle(id, kShortWaitMs)["ok"], true);
+
+	ASSERT_EQ(fRemote.ClickPoint(alert, 5, 5)["ok"], true);
+	std::thread remover([&] { fServer->RemoveWindow(alert); });
+	const json gone = fRemote.WaitIdle(alert, kDeadlineMs);
+	remover.join();
+	EXPECT_EQ(gone["ok"], false);
+	EXPECT_EQ(gone.value("error", "").find("timeout"), std::string::npos)
+		<< "a window that went away is not waited for: " << gone.dump();
 }
 
 TEST_F(HeadlessServer, PixelReadsTheLatestFrame)
