@@ -11,13 +11,14 @@
 // when no image came for it for a while: a program showing a burst of
 // images gets them all quickly, and one that showed its logo keeps no idle
 // process. The first spare, the application's, waits for its image however
-// long the program takes to ask. It is started once the program's first
-// window has handed on its first frame, on a thread of its own: starting a
-// process holds the thread that asks until the translator's exec, and the
-// translator's own start takes a core for a while, which cost every
-// program a millisecond of its first frame when the spare came with the
-// application object, images or not. An image asked for sooner gets a
-// translator started for it.
+// long the program takes to ask. It is started by the program's first
+// window once it has handed on its first frame: starting a process holds
+// the thread that asks until the translator's exec, and the translator's
+// own start takes a core for a while, which cost every program a
+// millisecond of its first frame when the spare came with the application
+// object, images or not. (A thread of its own to start it would keep its
+// stack's pages, some 120 kB, in glibc's cache of stacks.) An image asked
+// for sooner gets a translator started for it.
 #include "translation/SpareTranslator.h"
 
 #include <cerrno>
@@ -25,7 +26,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include <sys/wait.h>
@@ -78,7 +78,8 @@ uint64 ReplaceSpare(const Launch& launch)
 	return ++spares.generation;
 }
 
-// The application's first window has handed on its first frame.
+// The application's first window has handed on its first frame; on that
+// window's thread.
 void StartFirstSpare()
 {
 	Spares& spares = TheSpares();
@@ -91,17 +92,10 @@ void StartFirstSpare()
 		launch = std::move(spares.firstLaunch);
 		spares.housekeepers++;
 	}
-	auto start = [&spares](const Launch& launch) {
-		ReplaceSpare(launch);
-		std::lock_guard<std::mutex> lock(spares.lock);
-		spares.housekeepers--;
-		spares.changed.notify_all();
-	};
-	try {
-		std::thread(start, launch).detach();
-	} catch (const std::system_error&) {
-		start(launch);
-	}
+	ReplaceSpare(launch);
+	std::lock_guard<std::mutex> lock(spares.lock);
+	spares.housekeepers--;
+	spares.changed.notify_all();
 }
 
 // Every application object has one, from its first frame to its end.
