@@ -42,6 +42,10 @@
  *                      window's new right edge and DY above its new bottom
  *                      edge is RRGGBB (each channel within 24): a pixel only
  *                      the program's own frame at the new size paints
+ *   --still MS         after the first paint, go on reading the window until
+ *                      it has not changed for MS: the frame is then whole,
+ *                      however many puts it took (still_ms, the read that
+ *                      first showed it)
  *   --timeout SECONDS  give up on any wait after this long (default 20)
  *   --nested           the program is a client of a nested compositor (weston
  *                      on this X server), whose output is the largest window
@@ -51,7 +55,8 @@
  *
  * Prints one line of key=value pairs: map_ms, paint_ms (from the fork), hwm_kb,
  * rss_kb (VmHWM and VmRSS at the first paint), wm (1 under a window manager),
- * first_at (the first window's X,Y,WxH on the screen); with --continue:
+ * first_at (the first window's X,Y,WxH on the screen); with --still: still_ms
+ * and still_hwm_kb (VmHWM then); with --continue:
  * continue_ms and main_at (the window it brought); with --idle: idle_cpu_ms,
  * idle_switches and idle_threads (each thread that woke: tid:comm:switches:
  * wchan); with --continue also continue_hwm_kb (VmHWM once that window is
@@ -377,6 +382,48 @@ static void WaitForPaint(
 	}
 }
 
+/* Reads the window's part on the screen until it has held still for
+ * `stillMs` and returns when the read that first showed its final pixels
+ * was taken. */
+static double WaitForStill(
+	Window window, int x, int y, int width, int height, double since, double stillMs)
+{
+	int screenWidth = DisplayWidth(display, DefaultScreen(display));
+	int screenHeight = DisplayHeight(display, DefaultScreen(display));
+	int left = x < 0 ? -x : 0, top = y < 0 ? -y : 0;
+	int right = x + width > screenWidth ? screenWidth - x : width;
+	int bottom = y + height > screenHeight ? screenHeight - y : height;
+	XImage* last = NULL;
+	double changed = since;
+	double deadline = since + timeoutSeconds * 1e3;
+	for (;;) {
+		double taken = Now();
+		xErrors = 0;
+		XImage* image = XGetImage(display, window, left, top, (unsigned)(right - left),
+			(unsigned)(bottom - top), AllPlanes, ZPixmap);
+		if (image == NULL || xErrors)
+			Fail("--still: cannot read the window");
+		if (last == NULL || last->bytes_per_line != image->bytes_per_line
+			|| memcmp(last->data, image->data, (size_t)image->bytes_per_line * image->height)
+				!= 0) {
+			if (last != NULL)
+				changed = taken;
+			if (last != NULL)
+				XDestroyImage(last);
+			last = image;
+		} else {
+			XDestroyImage(image);
+		}
+		if (taken - changed >= stillMs)
+			break;
+		if (taken > deadline)
+			Fail("--still: the window did not hold still in time");
+		SleepMs(1);
+	}
+	XDestroyImage(last);
+	return changed;
+}
+
 static long StatusField(const char* path, const char* field)
 {
 	FILE* file = fopen(path, "r");
@@ -664,7 +711,7 @@ int main(int argc, char** argv)
 	unsigned long rootColour = 0x2d5a87;
 	const char *continueAt = NULL, *clickAt = NULL;
 	int continueRelative = 0, clickRelative = 0;
-	double settleMs = 300, idleSeconds = 0;
+	double settleMs = 300, idleSeconds = 0, stillMs = 0;
 	int resizeSteps = 0;
 	unsigned long resizeColour = 0x646496;
 	const char* resizeProbe = NULL;
@@ -684,6 +731,8 @@ int main(int argc, char** argv)
 			continueAt = argv[++i];
 		} else if (strcmp(argv[i], "--settle") == 0)
 			settleMs = atof(argv[++i]);
+		else if (strcmp(argv[i], "--still") == 0)
+			stillMs = atof(argv[++i]);
 		else if (strcmp(argv[i], "--idle") == 0)
 			idleSeconds = atof(argv[++i]);
 		else if (strcmp(argv[i], "--click") == 0 || strcmp(argv[i], "--click-rel") == 0) {
@@ -707,7 +756,7 @@ int main(int argc, char** argv)
 	if ((continueAt && !ParsePoint(continueAt, &x, &y))
 		|| (clickAt && !ParsePoint(clickAt, &x, &y)))
 		Fail("a point is X,Y");
-	if (nested && (continueAt || clickAt || resizeSteps > 0))
+	if (nested && (continueAt || clickAt || resizeSteps > 0 || stillMs > 0))
 		Fail("--nested measures the first frame only");
 
 	display = XOpenDisplay(NULL);
@@ -756,6 +805,10 @@ int main(int argc, char** argv)
 	} else {
 		printf("map_ms=%.3f paint_ms=%.3f hwm_kb=%ld rss_kb=%ld wm=%d first_at=%d,%d,%dx%d",
 			mapped - t0, painted - t0, hwm, rss, wmPresent, wx, wy, ww, wh);
+	}
+	if (stillMs > 0) {
+		double still = WaitForStill(window, wx, wy, ww, wh, painted, stillMs);
+		printf(" still_ms=%.3f still_hwm_kb=%ld", still - t0, StatusField(path, "VmHWM"));
 	}
 	fflush(stdout);
 

@@ -4,7 +4,9 @@
 // returns. First with no BApplication, so that every call starts a
 // translator of its own, then with one, so that each call finds a spare
 // started ahead (given time to load, as the launcher's welcome alert gives
-// it). Prints one line: fresh_ms and spare_ms (medians), and
+// it; a program's first spare comes with its first window, and this one
+// shows none, so an image decoded before the timed ones leaves the spare
+// the first of them finds). Prints one line: fresh_ms and spare_ms (medians), and
 // translator_peak_kb (the largest peak resident memory of any translator).
 
 #include <Application.h>
@@ -64,6 +66,8 @@ int main(int argc, char** argv)
 	std::vector<double> spare;
 	{
 		BApplication app("application/x-vnd.tvk-logo-decode");
+		bool ignored = true;
+		TimeOne(path, &ignored);
 		for (int i = 0; i < rounds; i++) {
 			std::this_thread::sleep_for(std::chrono::milliseconds(50));
 			spare.push_back(TimeOne(path, &decoded));

@@ -15,6 +15,16 @@ void AtApplicationStart(void (*work)());
 // The application object, once it is the program's.
 void RunApplicationStart();
 
+// Registers work for the moment each application's first window has handed
+// its first frame to the display server: what a program will likely want
+// soon, but not before the user sees it. Safe from a static initialiser.
+void AtFirstFrame(void (*work)());
+
+// A window's first frame is on its way to the screen. Runs the work
+// registered with AtFirstFrame on the calling thread, the first time only
+// for each application object.
+void RunFirstFrame();
+
 } // namespace kit
 
 #endif

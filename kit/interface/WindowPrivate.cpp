@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/ApplicationStart.h"
 #include "app/InputSerials.h"
 #include "interface/EventMessage.h"
 #include "interface/ServerConnection.h"
@@ -345,6 +346,8 @@ void WindowPrivate::DoShow()
 	fServer->ShowWindow(fServerId);
 	InvalidateAll();
 	Update();
+	// What the kit starts ahead for later (a translator) waits for this.
+	RunFirstFrame();
 }
 
 void WindowPrivate::DoHide()

@@ -10,8 +10,15 @@
 // a short-lived thread of its own while GetBitmap returns. That spare ends
 // when no image came for it for a while: a program showing a burst of
 // images gets them all quickly, and one that showed its logo keeps no idle
-// process. The first spare, started with the application, waits for its
-// image however long the program takes to ask.
+// process. The first spare, the application's, waits for its image however
+// long the program takes to ask. It is started by the program's first
+// window once it has handed on its first frame: starting a process holds
+// the thread that asks until the translator's exec, and the translator's
+// own start takes a core for a while, which cost every program a
+// millisecond of its first frame when the spare came with the application
+// object, images or not. (A thread of its own to start it would keep its
+// stack's pages, some 120 kB, in glibc's cache of stacks.) An image asked
+// for sooner gets a translator started for it.
 #include "translation/SpareTranslator.h"
 
 #include <cerrno>
@@ -38,6 +45,8 @@ struct Spares {
 	Running spare;
 	uint64 generation = 0; // of the spare, which changes with every one
 	bool wanted = false;
+	bool firstPending = false; // the first spare waits for the first frame
+	Launch firstLaunch; // with the environment the application started in
 	int housekeepers = 0;
 };
 
@@ -55,10 +64,6 @@ std::chrono::milliseconds SpareIdle()
 	return std::chrono::milliseconds(ms > 0 ? ms : 5000);
 }
 
-// Every application object has one, from its start to its end.
-[[maybe_unused]] const bool sStartsWithApplications =
-	(AtApplicationStart(StartSpareTranslator), true);
-
 // Starts a spare when one is wanted and there is none; returns its
 // generation, or 0.
 uint64 ReplaceSpare(const Launch& launch)
@@ -72,6 +77,30 @@ uint64 ReplaceSpare(const Launch& launch)
 		return 0;
 	return ++spares.generation;
 }
+
+// The application's first window has handed on its first frame; on that
+// window's thread.
+void StartFirstSpare()
+{
+	Spares& spares = TheSpares();
+	Launch launch;
+	{
+		std::lock_guard<std::mutex> lock(spares.lock);
+		if (!spares.wanted || !spares.firstPending)
+			return;
+		spares.firstPending = false;
+		launch = std::move(spares.firstLaunch);
+		spares.housekeepers++;
+	}
+	ReplaceSpare(launch);
+	std::lock_guard<std::mutex> lock(spares.lock);
+	spares.housekeepers--;
+	spares.changed.notify_all();
+}
+
+// Every application object has one, from its first frame to its end.
+[[maybe_unused]] const bool sStartsWithApplications =
+	(AtApplicationStart(StartSpareTranslator), AtFirstFrame(StartFirstSpare), true);
 
 // Waits until the spare of this generation is taken or no longer wanted,
 // or has waited idle too long, and ends it in the last two cases.
@@ -156,12 +185,12 @@ void Finish(Running* translator, Launch launch)
 void StartSpareTranslator()
 {
 	AtApplicationEnd(StopSpareTranslator);
-	{
-		Spares& spares = TheSpares();
-		std::lock_guard<std::mutex> lock(spares.lock);
-		spares.wanted = true;
-	}
-	ReplaceSpare(CurrentLaunch());
+	Launch launch = CurrentLaunch();
+	Spares& spares = TheSpares();
+	std::lock_guard<std::mutex> lock(spares.lock);
+	spares.wanted = true;
+	spares.firstPending = true;
+	spares.firstLaunch = std::move(launch);
 }
 
 void StopSpareTranslator()

@@ -26,12 +26,12 @@ constexpr int kTranslatorTimeoutMs = 10000;
 // from any thread.
 BBitmap* TranslateImage(const std::vector<uint8>& bytes, ImageFormat format, std::string* error);
 
-// Keeps a translator started ahead from now on, and replaces it whenever
-// it was used (the replacement ends when no image comes for it for a
-// while), so that images do not wait for a process to start; and stops
-// doing so, ending the spare. Every BApplication starts it and, at its end,
-// stops it. Failures are silent: GetBitmap then starts a translator of its
-// own.
+// Keeps a translator started ahead from now on (the first once the
+// application's first window has drawn), and replaces it whenever it was
+// used (the replacement ends when no image comes for it for a while), so
+// that images do not wait for a process to start; and stops doing so,
+// ending the spare. Every BApplication starts it and, at its end, stops it.
+// Failures are silent: GetBitmap then starts a translator of its own.
 void StartSpareTranslator();
 void StopSpareTranslator();
 

@@ -7,6 +7,7 @@
 #include <Application.h>
 #include <Bitmap.h>
 #include <TranslationUtils.h>
+#include <Window.h>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,13 @@ bool HasChildren()
 {
 	siginfo_t info = {};
 	return !(waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD);
+}
+
+// A window on the headless screen, shown: its first frame drawn, the
+// application's spare translator follows.
+void ShowAWindow()
+{
+	(new BWindow(BRect(20, 20, 119, 79), "Spare", B_TITLED_WINDOW, 0))->Show();
 }
 
 uint32 PixelAt(const BBitmap* bitmap, int x, int y)
@@ -213,18 +221,20 @@ TEST(GetBitmap, LeavesTheProgramsOwnChildrenAlone)
 	EXPECT_FALSE(HasChildren());
 }
 
-// A program with a BApplication has a translator started ahead, which the
-// first image uses and a fresh one replaces; none outlives the application.
+// A program with a BApplication has a translator started ahead once its
+// first window has drawn, which the first image uses and a fresh one
+// replaces; none outlives the application.
 TEST(SpareTranslator, StartsWithTheApplicationServesOneImageAndEndsWithIt)
 {
 	TempDir dir;
 	fs::path image = dir.Path() / "logo.bmp";
 	WriteFile(image, MakeBmp(2, 2, {1, 2, 3, 4}));
-	ScopedEnv scoped(
-		{{"KIT_TRANSLATOR", FakeTranslator().string()}, {"TVK_FAKE_TRANSLATOR", "good"}});
+	ScopedEnv scoped({{"KIT_BACKEND", "headless"}, {"KIT_TRANSLATOR", FakeTranslator().string()},
+		{"TVK_FAKE_TRANSLATOR", "good"}});
 	{
 		BApplication app("application/x-vnd.tvk-translator-test");
-		ASSERT_TRUE(HasChildren()) << "no translator was started ahead";
+		ShowAWindow();
+		ASSERT_TRUE(Eventually(HasChildren)) << "no translator was started ahead";
 		for (int round = 0; round < 3; round++) {
 			BBitmap* bitmap = BTranslationUtils::GetBitmap(image.c_str());
 			ASSERT_NE(bitmap, nullptr) << round;
@@ -242,6 +252,26 @@ TEST(SpareTranslator, StartsWithTheApplicationServesOneImageAndEndsWithIt)
 	EXPECT_FALSE(HasChildren());
 }
 
+// A program that shows no window starts no translator before it asks for
+// an image, and its image still decodes.
+TEST(SpareTranslator, NoneBeforeTheFirstFrame)
+{
+	TempDir dir;
+	fs::path image = dir.Path() / "logo.bmp";
+	WriteFile(image, MakeBmp(2, 2, {1, 2, 3, 4}));
+	ScopedEnv scoped(std::map<std::string, std::string>{{"KIT_BACKEND", "headless"}});
+	{
+		BApplication app("application/x-vnd.tvk-translator-test");
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		EXPECT_FALSE(HasChildren()) << "a translator was started before anything was shown";
+		BBitmap* bitmap = BTranslationUtils::GetBitmap(image.c_str());
+		ASSERT_NE(bitmap, nullptr);
+		EXPECT_EQ(PixelAt(bitmap, 1, 0) & 0xffffff, 2u);
+		delete bitmap;
+	}
+	EXPECT_FALSE(HasChildren());
+}
+
 // The spare that replaces a used one ends, and is reaped, when no image
 // comes for it; the application's first spare waits.
 TEST(SpareTranslator, ReplacementEndsWhenIdle)
@@ -249,8 +279,9 @@ TEST(SpareTranslator, ReplacementEndsWhenIdle)
 	TempDir dir;
 	fs::path image = dir.Path() / "logo.bmp";
 	WriteFile(image, MakeBmp(2, 2, {1, 2, 3, 4}));
-	ScopedEnv scoped(std::map<std::string, std::string>{{"KIT_TRANSLATOR_IDLE_MS", "100"}});
+	ScopedEnv scoped({{"KIT_TRANSLATOR_IDLE_MS", "100"}, {"KIT_BACKEND", "headless"}});
 	BApplication app("application/x-vnd.tvk-translator-test");
+	ShowAWindow();
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 	EXPECT_TRUE(HasChildren()) << "the first spare did not wait";
 	BBitmap* bitmap = BTranslationUtils::GetBitmap(image.c_str());
