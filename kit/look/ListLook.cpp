@@ -24,14 +24,14 @@ void DrawListItemBackground(Painter& p, BRect frame, bool selected, rgb_color vi
 }
 
 void DrawStringItem(Painter& p, BRect frame, const char* text, bool selected, bool enabled,
-	rgb_color viewColor, float size)
+	rgb_color viewColor, float size, Font* font)
 {
 	DrawListItemBackground(p, frame, selected, viewColor);
 	if (text == nullptr || text[0] == '\0')
 		return;
-	const float baseline = CentredBaseline(frame.top, frame.bottom, size, false);
+	const float baseline = CentredBaseline(frame.top, frame.bottom, size, font);
 	DrawClippedString(p, frame, text, BPoint(frame.left + kItemTextInset, baseline),
-		enabled ? palette::kListText : palette::kListDisabledText, size, false);
+		enabled ? palette::kListText : palette::kListDisabledText, size, font);
 }
 
 } // namespace look

@@ -227,7 +227,7 @@ void DrawScrollViewBorder(Painter& p, BRect bounds, border_style style, bool foc
 rgb_color ListBackgroundColor();
 void DrawListItemBackground(Painter& p, BRect frame, bool selected, rgb_color viewColor);
 void DrawStringItem(Painter& p, BRect frame, const char* text, bool selected, bool enabled,
-	rgb_color viewColor, float size);
+	rgb_color viewColor, float size, Font* font);
 
 } // namespace look
 } // namespace kit
