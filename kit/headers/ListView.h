@@ -27,6 +27,8 @@ public:
 	virtual void AttachedToWindow();
 	virtual void Draw(BRect updateRect);
 	virtual void MouseDown(BPoint where);
+	virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage);
+	virtual void MouseUp(BPoint where);
 	virtual void KeyDown(const char* bytes, int32 numBytes);
 	virtual void FrameResized(float newWidth, float newHeight);
 
@@ -38,6 +40,14 @@ public:
 	virtual BListItem* RemoveItem(int32 index);
 	virtual bool RemoveItems(int32 index, int32 count);
 	virtual void MakeEmpty();
+	// Items change places; each keeps whether it is selected.
+	bool SwapItems(int32 a, int32 b);
+	bool MoveItem(int32 from, int32 to);
+	// Puts `item` at `index` instead of the item there, which is the
+	// program's again (deselected, as a removed item is).
+	bool ReplaceItem(int32 index, BListItem* item);
+	// Items take their size from the font: each is updated with it.
+	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
 
 	int32 CountItems() const;
 	BListItem* ItemAt(int32 index) const;
@@ -86,6 +96,7 @@ private:
 	void _ScrollToItem(int32 index);
 	void _SelectionDone();
 	void _MoveTo(int32 index, bool extend);
+	void _DragTo(BPoint where);
 
 	std::vector<BListItem*> fItems;
 	// Each item's top, valid for the first fTopsValid items (and the end
@@ -98,6 +109,12 @@ private:
 	int32 fAnchor; // where a shift-extended selection starts
 	int32 fCurrent; // the item the keyboard moves from
 	BMessage* fSelectionMessage;
+	// A press being dragged over the items: from the anchor to the item
+	// under the pointer they are selected (or, when the press turned its item
+	// off with Command, deselected) over what was selected at the press.
+	bool fDragging;
+	bool fDragSelects;
+	std::vector<bool> fPressSelection;
 };
 
 #endif
