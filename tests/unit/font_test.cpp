@@ -5,6 +5,7 @@
 // program that never asks for the fixed-width font never opening it.
 #include <Application.h>
 #include <Font.h>
+#include <ListView.h>
 #include <View.h>
 #include <Window.h>
 
@@ -397,6 +398,59 @@ INSTANTIATE_TEST_SUITE_P(Fonts, ViewText,
 	::testing::Values(DrawnCase{"Fixed", Fixed}, DrawnCase{"BigPlain", BigPlain},
 		DrawnCase{"BoldAtTen", BoldAtTen}, DrawnCase{"CourierBold", CourierBold}),
 	[](const auto& info) { return std::string(info.param.name); });
+
+// A list's string items draw in the list's font, each row a line of it.
+TEST(ViewText, AListsItemsAreDrawnInItsFont)
+{
+	BFont font(be_fixed_font);
+	font.SetSize(16);
+	BWindow* window = new BWindow(BRect(60, 60, 259, 159), "list text", B_TITLED_WINDOW, 0);
+	BListView* list = new BListView(BRect(0, 0, 199, 99), "list");
+	list->SetFont(&font);
+	list->AddItem(new BStringItem(kText));
+	list->AddItem(new BStringItem(kText));
+	window->AddChild(list);
+	window->Show();
+	kit::Remote remote;
+	AwaitShown(remote, "list text");
+	const tvk::WindowImage image = InkedFrame(remote, "list text");
+	ASSERT_FALSE(image.Empty());
+
+	window->Lock();
+	const float row = list->ItemAt(0)->Height();
+	window->Unlock();
+	font_height height;
+	font.GetHeight(&height);
+	EXPECT_EQ(row, std::ceil(height.ascent + height.descent + height.leading) + 1);
+	// Each row's ink: from the item's inset to where the font ends the text.
+	for (int32 item = 0; item < 2; item++) {
+		int left = image.width;
+		int right = -1;
+		int top = image.height;
+		for (int y = int(item * row); y < int((item + 1) * row); y++) {
+			for (int x = 0; x < image.width; x++) {
+				if ((image.At(x, y) & 0xff) < 128) {
+					left = std::min(left, x);
+					right = std::max(right, x);
+					top = std::min(top, y);
+				}
+			}
+		}
+		SCOPED_TRACE(item);
+		ASSERT_GE(right, 0) << "no text in the row";
+		const float inset = 4; // where a string item starts its text
+		const float width = font.StringWidth(kText);
+		EXPECT_GE(left, inset - 1);
+		EXPECT_LE(right, inset + width + 1);
+		EXPECT_GE(right, inset + width - font.StringWidth("i") / 2 - 1);
+		EXPECT_LE(top, item * row + row / 2) << "the text stands in its own row";
+	}
+
+	window->Lock();
+	while (!list->IsEmpty())
+		delete list->RemoveItem(int32(0));
+	window->Quit();
+}
 
 // --- What a program pays
 
