@@ -34,6 +34,8 @@ public:
 	virtual void Update(BView* owner, const BFont* font);
 
 private:
+	friend class BOutlineListView; // gives an item its level under another
+
 	float fWidth;
 	float fHeight;
 	uint32 fLevel;
