@@ -881,6 +881,31 @@ Indices SelectionOf(const BListView& list)
 	return indices;
 }
 
+// Items removed under a drag end it: what it started from is gone, and the
+// selection is what the removal left.
+TEST(ListDrags, RemovingItemsEndsTheDrag)
+{
+	BListView list(BRect(0, 0, 99, 399), "list", B_MULTIPLE_SELECTION_LIST);
+	std::vector<BStringItem*> items;
+	for (int32 i = 0; i < 20; i++) {
+		items.push_back(new BStringItem(std::to_string(i).c_str()));
+		list.AddItem(items.back());
+	}
+	const float step = items[0]->Height();
+	auto row = [&](int32 i) { return BPoint(20, i * step + step / 2); };
+	list.MouseDown(row(2));
+	list.MouseMoved(row(4), B_INSIDE_VIEW, NULL);
+	EXPECT_EQ(SelectionOf(list), Range(2, 4));
+	list.RemoveItem(3);
+	EXPECT_EQ(SelectionOf(list), Range(2, 3));
+	list.MouseMoved(row(8), B_INSIDE_VIEW, NULL);
+	list.MouseUp(row(8));
+	EXPECT_EQ(SelectionOf(list), Range(2, 3));
+	list.MakeEmpty();
+	for (BStringItem* item : items)
+		delete item;
+}
+
 struct RemoveCase {
 	const char* name;
 	std::function<void(BListView&)> act;
