@@ -881,6 +881,37 @@ Indices SelectionOf(const BListView& list)
 	return indices;
 }
 
+// ScrollToSelection brings the first selected item into view, scrolling
+// as little as it takes, and leaves a list that shows it alone.
+TEST(ListScrolling, ScrollToSelectionShowsTheFirstSelected)
+{
+	Shown shown("scroll to selection", B_MULTIPLE_SELECTION_LIST, 100);
+	const float step = shown.window->Step();
+	const float visible = kListFrame.Height() + 1;
+	struct {
+		Indices selected;
+		float top;
+	} const cases[] = {
+		{{50, 70}, 51 * step - visible},
+		{{2}, 2 * step},
+		{{3}, 2 * step}, // shown already
+		{{}, 2 * step}, // nothing selected
+		{{99}, 100 * step - visible},
+	};
+	for (const auto& c : cases) {
+		shown.window->Read([&] {
+			BListView* list = shown.window->list;
+			list->DeselectAll();
+			for (int32 index : c.selected)
+				list->Select(index, true);
+			list->ScrollToSelection();
+			return 0;
+		});
+		EXPECT_EQ(shown.window->Top(), c.top) << ::testing::PrintToString(c.selected);
+		EXPECT_EQ(shown.window->Value(), c.top) << "the bar follows";
+	}
+}
+
 // Items removed under a drag end it: what it started from is gone, and the
 // selection is what the removal left.
 TEST(ListDrags, RemovingItemsEndsTheDrag)
@@ -1099,6 +1130,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListReordering,
 		ReorderCase{"ReplaceOneNotSelected",
 			[](BListView& l, auto& added) { EXPECT_TRUE(l.ReplaceItem(8, NewItem(added, "x"))); },
 			Order({0, 1, 2, 3, 4, 5, 6, 7, -1, 9}), {3, 4, 5}, false, {6}},
+		ReorderCase{"AddListInTheMiddle",
+			[](BListView& l, auto& added) {
+				BList more;
+				more.AddItem(NewItem(added, "x"));
+				more.AddItem(NewItem(added, "x"));
+				EXPECT_TRUE(l.AddList(&more, 4));
+				EXPECT_FALSE(l.AddList(&more, 40));
+				EXPECT_FALSE(l.AddList(NULL, 0));
+			},
+			Order({0, 1, 2, 3, -1, -1, 4, 5, 6, 7, 8, 9}), {3, 6, 7}, false, {8}},
 		ReorderCase{"ToThemselves",
 			[](BListView& l, auto&) {
 				EXPECT_TRUE(l.SwapItems(4, 4));
