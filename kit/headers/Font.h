@@ -89,4 +89,12 @@ extern const BFont* be_plain_font;
 extern const BFont* be_bold_font;
 extern const BFont* be_fixed_font;
 
+// The installed families and their styles, for a program that offers them:
+// the sans, then the fixed-width family (B_IS_FIXED) where one is found.
+enum { B_HAS_TUNED_FONT = 0x0001, B_IS_FIXED = 0x0002 };
+int32 count_font_families();
+status_t get_font_family(int32 index, font_family* name, uint32* flags = NULL);
+int32 count_font_styles(font_family name);
+status_t get_font_style(font_family family, int32 index, font_style* name, uint32* flags = NULL);
+
 #endif

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "interface/FontFace.h"
 #include "look/Look.h"
@@ -247,6 +248,75 @@ void BFont::GetHeight(font_height* height) const
 	height->ascent = h.ascent;
 	height->descent = h.descent;
 	height->leading = h.leading;
+}
+
+namespace {
+
+// The faces of a family: its regular one, then its bold one unless the
+// system has only one of them.
+std::vector<kit::Font*> StylesOf(uint8 family)
+{
+	std::vector<kit::Font*> styles;
+	kit::Font* regular = kit::Font::Get(FamilyOf(family), false);
+	kit::Font* bold = kit::Font::Get(FamilyOf(family), true);
+	if (regular != nullptr)
+		styles.push_back(regular);
+	if (bold != nullptr && bold != regular)
+		styles.push_back(bold);
+	return styles;
+}
+
+// The installed families: a system without a fixed-width font gives the
+// sans for it, which is not a family of its own then.
+std::vector<uint8> Families()
+{
+	std::vector<uint8> families;
+	kit::Font* sans = kit::Font::Get(kit::FontFamily::kSans, false);
+	kit::Font* fixed = kit::Font::Get(kit::FontFamily::kFixed, false);
+	if (sans != nullptr)
+		families.push_back(kSansFamily);
+	if (fixed != nullptr && fixed != sans)
+		families.push_back(kFixedFamily);
+	return families;
+}
+
+} // namespace
+
+int32 count_font_families()
+{
+	return int32(Families().size());
+}
+
+status_t get_font_family(int32 index, font_family* name, uint32* flags)
+{
+	const std::vector<uint8> families = Families();
+	if (name == NULL || index < 0 || index >= int32(families.size()))
+		return B_BAD_VALUE;
+	CopyName(
+		kit::Font::Get(FamilyOf(families[index]), false)->FamilyName(), *name, sizeof(font_family));
+	if (flags != NULL)
+		*flags = families[index] == kFixedFamily ? B_IS_FIXED : 0;
+	return B_OK;
+}
+
+int32 count_font_styles(font_family name)
+{
+	const int32 family = name != NULL ? FindFamily(name) : -1;
+	return family < 0 ? 0 : int32(StylesOf(uint8(family)).size());
+}
+
+status_t get_font_style(font_family family, int32 index, font_style* name, uint32* flags)
+{
+	const int32 found = family != NULL ? FindFamily(family) : -1;
+	if (found < 0 || name == NULL)
+		return B_BAD_VALUE;
+	const std::vector<kit::Font*> styles = StylesOf(uint8(found));
+	if (index < 0 || index >= int32(styles.size()))
+		return B_BAD_VALUE;
+	CopyName(styles[index]->StyleName(), *name, sizeof(font_style));
+	if (flags != NULL)
+		*flags = found == kFixedFamily ? B_IS_FIXED : 0;
+	return B_OK;
 }
 
 void BFont::PrintToStream() const

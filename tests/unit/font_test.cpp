@@ -256,6 +256,42 @@ TEST(FontChoice, AFaceChoosesTheStyle)
 	EXPECT_EQ(font.Size(), 12);
 }
 
+// The families a program can offer, each with its styles, choose fonts
+// that are those families.
+TEST(FontFamilies, AreTheSansAndTheFixedWidthOne)
+{
+	ASSERT_EQ(count_font_families(), 2);
+	const char* const families[] = {kSansFamily, kFixedFamily};
+	for (int32 i = 0; i < 2; i++) {
+		font_family family;
+		uint32 flags = 0xffff;
+		ASSERT_EQ(get_font_family(i, &family, &flags), B_OK);
+		EXPECT_STREQ(family, families[i]);
+		EXPECT_EQ(flags, i == 1 ? uint32(B_IS_FIXED) : 0u);
+		ASSERT_EQ(count_font_styles(family), 2);
+		for (int32 j = 0; j < 2; j++) {
+			font_style style;
+			ASSERT_EQ(get_font_style(family, j, &style), B_OK);
+			EXPECT_STREQ(style, j == 0 ? "Regular" : "Bold");
+			BFont font;
+			ASSERT_EQ(font.SetFamilyAndStyle(family, style), B_OK);
+			EXPECT_EQ(font.IsFixed(), i == 1);
+			EXPECT_EQ(font.Face(), j == 0 ? B_REGULAR_FACE : B_BOLD_FACE);
+			EXPECT_EQ(NamesOf(font).style, style);
+		}
+		font_style none;
+		EXPECT_EQ(get_font_style(family, 2, &none), B_BAD_VALUE);
+	}
+	font_family none;
+	EXPECT_EQ(get_font_family(2, &none), B_BAD_VALUE);
+	EXPECT_EQ(get_font_family(-1, &none), B_BAD_VALUE);
+	EXPECT_EQ(get_font_family(0, NULL), B_BAD_VALUE);
+	font_family unknown = "No Such Family";
+	EXPECT_EQ(count_font_styles(unknown), 0);
+	font_style style;
+	EXPECT_EQ(get_font_style(unknown, 0, &style), B_BAD_VALUE);
+}
+
 // --- A view's font
 
 TEST(ViewFont, IsPlainUntilSetAndTakesWhatTheMaskNames)
