@@ -12,6 +12,7 @@
 #include "support/Tools.h"
 #include "support/WindowImage.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -267,6 +268,14 @@ public:
 		delete tree;
 	}
 
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == kSync)
+			syncs++;
+		else
+			BWindow::MessageReceived(message);
+	}
+
 	template <typename F>
 	auto Read(F f)
 	{
@@ -276,8 +285,10 @@ public:
 		return result;
 	}
 
+	enum { kSync = 'sync' };
 	BOutlineListView* list;
 	Tree* tree;
+	std::atomic<int> syncs{0};
 };
 
 class Shown {
@@ -307,13 +318,16 @@ public:
 	{
 		Ask({{"cmd", "wait"}, {"window", fTitle}, {"state", "idle"}, {"timeout_ms", 10000}});
 	}
-	// The request, then the window's having handled it: the list's shown
-	// items are read on its side once it is idle with nothing left queued.
+	// The request, then a message of the test's own after it: once the
+	// window has that, it has handled all the request sent it (being idle
+	// is not enough: the input may not have reached it yet).
 	void Do(json request)
 	{
 		request["window"] = fTitle;
 		Ask(request);
-		Idle();
+		const int before = window->syncs;
+		Ask({{"cmd", "post"}, {"window", fTitle}, {"what", "sync"}});
+		EXPECT_TRUE(tvk::WaitUntil([&] { return window->syncs > before; }));
 	}
 	float Step()
 	{
@@ -417,11 +431,20 @@ TEST(OutlineUser, LatchesAreShownAndDescribed)
 		EXPECT_EQ(HasState(item, "expanded"), expanded[i]);
 	}
 
+	// The first frame the window presents has the items drawn.
 	const std::string path = (gEnvironment->fDir.Path() / "outline.png").string();
-	shown.Ask({{"cmd", "screenshot"}, {"window", shown.fTitle}, {"path", path}});
-	std::string error;
-	const tvk::WindowImage image = tvk::ReadPngImage(path, &error);
-	ASSERT_FALSE(image.Empty()) << error;
+	tvk::WindowImage image;
+	tvk::WaitUntil([&] {
+		shown.Ask({{"cmd", "screenshot"}, {"window", shown.fTitle}, {"path", path}});
+		std::string error;
+		image = tvk::ReadPngImage(path, &error);
+		for (uint32_t pixel : image.pixels) {
+			if ((pixel & 0xff) < 128)
+				return true;
+		}
+		return false;
+	});
+	ASSERT_FALSE(image.Empty());
 	// The latch column of each row's level: dark only where a latch is,
 	// pointing down (wider than high) when expanded, right when not.
 	const int levels[] = {0, 1, 1, 0, 1};
