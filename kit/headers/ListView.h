@@ -17,6 +17,10 @@ enum list_view_type { B_SINGLE_SELECTION_LIST, B_MULTIPLE_SELECTION_LIST };
 // Invoke (a double click, Enter) sends the invocation message; a change of
 // the selection sends the selection message. Both get "when", "source" and
 // one "index" (int32) for each selected item, in order.
+// A click selects an item; in a multiple list Shift extends from the last
+// click to it and Command (or Control) adds or takes it away, and a press
+// dragged over the items selects those it crosses. In a single list the
+// selection follows a dragged press.
 class BListView : public BView, public BInvoker {
 public:
 	BListView(BRect frame, const char* name, list_view_type type = B_SINGLE_SELECTION_LIST,

@@ -10,7 +10,9 @@
 // Select ...) holds only those shown: the items under a collapsed item are
 // hidden. A click on an item's latch, or Right and Left on the selected
 // item, expands or collapses it. Removing an item removes the items under
-// it too; the program owns them all, as ever.
+// it too; the program owns them all, as ever. BListView's SwapItems,
+// MoveItem and ReplaceItem are for flat lists: here they change only what
+// is shown, until the next change to the tree shows the full list again.
 class BOutlineListView : public BListView {
 public:
 	BOutlineListView(BRect frame, const char* name, list_view_type type = B_SINGLE_SELECTION_LIST,
