@@ -199,6 +199,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutlineTree,
 				EXPECT_TRUE(l.AddItem(added.back(), 4));
 			},
 			{"Fruit", "Apple", "Pear", "Herbs", "Vegetables", "Leek"}, 7, {"Apple", "Leek"}, false},
+		TreeCase{"AFlatSwapIsUndoneByTheTree",
+			[](auto& l, Tree& t, auto&) {
+				EXPECT_TRUE(l.SwapItems(0, 1));
+				EXPECT_EQ(TextOf(l.ItemAt(0)), std::string("Apple"));
+				l.Collapse(t.vegetables);
+			},
+			{"Fruit", "Apple", "Pear", "Vegetables"}, 6, {"Apple"}, true},
 		TreeCase{"BadCalls",
 			[](auto& l, Tree& t, auto& added) {
 				added.push_back(new BStringItem("Stray"));
