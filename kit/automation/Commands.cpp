@@ -446,6 +446,7 @@ json MouseCommand(Host& host, const json& request)
 		event = MouseEvent(InputEvent::kMouseMoved, where, window.buttons);
 	else
 		Fail("\"action\" must be \"down\", \"up\" or \"moved\"");
+	event.modifiers = ModifiersOf(request);
 	Inject(host, window, {event});
 	return OkReply();
 }

@@ -8,8 +8,8 @@ class BFont;
 class BView;
 
 // One row of a BListView. The list asks it to Update its size when it is
-// added (`font` is NULL: the owner's font size is the font), and to draw
-// itself in the frame the list gives it.
+// added, with the list's font, and to draw itself in the frame the list
+// gives it.
 class BListItem {
 public:
 	BListItem(uint32 outlineLevel = 0, bool expanded = true);
@@ -34,6 +34,8 @@ public:
 	virtual void Update(BView* owner, const BFont* font);
 
 private:
+	friend class BOutlineListView; // gives an item its level under another
+
 	float fWidth;
 	float fHeight;
 	uint32 fLevel;

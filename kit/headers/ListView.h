@@ -17,6 +17,10 @@ enum list_view_type { B_SINGLE_SELECTION_LIST, B_MULTIPLE_SELECTION_LIST };
 // Invoke (a double click, Enter) sends the invocation message; a change of
 // the selection sends the selection message. Both get "when", "source" and
 // one "index" (int32) for each selected item, in order.
+// A click selects an item; in a multiple list Shift extends from the last
+// click to it and Command (or Control) adds or takes it away, and a press
+// dragged over the items selects those it crosses. In a single list the
+// selection follows a dragged press.
 class BListView : public BView, public BInvoker {
 public:
 	BListView(BRect frame, const char* name, list_view_type type = B_SINGLE_SELECTION_LIST,
@@ -27,6 +31,8 @@ public:
 	virtual void AttachedToWindow();
 	virtual void Draw(BRect updateRect);
 	virtual void MouseDown(BPoint where);
+	virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage);
+	virtual void MouseUp(BPoint where);
 	virtual void KeyDown(const char* bytes, int32 numBytes);
 	virtual void FrameResized(float newWidth, float newHeight);
 
@@ -38,6 +44,14 @@ public:
 	virtual BListItem* RemoveItem(int32 index);
 	virtual bool RemoveItems(int32 index, int32 count);
 	virtual void MakeEmpty();
+	// Items change places; each keeps whether it is selected.
+	bool SwapItems(int32 a, int32 b);
+	bool MoveItem(int32 from, int32 to);
+	// Puts `item` at `index` instead of the item there, which is the
+	// program's again (deselected, as a removed item is).
+	bool ReplaceItem(int32 index, BListItem* item);
+	// Items take their size from the font: each is updated with it.
+	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
 
 	int32 CountItems() const;
 	BListItem* ItemAt(int32 index) const;
@@ -86,6 +100,7 @@ private:
 	void _ScrollToItem(int32 index);
 	void _SelectionDone();
 	void _MoveTo(int32 index, bool extend);
+	void _DragTo(BPoint where);
 
 	std::vector<BListItem*> fItems;
 	// Each item's top, valid for the first fTopsValid items (and the end
@@ -98,6 +113,12 @@ private:
 	int32 fAnchor; // where a shift-extended selection starts
 	int32 fCurrent; // the item the keyboard moves from
 	BMessage* fSelectionMessage;
+	// A press being dragged over the items: from the anchor to the item
+	// under the pointer they are selected (or, when the press turned its item
+	// off with Command, deselected) over what was selected at the press.
+	bool fDragging;
+	bool fDragSelects;
+	std::vector<bool> fPressSelection;
 };
 
 #endif

@@ -123,10 +123,14 @@ public:
 	void SetLowColor(rgb_color color);
 	void SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a = 255);
 	rgb_color LowColor() const;
+	// The font text is drawn and measured in; a new view's is be_plain_font.
+	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
+	void GetFont(BFont* font) const;
 	void SetFontSize(float points);
 	float FontSize() const;
 	void GetFontHeight(font_height* height) const;
 	float StringWidth(const char* string) const;
+	float StringWidth(const char* string, int32 length) const;
 	void SetDrawingMode(drawing_mode mode);
 	drawing_mode DrawingMode() const;
 
@@ -186,7 +190,7 @@ private:
 	rgb_color fViewColor;
 	rgb_color fHighColor;
 	rgb_color fLowColor;
-	float fFontSize;
+	BFont fFont;
 	drawing_mode fDrawingMode;
 	BPoint fPen;
 	bool fHidden;

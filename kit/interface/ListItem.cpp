@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "interface/FontFace.h"
 #include "interface/ViewTree.h"
 #include "look/Look.h"
 
@@ -82,13 +83,19 @@ uint32 BListItem::OutlineLevel() const
 	return fLevel;
 }
 
-// A line of the owner's font.
-void BListItem::Update(BView* owner, const BFont*)
+// A line of the font (the owner's, as the list passes it), as wide as the
+// owner.
+void BListItem::Update(BView* owner, const BFont* font)
 {
 	if (owner == NULL)
 		return;
+	BFont ownerFont;
+	if (font == NULL) {
+		owner->GetFont(&ownerFont);
+		font = &ownerFont;
+	}
 	font_height height;
-	owner->GetFontHeight(&height);
+	font->GetHeight(&height);
 	SetWidth(owner->Bounds().Width() + 1);
 	SetHeight(std::ceil(height.ascent + height.descent + height.leading) + 1);
 }
@@ -110,8 +117,10 @@ void BStringItem::DrawItem(BView* owner, BRect frame, bool complete)
 	if (painter == NULL)
 		return;
 	(void)complete; // the text goes over its background either way
-	kit::look::DrawStringItem(
-		*painter, frame, fText, IsSelected(), IsEnabled(), owner->ViewColor(), owner->FontSize());
+	BFont font;
+	owner->GetFont(&font);
+	kit::look::DrawStringItem(*painter, frame, fText, IsSelected(), IsEnabled(), owner->ViewColor(),
+		font.Size(), kit::FaceOf(font));
 }
 
 void BStringItem::SetText(const char* text)
@@ -128,6 +137,12 @@ const char* BStringItem::Text() const
 void BStringItem::Update(BView* owner, const BFont* font)
 {
 	BListItem::Update(owner, font);
-	if (owner != NULL)
-		SetWidth(owner->StringWidth(fText));
+	if (owner == NULL)
+		return;
+	BFont ownerFont;
+	if (font == NULL) {
+		owner->GetFont(&ownerFont);
+		font = &ownerFont;
+	}
+	SetWidth(font->StringWidth(fText));
 }

@@ -26,7 +26,9 @@ BListView::BListView(
 	  fType(type),
 	  fAnchor(-1),
 	  fCurrent(-1),
-	  fSelectionMessage(NULL)
+	  fSelectionMessage(NULL),
+	  fDragging(false),
+	  fDragSelects(true)
 {
 }
 
@@ -53,7 +55,9 @@ bool BListView::AddItem(BListItem* item, int32 atIndex)
 {
 	if (item == NULL || atIndex < 0 || atIndex > CountItems())
 		return false;
-	item->Update(this, NULL);
+	BFont font;
+	GetFont(&font);
+	item->Update(this, &font);
 	fItems.insert(fItems.begin() + atIndex, item);
 	if (fWidest >= 0)
 		fWidest = std::max(fWidest, item->Width());
@@ -82,8 +86,10 @@ bool BListView::AddList(BList* newItems, int32 atIndex)
 			added.push_back(item);
 	}
 	bool selected = false;
+	BFont font;
+	GetFont(&font);
 	for (BListItem* item : added) {
-		item->Update(this, NULL);
+		item->Update(this, &font);
 		selected = selected || item->IsSelected();
 		if (fWidest >= 0)
 			fWidest = std::max(fWidest, item->Width());
@@ -139,6 +145,93 @@ bool BListView::RemoveItems(int32 index, int32 count)
 	if (selected)
 		_SelectionDone();
 	return true;
+}
+
+bool BListView::SwapItems(int32 a, int32 b)
+{
+	if (ItemAt(a) == NULL || ItemAt(b) == NULL)
+		return false;
+	if (a == b)
+		return true;
+	std::swap(fItems[a], fItems[b]);
+	for (int32* mark : {&fAnchor, &fCurrent}) {
+		if (*mark == a)
+			*mark = b;
+		else if (*mark == b)
+			*mark = a;
+	}
+	_Changed(std::min(a, b));
+	return true;
+}
+
+bool BListView::MoveItem(int32 from, int32 to)
+{
+	if (ItemAt(from) == NULL || ItemAt(to) == NULL)
+		return false;
+	if (from == to)
+		return true;
+	BListItem* item = fItems[from];
+	fItems.erase(fItems.begin() + from);
+	fItems.insert(fItems.begin() + to, item);
+	// The marks stay with their items: those between the two places move
+	// by one towards where the item came from.
+	for (int32* mark : {&fAnchor, &fCurrent}) {
+		if (*mark == from)
+			*mark = to;
+		else if (from<to&& * mark> from && *mark <= to)
+			(*mark)--;
+		else if (from > to && *mark >= to && *mark < from)
+			(*mark)++;
+	}
+	_Changed(std::min(from, to));
+	return true;
+}
+
+bool BListView::ReplaceItem(int32 index, BListItem* item)
+{
+	BListItem* old = ItemAt(index);
+	if (old == NULL || item == NULL)
+		return false;
+	if (old == item)
+		return true;
+	if (HasItem(item))
+		return false;
+	const bool wasSelected = old->IsSelected();
+	old->Deselect();
+	BFont font;
+	GetFont(&font);
+	item->Update(this, &font);
+	fItems[index] = item;
+	bool changed = wasSelected != item->IsSelected();
+	if (item->IsSelected() && fType == B_SINGLE_SELECTION_LIST) {
+		for (int32 i = 0; i < CountItems(); i++) {
+			if (i != index && fItems[i]->IsSelected()) {
+				fItems[i]->Deselect();
+				InvalidateItem(i);
+				changed = true;
+			}
+		}
+	}
+	fWidest = -1;
+	_Changed(index);
+	if (changed)
+		_SelectionDone();
+	return true;
+}
+
+void BListView::SetFont(const BFont* font, uint32 mask)
+{
+	BFont before;
+	GetFont(&before);
+	BView::SetFont(font, mask);
+	BFont now;
+	GetFont(&now);
+	if (now == before || fItems.empty())
+		return;
+	for (BListItem* item : fItems)
+		item->Update(this, &now);
+	fWidest = -1;
+	_Changed(0);
 }
 
 void BListView::MakeEmpty()
@@ -223,6 +316,9 @@ float BListView::_DataHeight() const
 // they showed is drawn again.
 void BListView::_Changed(int32 from)
 {
+	// What a drag started from is gone.
+	fDragging = false;
+	fPressSelection.clear();
 	fTopsValid = std::min(fTopsValid, from + 1);
 	fTops.resize(size_t(CountItems()) + 1);
 	BRect bounds = Bounds();
@@ -563,20 +659,88 @@ void BListView::MouseDown(BPoint where)
 		Invoke();
 		return;
 	}
+	fPressSelection.clear();
+	fDragSelects = true;
 	if (multiple && (modifiers & B_SHIFT_KEY) != 0 && fAnchor >= 0) {
 		_MoveTo(index, true);
-		return;
-	}
-	if (multiple && (modifiers & B_COMMAND_KEY) != 0) {
+	} else if (multiple && (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) != 0) {
+		for (BListItem* item : fItems)
+			fPressSelection.push_back(item->IsSelected());
 		fAnchor = index;
 		fCurrent = index;
 		if (IsItemSelected(index))
 			Deselect(index);
 		else if (_Select(index, index, true))
 			_SelectionDone();
+		fDragSelects = IsItemSelected(index);
+	} else {
+		Select(index);
+	}
+	// The handlers may have changed the items; a drag goes on only over
+	// those the press saw.
+	fDragging = ItemAt(index) != NULL;
+}
+
+void BListView::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
+{
+	if (!fDragging) {
+		BView::MouseMoved(where, transit, dragMessage);
 		return;
 	}
-	Select(index);
+	int32 buttons = 0;
+	if (Window() != NULL && Window()->CurrentMessage() != NULL
+		&& Window()->CurrentMessage()->FindInt32("buttons", &buttons) == B_OK && buttons == 0) {
+		fDragging = false;
+		return;
+	}
+	_DragTo(where);
+}
+
+void BListView::MouseUp(BPoint)
+{
+	fDragging = false;
+	fPressSelection.clear();
+}
+
+// The pointer of a press is over `where` (above or below the items: the
+// first or the last): a single list selects the item there, a multiple one
+// the items from the anchor to it, over what the press kept.
+void BListView::_DragTo(BPoint where)
+{
+	const int32 count = CountItems();
+	if (count == 0)
+		return;
+	int32 index = IndexOf(where);
+	if (index < 0)
+		index = where.y < 0 ? 0 : count - 1;
+	if (index == fCurrent)
+		return;
+	if (fType == B_SINGLE_SELECTION_LIST) {
+		Select(index);
+		_ScrollToItem(index);
+		return;
+	}
+	if (fAnchor < 0)
+		fAnchor = index;
+	const int32 from = std::min(fAnchor, index);
+	const int32 to = std::max(fAnchor, index);
+	bool changed = false;
+	for (int32 i = 0; i < count; i++) {
+		const bool kept = size_t(i) < fPressSelection.size() && fPressSelection[i];
+		const bool wanted = i >= from && i <= to ? fDragSelects : kept;
+		if (wanted == fItems[i]->IsSelected())
+			continue;
+		if (wanted)
+			fItems[i]->Select();
+		else
+			fItems[i]->Deselect();
+		InvalidateItem(i);
+		changed = true;
+	}
+	fCurrent = index;
+	if (changed)
+		_SelectionDone();
+	_ScrollToItem(index);
 }
 
 void BListView::_DescribeSelf(kit::ViewNode* node) const

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "interface/BitmapPixels.h"
+#include "interface/FontFace.h"
 #include "interface/WindowPrivate.h"
 #include "render/Painter.h"
 #include "server/ViewNode.h"
@@ -23,7 +24,6 @@ const pattern B_SOLID_LOW = {{0, 0, 0, 0, 0, 0, 0, 0}};
 
 static const rgb_color kWhite = {255, 255, 255, 255};
 static const rgb_color kBlack = {0, 0, 0, 255};
-static const float kDefaultFontSize = 10.0f;
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 	: BHandler(name),
@@ -38,7 +38,7 @@ BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 	  fViewColor(kWhite),
 	  fHighColor(kBlack),
 	  fLowColor(kWhite),
-	  fFontSize(kDefaultFontSize),
+	  fFont(),
 	  fDrawingMode(B_OP_COPY),
 	  fHidden(false),
 	  fShowsBitmap(false),
@@ -499,32 +499,51 @@ rgb_color BView::LowColor() const
 	return fLowColor;
 }
 
+void BView::SetFont(const BFont* font, uint32 mask)
+{
+	if (font == NULL)
+		return;
+	BFont changed(fFont);
+	changed._Take(*font, mask);
+	if (changed == fFont)
+		return;
+	fFont = changed;
+	Invalidate();
+}
+
+void BView::GetFont(BFont* font) const
+{
+	if (font != NULL)
+		*font = fFont;
+}
+
 void BView::SetFontSize(float points)
 {
-	if (points <= 0 || points == fFontSize)
+	if (!(points > 0) || points == fFont.Size())
 		return;
-	fFontSize = points;
-	Invalidate();
+	BFont font;
+	font.SetSize(points);
+	SetFont(&font, B_FONT_SIZE);
 }
 
 float BView::FontSize() const
 {
-	return fFontSize;
+	return fFont.Size();
 }
 
 void BView::GetFontHeight(font_height* height) const
 {
-	if (height == NULL)
-		return;
-	kit::FontHeight h = kit::GetFontHeight(fFontSize);
-	height->ascent = h.ascent;
-	height->descent = h.descent;
-	height->leading = h.leading;
+	fFont.GetHeight(height);
 }
 
 float BView::StringWidth(const char* string) const
 {
-	return string != NULL ? kit::StringWidth(string, fFontSize) : 0;
+	return fFont.StringWidth(string);
+}
+
+float BView::StringWidth(const char* string, int32 length) const
+{
+	return fFont.StringWidth(string, length);
 }
 
 void BView::SetDrawingMode(drawing_mode mode)
@@ -616,7 +635,7 @@ void BView::DrawString(const char* string, BPoint where)
 	fPen = where;
 	fPen.x += StringWidth(string);
 	if (fPainter != NULL)
-		fPainter->DrawString(string, where, fHighColor, fFontSize);
+		fPainter->DrawString(string, where, fHighColor, fFont.Size(), kit::FaceOf(fFont));
 }
 
 void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)

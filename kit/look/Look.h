@@ -227,7 +227,15 @@ void DrawScrollViewBorder(Painter& p, BRect bounds, border_style style, bool foc
 rgb_color ListBackgroundColor();
 void DrawListItemBackground(Painter& p, BRect frame, bool selected, rgb_color viewColor);
 void DrawStringItem(Painter& p, BRect frame, const char* text, bool selected, bool enabled,
-	rgb_color viewColor, float size);
+	rgb_color viewColor, float size, Font* font);
+
+// Outline lists: each level of items stands this far in from the one above,
+// the first a latch's width from the list's edge; an item with items under
+// it has a latch there, pointing right while they are hidden, down while
+// they are shown.
+constexpr float kOutlineIndent = 12.0f;
+BRect OutlineLatchFrame(BRect itemFrame, uint32 level);
+void DrawOutlineLatch(Painter& p, BRect latch, bool expanded);
 
 } // namespace look
 } // namespace kit

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "look/LookDrawing.h"
 
+#include "render/Font.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,9 +11,14 @@ namespace look {
 
 float CentredBaseline(float top, float bottom, float size, bool bold)
 {
+	return CentredBaseline(top, bottom, size, Font::Get(bold));
+}
+
+float CentredBaseline(float top, float bottom, float size, Font* font)
+{
 	// Text covers rows baseline - ascent + 1 .. baseline + descent; equal
 	// room above and below gives this row.
-	FontHeight height = GetFontHeight(size, bold);
+	FontHeight height = GetFontHeight(size, font);
 	return std::round((top + bottom + height.ascent - height.descent) / 2);
 }
 
@@ -77,10 +84,16 @@ void StrokePolygon(Painter& p, const BPoint* points, int32 count, rgb_color c)
 void DrawClippedString(
 	Painter& p, BRect area, const char* text, BPoint baseline, rgb_color c, float size, bool bold)
 {
+	DrawClippedString(p, area, text, baseline, c, size, Font::Get(bold));
+}
+
+void DrawClippedString(
+	Painter& p, BRect area, const char* text, BPoint baseline, rgb_color c, float size, Font* font)
+{
 	BRect saved = p.Clip();
 	BRect inBuffer = area.OffsetByCopy(p.Origin().x, p.Origin().y);
 	p.SetClip(saved & inBuffer);
-	p.DrawString(text, baseline, c, size, bold);
+	p.DrawString(text, baseline, c, size, font);
 	p.SetClip(saved);
 }
 

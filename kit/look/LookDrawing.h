@@ -11,6 +11,7 @@ namespace look {
 // The baseline row that centres a line of text vertically between the unit
 // rows top and bottom (inclusive), from the font's ascent and descent.
 float CentredBaseline(float top, float bottom, float size, bool bold);
+float CentredBaseline(float top, float bottom, float size, Font* font);
 
 // A one-unit bevel on the rectangle's edges: `topLeft` on the top row and
 // left column, `bottomRight` on the others; the two meet at the corners
@@ -28,6 +29,8 @@ void StrokePolygon(Painter& p, const BPoint* points, int32 count, rgb_color c);
 // Draws `text` clipped to `area` (in the painter's coordinates).
 void DrawClippedString(
 	Painter& p, BRect area, const char* text, BPoint baseline, rgb_color c, float size, bool bold);
+void DrawClippedString(
+	Painter& p, BRect area, const char* text, BPoint baseline, rgb_color c, float size, Font* font);
 
 } // namespace look
 } // namespace kit

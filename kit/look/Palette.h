@@ -69,6 +69,7 @@ constexpr rgb_color kListBackground = {255, 255, 255, 255};
 constexpr rgb_color kListSelection = {184, 184, 184, 255};
 constexpr rgb_color kListText = {0, 0, 0, 255};
 constexpr rgb_color kListDisabledText = {136, 136, 136, 255};
+constexpr rgb_color kOutlineLatch = {80, 80, 80, 255};
 
 // Alert icons.
 constexpr rgb_color kIconOutline = {0, 0, 0, 255};

@@ -33,6 +33,9 @@ namespace {
 // metric-compatible clone (Nimbus Sans) where one is installed.
 const char* const kRegularPatterns[] = {"Helvetica", "sans-serif"};
 const char* const kBoldPatterns[] = {"Helvetica:bold", "sans-serif:bold"};
+// The fixed-width family, Courier's metrics where a clone is installed.
+const char* const kFixedPatterns[] = {"Courier", "monospace"};
+const char* const kFixedBoldPatterns[] = {"Courier:bold", "monospace:bold"};
 
 // Glyphs are rendered at this many horizontal sub-pixel phases so that text
 // keeps its design spacing without blurring every glyph differently.
@@ -86,6 +89,11 @@ struct FontSystem {
 	Font::Face* bold = nullptr;
 	Font* regularFont = nullptr;
 	Font* boldFont = nullptr;
+	// The fixed-width faces, asked of fontconfig the first time a program
+	// uses them: nothing else pays for them.
+	bool fixedInitialised = false;
+	Font* fixedFont = nullptr;
+	Font* fixedBoldFont = nullptr;
 };
 
 // Lives until the process ends: window threads may still draw while static
@@ -455,6 +463,33 @@ const GlyphImage* Render(Font::Face& face, SizedGlyphs& sized, uint32 glyph, int
 	return result;
 }
 
+// The caller holds the lock and has started the sans faces. Fills the
+// fixed-width faces, null where the system has none. The choice is not kept
+// between runs as the sans one is: fontconfig is loaded for it once in a
+// process that uses it.
+void InitialiseFixed(FontSystem& system, Font::Face** regularFace, Font::Face** boldFace)
+{
+	system.fixedInitialised = true;
+	*regularFace = *boldFace = nullptr;
+	if (system.library == nullptr)
+		return;
+	if (system.config == nullptr)
+		system.config = FcInitLoadConfigAndFonts();
+	if (system.config == nullptr)
+		return;
+	CachedFonts chosen;
+	FT_Face regular = OpenFirst(system, kFixedPatterns, &chosen.regular);
+	FT_Face bold = OpenFirst(system, kFixedBoldPatterns, &chosen.bold);
+	if (regular == nullptr)
+		regular = bold;
+	if (bold == nullptr)
+		bold = regular;
+	if (regular == nullptr)
+		return;
+	*regularFace = NewFace(regular);
+	*boldFace = bold == regular ? *regularFace : NewFace(bold);
+}
+
 } // namespace
 
 Font::Font(Face* face)
@@ -463,6 +498,11 @@ Font::Font(Face* face)
 }
 
 Font* Font::Get(bool bold)
+{
+	return Get(FontFamily::kSans, bold);
+}
+
+Font* Font::Get(FontFamily family, bool bold)
 {
 	std::lock_guard<std::mutex> lock(gLock);
 	FontSystem& system = System();
@@ -473,7 +513,59 @@ Font* Font::Get(bool bold)
 		if (system.bold != nullptr)
 			system.boldFont = new Font(system.bold);
 	}
-	return bold ? system.boldFont : system.regularFont;
+	if (family == FontFamily::kSans)
+		return bold ? system.boldFont : system.regularFont;
+	if (!system.fixedInitialised) {
+		Face* regular = nullptr;
+		Face* boldFace = nullptr;
+		InitialiseFixed(system, &regular, &boldFace);
+		if (regular == nullptr) {
+			system.fixedFont = system.regularFont;
+			system.fixedBoldFont = system.boldFont;
+		} else {
+			system.fixedFont = new Font(regular);
+			system.fixedBoldFont = boldFace == regular ? system.fixedFont : new Font(boldFace);
+		}
+	}
+	return bold ? system.fixedBoldFont : system.fixedFont;
+}
+
+std::string Font::FamilyName() const
+{
+	std::lock_guard<std::mutex> lock(gLock);
+	const char* name = fFace->face->family_name;
+	return name != nullptr ? name : "";
+}
+
+std::string Font::StyleName() const
+{
+	std::lock_guard<std::mutex> lock(gLock);
+	const char* name = fFace->face->style_name;
+	return name != nullptr ? name : "";
+}
+
+bool Font::IsFixedWidth() const
+{
+	std::lock_guard<std::mutex> lock(gLock);
+	return FT_IS_FIXED_WIDTH(fFace->face);
+}
+
+float Font::StringWidth(const char* utf8, size_t length, float size)
+{
+	if (utf8 == nullptr || !(size > 0))
+		return 0;
+	std::lock_guard<std::mutex> lock(gLock);
+	FT_Face face = fFace->face;
+	const char* end = utf8 + length;
+	double units = 0;
+	uint32 previous = 0;
+	uint32 codePoint;
+	while (utf8 < end && NextCodePoint(utf8, codePoint)) {
+		uint32 glyph = GlyphIndex(*fFace, codePoint);
+		units += Kerning(*fFace, previous, glyph) + Advance(*fFace, glyph);
+		previous = glyph;
+	}
+	return static_cast<float>(units * size / face->units_per_EM);
 }
 
 float Font::StringWidth(const char* utf8, float size)

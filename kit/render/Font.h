@@ -34,13 +34,26 @@ struct PlacedGlyph {
 	int32 y;
 };
 
+// The families a program can ask for: the sans every control uses, and a
+// fixed-width one, looked for only when something first uses it.
+enum class FontFamily : uint8 { kSans, kFixed };
+
 class Font {
 public:
 	// The regular or bold face; null (after one warning on stderr) when the
 	// system has no usable font. The object lives until the process ends.
 	static Font* Get(bool bold);
+	// The same of a family; a system without a fixed-width font gives the
+	// sans for it.
+	static Font* Get(FontFamily family, bool bold);
 
 	float StringWidth(const char* utf8, float size);
+	// The width of the first `length` bytes only.
+	float StringWidth(const char* utf8, size_t length, float size);
+	// The face's own names, as fontconfig and the font file have them.
+	std::string FamilyName() const;
+	std::string StyleName() const;
+	bool IsFixedWidth() const;
 	// Where each character of the `length` bytes at `utf8` starts, then where
 	// the last one ends, in units from the first's start at `size`: one pass,
 	// kerning as StringWidth has it, for text that is measured at every

@@ -320,13 +320,17 @@ void Painter::StrokeEllipse(BRect r, rgb_color c)
 
 void Painter::DrawString(const char* utf8, BPoint baseline, rgb_color c, float size, bool bold)
 {
-	if (utf8 == nullptr || utf8[0] == '\0' || !(size > 0))
+	if (utf8 == nullptr || utf8[0] == '\0' || !(size > 0) || ClipPixels(*this).IsEmpty())
+		return;
+	DrawString(utf8, baseline, c, size, Font::Get(bold));
+}
+
+void Painter::DrawString(const char* utf8, BPoint baseline, rgb_color c, float size, Font* font)
+{
+	if (utf8 == nullptr || utf8[0] == '\0' || !(size > 0) || font == nullptr)
 		return;
 	PixelBox clip = ClipPixels(*this);
 	if (clip.IsEmpty())
-		return;
-	Font* font = Font::Get(bold);
-	if (font == nullptr)
 		return;
 
 	// The baseline is the bottom edge of unit row baseline.y: glyphs sit on
@@ -389,8 +393,17 @@ void Painter::DrawPixels(const PixelSource& pixels, BRect source, BRect destinat
 
 float StringWidth(const char* utf8, float size, bool bold)
 {
-	Font* font = Font::Get(bold);
+	return StringWidth(utf8, size, Font::Get(bold));
+}
+
+float StringWidth(const char* utf8, float size, Font* font)
+{
 	return font != nullptr ? font->StringWidth(utf8, size) : 0;
+}
+
+FontHeight GetFontHeight(float size, Font* font)
+{
+	return font != nullptr ? font->Height(size) : FontHeight{0, 0, 0};
 }
 
 void CharacterEdges(const char* utf8, size_t length, float size, std::vector<float>* edges)
@@ -412,8 +425,7 @@ void CharacterEdges(const char* utf8, size_t length, float size, std::vector<flo
 
 FontHeight GetFontHeight(float size, bool bold)
 {
-	Font* font = Font::Get(bold);
-	return font != nullptr ? font->Height(size) : FontHeight{0, 0, 0};
+	return GetFontHeight(size, Font::Get(bold));
 }
 
 } // namespace kit

@@ -16,6 +16,8 @@
 
 namespace kit {
 
+class Font;
+
 struct PixelBuffer {
 	uint32* pixels = nullptr; // 0xAARRGGBB words (alpha written as 0xff)
 	int32 width = 0; // in pixels
@@ -62,6 +64,8 @@ public:
 	// Anti-aliased text, blended over what is there. baseline is the pen
 	// position of the first glyph's origin.
 	void DrawString(const char* utf8, BPoint baseline, rgb_color c, float size, bool bold = false);
+	// The same in any face; null draws nothing.
+	void DrawString(const char* utf8, BPoint baseline, rgb_color c, float size, Font* font);
 
 	// Paints the source rectangle (the pixels' coordinates, inclusive) scaled
 	// into the destination rectangle (inclusive), nearest neighbour.
@@ -77,6 +81,9 @@ private:
 // Font metrics in units for a size in points (one point is one unit).
 float StringWidth(const char* utf8, float size, bool bold = false);
 FontHeight GetFontHeight(float size, bool bold = false);
+// The same of any face; all 0 for null.
+float StringWidth(const char* utf8, float size, Font* font);
+FontHeight GetFontHeight(float size, Font* font);
 // Font::CharacterEdges of the regular face (all 0 without a font).
 void CharacterEdges(const char* utf8, size_t length, float size, std::vector<float>* edges);
 

@@ -89,6 +89,75 @@ TEST(AccessibleList, ItsSelectionIsItsSelectedItems)
 	EXPECT_EQ(NameOf(now[1], "test"), "Item 4");
 }
 
+// What a reader finds selected, and hears change, after the program
+// rearranges the items: six "Item N", 1 and 4 selected, then the act.
+struct Rearrangement {
+	const char* name;
+	void (*act)(BListView& list, BStringItem* spare);
+	std::vector<std::pair<int32, std::string>> selected; // index, name
+	std::vector<std::pair<int32, bool>> told; // the items told selected or not, in order
+};
+
+void PrintTo(const Rearrangement& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class AccessibleListRearranged : public ::testing::TestWithParam<Rearrangement> {};
+
+TEST_P(AccessibleListRearranged, ItsSelectionIsTheSelectedItemsWhereTheyAreNow)
+{
+	const Rearrangement& c = GetParam();
+	Fixture f;
+	BStringItem spare("Spare");
+	f.list.Select(1);
+	f.list.Select(4, true);
+	const Snapshot before = f.Shot();
+	c.act(f.list, &spare);
+	const Snapshot after = f.Shot();
+
+	const Object list = Find(after, kList);
+	ASSERT_TRUE(list);
+	EXPECT_EQ(ChildCount(after, list), 6);
+	std::vector<std::pair<int32, std::string>> selected;
+	for (const Object& item : SelectedChildren(after, list)) {
+		selected.emplace_back(IndexInParent(after, item), NameOf(item, "test"));
+		EXPECT_TRUE(StatesOf(item) & (uint64(1) << kStateSelected));
+	}
+	EXPECT_EQ(selected, c.selected);
+
+	std::vector<std::pair<int32, bool>> told;
+	for (const Event& event : Changes(before, after)) {
+		if (std::string(event.member) != "StateChanged" || event.detail != "selected")
+			continue;
+		for (int32 i = 0; i < 6; i++) {
+			if (event.path == ViewPath(3, {0, i}))
+				told.emplace_back(i, event.detail1 == 1);
+		}
+	}
+	EXPECT_EQ(told, c.told);
+	f.list.RemoveItem(&spare);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AccessibleListRearranged,
+	::testing::Values(
+		Rearrangement{"Swapped", [](BListView& l, BStringItem*) { l.SwapItems(1, 5); },
+			{{4, "Item 4"}, {5, "Item 1"}}, {{1, false}, {5, true}}},
+		Rearrangement{"SwappedTwoSelected", [](BListView& l, BStringItem*) { l.SwapItems(1, 4); },
+			{{1, "Item 4"}, {4, "Item 1"}}, {}},
+		Rearrangement{"MovedToTheTop", [](BListView& l, BStringItem*) { l.MoveItem(4, 0); },
+			{{0, "Item 4"}, {2, "Item 1"}}, {{0, true}, {1, false}, {2, true}, {4, false}}},
+		Rearrangement{"MovedToTheEnd", [](BListView& l, BStringItem*) { l.MoveItem(1, 5); },
+			{{3, "Item 4"}, {5, "Item 1"}}, {{1, false}, {3, true}, {4, false}, {5, true}}},
+		Rearrangement{"Replaced",
+			[](BListView& l, BStringItem* spare) {
+				BListItem* old = l.ItemAt(4);
+				l.ReplaceItem(4, spare);
+				delete old;
+			},
+			{{1, "Item 1"}}, {{4, false}}}),
+	[](const auto& info) { return std::string(info.param.name); });
+
 TEST(AccessibleList, TheScrollBarOffersItsValue)
 {
 	Fixture f;

@@ -15,6 +15,7 @@
 #include "support/Tools.h"
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -700,6 +701,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListClicks,
 		ClickCase{
 			"CommandTakesAway", B_MULTIPLE_SELECTION_LIST, {1, 4}, 4, {"command"}, 1, {1}, {}},
 		ClickCase{"PlainInAMultipleList", B_MULTIPLE_SELECTION_LIST, {1, 4}, 7, {}, 1, {7}, {}},
+		ClickCase{"ControlAdds", B_MULTIPLE_SELECTION_LIST, {1}, 4, {"control"}, 1, {1, 4}, {}},
+		ClickCase{
+			"ControlTakesAway", B_MULTIPLE_SELECTION_LIST, {1, 4}, 1, {"control"}, 1, {4}, {}},
+		ClickCase{"ControlInASingleList", B_SINGLE_SELECTION_LIST, {1}, 4, {"control"}, 1, {4}, {}},
 		ClickCase{"DoubleClickInvokes", B_SINGLE_SELECTION_LIST, {}, 3, {}, 2, {3}, {{3}}},
 		ClickCase{"BelowTheItems", B_SINGLE_SELECTION_LIST, {5}, 30, {}, 1, {5}, {}}),
 	[](const auto& info) { return std::string(info.param.name); });
@@ -724,6 +729,121 @@ TEST(ListClicks, AClickAfterScrollingSelectsTheItemShown)
 	shown.Do({{"cmd", "click"}, {"point", shown.Row(1)}});
 	EXPECT_EQ(shown.window->Top(), 6 * step);
 	EXPECT_EQ(shown.window->Selection(), Indices({7}));
+}
+
+// --- Lists, by pressing and dragging
+
+// One mouse event over a row as the list shows it (negative: above the
+// list, past the last: below its items); a press holds `modifiers`.
+struct MouseStep {
+	const char* action; // "down", "moved", "up"
+	float row;
+};
+
+struct DragCase {
+	const char* name;
+	list_view_type type;
+	int32 count;
+	Indices start;
+	std::vector<std::string> modifiers;
+	std::vector<MouseStep> steps;
+	Indices selection;
+};
+
+void PrintTo(const DragCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class ListDrags : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(ListDrags, SelectWhatThePointerCrosses)
+{
+	const DragCase& c = GetParam();
+	Shown shown((std::string("drags ") + c.name).c_str(), c.type, c.count, c.start);
+	for (const MouseStep& step : c.steps) {
+		json request = {{"cmd", "mouse"}, {"action", step.action}, {"point", shown.Row(0)}};
+		const float height = shown.window->Step();
+		request["point"][1] = kListFrame.top + step.row * height + height / 2;
+		if (std::string(step.action) == "down")
+			request["modifiers"] = c.modifiers;
+		shown.Do(request);
+	}
+	EXPECT_EQ(shown.window->Selection(), c.selection);
+	if (c.selection != c.start) {
+		ASSERT_TRUE(tvk::WaitUntil([&] {
+			const auto selections = shown.window->Selections();
+			return !selections.empty() && selections.back() == c.selection;
+		}));
+	}
+	EXPECT_TRUE(shown.window->Invocations().empty());
+}
+
+const MouseStep Down(float row)
+{
+	return {"down", row};
+}
+const MouseStep Move(float row)
+{
+	return {"moved", row};
+}
+const MouseStep Up(float row)
+{
+	return {"up", row};
+}
+
+const auto kMultiple = B_MULTIPLE_SELECTION_LIST;
+const auto kSingle = B_SINGLE_SELECTION_LIST;
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListDrags,
+	::testing::Values(DragCase{"Downwards", kMultiple, 20, {}, {},
+						  {Down(2), Move(3), Move(5), Up(5)}, Range(2, 5)},
+		DragCase{"Upwards", kMultiple, 20, {}, {}, {Down(6), Move(4), Move(3), Up(3)}, Range(3, 6)},
+		DragCase{"BackOverShrinks", kMultiple, 20, {9}, {}, {Down(2), Move(6), Move(4), Up(4)},
+			Range(2, 4)},
+		DragCase{"BackPastThePress", kMultiple, 20, {}, {}, {Down(4), Move(6), Move(2), Up(2)},
+			Range(2, 4)},
+		DragCase{"HeldWithoutMoving", kMultiple, 20, {1, 3}, {}, {Down(2), Move(2.3f), Up(2)}, {2}},
+		DragCase{"SingleFollowsThePointer", kSingle, 20, {}, {}, {Down(2), Move(3), Move(5), Up(5)},
+			{5}},
+		DragCase{"SingleBackUp", kSingle, 20, {7}, {}, {Down(4), Move(6), Move(1), Up(1)}, {1}},
+		DragCase{"CommandAddsTheRange", kMultiple, 20, {0}, {"command"}, {Down(3), Move(5), Up(5)},
+			{0, 3, 4, 5}},
+		DragCase{"ControlAddsTheRange", kMultiple, 20, {0}, {"control"}, {Down(3), Move(5), Up(5)},
+			{0, 3, 4, 5}},
+		DragCase{"CommandTakesTheRangeAway", kMultiple, 20, Range(2, 7), {"command"},
+			{Down(4), Move(6), Up(6)}, {2, 3, 7}},
+		DragCase{"CommandBackLeavesWhatWasThere", kMultiple, 20, {5}, {"command"},
+			{Down(2), Move(6), Move(3), Up(3)}, {2, 3, 5}},
+		DragCase{"ShiftPressThenDrag", kMultiple, 20, {2}, {"shift"}, {Down(5), Move(7), Up(7)},
+			Range(2, 7)},
+		DragCase{"PastTheLastItem", kMultiple, 8, {}, {}, {Down(5), Move(10), Up(10)}, Range(5, 7)},
+		DragCase{
+			"AboveTheList", kMultiple, 20, {}, {}, {Down(3), Move(-0.6f), Up(-0.6f)}, Range(0, 3)},
+		DragCase{"MovesAfterTheRelease", kMultiple, 20, {}, {}, {Down(2), Up(2), Move(5)}, {2}},
+		DragCase{"APressBelowTheItems", kMultiple, 8, {1}, {}, {Down(10), Move(3), Up(3)}, {1}}),
+	[](const auto& info) { return std::string(info.param.name); });
+
+// A drag past the bottom of the list scrolls it on, an item a move, so that
+// the item under the pointer is always shown.
+TEST(ListDrags, PastTheBottomScrollsTheItemsOn)
+{
+	Shown shown("drag scrolls", kMultiple, 100);
+	shown.Do({{"cmd", "mouse"}, {"action", "down"}, {"point", shown.Row(1)}});
+	const json below = json::array({kListFrame.left + 20, kListFrame.bottom + 4});
+	for (int i = 0; i < 3; i++)
+		shown.Do({{"cmd", "mouse"}, {"action", "moved"}, {"point", below}});
+	shown.Do({{"cmd", "mouse"}, {"action", "up"}, {"point", below}});
+	const Indices selection = shown.window->Selection();
+	ASSERT_FALSE(selection.empty());
+	const int32 last = selection.back();
+	EXPECT_EQ(selection, Range(1, last));
+	const float step = shown.window->Step();
+	const float visible = kListFrame.Height() + 1;
+	EXPECT_GT(last * step, visible) << "the selection reached no further than was shown";
+	EXPECT_GT(shown.window->Top(), 0);
+	EXPECT_LE((last + 1) * step - 1, shown.window->Top() + visible - 1) << "the last is shown";
+	EXPECT_EQ(shown.window->Value(), shown.window->Top());
 }
 
 // --- Lists, by the program
@@ -759,6 +879,62 @@ Indices SelectionOf(const BListView& list)
 	for (int32 i = 0; list.CurrentSelection(i) >= 0; i++)
 		indices.push_back(list.CurrentSelection(i));
 	return indices;
+}
+
+// ScrollToSelection brings the first selected item into view, scrolling
+// as little as it takes, and leaves a list that shows it alone.
+TEST(ListScrolling, ScrollToSelectionShowsTheFirstSelected)
+{
+	Shown shown("scroll to selection", B_MULTIPLE_SELECTION_LIST, 100);
+	const float step = shown.window->Step();
+	const float visible = kListFrame.Height() + 1;
+	struct {
+		Indices selected;
+		float top;
+	} const cases[] = {
+		{{50, 70}, 51 * step - visible},
+		{{2}, 2 * step},
+		{{3}, 2 * step}, // shown already
+		{{}, 2 * step}, // nothing selected
+		{{99}, 100 * step - visible},
+	};
+	for (const auto& c : cases) {
+		shown.window->Read([&] {
+			BListView* list = shown.window->list;
+			list->DeselectAll();
+			for (int32 index : c.selected)
+				list->Select(index, true);
+			list->ScrollToSelection();
+			return 0;
+		});
+		EXPECT_EQ(shown.window->Top(), c.top) << ::testing::PrintToString(c.selected);
+		EXPECT_EQ(shown.window->Value(), c.top) << "the bar follows";
+	}
+}
+
+// Items removed under a drag end it: what it started from is gone, and the
+// selection is what the removal left.
+TEST(ListDrags, RemovingItemsEndsTheDrag)
+{
+	BListView list(BRect(0, 0, 99, 399), "list", B_MULTIPLE_SELECTION_LIST);
+	std::vector<BStringItem*> items;
+	for (int32 i = 0; i < 20; i++) {
+		items.push_back(new BStringItem(std::to_string(i).c_str()));
+		list.AddItem(items.back());
+	}
+	const float step = items[0]->Height();
+	auto row = [&](int32 i) { return BPoint(20, i * step + step / 2); };
+	list.MouseDown(row(2));
+	list.MouseMoved(row(4), B_INSIDE_VIEW, NULL);
+	EXPECT_EQ(SelectionOf(list), Range(2, 4));
+	list.RemoveItem(3);
+	EXPECT_EQ(SelectionOf(list), Range(2, 3));
+	list.MouseMoved(row(8), B_INSIDE_VIEW, NULL);
+	list.MouseUp(row(8));
+	EXPECT_EQ(SelectionOf(list), Range(2, 3));
+	list.MakeEmpty();
+	for (BStringItem* item : items)
+		delete item;
 }
 
 struct RemoveCase {
@@ -846,6 +1022,144 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListRemoval,
 			{3}, 10, true}),
 	[](const auto& info) { return std::string(info.param.name); });
 
+struct ReorderCase {
+	const char* name;
+	// Items the act adds are put in `added`, for the test to delete.
+	std::function<void(BListView&, std::vector<BListItem*>& added)> act;
+	std::vector<std::string> order; // the items' texts after it
+	Indices selection;
+	bool changed; // SelectionChanged called
+	Indices afterDown; // the selection once the Down key is pressed
+};
+
+void PrintTo(const ReorderCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class ListReordering : public ::testing::TestWithParam<ReorderCase> {};
+
+// Ten items "0" to "9", 3 to 5 selected from 3 to 5 (the keyboard goes on
+// from 5), then the act: the selection stays with the items, and so does
+// the place the keyboard goes on from.
+TEST_P(ListReordering, TheSelectionAndTheKeyboardStayWithTheItems)
+{
+	const ReorderCase& c = GetParam();
+	std::vector<int32> gone;
+	std::vector<BListItem*> items;
+	std::vector<BListItem*> added;
+	{
+		CountingList list(B_MULTIPLE_SELECTION_LIST);
+		for (int32 i = 0; i < 10; i++) {
+			items.push_back(new Item(i, &gone));
+			ASSERT_TRUE(list.AddItem(items.back()));
+		}
+		list.Select(3, 5);
+		list.changes = 0;
+		c.act(list, added);
+		std::vector<std::string> order;
+		for (int32 i = 0; i < list.CountItems(); i++)
+			order.push_back(static_cast<BStringItem*>(list.ItemAt(i))->Text());
+		EXPECT_EQ(order, c.order);
+		EXPECT_EQ(SelectionOf(list), c.selection);
+		EXPECT_EQ(list.changes > 0, c.changed);
+		for (BListItem* item : items) {
+			if (!list.HasItem(item)) {
+				EXPECT_FALSE(item->IsSelected()) << "an item the list let go is still selected";
+			}
+		}
+		float top = 0;
+		for (int32 i = 0; i < list.CountItems(); i++) {
+			EXPECT_EQ(list.ItemFrame(i).top, top);
+			top += list.ItemAt(i)->Height();
+		}
+		list.KeyDown("\x1f", 1);
+		EXPECT_EQ(SelectionOf(list), c.afterDown);
+		EXPECT_TRUE(gone.empty()) << "the list deleted an item";
+	}
+	for (BListItem* item : items)
+		delete item;
+	for (BListItem* item : added)
+		delete item;
+}
+
+std::vector<std::string> Order(std::initializer_list<int> numbers)
+{
+	std::vector<std::string> order;
+	for (int n : numbers)
+		order.push_back(n < 0 ? "x" : std::to_string(n)); // -1: the new item
+	return order;
+}
+
+const std::vector<std::string> kUnchanged = Order({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+
+BListItem* NewItem(std::vector<BListItem*>& added, const char* text, bool selected = false)
+{
+	BStringItem* item = new BStringItem(text);
+	if (selected)
+		item->Select();
+	added.push_back(item);
+	return item;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListReordering,
+	::testing::Values(
+		ReorderCase{"SwapASelectedOne",
+			[](BListView& l, auto&) { EXPECT_TRUE(l.SwapItems(3, 8)); },
+			Order({0, 1, 2, 8, 4, 5, 6, 7, 3, 9}), {4, 5, 8}, false, {6}},
+		ReorderCase{"SwapTheKeyboardsOne",
+			[](BListView& l, auto&) { EXPECT_TRUE(l.SwapItems(0, 5)); },
+			Order({5, 1, 2, 3, 4, 0, 6, 7, 8, 9}), {0, 3, 4}, false, {1}},
+		ReorderCase{"MoveTheKeyboardsOneUp",
+			[](BListView& l, auto&) { EXPECT_TRUE(l.MoveItem(5, 1)); },
+			Order({0, 5, 1, 2, 3, 4, 6, 7, 8, 9}), {1, 4, 5}, false, {2}},
+		ReorderCase{"MoveTheFirstToTheEnd",
+			[](BListView& l, auto&) { EXPECT_TRUE(l.MoveItem(0, 9)); },
+			Order({1, 2, 3, 4, 5, 6, 7, 8, 9, 0}), {2, 3, 4}, false, {5}},
+		ReorderCase{"MoveIntoTheSelection",
+			[](BListView& l, auto&) { EXPECT_TRUE(l.MoveItem(9, 4)); },
+			Order({0, 1, 2, 3, 9, 4, 5, 6, 7, 8}), {3, 5, 6}, false, {7}},
+		ReorderCase{"ReplaceASelectedOne",
+			[](BListView& l, auto& added) { EXPECT_TRUE(l.ReplaceItem(4, NewItem(added, "x"))); },
+			Order({0, 1, 2, 3, -1, 5, 6, 7, 8, 9}), {3, 5}, true, {6}},
+		ReorderCase{"ReplaceWithASelectedOne",
+			[](BListView& l, auto& added) {
+				EXPECT_TRUE(l.ReplaceItem(0, NewItem(added, "x", true)));
+			},
+			Order({-1, 1, 2, 3, 4, 5, 6, 7, 8, 9}), {0, 3, 4, 5}, true, {6}},
+		ReorderCase{"ReplaceOneNotSelected",
+			[](BListView& l, auto& added) { EXPECT_TRUE(l.ReplaceItem(8, NewItem(added, "x"))); },
+			Order({0, 1, 2, 3, 4, 5, 6, 7, -1, 9}), {3, 4, 5}, false, {6}},
+		ReorderCase{"AddListInTheMiddle",
+			[](BListView& l, auto& added) {
+				BList more;
+				more.AddItem(NewItem(added, "x"));
+				more.AddItem(NewItem(added, "x"));
+				EXPECT_TRUE(l.AddList(&more, 4));
+				EXPECT_FALSE(l.AddList(&more, 40));
+				EXPECT_FALSE(l.AddList(NULL, 0));
+			},
+			Order({0, 1, 2, 3, -1, -1, 4, 5, 6, 7, 8, 9}), {3, 6, 7}, false, {8}},
+		ReorderCase{"ToThemselves",
+			[](BListView& l, auto&) {
+				EXPECT_TRUE(l.SwapItems(4, 4));
+				EXPECT_TRUE(l.MoveItem(4, 4));
+				EXPECT_TRUE(l.ReplaceItem(4, l.ItemAt(4)));
+			},
+			kUnchanged, {3, 4, 5}, false, {6}},
+		ReorderCase{"OutOfRange",
+			[](BListView& l, auto& added) {
+				EXPECT_FALSE(l.SwapItems(-1, 2));
+				EXPECT_FALSE(l.SwapItems(0, 10));
+				EXPECT_FALSE(l.MoveItem(0, 10));
+				EXPECT_FALSE(l.MoveItem(-1, 0));
+				EXPECT_FALSE(l.ReplaceItem(10, NewItem(added, "x")));
+				EXPECT_FALSE(l.ReplaceItem(0, NULL));
+				EXPECT_FALSE(l.ReplaceItem(1, l.ItemAt(2))) << "an item the list has already";
+			},
+			kUnchanged, {3, 4, 5}, false, {6}}),
+	[](const auto& info) { return std::string(info.param.name); });
+
 TEST(List, ItemsAndFramesAsTheProgramAsks)
 {
 	BListView list(BRect(0, 0, 99, 49), "list");
@@ -875,6 +1189,70 @@ TEST(List, ItemsAndFramesAsTheProgramAsks)
 	b.SetText("bee");
 	EXPECT_STREQ(b.Text(), "bee");
 	list.RemoveItems(0, 3);
+}
+
+// An item that keeps the font it was last updated with.
+class FontItem : public BStringItem {
+public:
+	FontItem(const char* text)
+		: BStringItem(text)
+	{
+	}
+	void Update(BView* owner, const BFont* font) override
+	{
+		updates++;
+		given = font != NULL;
+		if (font != NULL)
+			fFont = *font;
+		BStringItem::Update(owner, font);
+	}
+	int32 updates = 0;
+	bool given = false;
+	BFont fFont;
+};
+
+float LineOf(const BFont& font)
+{
+	font_height height;
+	font.GetHeight(&height);
+	return std::ceil(height.ascent + height.descent + height.leading) + 1;
+}
+
+// The list gives its items its own font, when they are added and whenever
+// it changes; a string item is a line of it high and its text wide.
+TEST(ListFont, ItemsTakeTheirSizeFromTheListsFont)
+{
+	BListView list(BRect(0, 0, 199, 99), "list");
+	FontItem plain("Mailbox");
+	list.AddItem(&plain);
+	EXPECT_TRUE(plain.given);
+	EXPECT_TRUE(plain.fFont == *be_plain_font);
+	EXPECT_EQ(plain.Height(), LineOf(*be_plain_font));
+	EXPECT_EQ(plain.Width(), be_plain_font->StringWidth("Mailbox"));
+
+	list.SetFont(be_bold_font);
+	FontItem bold("Mailbox");
+	list.AddItem(&bold);
+	for (FontItem* item : {&plain, &bold}) {
+		EXPECT_TRUE(item->fFont == *be_bold_font);
+		EXPECT_EQ(item->Height(), LineOf(*be_bold_font));
+		EXPECT_EQ(item->Width(), be_bold_font->StringWidth("Mailbox"));
+	}
+	EXPECT_GT(bold.Height(), LineOf(*be_plain_font));
+	EXPECT_EQ(list.ItemFrame(1).top, bold.Height());
+
+	list.SetFontSize(30);
+	BFont big(be_bold_font);
+	big.SetSize(30);
+	EXPECT_EQ(plain.Height(), LineOf(big));
+	EXPECT_EQ(list.ItemFrame(1).top, LineOf(big));
+	EXPECT_EQ(list.IndexOf(BPoint(5, LineOf(big) + 1)), 1);
+
+	const int32 updates = plain.updates;
+	list.SetFontSize(30);
+	list.SetFont(&big);
+	EXPECT_EQ(plain.updates, updates) << "the same font again is no change";
+	list.RemoveItems(0, 2);
 }
 
 // Ten thousand items: added, scrolled to the end and described, with the

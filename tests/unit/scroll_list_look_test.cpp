@@ -11,6 +11,7 @@
 
 #include "look/Look.h"
 #include "look/Palette.h"
+#include "render/Font.h"
 #include "render/Painter.h"
 
 using kit::Painter;
@@ -229,7 +230,7 @@ TEST_P(ScrollBarPixels, StringItems)
 	for (const auto& c : cases) {
 		Canvas canvas(100, 14, scale);
 		look::DrawStringItem(canvas.P(), BRect(0, 0, 99, 13), "Mailbox", c.selected, c.enabled,
-			white, look::kPlainFontSize);
+			white, look::kPlainFontSize, kit::Font::Get(false));
 		EXPECT_EQ(canvas.At(1, 1), Word(c.background)) << c.selected;
 		EXPECT_EQ(canvas.At(98, 12), Word(c.background));
 		const int32 darkest = canvas.Darkest(BRect(4, 0, 60, 13));
