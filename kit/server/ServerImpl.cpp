@@ -483,6 +483,32 @@ void DisplayServer::Impl::Present(
 			int(width), int(height));
 		return;
 	}
+	Present(id, std::move(frame), damage);
+}
+
+std::shared_ptr<Frame> DisplayServer::Impl::NewFrame(int32 id, int32 width, int32 height)
+{
+	if (width <= 0 || height <= 0)
+		return nullptr;
+	std::shared_ptr<Frame> frame;
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		if (Window* window = FindLocked(id))
+			frame = window->frames.TakeSpare();
+	}
+	try {
+		return FrameRecycler::Make(std::move(frame), *fBackend, id, width, height);
+	} catch (const std::bad_alloc&) {
+		return nullptr;
+	}
+}
+
+void DisplayServer::Impl::Present(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
+{
+	if (frame == nullptr)
+		return;
+	const int32 width = frame->width;
+	const int32 height = frame->height;
 	if (AdoptFrame(id, std::move(frame), damage))
 		fBackend->PrepareFrameStores(id, width, height);
 }

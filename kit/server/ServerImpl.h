@@ -59,6 +59,8 @@ public:
 	void ActivateWindow(int32 id);
 	void Present(
 		int32 id, const uint32* pixels, int32 width, int32 height, int32 stride, PixelRect damage);
+	std::shared_ptr<Frame> NewFrame(int32 id, int32 width, int32 height);
+	void Present(int32 id, std::shared_ptr<Frame> frame, PixelRect damage);
 	void SetBackdrop(int32 id, uint32 colour);
 	void PublishTree(int32 id, const ViewNode& root);
 	void SetBusy(int32 id, bool busy);
