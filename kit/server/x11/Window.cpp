@@ -202,18 +202,22 @@ void Window::Show(xcb_window_t transientFor, bool heldForFrame)
 	else
 		xcb_map_window(fGlobals.connection, fWindow);
 	xcb_flush(fGlobals.connection);
-	if (fPool != nullptr)
-		return;
-	// The shared memory for the first frame is made once the window manager
-	// has the map (or the X server the new window), while the window's
-	// thread draws the frame, and its pages are taken now too (the copy
-	// would fault them in one by one): what is left for the frame is a
-	// copy. A frame that comes sooner goes over the socket.
-	const size_t bytes = size_t(fGeometry.width) * size_t(fGeometry.height) * 4;
-	fPool = fUpload.MakePool(fId, bytes);
+	// Under a window manager the shared memory for the first frame is made
+	// once the manager has the map, while the window's thread draws.
+	PreparePool();
 	// A first frame that came sooner did not wait for the spares either.
 	if (fPool != nullptr && fFrame != nullptr)
-		fPool->PrepareSpares(bytes);
+		fPool->PrepareSpares(size_t(fGeometry.width) * size_t(fGeometry.height) * 4);
+}
+
+// The window's thread draws its frames straight into the pool's segments;
+// the first one's pages are touched here, so that it draws without a page
+// fault. A frame drawn before the pool is made goes over the socket.
+void Window::PreparePool()
+{
+	if (fPool != nullptr)
+		return;
+	fPool = fUpload.MakePool(fId, size_t(fGeometry.width) * size_t(fGeometry.height) * 4);
 }
 
 void Window::Map()

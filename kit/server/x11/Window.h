@@ -47,6 +47,9 @@ public:
 	// window made now is mapped with its first frame rather than at once
 	// (none frames it meanwhile), or at the latest once HeldMapDue.
 	void Show(xcb_window_t transientFor, bool heldForFrame);
+	// Makes the shared memory the window's first frame is drawn into, ahead
+	// of the window's showing, as large as the window is now.
+	void PreparePool();
 	// When the map held back for the first frame is to go without it.
 	std::optional<std::chrono::steady_clock::time_point> HeldMapDue() const;
 	void MapHeld();

@@ -427,7 +427,13 @@ xcb_window_t X11Backend::TransientFor(const x11::Window& window)
 
 void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 {
-	fWindows[id] = std::make_unique<x11::Window>(fGlobals, fUpload, id, spec);
+	auto window = std::make_unique<x11::Window>(fGlobals, fUpload, id, spec);
+	// Where no window manager frames a window, nothing else is done while
+	// its program lays it out and shows it: its first frame's memory is
+	// made meanwhile. (A menu's is made as it shows, as menus come and go.)
+	if (!spec.policy.popup && !fManager.Managed())
+		window->PreparePool();
+	fWindows[id] = std::move(window);
 	// Alerts are centred once laid out, on the monitor the pointer is on.
 	if (spec.policy.modal)
 		fMonitors.AskAhead();
