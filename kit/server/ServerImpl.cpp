@@ -505,20 +505,16 @@ std::shared_ptr<Frame> DisplayServer::Impl::NewFrame(int32 id, int32 width, int3
 
 void DisplayServer::Impl::Present(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
 {
-	if (frame == nullptr)
-		return;
-	const int32 width = frame->width;
-	const int32 height = frame->height;
-	if (AdoptFrame(id, std::move(frame), damage))
-		fBackend->PrepareFrameStores(id, width, height);
+	if (frame != nullptr)
+		AdoptFrame(id, std::move(frame), damage);
 }
 
-bool DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
+void DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
 {
 	std::lock_guard<std::mutex> lock(fMutex);
 	Window* window = FindLocked(id);
 	if (window == nullptr)
-		return false;
+		return;
 	// A frame the backend never got leaves its damage to this one.
 	const Frame* skipped = window->presentQueued ? window->frame.get() : nullptr;
 	if (skipped != nullptr && (skipped->width != frame->width || skipped->height != frame->height))
@@ -526,14 +522,12 @@ bool DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, Pix
 	else if (skipped != nullptr)
 		damage = UnionOf(damage, skipped->damage);
 	frame->damage = damage;
-	const bool first = window->frame == nullptr;
 	window->frames.Keep(std::move(window->frame));
 	window->frame = std::move(frame);
 	if (window->shown)
 		window->painted = true;
 	NotifyChanged();
 	QueuePresentLocked(id);
-	return first;
 }
 
 void DisplayServer::Impl::QueuePresentLocked(int32 id)

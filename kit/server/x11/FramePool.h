@@ -35,10 +35,10 @@ public:
 	// costs a copy only. `checked` waits for the server's answer; false when
 	// it refused. Server thread, before any Take.
 	bool Prepare(size_t bytes, bool checked);
-	// Two more segments of `bytes`, their pages touched, when the pool has
-	// only one (a window's first frame holds it); nothing otherwise. The
-	// frame on the screen holds one, and a quick click draws two frames (the
-	// button pressed, then released) before the server has taken the first.
+	// Segments of `bytes`, their pages touched, until the pool has three:
+	// the frame on the screen holds one, and a quick click draws two frames
+	// (the button pressed, then released) before the server has taken the
+	// first.
 	// Any thread; the segments are made and their pages touched without the
 	// pool's lock, which the server thread takes for every image it sends
 	// and every completion.

@@ -205,9 +205,6 @@ void Window::Show(xcb_window_t transientFor, bool heldForFrame)
 	// Under a window manager the shared memory for the first frame is made
 	// once the manager has the map, while the window's thread draws.
 	PreparePool();
-	// A first frame that came sooner did not wait for the spares either.
-	if (fPool != nullptr && fFrame != nullptr)
-		fPool->PrepareSpares(size_t(fGeometry.width) * size_t(fGeometry.height) * 4);
 }
 
 // The window's thread draws its frames straight into the pool's segments;
@@ -218,6 +215,21 @@ void Window::PreparePool()
 	if (fPool != nullptr)
 		return;
 	fPool = fUpload.MakePool(fId, size_t(fGeometry.width) * size_t(fGeometry.height) * 4);
+}
+
+// The frame on the screen holds its segment, and a quick click draws two
+// frames (the button pressed, then released) before the server has taken
+// the first: two more segments, their pages touched, spare those frames a
+// new segment's page faults. Made for a window the user has come to, not
+// for every window shown: each costs the memory of a frame.
+void Window::Touched()
+{
+	if (fSparesMade || fPool == nullptr)
+		return;
+	fSparesMade = true;
+	const int32 width = fFrame != nullptr ? fFrame->width : fGeometry.width;
+	const int32 height = fFrame != nullptr ? fFrame->height : fGeometry.height;
+	fPool->PrepareSpares(size_t(width) * size_t(height) * 4);
 }
 
 void Window::Map()

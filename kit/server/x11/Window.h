@@ -63,6 +63,10 @@ public:
 	void Present(std::shared_ptr<const Frame> frame);
 	void SetBusyCursor(bool busy);
 
+	// The pointer or the keyboard reached the window, before the window's
+	// thread hears of it: memory for the frames that may answer at once.
+	void Touched();
+
 	// The kit's own decoration (KIT_DECORATIONS=beos): where the content
 	// lies in the X window, and what a press does.
 	bool OwnDecoration() const { return fOwnDecoration; }
@@ -139,6 +143,7 @@ private:
 	// Told when a resize's frame is on the server (0: no counter).
 	xcb_sync_counter_t fCounter = 0;
 	ResizeSync fResizeSync;
+	bool fSparesMade = false;
 	bool fBusyCursor = false;
 	bool fOwnDecoration = false;
 	bool fActive = false;

@@ -94,10 +94,6 @@ public:
 	{
 		return fUpload.NewFrameStore(id, width, height);
 	}
-	void PrepareFrameStores(int32 id, int32 width, int32 height) override
-	{
-		fUpload.PrepareFrameStores(id, width, height);
-	}
 
 	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
 	{
@@ -607,19 +603,28 @@ void X11Backend::OnFocus(const xcb_generic_event_t* event)
 void X11Backend::OnButton(const xcb_generic_event_t* event)
 {
 	const auto* button = reinterpret_cast<const xcb_button_press_event_t*>(event);
-	fInput.Button(FindX(button->event), button, (event->response_type & 0x7f) == XCB_BUTTON_PRESS);
+	x11::Window* window = FindX(button->event);
+	if (window != nullptr)
+		window->Touched();
+	fInput.Button(window, button, (event->response_type & 0x7f) == XCB_BUTTON_PRESS);
 }
 
 void X11Backend::OnMotion(const xcb_generic_event_t* event)
 {
 	const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
-	fInput.Motion(FindX(motion->event), motion);
+	x11::Window* window = FindX(motion->event);
+	if (window != nullptr)
+		window->Touched();
+	fInput.Motion(window, motion);
 }
 
 void X11Backend::OnKey(const xcb_generic_event_t* event)
 {
 	const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-	fInput.Key(FindX(key->event), key, (event->response_type & 0x7f) == XCB_KEY_PRESS);
+	x11::Window* window = FindX(key->event);
+	if (window != nullptr)
+		window->Touched();
+	fInput.Key(window, key, (event->response_type & 0x7f) == XCB_KEY_PRESS);
 }
 
 void X11Backend::OnMapping(const xcb_generic_event_t* event)
