@@ -75,7 +75,7 @@ void FramePool::PrepareSpares(size_t bytes)
 				made[i].image->Release(connection);
 				continue;
 			}
-			// Taken while its pages are touched, so that no frame is copied
+			// Taken while its pages are touched, so that no frame is drawn
 			// into it meanwhile; Close keeps it until it is given back.
 			made[i].taken = true;
 			images[kept++] = made[i].image.get();

@@ -43,7 +43,7 @@ public:
 
 	// The part `area` of the frame into the window, `dx` and `dy` further
 	// right and down (where the kit's decoration is around the content):
-	// from the pool's segment the frame was copied into, else through the
+	// from the pool's segment the frame was drawn into, else through the
 	// socket. Server thread.
 	void Put(xcb_window_t window, FramePool* pool, const Frame& frame, const PixelRect& area,
 		int32 dx = 0, int32 dy = 0);
