@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <new>
@@ -505,8 +506,20 @@ std::shared_ptr<Frame> DisplayServer::Impl::NewFrame(int32 id, int32 width, int3
 
 void DisplayServer::Impl::Present(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
 {
-	if (frame != nullptr)
-		AdoptFrame(id, std::move(frame), damage);
+	if (frame == nullptr)
+		return;
+	// Drawn before the backend had memory for the window's frames (a first
+	// frame, while the window was being made): moved there, so that the
+	// host reads it from there like every frame after it.
+	if (frame->store == nullptr) {
+		frame->store = fBackend->NewFrameStore(id, frame->width, frame->height);
+		if (frame->store != nullptr) {
+			std::memcpy(frame->store->Pixels(), frame->pixels.data(),
+				frame->pixels.size() * sizeof(uint32));
+			std::vector<uint32>().swap(frame->pixels);
+		}
+	}
+	AdoptFrame(id, std::move(frame), damage);
 }
 
 void DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
