@@ -6,6 +6,7 @@
 #include <Message.h>
 #include <View.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -290,16 +291,28 @@ void WindowPrivate::Update()
 	float scale = fServer->Scale();
 	int32 width = ExtentToPixels(fFrame.Width(), scale);
 	int32 height = ExtentToPixels(fFrame.Height(), scale);
-	if (width != fPixelWidth || height != fPixelHeight) {
-		if (!MakeRoom(width, height))
-			return;
-		fPixels.assign((size_t)width * height, 0xffd8d8d8);
-		fPixelWidth = width;
-		fPixelHeight = height;
+	if (fNext == nullptr || fNext->width != width || fNext->height != height) {
+		fNext = nullptr;
+		fNext = fServer->NewFrame(fServerId, width, height);
+	}
+	if (fNext == nullptr) {
+		fprintf(stderr,
+			"window \"%s\": no memory for a frame of %d × %d pixels; the one before stays\n",
+			fTitle.c_str(), int(width), int(height));
+		return;
+	}
+	std::shared_ptr<kit::Frame> frame = std::move(fNext);
+	uint32* pixels = frame->Pixels();
+	const size_t count = size_t(width) * size_t(height);
+	// What is not drawn anew is what the frame before showed.
+	if (fLast != nullptr && fLast->width == width && fLast->height == height) {
+		memcpy(pixels, fLast->Data(), count * sizeof(uint32));
+	} else {
+		std::fill(pixels, pixels + count, 0xffd8d8d8);
 		fDirty = fTop->Bounds();
 	}
 	PixelBuffer buffer;
-	buffer.pixels = fPixels.data();
+	buffer.pixels = pixels;
 	buffer.width = width;
 	buffer.height = height;
 	buffer.stride = width;
@@ -316,7 +329,8 @@ void WindowPrivate::Update()
 	if (fServer->PublishesTrees())
 		PublishTree();
 	SendBackdrop();
-	fServer->Present(fServerId, fPixels.data(), width, height, width, damage);
+	fLast = frame;
+	fServer->Present(fServerId, std::move(frame), damage);
 }
 
 // The screen fills what the window has not drawn yet (all of it when it is
@@ -473,25 +487,24 @@ void WindowPrivate::TakeSize(float width, float height)
 	fWindow->FrameResized(width, height);
 }
 
-// Memory for the window's pixels at that size, taken before the window takes
-// the size: where there is none, it keeps the size it has.
+// Memory for the window's next frame at that size, taken before the window
+// takes the size: where there is none, it keeps the size it has. A window
+// not shown yet takes it with its first frame, from the memory the display
+// makes for that as the window shows.
 bool WindowPrivate::MakeRoom(int32 width, int32 height)
 {
-	const size_t count = size_t(width) * size_t(height);
-	if (fPixels.capacity() >= count)
+	if (fNext != nullptr && fNext->width == width && fNext->height == height)
 		return true;
-	// What the pixels held goes as they grow: the next update draws them
-	// anew, whatever size the window has by then.
-	fPixelWidth = 0;
-	fPixelHeight = 0;
-	try {
-		ReserveRoom(&fPixels, count);
+	// A frame of the size before gives its memory back first.
+	fNext = nullptr;
+	if (fHidden)
 		return true;
-	} catch (const std::bad_alloc&) {
-		fprintf(stderr, "window \"%s\" keeps its size: no memory for %d × %d pixels\n",
-			fTitle.c_str(), int(width), int(height));
-		return false;
-	}
+	fNext = fServer->NewFrame(fServerId, width, height);
+	if (fNext != nullptr)
+		return true;
+	fprintf(stderr, "window \"%s\" keeps its size: no memory for %d × %d pixels\n", fTitle.c_str(),
+		int(width), int(height));
+	return false;
 }
 
 void WindowPrivate::SetFocus(BView* view, BView* requester)

@@ -8,6 +8,7 @@
 
 #include <Window.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,9 +113,12 @@ private:
 	kit::Shortcuts fShortcuts;
 
 	BRect fDirty;
-	std::vector<uint32> fPixels;
-	int32 fPixelWidth = 0;
-	int32 fPixelHeight = 0;
+	// The frame presented last, whose pixels the next one starts from, and
+	// the next one, its room taken before the window takes a new size. Both
+	// are in memory the display reads from where it offers some, so that a
+	// frame is drawn where the display takes it from.
+	std::shared_ptr<const kit::Frame> fLast;
+	std::shared_ptr<kit::Frame> fNext;
 	uint32 fBackdrop = 0; // as last sent; 0 before
 };
 

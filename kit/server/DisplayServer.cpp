@@ -188,6 +188,16 @@ void DisplayServer::Present(
 	fImpl->Present(id, pixels, width, height, stride, damage);
 }
 
+std::shared_ptr<Frame> DisplayServer::NewFrame(int32 id, int32 width, int32 height)
+{
+	return fImpl->NewFrame(id, width, height);
+}
+
+void DisplayServer::Present(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
+{
+	fImpl->Present(id, std::move(frame), damage);
+}
+
 void DisplayServer::SetBackdrop(int32 id, uint32 colour)
 {
 	fImpl->SetBackdrop(id, colour);

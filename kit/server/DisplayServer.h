@@ -65,6 +65,13 @@ public:
 	// frame before.
 	void Present(int32 id, const uint32* pixels, int32 width, int32 height, int32 stride,
 		PixelRect damage = kWholeFrame);
+	// A frame of the window's, width × height pixels, to draw into and hand
+	// over with Present: in memory the display reads without a copy where it
+	// has some. Its pixels are left as they were, which is anything. Null
+	// when there is no memory for it.
+	std::shared_ptr<Frame> NewFrame(int32 id, int32 width, int32 height);
+	// The frame from NewFrame, drawn; the caller lets go of its pixels.
+	void Present(int32 id, std::shared_ptr<Frame> frame, PixelRect damage);
 	// What the screen shows of the window where no frame reaches yet
 	// (Backend::SetBackdrop), 0xAARRGGBB.
 	void SetBackdrop(int32 id, uint32 colour);

@@ -75,6 +75,8 @@ struct Frame {
 	}
 
 	const uint32* Data() const { return store != nullptr ? store->Pixels() : pixels.data(); }
+	// For whoever made the frame, until it is handed on.
+	uint32* Pixels() { return store != nullptr ? store->Pixels() : pixels.data(); }
 	uint32 At(int32 x, int32 y) const { return Data()[size_t(y) * size_t(width) + size_t(x)]; }
 	bool Contains(int32 x, int32 y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 	// The damage within the frame; empty (no width) when nothing changed.

@@ -25,39 +25,37 @@ void FrameRecycler::Keep(std::shared_ptr<const Frame> previous)
 	fSpare = std::const_pointer_cast<Frame>(std::move(previous));
 }
 
-std::shared_ptr<Frame> FrameRecycler::Fill(std::shared_ptr<Frame> frame, Backend& backend, int32 id,
-	const uint32* pixels, int32 width, int32 height, int32 stride)
+std::shared_ptr<Frame> FrameRecycler::Make(
+	std::shared_ptr<Frame> frame, Backend& backend, int32 id, int32 width, int32 height)
 {
 	if (frame == nullptr)
 		frame = std::make_shared<Frame>();
 	frame->width = width;
 	frame->height = height;
-	const size_t count = size_t(width) * size_t(height);
-	// The one copy of the window's pixels: into memory the backend's host
-	// reads from where it offers some, else into the frame's own. A frame
-	// used again gives its store back first, as the host may be reading it
-	// still; the backend hands it out again once the host is done.
+	// Memory the backend's host reads from where it offers some, else the
+	// frame's own. A frame used again gives its store back first, as the
+	// host may be reading it still; the backend hands it out again once the
+	// host is done.
 	frame->store = nullptr;
 	frame->store = backend.NewFrameStore(id, width, height);
-	uint32* to = nullptr;
 	if (frame->store != nullptr) {
 		frame->pixels.clear();
-		to = frame->store->Pixels();
-	} else if (stride == width) {
-		ReserveRoom(&frame->pixels, count);
-		frame->pixels.assign(pixels, pixels + count);
-	} else {
-		ReserveRoom(&frame->pixels, count);
-		frame->pixels.resize(count);
-		to = frame->pixels.data();
+		return frame;
 	}
-	if (to != nullptr && stride == width) {
-		std::memcpy(to, pixels, count * sizeof(uint32));
-	} else if (to != nullptr) {
-		for (int32 y = 0; y < height; y++) {
-			std::memcpy(to + size_t(y) * size_t(width), pixels + size_t(y) * size_t(stride),
-				size_t(width) * sizeof(uint32));
-		}
+	const size_t count = size_t(width) * size_t(height);
+	ReserveRoom(&frame->pixels, count);
+	frame->pixels.resize(count);
+	return frame;
+}
+
+std::shared_ptr<Frame> FrameRecycler::Fill(std::shared_ptr<Frame> frame, Backend& backend, int32 id,
+	const uint32* pixels, int32 width, int32 height, int32 stride)
+{
+	frame = Make(std::move(frame), backend, id, width, height);
+	uint32* to = frame->Pixels();
+	for (int32 y = 0; y < height; y++) {
+		std::memcpy(to + size_t(y) * size_t(width), pixels + size_t(y) * size_t(stride),
+			size_t(width) * sizeof(uint32));
 	}
 	return frame;
 }

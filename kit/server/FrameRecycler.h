@@ -22,10 +22,13 @@ public:
 	// The frame that was the latest until now, made writable here.
 	void Keep(std::shared_ptr<const Frame> previous);
 
-	// `frame` (a spare, or null for a new one) holding a copy of the pixels
-	// (`stride` words a row), in memory the backend offers for the window
-	// where it offers some. Any thread; throws std::bad_alloc when there is
-	// no memory for them.
+	// `frame` (a spare, or null for a new one) with room for width × height
+	// pixels, their values left as they are, in memory the backend offers
+	// for the window where it offers some: the window draws straight into
+	// it. Any thread; throws std::bad_alloc when there is no memory for them.
+	static std::shared_ptr<Frame> Make(
+		std::shared_ptr<Frame> frame, Backend& backend, int32 id, int32 width, int32 height);
+	// The same, holding a copy of the pixels (`stride` words a row).
 	static std::shared_ptr<Frame> Fill(std::shared_ptr<Frame> frame, Backend& backend, int32 id,
 		const uint32* pixels, int32 width, int32 height, int32 stride);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <new>
@@ -483,16 +484,50 @@ void DisplayServer::Impl::Present(
 			int(width), int(height));
 		return;
 	}
-	if (AdoptFrame(id, std::move(frame), damage))
-		fBackend->PrepareFrameStores(id, width, height);
+	Present(id, std::move(frame), damage);
 }
 
-bool DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
+std::shared_ptr<Frame> DisplayServer::Impl::NewFrame(int32 id, int32 width, int32 height)
+{
+	if (width <= 0 || height <= 0)
+		return nullptr;
+	std::shared_ptr<Frame> frame;
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		if (Window* window = FindLocked(id))
+			frame = window->frames.TakeSpare();
+	}
+	try {
+		return FrameRecycler::Make(std::move(frame), *fBackend, id, width, height);
+	} catch (const std::bad_alloc&) {
+		return nullptr;
+	}
+}
+
+void DisplayServer::Impl::Present(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
+{
+	if (frame == nullptr)
+		return;
+	// Drawn before the backend had memory for the window's frames (a first
+	// frame, while the window was being made): moved there, so that the
+	// host reads it from there like every frame after it.
+	if (frame->store == nullptr) {
+		frame->store = fBackend->NewFrameStore(id, frame->width, frame->height);
+		if (frame->store != nullptr) {
+			std::memcpy(frame->store->Pixels(), frame->pixels.data(),
+				frame->pixels.size() * sizeof(uint32));
+			std::vector<uint32>().swap(frame->pixels);
+		}
+	}
+	AdoptFrame(id, std::move(frame), damage);
+}
+
+void DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
 {
 	std::lock_guard<std::mutex> lock(fMutex);
 	Window* window = FindLocked(id);
 	if (window == nullptr)
-		return false;
+		return;
 	// A frame the backend never got leaves its damage to this one.
 	const Frame* skipped = window->presentQueued ? window->frame.get() : nullptr;
 	if (skipped != nullptr && (skipped->width != frame->width || skipped->height != frame->height))
@@ -500,14 +535,12 @@ bool DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, Pix
 	else if (skipped != nullptr)
 		damage = UnionOf(damage, skipped->damage);
 	frame->damage = damage;
-	const bool first = window->frame == nullptr;
 	window->frames.Keep(std::move(window->frame));
 	window->frame = std::move(frame);
 	if (window->shown)
 		window->painted = true;
 	NotifyChanged();
 	QueuePresentLocked(id);
-	return first;
 }
 
 void DisplayServer::Impl::QueuePresentLocked(int32 id)

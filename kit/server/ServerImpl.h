@@ -59,6 +59,8 @@ public:
 	void ActivateWindow(int32 id);
 	void Present(
 		int32 id, const uint32* pixels, int32 width, int32 height, int32 stride, PixelRect damage);
+	std::shared_ptr<Frame> NewFrame(int32 id, int32 width, int32 height);
+	void Present(int32 id, std::shared_ptr<Frame> frame, PixelRect damage);
 	void SetBackdrop(int32 id, uint32 colour);
 	void PublishTree(int32 id, const ViewNode& root);
 	void SetBusy(int32 id, bool busy);
@@ -120,8 +122,8 @@ private:
 	// Gives the backend the window's frame as it is now. Server thread.
 	void SetFrameOf(int32 id);
 	// The window's latest frame is `frame` now, `damage` changed since the
-	// one the backend has; whether it is the window's first.
-	bool AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage);
+	// one the backend has.
+	void AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage);
 	// The backend gets the window's latest frame, whichever it is by then.
 	void QueuePresentLocked(int32 id);
 	Window* FindLocked(int32 id);

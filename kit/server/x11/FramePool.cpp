@@ -46,21 +46,24 @@ bool FramePool::Prepare(size_t bytes, bool checked)
 void FramePool::PrepareSpares(size_t bytes)
 {
 	constexpr size_t kSpares = 2;
+	constexpr size_t kWanted = kSpares + 1;
 	// The segments are made without the pool's lock: the server thread takes
 	// it for the image it sends of the frame just presented, and a memfd, its
 	// mapping and its attachment, twice, would keep that waiting. Close waits
 	// for this instead.
 	std::lock_guard<std::mutex> preparing(fPrepareMutex);
 	xcb_connection_t* connection = nullptr;
+	size_t wanted = 0;
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
-		if (fConnection == nullptr || fSlots.size() != 1)
+		if (fConnection == nullptr || fSlots.size() >= kWanted)
 			return;
 		connection = fConnection;
+		wanted = std::min(kSpares, kWanted - fSlots.size());
 	}
 	Slot made[kSpares];
 	size_t reserved = 0;
-	while (reserved < kSpares && made[reserved].image->Reserve(connection, bytes, false))
+	while (reserved < wanted && made[reserved].image->Reserve(connection, bytes, false))
 		reserved++;
 	SharedImage* images[kSpares] = {};
 	size_t kept = 0;
@@ -72,7 +75,7 @@ void FramePool::PrepareSpares(size_t bytes)
 				made[i].image->Release(connection);
 				continue;
 			}
-			// Taken while its pages are touched, so that no frame is copied
+			// Taken while its pages are touched, so that no frame is drawn
 			// into it meanwhile; Close keeps it until it is given back.
 			made[i].taken = true;
 			images[kept++] = made[i].image.get();

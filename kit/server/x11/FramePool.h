@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The memory one window's frames are presented into, shared with the X
-// server (MIT-SHM): the window's thread copies its pixels once into a free
-// segment, and the X server reads them from there, for the frame itself and
+// server (MIT-SHM): the window's thread draws each frame into a free
+// segment, and the X server reads it from there, for the frame itself and
 // for every exposure after it. A segment is written again only once no frame
 // holds it and the X server has finished every image it was sent from it
 // (the ShmCompletion of each), since the server reads it in its own time.
@@ -32,13 +32,13 @@ public:
 	FramePool& operator=(const FramePool&) = delete;
 
 	// A first segment of `bytes`, its pages touched, so that the first frame
-	// costs a copy only. `checked` waits for the server's answer; false when
+	// is drawn without a page fault. `checked` waits for the server's answer; false when
 	// it refused. Server thread, before any Take.
 	bool Prepare(size_t bytes, bool checked);
-	// Two more segments of `bytes`, their pages touched, when the pool has
-	// only one (a window's first frame holds it); nothing otherwise. The
-	// frame on the screen holds one, and a quick click draws two frames (the
-	// button pressed, then released) before the server has taken the first.
+	// Segments of `bytes`, their pages touched, until the pool has three:
+	// the frame on the screen holds one, and a quick click draws two frames
+	// (the button pressed, then released) before the server has taken the
+	// first.
 	// Any thread; the segments are made and their pages touched without the
 	// pool's lock, which the server thread takes for every image it sends
 	// and every completion.

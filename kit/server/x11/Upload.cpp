@@ -105,15 +105,6 @@ std::shared_ptr<FrameStore> Upload::NewFrameStore(int32 id, int32 width, int32 h
 	return pool != nullptr ? pool->Take(width, height) : nullptr;
 }
 
-// The first frame holds the window's one segment until the next has been
-// sent, and the next come when the user does something: more segments, their
-// pages touched, spare those frames a new segment's page faults.
-void Upload::PrepareFrameStores(int32 id, int32 width, int32 height)
-{
-	if (std::shared_ptr<FramePool> pool = PoolOf(id))
-		pool->PrepareSpares(size_t(width) * size_t(height) * 4);
-}
-
 void Upload::Put(xcb_window_t window, FramePool* pool, const Frame& frame, const PixelRect& area,
 	int32 dx, int32 dy)
 {

@@ -38,13 +38,12 @@ public:
 	// The window goes: its pool is closed. Server thread.
 	void ClosePool(int32 id);
 
-	// For the windows' threads (Backend::NewFrameStore, PrepareFrameStores).
+	// For the windows' threads (Backend::NewFrameStore).
 	std::shared_ptr<FrameStore> NewFrameStore(int32 id, int32 width, int32 height);
-	void PrepareFrameStores(int32 id, int32 width, int32 height);
 
 	// The part `area` of the frame into the window, `dx` and `dy` further
 	// right and down (where the kit's decoration is around the content):
-	// from the pool's segment the frame was copied into, else through the
+	// from the pool's segment the frame was drawn into, else through the
 	// socket. Server thread.
 	void Put(xcb_window_t window, FramePool* pool, const Frame& frame, const PixelRect& area,
 		int32 dx = 0, int32 dy = 0);

@@ -24,6 +24,9 @@ namespace {
 
 const uint32 kToRoot = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
 const uint32 kUnnamedBackdrop = 0xffffffff;
+// A window whose map waits for its first frame is shown without it after
+// this: its program may be slow to draw, and must not seem not to start.
+const std::chrono::milliseconds kLongestHeldMap(100);
 
 std::string Capitalised(std::string name)
 {
@@ -181,33 +184,77 @@ void Window::SetManagerHints(xcb_window_t window, xcb_window_t transientFor)
 	}
 }
 
-void Window::Show(xcb_window_t transientFor)
+void Window::Show(xcb_window_t transientFor, bool heldForFrame)
 {
 	fShown = true;
 	if (fWindow != 0) {
-		xcb_map_window(fGlobals.connection, fWindow);
+		Map();
 		return;
 	}
 	Realise(transientFor);
-	xcb_map_window(fGlobals.connection, fWindow);
+	// Where no window manager frames the window, the map shows it at once:
+	// a map before the first frame would show its backdrop alone until the
+	// frame comes. The map then goes with the frame (SendLatest); a menu's
+	// goes at once, since its grab needs the window viewable.
+	fMapHeld = heldForFrame && fFrame == nullptr && !fPolicy.popup;
+	if (fMapHeld)
+		fMapDue = std::chrono::steady_clock::now() + kLongestHeldMap;
+	else
+		xcb_map_window(fGlobals.connection, fWindow);
 	xcb_flush(fGlobals.connection);
+	// Under a window manager the shared memory for the first frame is made
+	// once the manager has the map, while the window's thread draws.
+	PreparePool();
+}
+
+// The window's thread draws its frames straight into the pool's segments;
+// the first one's pages are touched here, so that it draws without a page
+// fault. A frame drawn before the pool is made goes over the socket.
+void Window::PreparePool()
+{
 	if (fPool != nullptr)
 		return;
-	// The shared memory for the first frame is made once the window manager
-	// has the map, while the window's thread draws the frame, and its pages
-	// are taken now too (the copy would fault them in one by one): what is
-	// left for the frame is a copy. A frame that comes sooner goes over the
-	// socket.
-	const size_t bytes = size_t(fGeometry.width) * size_t(fGeometry.height) * 4;
-	fPool = fUpload.MakePool(fId, bytes);
-	// A first frame that came sooner did not wait for the spares either.
-	if (fPool != nullptr && fFrame != nullptr)
-		fPool->PrepareSpares(bytes);
+	fPool = fUpload.MakePool(fId, size_t(fGeometry.width) * size_t(fGeometry.height) * 4);
+}
+
+// The frame on the screen holds its segment, and a quick click draws two
+// frames (the button pressed, then released) before the server has taken
+// the first: two more segments, their pages touched, spare those frames a
+// new segment's page faults. Made for a window the user has come to, not
+// for every window shown: each costs the memory of a frame.
+void Window::Touched()
+{
+	if (fSparesMade || fPool == nullptr)
+		return;
+	fSparesMade = true;
+	const int32 width = fFrame != nullptr ? fFrame->width : fGeometry.width;
+	const int32 height = fFrame != nullptr ? fFrame->height : fGeometry.height;
+	fPool->PrepareSpares(size_t(width) * size_t(height) * 4);
+}
+
+void Window::Map()
+{
+	fMapHeld = false;
+	xcb_map_window(fGlobals.connection, fWindow);
+}
+
+std::optional<std::chrono::steady_clock::time_point> Window::HeldMapDue() const
+{
+	if (!fMapHeld)
+		return std::nullopt;
+	return fMapDue;
+}
+
+void Window::MapHeld()
+{
+	if (fMapHeld)
+		Map();
 }
 
 void Window::Hide()
 {
 	fShown = false;
+	fMapHeld = false;
 	if (fWindow == 0)
 		return;
 	xcb_unmap_window(fGlobals.connection, fWindow);
@@ -325,6 +372,10 @@ void Window::SendLatest()
 	const PixelRect changed = fSentWidth == frame.width && fSentHeight == frame.height
 		? ClampedTo(fUnsent, frame.width, frame.height)
 		: PixelRect{0, 0, frame.width, frame.height};
+	// Mapped before the frame is put: the server shows nothing of an image
+	// put into a window that is not viewable.
+	if (fMapHeld)
+		Map();
 	fUpload.Put(fWindow, fPool.get(), frame, changed, ContentLeft(), ContentTop());
 	// The server has (or will have, in the order it takes requests) the
 	// whole frame of this size.
@@ -576,6 +627,7 @@ bool Window::Destroyed()
 	// window made anew.
 	fWindow = 0;
 	fReparented = false;
+	fMapHeld = false;
 	return fShown;
 }
 

@@ -17,6 +17,7 @@
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,8 +43,16 @@ public:
 	FramePool* Pool() const { return fPool.get(); }
 
 	// Maps the window, made first where it is not yet; `transientFor` is the
-	// X window of the window a dialog belongs to, or 0.
-	void Show(xcb_window_t transientFor);
+	// X window of the window a dialog belongs to, or 0. `heldForFrame`: a
+	// window made now is mapped with its first frame rather than at once
+	// (none frames it meanwhile), or at the latest once HeldMapDue.
+	void Show(xcb_window_t transientFor, bool heldForFrame);
+	// Makes the shared memory the window's first frame is drawn into, ahead
+	// of the window's showing, as large as the window is now.
+	void PreparePool();
+	// When the map held back for the first frame is to go without it.
+	std::optional<std::chrono::steady_clock::time_point> HeldMapDue() const;
+	void MapHeld();
 	void Hide();
 	void Activate();
 	void SetTitle(const std::string& title);
@@ -53,6 +62,10 @@ public:
 	void SetBackdrop(uint32 colour);
 	void Present(std::shared_ptr<const Frame> frame);
 	void SetBusyCursor(bool busy);
+
+	// The pointer or the keyboard reached the window, before the window's
+	// thread hears of it: memory for the frames that may answer at once.
+	void Touched();
 
 	// The kit's own decoration (KIT_DECORATIONS=beos): where the content
 	// lies in the X window, and what a press does.
@@ -80,6 +93,7 @@ public:
 
 private:
 	void Realise(xcb_window_t transientFor);
+	void Map();
 	void SetIdentity(xcb_window_t window);
 	void SetManagerHints(xcb_window_t window, xcb_window_t transientFor);
 	void SetProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8 format,
@@ -108,6 +122,9 @@ private:
 	std::string fTitle;
 	int32 fParent = 0;
 	bool fShown = false;
+	// Shown, and mapped with the first frame, or at fMapDue without it.
+	bool fMapHeld = false;
+	std::chrono::steady_clock::time_point fMapDue;
 	bool fReparented = false;
 	// As the X server last reported it; before the X window is made,
 	// where it is to be made.
@@ -126,6 +143,7 @@ private:
 	// Told when a resize's frame is on the server (0: no counter).
 	xcb_sync_counter_t fCounter = 0;
 	ResizeSync fResizeSync;
+	bool fSparesMade = false;
 	bool fBusyCursor = false;
 	bool fOwnDecoration = false;
 	bool fActive = false;

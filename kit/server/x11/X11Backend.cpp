@@ -15,6 +15,7 @@
 #include "server/x11/Clipboard.h"
 #include "server/x11/Globals.h"
 #include "server/x11/Input.h"
+#include "server/x11/ManagerPresence.h"
 #include "server/x11/MenuGrab.h"
 #include "server/x11/Monitors.h"
 #include "server/x11/ResourceDatabase.h"
@@ -30,8 +31,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,10 +94,6 @@ public:
 	{
 		return fUpload.NewFrameStore(id, width, height);
 	}
-	void PrepareFrameStores(int32 id, int32 width, int32 height) override
-	{
-		fUpload.PrepareFrameStores(id, width, height);
-	}
 
 	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
 	{
@@ -119,6 +118,10 @@ private:
 	xcb_window_t TransientFor(const x11::Window& window);
 	void Show(x11::Window& window);
 
+	// Maps the windows whose first frame is overdue; the milliseconds until
+	// the next one is due, -1 for none.
+	int MapOverdue();
+
 	// Hands every event waiting on the connection on; whether there was one.
 	bool DrainEvents();
 	void Handle(const xcb_generic_event_t* event);
@@ -142,9 +145,11 @@ private:
 	x11::Upload fUpload;
 	x11::BusyCursor fBusyCursor;
 	x11::MonitorLayout fMonitors;
+	x11::ManagerPresence fManager;
 	x11::Clipboard fClipboard{fGlobals};
 	std::unique_ptr<x11::MenuGrab> fMenuGrab; // from Open
 	std::string fDisplayName;
+	int fScreenNumber = 0;
 	int fWakeFd = -1;
 	BRect fScreenFrame;
 	std::map<int32, std::unique_ptr<x11::Window>> fWindows;
@@ -183,8 +188,7 @@ bool X11Backend::Connect(std::string* error)
 {
 	const char* display = std::getenv("DISPLAY");
 	fDisplayName = display != nullptr ? display : "";
-	int screenNumber = 0;
-	xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+	xcb_connection_t* connection = xcb_connect(nullptr, &fScreenNumber);
 	if (xcb_connection_has_error(connection)) {
 		*error = "cannot open the X display \"" + fDisplayName + "\"";
 		xcb_disconnect(connection);
@@ -193,7 +197,7 @@ bool X11Backend::Connect(std::string* error)
 	fGlobals.connection = connection;
 	const xcb_setup_t* setup = xcb_get_setup(connection);
 	xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
-	for (int i = 0; i < screenNumber && screens.rem > 0; i++)
+	for (int i = 0; i < fScreenNumber && screens.rem > 0; i++)
 		xcb_screen_next(&screens);
 	fGlobals.screen = screens.rem > 0 ? screens.data : nullptr;
 	x11::MonitorLayout::Prefetch(connection);
@@ -252,7 +256,13 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	xcb_prefetch_extension_data(connection, &xcb_shm_id);
 	xcb_prefetch_extension_data(connection, &xcb_sync_id);
 	xcb_prefetch_extension_data(connection, &xcb_shape_id);
-	if (!fGlobals.atoms.Intern(connection) || !fInput.Open(connection))
+	fManager.Name(connection, fScreenNumber);
+	if (!fGlobals.atoms.Intern(connection))
+		return Fail("the X display \"" + fDisplayName + "\" stopped answering", error);
+	// Answered by the time a window is first shown: the round trips below
+	// come after it.
+	fManager.Ask();
+	if (!fInput.Open(connection))
 		return Fail("the X display \"" + fDisplayName + "\" stopped answering", error);
 	fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 	if (fWakeFd < 0) {
@@ -322,13 +332,19 @@ void X11Backend::WaitEvents(int timeoutMs)
 		const bool handled = DrainEvents();
 		if (xcb_connection_has_error(connection))
 			Lost();
+		const int heldMapMs = MapOverdue();
 		xcb_flush(connection);
 		uint64_t count = 0;
 		const bool woken = read(fWakeFd, &count, sizeof(count)) == sizeof(count);
 		if (handled || woken)
 			return;
 		pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
-		const int ready = poll(fds, 2, timeoutMs);
+		const bool mapSooner = heldMapMs >= 0 && (timeoutMs < 0 || heldMapMs < timeoutMs);
+		const int ready = poll(fds, 2, mapSooner ? heldMapMs : timeoutMs);
+		// The held map goes on the next turn; the caller's timeout is
+		// counted again from there, which only wakes it early.
+		if (ready == 0 && mapSooner)
+			continue;
 		timedOut = ready == 0;
 		if (ready < 0 && errno != EINTR) {
 			fprintf(
@@ -346,6 +362,26 @@ void X11Backend::Lost()
 		fDisplayName.c_str());
 	fflush(stdout);
 	_exit(1);
+}
+
+int X11Backend::MapOverdue()
+{
+	using Clock = std::chrono::steady_clock;
+	const Clock::time_point now = Clock::now();
+	int next = -1;
+	for (auto& [id, window] : fWindows) {
+		const std::optional<Clock::time_point> due = window->HeldMapDue();
+		if (!due)
+			continue;
+		if (*due <= now) {
+			window->MapHeld();
+			continue;
+		}
+		// Rounded up, so that the wait ends after the moment, not before it.
+		const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
+		next = next < 0 ? int(left.count()) : std::min(next, int(left.count()));
+	}
+	return next;
 }
 
 bool X11Backend::DrainEvents()
@@ -387,7 +423,13 @@ xcb_window_t X11Backend::TransientFor(const x11::Window& window)
 
 void X11Backend::CreateWindow(int32 id, const WindowSpec& spec)
 {
-	fWindows[id] = std::make_unique<x11::Window>(fGlobals, fUpload, id, spec);
+	auto window = std::make_unique<x11::Window>(fGlobals, fUpload, id, spec);
+	// Where no window manager frames a window, nothing else is done while
+	// its program lays it out and shows it: its first frame's memory is
+	// made meanwhile. (A menu's is made as it shows, as menus come and go.)
+	if (!spec.policy.popup && !fManager.Managed())
+		window->PreparePool();
+	fWindows[id] = std::move(window);
 	// Alerts are centred once laid out, on the monitor the pointer is on.
 	if (spec.policy.modal)
 		fMonitors.AskAhead();
@@ -406,7 +448,7 @@ void X11Backend::DestroyWindow(int32 id)
 
 void X11Backend::Show(x11::Window& window)
 {
-	window.Show(TransientFor(window));
+	window.Show(TransientFor(window), !fManager.Managed());
 	fIds[window.XWindow()] = window.Id();
 	if (window.Policy().popup)
 		fMenuGrab->Take(window.Id(), window.XWindow());
@@ -561,19 +603,28 @@ void X11Backend::OnFocus(const xcb_generic_event_t* event)
 void X11Backend::OnButton(const xcb_generic_event_t* event)
 {
 	const auto* button = reinterpret_cast<const xcb_button_press_event_t*>(event);
-	fInput.Button(FindX(button->event), button, (event->response_type & 0x7f) == XCB_BUTTON_PRESS);
+	x11::Window* window = FindX(button->event);
+	if (window != nullptr)
+		window->Touched();
+	fInput.Button(window, button, (event->response_type & 0x7f) == XCB_BUTTON_PRESS);
 }
 
 void X11Backend::OnMotion(const xcb_generic_event_t* event)
 {
 	const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
-	fInput.Motion(FindX(motion->event), motion);
+	x11::Window* window = FindX(motion->event);
+	if (window != nullptr)
+		window->Touched();
+	fInput.Motion(window, motion);
 }
 
 void X11Backend::OnKey(const xcb_generic_event_t* event)
 {
 	const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-	fInput.Key(FindX(key->event), key, (event->response_type & 0x7f) == XCB_KEY_PRESS);
+	x11::Window* window = FindX(key->event);
+	if (window != nullptr)
+		window->Touched();
+	fInput.Key(window, key, (event->response_type & 0x7f) == XCB_KEY_PRESS);
 }
 
 void X11Backend::OnMapping(const xcb_generic_event_t* event)
