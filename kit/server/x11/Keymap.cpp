@@ -2,7 +2,7 @@
 #include "server/x11/Keymap.h"
 
 #include "server/Keys.h"
-#include "server/Modules.h"
+#include "support/Modules.h"
 
 // The XKB protocol header names a member "explicit", which C++ reserves.
 #define explicit explicitComponents
