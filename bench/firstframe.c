@@ -47,6 +47,10 @@
  *                      however many puts it took (still_ms, the read that
  *                      first showed it)
  *   --timeout SECONDS  give up on any wait after this long (default 20)
+ *   --smaps PREFIX     copy the program's /proc/PID/smaps to PREFIX.first at
+ *                      the first paint (and to PREFIX.continue once the window
+ *                      --continue brought is painted), to see where its
+ *                      resident pages are (bench/smaps-summary sums them up)
  *   --nested           the program is a client of a nested compositor (weston
  *                      on this X server), whose output is the largest window
  *                      already shown: its first frame is the first paint in
@@ -442,6 +446,26 @@ static long StatusField(const char* path, const char* field)
 	return value;
 }
 
+/* Copies the program's smaps as it is now to PREFIX.SUFFIX. */
+static void CopySmaps(const char* prefix, const char* suffix)
+{
+	if (prefix == NULL)
+		return;
+	char path[64], target[4096];
+	snprintf(path, sizeof path, "/proc/%d/smaps", (int)child);
+	snprintf(target, sizeof target, "%s.%s", prefix, suffix);
+	FILE* in = fopen(path, "r");
+	FILE* out = in != NULL ? fopen(target, "w") : NULL;
+	if (out == NULL)
+		Fail("cannot copy %s to %s", path, target);
+	char buffer[65536];
+	size_t n;
+	while ((n = fread(buffer, 1, sizeof buffer, in)) > 0)
+		fwrite(buffer, 1, n, out);
+	fclose(in);
+	fclose(out);
+}
+
 /* The program's minor page faults so far, all its threads together. */
 static long MinorFaults(void)
 {
@@ -715,6 +739,7 @@ int main(int argc, char** argv)
 	int resizeSteps = 0;
 	unsigned long resizeColour = 0x646496;
 	const char* resizeProbe = NULL;
+	const char* smapsPrefix = NULL;
 	int nested = 0;
 	int i = 1;
 	for (; i < argc && strcmp(argv[i], "--") != 0; i++) {
@@ -744,6 +769,8 @@ int main(int argc, char** argv)
 			resizeColour = strtoul(argv[++i], NULL, 16);
 		else if (strcmp(argv[i], "--resize-probe") == 0)
 			resizeProbe = argv[++i];
+		else if (strcmp(argv[i], "--smaps") == 0)
+			smapsPrefix = argv[++i];
 		else if (strcmp(argv[i], "--timeout") == 0)
 			timeoutSeconds = atof(argv[++i]);
 		else
@@ -800,6 +827,7 @@ int main(int argc, char** argv)
 	snprintf(path, sizeof path, "/proc/%d/status", (int)child);
 	long hwm = StatusField(path, "VmHWM");
 	long rss = StatusField(path, "VmRSS");
+	CopySmaps(smapsPrefix, "first");
 	if (nested) {
 		printf("paint_ms=%.3f hwm_kb=%ld rss_kb=%ld", painted - t0, hwm, rss);
 	} else {
@@ -825,8 +853,10 @@ int main(int argc, char** argv)
 		window = WaitForMap(clicked + timeoutSeconds * 1e3, &wx, &wy, &ww, &wh);
 		WaitForPaint(window, wx, wy, ww, wh, before, Now() + timeoutSeconds * 1e3);
 		double shown = Now();
+		long continueHwm = StatusField(path, "VmHWM");
+		CopySmaps(smapsPrefix, "continue");
 		printf(" continue_ms=%.3f main_at=%d,%d,%dx%d continue_hwm_kb=%ld", shown - clicked, wx, wy,
-			ww, wh, StatusField(path, "VmHWM"));
+			ww, wh, continueHwm);
 	}
 	SleepMs(settleMs);
 	if (idleSeconds > 0)

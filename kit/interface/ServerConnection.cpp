@@ -17,7 +17,7 @@
 #include "app/ApplicationEnd.h"
 #include "automation/Attach.h"
 #include "render/Font.h"
-#include "server/Modules.h"
+#include "support/Modules.h"
 
 namespace kit {
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "render/Font.h"
 #include "render/FontCache.h"
+#include "render/FontDiscovery.h"
+#include "support/Modules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +18,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -28,14 +29,6 @@
 namespace kit {
 
 namespace {
-
-// Families asked of fontconfig, best first. "Helvetica" resolves to a
-// metric-compatible clone (Nimbus Sans) where one is installed.
-const char* const kRegularPatterns[] = {"Helvetica", "sans-serif"};
-const char* const kBoldPatterns[] = {"Helvetica:bold", "sans-serif:bold"};
-// The fixed-width family, Courier's metrics where a clone is installed.
-const char* const kFixedPatterns[] = {"Courier", "monospace"};
-const char* const kFixedBoldPatterns[] = {"Courier:bold", "monospace:bold"};
 
 // Glyphs are rendered at this many horizontal sub-pixel phases so that text
 // keeps its design spacing without blurring every glyph differently.
@@ -84,7 +77,6 @@ namespace {
 struct FontSystem {
 	bool initialised = false;
 	FT_Library library = nullptr;
-	FcConfig* config = nullptr;
 	Font::Face* regular = nullptr;
 	Font::Face* bold = nullptr;
 	Font* regularFont = nullptr;
@@ -102,29 +94,6 @@ FontSystem& System()
 {
 	static FontSystem* system = new FontSystem;
 	return *system;
-}
-
-std::string MatchFile(FcConfig* config, const char* name, int* index)
-{
-	FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-	if (pattern == nullptr)
-		return std::string();
-	FcConfigSubstitute(config, pattern, FcMatchPattern);
-	FcDefaultSubstitute(pattern);
-	FcResult result = FcResultNoMatch;
-	FcPattern* match = FcFontMatch(config, pattern, &result);
-	FcPatternDestroy(pattern);
-	if (match == nullptr)
-		return std::string();
-
-	std::string path;
-	FcChar8* file = nullptr;
-	if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-		path = reinterpret_cast<const char*>(file);
-	if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
-		*index = 0;
-	FcPatternDestroy(match);
-	return path;
 }
 
 // FreeType reads the font through the descriptor that was looked at, not
@@ -186,15 +155,12 @@ FT_Face OpenScalable(FT_Library library, const std::string& path, int index)
 	return nullptr;
 }
 
-template <size_t N>
-FT_Face OpenFirst(FontSystem& system, const char* const (&patterns)[N], CachedFace* chosen)
+// The first of fontconfig's answers that opens as a scalable face.
+FT_Face OpenFirst(FT_Library library, const std::vector<CachedFace>& candidates, CachedFace* chosen)
 {
-	for (const char* name : patterns) {
-		int index = 0;
-		std::string path = MatchFile(system.config, name, &index);
-		if (FT_Face face = OpenScalable(system.library, path, index)) {
-			chosen->path = path;
-			chosen->index = index;
+	for (const CachedFace& candidate : candidates) {
+		if (FT_Face face = OpenScalable(library, candidate.path, candidate.index)) {
+			*chosen = candidate;
 			return face;
 		}
 	}
@@ -221,55 +187,30 @@ void OpenCached(FontSystem& system, FT_Face* regular, FT_Face* bold)
 	}
 }
 
-void AddAll(FcStrList* list, std::vector<std::string>* out)
+// Asks fontconfig, through its module, and keeps its choice for the next
+// start.
+void Discover(FT_Library library, FT_Face* regular, FT_Face* bold)
 {
-	if (list == nullptr)
+	std::string error;
+	const FindFontsFunction find =
+		ModuleFunction<FindFontsFunction>(kFontDiscoveryModule, kFindFontsFunction, &error);
+	if (find == nullptr) {
+		fprintf(stderr, "kit: %s; text will not be drawn\n", error.c_str());
 		return;
-	while (FcChar8* item = FcStrListNext(list))
-		out->push_back(reinterpret_cast<const char*>(item));
-	FcStrListDone(list);
-}
-
-std::string Parent(const std::string& path)
-{
-	const size_t slash = path.rfind('/');
-	return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
-
-// Everything fontconfig's choice came from, whose change must make it be
-// asked again: its configuration files and their folders (a file added to
-// conf.d), the font and cache folders it scanned, the user's own font
-// configuration and folders even where they do not exist yet, the fonts.
-std::vector<std::string> ChoiceDependsOn(FcConfig* config, const CachedFonts& chosen)
-{
-	std::vector<std::string> files;
-	AddAll(FcConfigGetConfigFiles(config), &files);
-	const size_t configFiles = files.size();
-	for (size_t i = 0; i < configFiles; i++)
-		files.push_back(Parent(files[i]));
-	if (const char* file = getenv("FONTCONFIG_FILE"))
-		files.push_back(file);
-	files.push_back("/etc/fonts/fonts.conf");
-	files.push_back("/etc/fonts/conf.d");
-	AddAll(FcConfigGetFontDirs(config), &files);
-	AddAll(FcConfigGetCacheDirs(config), &files);
-	const char* home = getenv("HOME");
-	const char* configHome = getenv("XDG_CONFIG_HOME");
-	const char* dataHome = getenv("XDG_DATA_HOME");
-	const std::string homeDir = home != nullptr ? home : "";
-	const std::string configDir = configHome != nullptr && configHome[0] == '/'
-		? std::string(configHome)
-		: homeDir + "/.config";
-	const std::string dataDir = dataHome != nullptr && dataHome[0] == '/'
-		? std::string(dataHome)
-		: homeDir + "/.local/share";
-	for (const std::string& path : {configDir + "/fontconfig", configDir + "/fontconfig/fonts.conf",
-			 configDir + "/fontconfig/conf.d", dataDir + "/fonts", homeDir + "/.fonts.conf",
-			 homeDir + "/.fonts.conf.d", homeDir + "/.fonts"})
-		files.push_back(path);
-	files.push_back(chosen.regular.path);
-	files.push_back(chosen.bold.path);
-	return files;
+	}
+	FontCandidates found;
+	if (!find(&found)) {
+		fprintf(stderr, "kit: fontconfig did not start; text will not be drawn\n");
+		return;
+	}
+	CachedFonts chosen;
+	*regular = OpenFirst(library, found.regular, &chosen.regular);
+	*bold = OpenFirst(library, found.bold, &chosen.bold);
+	if (*regular == nullptr && *bold == nullptr)
+		return;
+	found.dependsOn.push_back(chosen.regular.path);
+	found.dependsOn.push_back(chosen.bold.path);
+	fontcache::Store(found.dependsOn, chosen);
 }
 
 Font::Face* NewFace(FT_Face ftFace)
@@ -298,18 +239,8 @@ void Initialise(FontSystem& system)
 	// fontconfig's start reads its whole configuration and every font
 	// cache, most of the time to the first frame; the answer rarely changes.
 	OpenCached(system, &regular, &bold);
-	if (regular == nullptr && bold == nullptr) {
-		system.config = FcInitLoadConfigAndFonts();
-		if (system.config == nullptr) {
-			fprintf(stderr, "kit: fontconfig did not start; text will not be drawn\n");
-			return;
-		}
-		CachedFonts chosen;
-		regular = OpenFirst(system, kRegularPatterns, &chosen.regular);
-		bold = OpenFirst(system, kBoldPatterns, &chosen.bold);
-		if (regular != nullptr || bold != nullptr)
-			fontcache::Store(ChoiceDependsOn(system.config, chosen), chosen);
-	}
+	if (regular == nullptr && bold == nullptr)
+		Discover(system.library, &regular, &bold);
 	if (regular == nullptr && bold == nullptr) {
 		fprintf(stderr, "kit: no scalable sans font found; text will not be drawn\n");
 		return;
@@ -465,21 +396,23 @@ const GlyphImage* Render(Font::Face& face, SizedGlyphs& sized, uint32 glyph, int
 
 // The caller holds the lock and has started the sans faces. Fills the
 // fixed-width faces, null where the system has none. The choice is not kept
-// between runs as the sans one is: fontconfig is loaded for it once in a
-// process that uses it.
+// between runs as the sans one is: fontconfig's module is loaded for it once
+// in a process that uses it.
 void InitialiseFixed(FontSystem& system, Font::Face** regularFace, Font::Face** boldFace)
 {
 	system.fixedInitialised = true;
 	*regularFace = *boldFace = nullptr;
 	if (system.library == nullptr)
 		return;
-	if (system.config == nullptr)
-		system.config = FcInitLoadConfigAndFonts();
-	if (system.config == nullptr)
+	std::string error;
+	const FindFontsFunction find =
+		ModuleFunction<FindFontsFunction>(kFontDiscoveryModule, kFindFixedFontsFunction, &error);
+	FontCandidates found;
+	if (find == nullptr || !find(&found))
 		return;
-	CachedFonts chosen;
-	FT_Face regular = OpenFirst(system, kFixedPatterns, &chosen.regular);
-	FT_Face bold = OpenFirst(system, kFixedBoldPatterns, &chosen.bold);
+	CachedFace chosen;
+	FT_Face regular = OpenFirst(system.library, found.regular, &chosen);
+	FT_Face bold = OpenFirst(system.library, found.bold, &chosen);
 	if (regular == nullptr)
 		regular = bold;
 	if (bold == nullptr)

@@ -10,7 +10,6 @@
 #include <set>
 
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -189,8 +188,9 @@ std::string Absolute(const char* variable)
 
 std::string SetupKey()
 {
-	std::string key = "fontconfig " + std::to_string(FcGetVersion()) + "\n";
-	key += "user " + std::to_string(geteuid()) + "\n";
+	// fontconfig's own release is not asked here, which would load it: its
+	// library file is among the files the entry depends on.
+	std::string key = "user " + std::to_string(geteuid()) + "\n";
 	for (const char* name : kVariables) {
 		const char* value = getenv(name);
 		key += "env ";

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "server/BackendRegistry.h"
 
-#include "server/Modules.h"
+#include "support/Modules.h"
 
 #include <cstdlib>
 

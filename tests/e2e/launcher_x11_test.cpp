@@ -753,7 +753,9 @@ TEST_F(DesktopCitizen, WindowsNameTheirProgramHostAndProcess)
 	EXPECT_EQ(program.filename(), "launchcheckbfs") << pid << ": " << error.message();
 	// Its windows are the kit's own X11 backend's: neither the SDL nor the
 	// Wayland backend's module is loaded, nor what they link; nor, before a
-	// key is pressed, the module that reads the keymaps and xkbcommon.
+	// key is pressed, the module that reads the keymaps, xkbcommon and
+	// xcb-xkb; nor,
+	// before it is first busy, the library of the busy cursor.
 	const std::string maps = ReadFile("/proc/" + pid.substr(pid.find(" = ") + 3) + "/maps");
 	EXPECT_NE(maps.find("libbe.so"), std::string::npos) << "not the launcher's maps";
 	EXPECT_NE(maps.find("libkit-x11.so"), std::string::npos);
@@ -763,6 +765,8 @@ TEST_F(DesktopCitizen, WindowsNameTheirProgramHostAndProcess)
 	EXPECT_EQ(maps.find("libSDL2"), std::string::npos);
 	EXPECT_EQ(maps.find("libkit-x11-keymap.so"), std::string::npos);
 	EXPECT_EQ(maps.find("libxkbcommon"), std::string::npos);
+	EXPECT_EQ(maps.find("libxcb-xkb"), std::string::npos);
+	EXPECT_EQ(maps.find("libxcb-cursor"), std::string::npos);
 }
 
 TEST_F(DesktopCitizen, AlertsAreFixedSizeModalDialogsOfTheirWindowAndNeverAboveAll)

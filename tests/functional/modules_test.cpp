@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The kit's modules are loaded by the programs that use them and by no
-// other: a launcher nobody drives maps no automation code.
+// other: a launcher nobody drives maps no automation code, and one that
+// finds its fonts in its cache maps no fontconfig.
 
 #include "support/Program.h"
 
@@ -60,5 +61,41 @@ TEST_P(AutomationModule, IsMappedOnlyByADrivenProgram)
 INSTANTIATE_TEST_SUITE_P(Launcher, AutomationModule,
 	testing::Values(ModuleCase{"NobodyDrivesIt", false}, ModuleCase{"Driven", true}),
 	[](const testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.name); });
+
+// The first start in a cache folder asks fontconfig, through its module,
+// and keeps the answer; the next start opens the fonts from that entry and
+// maps neither the module nor fontconfig.
+TEST(FontconfigModule, IsMappedOnlyByAStartWithoutACachedChoice)
+{
+	TempDir dir;
+	const fs::path cache = dir.Path() / "cache";
+	const std::map<std::string, std::string> env = {
+		{"KIT_BACKEND", "headless"}, {"XDG_CACHE_HOME", cache.string()}};
+	const auto entries = [&] {
+		size_t count = 0;
+		std::error_code error;
+		for (const auto& item : fs::directory_iterator(cache / "tolvanek", error))
+			count += item.path().filename().string().rfind("fonts-", 0) == 0;
+		return count;
+	};
+	struct Start {
+		const char* what;
+		bool asks;
+	};
+	for (const Start start : {Start{"first start", true}, Start{"second start", false}}) {
+		Process launcher(
+			{(BinaryDir() / "src" / "launchcheckbfs").string()}, env, dir.Path(), dir.Path());
+		ASSERT_GT(launcher.Pid(), 0);
+		ASSERT_TRUE(Eventually([&] { return Threads(launcher.Pid()) >= 3 && entries() == 1; }))
+			<< start.what << ": " << launcher.Stderr();
+		const std::string maps = Maps(launcher.Pid());
+		EXPECT_NE(maps.find("/libbe.so"), std::string::npos) << start.what;
+		EXPECT_EQ(maps.find("/libkit-fontconfig.so") != std::string::npos, start.asks)
+			<< start.what << "\n"
+			<< maps;
+		EXPECT_EQ(maps.find("/libfontconfig.so") != std::string::npos, start.asks) << start.what;
+		EXPECT_EQ(launcher.Stderr(), "") << start.what;
+	}
+}
 
 } // namespace

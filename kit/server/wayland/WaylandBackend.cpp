@@ -9,11 +9,11 @@
 #include "server/Clicks.h"
 #include "server/Compositor.h"
 #include "server/Keys.h"
-#include "server/Modules.h"
 #include "server/wayland/Clipboard.h"
 #include "server/wayland/Globals.h"
 #include "server/wayland/Keyboard.h"
 #include "server/wayland/Window.h"
+#include "support/Modules.h"
 
 #include <InterfaceDefs.h>
 

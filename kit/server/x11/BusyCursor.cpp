@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "server/x11/BusyCursor.h"
 
+#include "support/Modules.h"
+
 #include <xcb/xcb_cursor.h>
 #include <xcb/xfixes.h>
 
@@ -14,6 +16,30 @@ namespace {
 
 const char kName[] = "watch";
 
+// libxcb-cursor, loaded with the first busy cursor: it and the four
+// libraries under it (render, render-util, image, util) cost a start some
+// 140 kB of resident pages, and most programs are never busy.
+struct CursorLibrary {
+	decltype(&xcb_cursor_context_new) contextNew = nullptr;
+	decltype(&xcb_cursor_load_cursor) load = nullptr;
+	decltype(&xcb_cursor_context_free) contextFree = nullptr;
+};
+
+// Null where the library or one of its functions is missing: then the
+// window keeps its cursor.
+const CursorLibrary* Cursors()
+{
+	static const CursorLibrary* const loaded = []() -> const CursorLibrary* {
+		Library library("libxcb-cursor.so.0");
+		static CursorLibrary cursors;
+		const bool found = library.Find("xcb_cursor_context_new", &cursors.contextNew)
+			&& library.Find("xcb_cursor_load_cursor", &cursors.load)
+			&& library.Find("xcb_cursor_context_free", &cursors.contextFree);
+		return found ? &cursors : nullptr;
+	}();
+	return loaded;
+}
+
 } // namespace
 
 xcb_cursor_t BusyCursor::Get(xcb_connection_t* connection, const xcb_screen_t* screen)
@@ -21,11 +47,14 @@ xcb_cursor_t BusyCursor::Get(xcb_connection_t* connection, const xcb_screen_t* s
 	if (fTried)
 		return fCursor;
 	fTried = true;
-	xcb_cursor_context_t* context = nullptr;
-	if (xcb_cursor_context_new(connection, const_cast<xcb_screen_t*>(screen), &context) < 0)
+	const CursorLibrary* cursors = Cursors();
+	if (cursors == nullptr)
 		return fCursor;
-	fCursor = xcb_cursor_load_cursor(context, kName);
-	xcb_cursor_context_free(context);
+	xcb_cursor_context_t* context = nullptr;
+	if (cursors->contextNew(connection, const_cast<xcb_screen_t*>(screen), &context) < 0)
+		return fCursor;
+	fCursor = cursors->load(context, kName);
+	cursors->contextFree(context);
 	if (fCursor == XCB_CURSOR_NONE)
 		return fCursor;
 	xcb_xfixes_query_version_reply_t* version = xcb_xfixes_query_version_reply(

@@ -2,7 +2,7 @@
 #include "server/x11/Keymap.h"
 
 #include "server/Keys.h"
-#include "server/Modules.h"
+#include "support/Modules.h"
 
 // The XKB protocol header names a member "explicit", which C++ reserves.
 #define explicit explicitComponents
@@ -18,17 +18,6 @@ namespace x11 {
 namespace {
 
 const uint32 kNoSymbol = 0;
-
-// What a new keymap or a change of the keyboard's state is reported by.
-const uint16 kXkbEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY
-	| XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-const uint16 kMapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS
-	| XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS
-	| XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS
-	| XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
-const uint16 kStateParts = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH
-	| XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE
-	| XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
 
 // The head every XKB event shares.
 struct XkbEventHead {
@@ -61,40 +50,14 @@ Keymap::Keymap() = default;
 
 Keymap::~Keymap() = default;
 
-// XKB is set up through xcb-xkb alone, so that the keymap module, and
-// xkbcommon with it, is first loaded, and its pages first held, at the
-// first key.
+// Nothing of XKB's is asked for before the first key: the keymap module,
+// which XKB's events are selected through, and xkbcommon and xcb-xkb with
+// it, are first loaded, and their pages first held, then.
 bool Keymap::Open(xcb_connection_t* connection)
 {
 	fConnection = connection;
-	const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xkb_id);
-	xcb_xkb_use_extension_reply_t* xkb = nullptr;
-	if (extension != nullptr && extension->present) {
-		xkb = xcb_xkb_use_extension_reply(connection,
-			xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
-			nullptr);
-	}
-	const bool supported = xkb != nullptr && xkb->supported;
-	free(xkb);
-	if (supported) {
-		fXkbEvent = extension->first_event;
-		// Asked for before any keymap is read, so that no change after it
-		// goes unheard.
-		xcb_xkb_select_events_details_t details = {};
-		details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
-		details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
-		details.affectState = kStateParts;
-		details.stateDetails = kStateParts;
-		xcb_xkb_select_events_aux(
-			connection, XCB_XKB_ID_USE_CORE_KBD, kXkbEvents, 0, 0, kMapParts, kMapParts, &details);
-		// Read at the first key, after the first frame: reading it takes
-		// several round trips, a millisecond on a local server.
-		fStale = true;
-		return true;
-	}
-	// No XKB: the core protocol's mapping.
-	LoadCoreMapping();
-	return !fKeysyms.empty();
+	fStale = true;
+	return true;
 }
 
 void Keymap::Refresh()
@@ -122,6 +85,13 @@ bool Keymap::LoadXkbKeymap()
 			return false;
 		}
 		fModule.reset(make());
+		fXkbEvent = fModule->Listen(fConnection);
+		if (fXkbEvent == 0) {
+			// No XKB on this server: the core mapping serves from now on.
+			fModule.reset();
+			fNoModule = true;
+			return false;
+		}
 	}
 	if (!fModule->Read(fConnection))
 		return false;
@@ -175,8 +145,9 @@ void Keymap::HandleXkbEvent(const xcb_generic_event_t* event)
 
 void Keymap::HandleMappingNotify()
 {
-	// With XKB, its own MapNotify says the same, with the whole keymap.
-	if (fXkbEvent == 0)
+	// With XKB, its own MapNotify says the same, with the whole keymap;
+	// before the first key, the keymap is read at that key.
+	if (fXkbEvent == 0 && !fStale)
 		LoadCoreMapping();
 }
 

@@ -29,14 +29,14 @@ public:
 	Keymap(const Keymap&) = delete;
 	Keymap& operator=(const Keymap&) = delete;
 
-	// Asks for XKB's events about the keymap and state, which are fetched
-	// at the first key; without XKB, fetches the core mapping, false when
-	// the server would give none.
+	// Readies the keymap for the first key, which reads it: through XKB
+	// (its events asked for then), or the core mapping without it.
 	bool Open(xcb_connection_t* connection);
 
 	// Whether the keys come through XKB (else the core mapping).
 	bool UsesXkb() const { return fModule != nullptr && fModule->Loaded(); }
-	// The code every XKB event comes with; 0 without XKB.
+	// The code every XKB event comes with; 0 without XKB, and before the
+	// first key.
 	uint8 XkbEventCode() const { return fXkbEvent; }
 	// An event with that code: a new keymap or a change of state.
 	void HandleXkbEvent(const xcb_generic_event_t* event);

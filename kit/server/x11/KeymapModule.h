@@ -19,6 +19,11 @@ class KeymapModule {
 public:
 	virtual ~KeymapModule() = default;
 
+	// Turns XKB on for the connection and asks for its events about the
+	// keymap and the keyboard's state, before any keymap is read so that no
+	// change after it goes unheard: the code XKB's events come with, 0 when
+	// the server has no XKB.
+	virtual uint8 Listen(xcb_connection_t* connection) = 0;
 	// Reads the core keyboard's keymap and state from the server; false,
 	// and the ones before kept, when either cannot be had.
 	virtual bool Read(xcb_connection_t* connection) = 0;

@@ -3,14 +3,57 @@
 
 #include <xkbcommon/xkbcommon-x11.h>
 
+// The XKB protocol header names a member "explicit", which C++ reserves.
+#define explicit explicitComponents
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdlib>
+
 namespace kit {
 namespace x11 {
+
+namespace {
+
+// What a new keymap or a change of the keyboard's state is reported by.
+const uint16 kXkbEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY
+	| XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+const uint16 kMapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS
+	| XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS
+	| XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS
+	| XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+const uint16 kStateParts = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH
+	| XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE
+	| XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
+
+} // namespace
 
 XkbKeymap::~XkbKeymap()
 {
 	xkb_state_unref(fState);
 	xkb_keymap_unref(fKeymap);
 	xkb_context_unref(fContext);
+}
+
+uint8 XkbKeymap::Listen(xcb_connection_t* connection)
+{
+	const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xkb_id);
+	if (extension == nullptr || !extension->present)
+		return 0;
+	xcb_xkb_use_extension_reply_t* xkb = xcb_xkb_use_extension_reply(connection,
+		xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr);
+	const bool supported = xkb != nullptr && xkb->supported;
+	free(xkb);
+	if (!supported)
+		return 0;
+	xcb_xkb_select_events_details_t details = {};
+	details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+	details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+	details.affectState = kStateParts;
+	details.stateDetails = kStateParts;
+	xcb_xkb_select_events_aux(
+		connection, XCB_XKB_ID_USE_CORE_KBD, kXkbEvents, 0, 0, kMapParts, kMapParts, &details);
+	return extension->first_event;
 }
 
 bool XkbKeymap::Read(xcb_connection_t* connection)

@@ -18,6 +18,7 @@ public:
 	XkbKeymap(const XkbKeymap&) = delete;
 	XkbKeymap& operator=(const XkbKeymap&) = delete;
 
+	uint8 Listen(xcb_connection_t* connection) override;
 	bool Read(xcb_connection_t* connection) override;
 	bool Loaded() const override { return fState != nullptr; }
 	int32 Device() const override { return fDevice; }

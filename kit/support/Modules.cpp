@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "server/Modules.h"
+#include "support/Modules.h"
 
 #include <dlfcn.h>
 

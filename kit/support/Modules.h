@@ -2,8 +2,8 @@
 // Libraries the kit loads only when a program needs them: its own parts that
 // live in files of their own beside libbe (adapters, backends, helpers), and
 // system libraries a backend can do without. One way to load them all.
-#ifndef KIT_SERVER_MODULES_H
-#define KIT_SERVER_MODULES_H
+#ifndef KIT_SUPPORT_MODULES_H
+#define KIT_SUPPORT_MODULES_H
 
 #include <string>
 
