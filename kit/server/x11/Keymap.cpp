@@ -173,10 +173,13 @@ uint32 Keymap::Keysym(xcb_keycode_t key, uint16 state)
 		Refresh();
 		// The state just read is the keyboard's now, which may be past this
 		// key (a shift pressed after it, which the server has already
-		// seen); the key's own state, its modifiers and group, is what held
-		// at it, and serves until XKB's next StateNotify.
+		// seen): this key types in its own state, its modifiers and group.
+		// The state read stays for the keys after it, which XKB's
+		// StateNotify keeps up from here on; a modifier pressed before its
+		// events were first asked for (the Shift of a program's first key)
+		// is in it and in no StateNotify.
 		if (UsesXkb())
-			UpdateState(state & 0xff, 0, 0, 0, 0, (state >> 13) & 3);
+			return fModule->KeysymWith(key, state & 0xff, (state >> 13) & 3);
 	}
 	if (UsesXkb())
 		return fModule->Keysym(key);

@@ -37,6 +37,9 @@ public:
 		int32 baseGroup, int32 latchedGroup, int32 lockedGroup) = 0;
 	// The keysym the key types in the state now; 0 for none.
 	virtual uint32 Keysym(xcb_keycode_t key) const = 0;
+	// The keysym the key types with these modifiers and this group, the
+	// state now left as it is; 0 for none.
+	virtual uint32 KeysymWith(xcb_keycode_t key, uint32 modifiers, int32 group) const = 0;
 	// The characters a keysym names where the kit's key table has none.
 	virtual std::string Text(uint32 /*keysym*/) const { return std::string(); }
 	// A pressed key's keysym through the compose table (dead keys): itself,

@@ -109,6 +109,17 @@ uint32 XkbKeymap::Keysym(xcb_keycode_t key) const
 	return fState != nullptr ? xkb_state_key_get_one_sym(fState, key) : 0;
 }
 
+uint32 XkbKeymap::KeysymWith(xcb_keycode_t key, uint32 modifiers, int32 group) const
+{
+	xkb_state* state = fKeymap != nullptr ? xkb_state_new(fKeymap) : nullptr;
+	if (state == nullptr)
+		return 0;
+	xkb_state_update_mask(state, modifiers, 0, 0, 0, 0, xkb_layout_index_t(group));
+	const uint32 keysym = xkb_state_key_get_one_sym(state, key);
+	xkb_state_unref(state);
+	return keysym;
+}
+
 } // namespace x11
 } // namespace kit
 

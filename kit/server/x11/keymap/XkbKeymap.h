@@ -25,6 +25,7 @@ public:
 	void UpdateState(uint32 baseModifiers, uint32 latchedModifiers, uint32 lockedModifiers,
 		int32 baseGroup, int32 latchedGroup, int32 lockedGroup) override;
 	uint32 Keysym(xcb_keycode_t key) const override;
+	uint32 KeysymWith(xcb_keycode_t key, uint32 modifiers, int32 group) const override;
 	std::string Text(uint32 keysym) const override { return XkbCompose::Text(keysym); }
 	uint32 Compose(uint32 keysym, std::string* composed) override
 	{
