@@ -64,6 +64,8 @@ uint32 Keysym(const SDL_Keysym& key)
 		default:
 			break;
 	}
+	if (key.sym >= SDLK_F1 && key.sym <= SDLK_F12)
+		return keys::kXkF1 + uint32(key.sym - SDLK_F1);
 	if (key.sym < 0x20 || key.sym > 0x7e)
 		return 0;
 	const uint32 sym = uint32(key.sym);
