@@ -5,12 +5,14 @@
 #include <View.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class BMenuItem;
 
 namespace kit {
 class MenuTracker;
+class WindowPrivate;
 } // namespace kit
 
 enum menu_layout { B_ITEMS_IN_ROW = 0, B_ITEMS_IN_COLUMN, B_ITEMS_IN_MATRIX };
@@ -101,6 +103,10 @@ private:
 	void _ScrollToShow(int32 index);
 	BView* _Owner() const;
 	void _CloseIfOpen();
+	// The item, here or in a submenu, whose shortcut is the key (a letter
+	// folded to lower case) with exactly these modifiers; null for none.
+	BMenuItem* _ItemWithShortcut(uint32 key, uint32 modifiers) const;
+	static std::string _KeyBinding(const BMenuItem* item);
 
 	std::vector<BMenuItem*> fItems;
 	BMenuItem* fSuperitem;

@@ -243,6 +243,26 @@ void BMenu::_Changed()
 	}
 }
 
+BMenuItem* BMenu::_ItemWithShortcut(uint32 key, uint32 modifiers) const
+{
+	DataLock lock(MenuDataLock());
+	const uint32 distinct = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
+	for (BMenuItem* item : fItems) {
+		if (item->fSubmenu != NULL) {
+			if (BMenuItem* found = item->fSubmenu->_ItemWithShortcut(key, modifiers))
+				return found;
+			continue;
+		}
+		uint32 letter = (unsigned char)item->fShortcut;
+		if (letter >= 'A' && letter <= 'Z')
+			letter += 'a' - 'A';
+		if (letter != 0 && letter == key
+			&& ((item->fModifiers | B_COMMAND_KEY) & distinct) == (modifiers & distinct))
+			return item;
+	}
+	return NULL;
+}
+
 // The field or bar this menu shows in or opens from, if any.
 BView* BMenu::_Owner() const
 {
@@ -634,6 +654,26 @@ menu_layout BMenu::Layout() const
 	return fLayout;
 }
 
+// The item's shortcut as desktops write key bindings: Command is Alt and
+// Option is Super, where the keyboard has them.
+std::string BMenu::_KeyBinding(const BMenuItem* item)
+{
+	if (item->fShortcut == 0 || item->fSubmenu != NULL)
+		return std::string();
+	std::string binding;
+	if ((item->fModifiers & B_SHIFT_KEY) != 0)
+		binding += "<Shift>";
+	if ((item->fModifiers & B_CONTROL_KEY) != 0)
+		binding += "<Control>";
+	binding += "<Alt>";
+	if ((item->fModifiers & B_OPTION_KEY) != 0)
+		binding += "<Super>";
+	char letter = item->fShortcut;
+	if (letter >= 'A' && letter <= 'Z')
+		letter = char(letter - 'A' + 'a');
+	return binding + letter;
+}
+
 // The menu, and each of its items, as inspectors see them; the items are
 // parts of the menu's view, not views of their own.
 void BMenu::_DescribeSelf(kit::ViewNode* node) const
@@ -664,8 +704,10 @@ void BMenu::_DescribeSelf(kit::ViewNode* node) const
 		child.Set(kit::kViewSelectable, true);
 		child.Set(kit::kViewSelected, i == fHighlighted);
 		child.Set(kit::kViewExpandable, item->fSubmenu != NULL);
-		if (item->IsEnabled())
+		if (item->IsEnabled()) {
 			child.actions.push_back({"click", "Chooses the item", 1});
+			child.shortcut = _KeyBinding(item);
+		}
 		node->children.push_back(std::move(child));
 	}
 }

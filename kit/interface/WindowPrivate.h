@@ -15,6 +15,7 @@
 #include "server/DisplayServer.h"
 
 class BButton;
+class BMenuBar;
 class BMessage;
 class BView;
 
@@ -55,6 +56,8 @@ public:
 	bool IsActive() const { return fActive; }
 	BView* Focus() const { return fFocus; }
 	BButton* DefaultButton() const { return fDefaultButton; }
+	BMenuBar* KeyMenuBar() const { return fKeyMenuBar; }
+	void SetKeyMenuBar(BMenuBar* bar) { fKeyMenuBar = bar; }
 	kit::Shortcuts& Shortcuts() { return fShortcuts; }
 	int32 ServerId() const { return fServerId; }
 	// The buttons held now, ahead of the mouse messages still queued.
@@ -109,6 +112,7 @@ private:
 	BView* fFocus = nullptr;
 	BView* fMouseView = nullptr;
 	BButton* fDefaultButton = nullptr;
+	BMenuBar* fKeyMenuBar = nullptr;
 	kit::Shortcuts fShortcuts;
 
 	BRect fDirty;

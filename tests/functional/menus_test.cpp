@@ -73,7 +73,10 @@ public:
 		Ask({{"cmd", "post"}, {"window", kMain}, {"what", "_NOP"}});
 		WaitIdle(kMain);
 	}
-	void Key(const std::string& key) { Ask({{"cmd", "key"}, {"window", kMain}, {"key", key}}); }
+	void Key(const std::string& key, const std::vector<std::string>& modifiers = {})
+	{
+		Ask({{"cmd", "key"}, {"window", kMain}, {"key", key}, {"modifiers", modifiers}});
+	}
 
 	void OpenField()
 	{
@@ -400,3 +403,147 @@ TEST(MenuBadInput, TwoHundredItemsScrollWithinTheScreen)
 	EXPECT_EQ(program.Lines(),
 		std::vector<std::string>{"chose Partition 200 index 199 marked Partition 200"});
 }
+
+namespace {
+
+struct ShortcutCase {
+	const char* name;
+	std::string key;
+	std::vector<std::string> modifiers;
+	std::string printed; // "" for none
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class Shortcut : public testing::TestWithParam<ShortcutCase> {};
+
+} // namespace
+
+TEST_P(Shortcut, ChoosesTheItemWithItsMenusClosed)
+{
+	const ShortcutCase& c = GetParam();
+	MenuProgram program;
+	ASSERT_TRUE(program.Connected());
+	program.Key(c.key, c.modifiers);
+	program.AwaitLines(c.printed.empty() ? 0 : 1);
+	const std::vector<std::string> lines = program.Lines();
+	if (c.printed.empty())
+		EXPECT_TRUE(lines.empty()) << lines.front();
+	else
+		EXPECT_EQ(lines, std::vector<std::string>{c.printed}) << program.Proc().Stderr();
+	// No menu came up for it.
+	for (const json& window : program.Ask({{"cmd", "windows"}})["windows"])
+		EXPECT_EQ(window["title"], kMain);
+	EXPECT_FALSE(HasState(Node(program.Tree(kMain), "menu_item", "File"), "selected"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Shortcut,
+	testing::Values(ShortcutCase{"CommandAndTheLetter", "o", {"command"},
+						"chose Open index 0 marked hda2 Linux"},
+		ShortcutCase{"CtrlStandsForCommand", "c", {"ctrl"}, "chose Copy index 1 marked hda2 Linux"},
+		ShortcutCase{"AnItemOfASubmenu", "1", {"command"}, "chose First index 0 marked hda2 Linux"},
+		ShortcutCase{"ShiftWhereTheItemAsksForIt", "v", {"command", "shift"},
+			"chose Paste Special index 2 marked hda2 Linux"},
+		ShortcutCase{"NotWithoutTheShiftItAsksFor", "v", {"command"}, ""},
+		ShortcutCase{"NotWithAShiftItDoesNotAskFor", "o", {"command", "shift"}, ""},
+		ShortcutCase{"ADisabledItemSendsNothing", "x", {"command"}, ""},
+		ShortcutCase{"TheLetterAloneIsNoShortcut", "o", {}, ""}),
+	[](const testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.name); });
+
+TEST(MenuBar, ItsItemsShortcutsAreTheWindowsOwnAndTheirKeyBinding)
+{
+	MenuProgram program;
+	ASSERT_TRUE(program.Connected());
+	program.Click(kMain, "File");
+	program.WaitShown("File");
+	program.WaitIdle("File");
+	const json open = Node(program.Tree("File"), "menu_item", "Open");
+	ASSERT_FALSE(open.is_null());
+	EXPECT_EQ(open["shortcut"], "<Alt>o");
+	EXPECT_TRUE(Node(program.Tree("File"), "menu_item", "Recent")["shortcut"].is_null());
+	program.Key("Escape");
+	program.WaitGone("File");
+	program.Click(kMain, "Edit");
+	program.WaitShown("Edit");
+	program.WaitIdle("Edit");
+	EXPECT_EQ(
+		Node(program.Tree("Edit"), "menu_item", "Paste Special")["shortcut"], "<Shift><Alt>v");
+	program.Key("Escape");
+	program.WaitGone("Edit");
+}
+
+namespace {
+
+struct OpeningCase {
+	const char* name;
+	std::string key;
+	std::vector<std::string> modifiers;
+	// Keys once the first menu is open, each with the menu it leaves open,
+	// "" for none: the next key waits for that menu, as a user would.
+	std::vector<std::pair<std::string, std::string>> then;
+	std::string printed; // "" for none
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class OpeningTheBar : public testing::TestWithParam<OpeningCase> {};
+
+} // namespace
+
+TEST_P(OpeningTheBar, OpensItsFirstMenuWhereTheArrowsAndEnterChoose)
+{
+	const OpeningCase& c = GetParam();
+	MenuProgram program;
+	ASSERT_TRUE(program.Connected());
+	program.Key(c.key, c.modifiers);
+	program.WaitShown("File");
+	program.WaitIdle("File");
+	// Opened from the keyboard: its first item highlighted, as is the bar's.
+	EXPECT_TRUE(HasState(Node(program.Tree("File"), "menu_item", "Open"), "selected"));
+	EXPECT_TRUE(HasState(Node(program.Tree(kMain), "menu_item", "File"), "selected"));
+	for (const auto& [key, shown] : c.then) {
+		program.Key(key);
+		if (!shown.empty()) {
+			program.WaitShown(shown);
+			program.WaitIdle(shown);
+		}
+	}
+	Eventually([&] { return program.Window("File").is_null() && program.Window("Edit").is_null(); },
+		20000);
+	EXPECT_TRUE(program.Window("File").is_null());
+	EXPECT_TRUE(program.Window("Edit").is_null());
+	program.AwaitLines(c.printed.empty() ? 0 : 1);
+	const std::vector<std::string> lines = program.Lines();
+	if (c.printed.empty())
+		EXPECT_TRUE(lines.empty()) << lines.front();
+	else
+		EXPECT_EQ(lines, std::vector<std::string>{c.printed}) << program.Proc().Stderr();
+	// Closed, the bar lets go of its item and opens again the same way.
+	EXPECT_TRUE(Eventually(
+		[&] { return !HasState(Node(program.Tree(kMain), "menu_item", "File"), "selected"); }));
+	program.Key(c.key, c.modifiers);
+	program.WaitShown("File");
+	program.Key("Escape");
+	program.WaitGone("File");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpeningTheBar,
+	testing::Values(OpeningCase{"F10ThenEnter", "F10", {}, {{"Enter", ""}},
+						"chose Open index 0 marked hda2 Linux"},
+		OpeningCase{"CommandEscapeRightEnter", "Escape", {"command"},
+			{{"Right", "Edit"}, {"Enter", ""}}, "chose Copy index 1 marked hda2 Linux"},
+		OpeningCase{"IntoASubmenu", "F10", {},
+			{{"Down", "File"}, {"Right", "Recent"}, {"Down", "Recent"}, {"Enter", ""}},
+			"chose Second index 1 marked hda2 Linux"},
+		OpeningCase{"LeftFromTheFirstGoesToTheLast", "F10", {},
+			{{"Left", "Edit"}, {"Down", "Edit"}, {"Enter", ""}},
+			"chose Paste Special index 2 marked hda2 Linux"},
+		OpeningCase{
+			"EscapeClosesWithoutAChoice", "F10", {}, {{"Down", "File"}, {"Escape", ""}}, ""}),
+	[](const testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });

@@ -4,6 +4,8 @@
 // message an item sends is one line on standard output ("chose <label>
 // index <n>"), so that a test can see what the program received and how
 // often. `--items N` fills the field's menu with N partitions instead.
+// Items have shortcuts: Command+O, Q, C, Shift+V, 1 (in a submenu), and X
+// on a disabled item.
 // A 'rmvm' message removes the field's marked item, 'quit' quits.
 #include <Application.h>
 #include <MenuBar.h>
@@ -29,7 +31,7 @@ public:
 		BMenu* file = new BMenu("File");
 		file->AddItem(new BMenuItem("Open", new BMessage(kChoseCommand), 'O'));
 		BMenu* recent = new BMenu("Recent");
-		recent->AddItem(new BMenuItem("First", new BMessage(kChoseCommand)));
+		recent->AddItem(new BMenuItem("First", new BMessage(kChoseCommand), '1'));
 		recent->AddItem(new BMenuItem("Second", new BMessage(kChoseCommand)));
 		file->AddItem(recent);
 		file->AddSeparatorItem();
@@ -40,6 +42,8 @@ public:
 		cut->SetEnabled(false);
 		edit->AddItem(cut);
 		edit->AddItem(new BMenuItem("Copy", new BMessage(kChoseCommand), 'C'));
+		edit->AddItem(
+			new BMenuItem("Paste Special", new BMessage(kChoseCommand), 'V', B_SHIFT_KEY));
 		bar->AddItem(edit);
 		AddChild(bar);
 
