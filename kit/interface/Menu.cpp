@@ -142,7 +142,7 @@ void BMenu::GetPreferredSize(float* width, float* height)
 	const float border = kit::look::kMenuBorder;
 	float w = 0;
 	float h = 0;
-	bool shortcuts = false;
+	float shortcuts = 0; // the widest shortcut's room
 	for (BMenuItem* item : fItems) {
 		float itemWidth = 0;
 		float itemHeight = 0;
@@ -153,12 +153,13 @@ void BMenu::GetPreferredSize(float* width, float* height)
 		} else {
 			w = std::max(w, itemWidth);
 			h += itemHeight;
-			shortcuts = shortcuts || item->fShortcut != 0;
+			shortcuts = std::max(
+				shortcuts, kit::look::MenuShortcutWidth(item->fShortcut, item->fModifiers));
 		}
 	}
 	if (fLayout != B_ITEMS_IN_ROW) {
-		w += kit::look::kMenuItemLeft + kit::look::kMenuItemRight;
-		if (shortcuts)
+		w += kit::look::kMenuItemLeft + std::max(kit::look::kMenuItemRight, shortcuts);
+		if (shortcuts > 0)
 			w += kit::look::kMenuShortcutGap;
 		if (fItems.empty())
 			h = kit::look::MenuItemHeight();
