@@ -35,7 +35,7 @@ BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, m
 	bool resizeToFit)
 	: BView(frame, name, resizingMode, flags | B_WILL_DRAW),
 	  fSuperitem(NULL),
-	  fLayout(layout == B_ITEMS_IN_MATRIX ? B_ITEMS_IN_COLUMN : layout),
+	  fLayout(layout),
 	  fEnabled(true),
 	  fRadioMode(false),
 	  fLabelFromMarked(false),
@@ -43,12 +43,21 @@ BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, m
 	  fHighlighted(-1),
 	  fScroll(0),
 	  fVisibleHeight(0),
+	  fMatrixWidth(0),
+	  fMatrixHeight(0),
 	  fOwner(NULL),
 	  fOpener(NULL)
 {
 	SetViewColor(ui_color(B_MENU_BACKGROUND_COLOR));
 	SetLowColor(ui_color(B_MENU_BACKGROUND_COLOR));
 	SetFontSize(kit::look::kPlainFontSize);
+}
+
+BMenu::BMenu(const char* name, float width, float height)
+	: BMenu(kUnplaced, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW, B_ITEMS_IN_MATRIX, true)
+{
+	fMatrixWidth = std::max(0.0f, width);
+	fMatrixHeight = std::max(0.0f, height);
 }
 
 BMenu::~BMenu()
@@ -140,6 +149,20 @@ void BMenu::GetPreferredSize(float* width, float* height)
 {
 	DataLock lock(MenuDataLock());
 	const float border = kit::look::kMenuBorder;
+	if (fLayout == B_ITEMS_IN_MATRIX) {
+		// Its items where they were put, and the size it was given.
+		float right = fMatrixWidth;
+		float bottom = fMatrixHeight;
+		for (BMenuItem* item : fItems) {
+			right = std::max(right, item->fFrame.right + border);
+			bottom = std::max(bottom, item->fFrame.bottom + border);
+		}
+		if (width != NULL)
+			*width = std::ceil(right);
+		if (height != NULL)
+			*height = std::ceil(bottom);
+		return;
+	}
 	float w = 0;
 	float h = 0;
 	float shortcuts = 0; // the widest shortcut's room
@@ -183,6 +206,8 @@ void BMenu::ResizeToPreferred()
 void BMenu::_Layout()
 {
 	DataLock lock(MenuDataLock());
+	if (fLayout == B_ITEMS_IN_MATRIX)
+		return;
 	const float border = kit::look::kMenuBorder;
 	float preferredWidth, preferredHeight;
 	GetPreferredSize(&preferredWidth, &preferredHeight);
@@ -388,6 +413,27 @@ bool BMenu::AddItem(BMenuItem* item)
 }
 
 bool BMenu::AddItem(BMenuItem* item, int32 index)
+{
+	// A matrix's items need their frames.
+	if (fLayout == B_ITEMS_IN_MATRIX)
+		return false;
+	return _Insert(item, index);
+}
+
+bool BMenu::AddItem(BMenuItem* item, BRect frame)
+{
+	if (fLayout != B_ITEMS_IN_MATRIX || item == NULL || !frame.IsValid())
+		return false;
+	{
+		DataLock lock(MenuDataLock());
+		if (item->fMenu != NULL)
+			return false;
+		item->fFrame = frame;
+	}
+	return _Insert(item, CountItems());
+}
+
+bool BMenu::_Insert(BMenuItem* item, int32 index)
 {
 	if (item == NULL)
 		return false;

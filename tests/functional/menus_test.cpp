@@ -547,3 +547,89 @@ INSTANTIATE_TEST_SUITE_P(Table, OpeningTheBar,
 		OpeningCase{
 			"EscapeClosesWithoutAChoice", "F10", {}, {{"Down", "File"}, {"Escape", ""}}, ""}),
 	[](const testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct LayoutCase {
+	const char* name;
+	std::string layout;
+	// Where each item lies in the open menu, by label, in its window.
+	std::vector<std::pair<std::string, std::vector<float>>> frames;
+	std::vector<std::string> keys;
+	std::string printed;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class Layouts : public testing::TestWithParam<LayoutCase> {};
+
+} // namespace
+
+TEST_P(Layouts, ItemsLieWhereTheLayoutPutsThemAndTheArrowsFollowIt)
+{
+	const LayoutCase& c = GetParam();
+	MenuProgram program({"--layout", c.layout});
+	ASSERT_TRUE(program.Connected());
+	program.OpenField();
+	const json tree = program.Tree(kPopUp);
+	const json* menu = FindNode(tree, "menu", kPopUp);
+	ASSERT_NE(menu, nullptr);
+	const json& items = (*menu)["children"];
+	std::vector<std::pair<std::string, std::vector<float>>> frames = c.frames;
+	if (frames.empty()) {
+		// A row: side by side, one as tall as the other, left to right.
+		ASSERT_EQ(items.size(), 3u);
+		for (size_t i = 1; i < items.size(); i++) {
+			const std::vector<float> previous = items[i - 1]["window_frame"];
+			const std::vector<float> frame = items[i]["window_frame"];
+			EXPECT_EQ(frame[0], previous[2] + 1) << i;
+			EXPECT_EQ(frame[1], previous[1]) << i;
+			EXPECT_EQ(frame[3], previous[3]) << i;
+		}
+		for (const json& item : items)
+			frames.push_back({item["label"], item["window_frame"].get<std::vector<float>>()});
+	}
+	ASSERT_EQ(items.size(), frames.size());
+	for (const auto& [label, frame] : c.frames) {
+		const json item = Node(tree, "menu_item", label);
+		ASSERT_FALSE(item.is_null()) << label;
+		EXPECT_EQ(item["window_frame"].get<std::vector<float>>(), frame) << label;
+	}
+	// The window holds the items and its border, no more.
+	const json popUp = program.Window(kPopUp);
+	float right = 0, bottom = 0;
+	for (const auto& [label, frame] : frames) {
+		right = std::max(right, frame[2]);
+		bottom = std::max(bottom, frame[3]);
+	}
+	EXPECT_EQ(popUp["frame"][2].get<float>() - popUp["frame"][0].get<float>(), right + 1);
+	EXPECT_EQ(popUp["frame"][3].get<float>() - popUp["frame"][1].get<float>(), bottom + 1);
+	const json marked = Node(tree, "menu_item", "hda2 Linux");
+	EXPECT_EQ(program.Pixel(kPopUp, marked["window_frame"][2].get<float>() - 3,
+				  Middle(marked["window_frame"], 1)),
+		kSelection);
+	for (const std::string& key : c.keys)
+		program.Key(key);
+	program.WaitGone(kPopUp);
+	program.AwaitLines(1);
+	EXPECT_EQ(program.Lines(), std::vector<std::string>{c.printed});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Layouts,
+	testing::Values(LayoutCase{"MatrixDownGoesToTheItemBelow", "matrix",
+						{{"hda1 BeOS", {1, 1, 90, 20}}, {"hda2 Linux", {91, 1, 180, 20}},
+							{"hda3 Windows", {1, 21, 90, 40}}, {"hda4 Haiku", {91, 21, 180, 40}}},
+						{"Down", "Enter"}, "chose hda4 Haiku index 3 marked hda4 Haiku"},
+		LayoutCase{"MatrixLeftGoesToTheItemBeside", "matrix",
+			{{"hda1 BeOS", {1, 1, 90, 20}}, {"hda2 Linux", {91, 1, 180, 20}},
+				{"hda3 Windows", {1, 21, 90, 40}}, {"hda4 Haiku", {91, 21, 180, 40}}},
+			{"Left", "Down", "Right", "Up", "Left", "Enter"},
+			"chose hda1 BeOS index 0 marked hda1 BeOS"},
+		LayoutCase{"RowRightGoesToTheNext", "row", {}, {"Right", "Enter"},
+			"chose hda3 Windows index 2 marked hda3 Windows"},
+		LayoutCase{"RowLeftGoesToThePrevious", "row", {}, {"Left", "Enter"},
+			"chose hda1 BeOS index 0 marked hda1 BeOS"}),
+	[](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
