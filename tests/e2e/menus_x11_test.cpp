@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Menus on a real X server under a real window manager (Xvfb, openbox),
-// with the real pointer and keyboard (xdotool): a menu field's pop-up opens
-// where it should, holds the pointer while open (no other program gets it)
-// and lets go when it closes, whether by a choice or by a click elsewhere.
-// What the program received is what it printed.
+// with the real pointer and keyboard (xdotool), through the kit's own X11
+// backend and through SDL's: a menu field's pop-up opens where it should,
+// holds the pointer while open (no other program gets it) and lets go when
+// it closes, whether by a choice or by a click elsewhere. What the program
+// received is what it printed.
 
 #include "support/Display.h"
 
@@ -34,7 +35,7 @@ std::vector<std::string> Lines(const std::string& out)
 	return lines;
 }
 
-class MenusOnX11 : public testing::Test {
+class MenusOnX11 : public testing::TestWithParam<const char*> {
 protected:
 	void SetUp() override
 	{
@@ -43,9 +44,11 @@ protected:
 			GTEST_SKIP() << "needs " << missing << ", which are not installed";
 		fDisplay = std::make_unique<XDisplay>(XDisplay::kOpenbox);
 		ASSERT_TRUE(fDisplay->Ok()) << fDisplay->Error();
+		std::map<std::string, std::string> env = fDisplay->Env();
+		env["KIT_BACKEND"] = GetParam();
 		fProgram = std::make_unique<Process>(
-			std::vector<std::string>{(BinaryDir() / "tests" / "menu-demo").string()},
-			fDisplay->Env(), fDir.Path());
+			std::vector<std::string>{(BinaryDir() / "tests" / "menu-demo").string()}, env,
+			fDir.Path());
 		auto window = fDisplay->AwaitWindow(kClass, kTitle);
 		ASSERT_TRUE(window) << "no window; stderr:\n" << fProgram->Stderr();
 		fWindow = *window;
@@ -110,7 +113,7 @@ protected:
 
 } // namespace
 
-TEST_F(MenusOnX11, TheFieldsMenuOpensOverItWithTheMarkedItemUnderThePointerAndHoldsIt)
+TEST_P(MenusOnX11, TheFieldsMenuOpensOverItWithTheMarkedItemUnderThePointerAndHoldsIt)
 {
 	EXPECT_FALSE(Near(At(kButtonX, kButtonY), kSelection, 4));
 	ASSERT_NO_FATAL_FAILURE(OpenField());
@@ -130,7 +133,7 @@ TEST_F(MenusOnX11, TheFieldsMenuOpensOverItWithTheMarkedItemUnderThePointerAndHo
 	EXPECT_TRUE(Lines(fProgram->Stdout()).empty());
 }
 
-TEST_F(MenusOnX11, AClickOrTheKeysChooseOnceAndTheGrabGoes)
+TEST_P(MenusOnX11, AClickOrTheKeysChooseOnceAndTheGrabGoes)
 {
 	const int item = int(kit::look::MenuItemHeight());
 	ASSERT_NO_FATAL_FAILURE(OpenField());
@@ -151,7 +154,7 @@ TEST_F(MenusOnX11, AClickOrTheKeysChooseOnceAndTheGrabGoes)
 			"chose hda2 Linux index 1 marked hda2 Linux"}));
 }
 
-TEST_F(MenusOnX11, TheWindowClosedUnderAnOpenMenuEndsCleanly)
+TEST_P(MenusOnX11, TheWindowClosedUnderAnOpenMenuEndsCleanly)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenField());
 	ToolOutput closed = fDisplay->Tool({"wmctrl", "-ic", std::to_string(fWindow.id)});
@@ -160,3 +163,6 @@ TEST_F(MenusOnX11, TheWindowClosedUnderAnOpenMenuEndsCleanly)
 	EXPECT_EQ(fProgram->Stderr(), "");
 	EXPECT_TRUE(PointerIsFree());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, MenusOnX11, ::testing::Values("x11", "sdl"),
+	[](const auto& info) { return std::string(info.param); });
