@@ -154,6 +154,29 @@ TEST_P(MenusOnX11, AClickOrTheKeysChooseOnceAndTheGrabGoes)
 			"chose hda2 Linux index 1 marked hda2 Linux"}));
 }
 
+// The pointer leaves the open menu for elsewhere on the screen and comes
+// back: the menu still holds it, and a click on an item chooses it.
+TEST_P(MenusOnX11, ThePointerGoneAndBackStillChooses)
+{
+	const int item = int(kit::look::MenuItemHeight());
+	ASSERT_NO_FATAL_FAILURE(OpenField());
+	for (const auto& [x, y] : {std::pair<int, int>{fDisplay->Width() - 40, fDisplay->Height() - 40},
+			 std::pair<int, int>{fWindow.ScreenX(kButtonX), fWindow.ScreenY(kButtonY + item)}}) {
+		ToolOutput moved =
+			fDisplay->Tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+		ASSERT_TRUE(moved.Ok()) << moved.err;
+		EXPECT_TRUE(Eventually([&] { return !PointerIsFree(); }, kPatienceMs))
+			<< "the open menu let go of the pointer";
+	}
+	EXPECT_TRUE(AwaitColour(kButtonX, kButtonY + item, kSelection)) << "no item under the pointer";
+	Click(kButtonX, kButtonY + item);
+	ASSERT_TRUE(Eventually([&] { return !Lines(fProgram->Stdout()).empty(); }, kPatienceMs))
+		<< fProgram->Stderr();
+	EXPECT_EQ(Lines(fProgram->Stdout()),
+		std::vector<std::string>{"chose hda3 Windows index 2 marked hda3 Windows"});
+	EXPECT_TRUE(Eventually([&] { return PointerIsFree(); }, kPatienceMs));
+}
+
 TEST_P(MenusOnX11, TheWindowClosedUnderAnOpenMenuEndsCleanly)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenField());

@@ -57,6 +57,20 @@ bool X11Of(SDL_Window* window, Display** display, ::Window* xwindow)
 	return true;
 }
 
+// The program's window the pointer is in; null when it is in none.
+SDL_Window* WindowUnderPointer()
+{
+	SDL_Window* focus = SDL_GetMouseFocus();
+	if (focus == nullptr)
+		return nullptr;
+	int x = 0, y = 0, left = 0, top = 0, width = 0, height = 0;
+	SDL_GetGlobalMouseState(&x, &y);
+	SDL_GetWindowPosition(focus, &left, &top);
+	SDL_GetWindowSize(focus, &width, &height);
+	const bool inside = x >= left && x < left + width && y >= top && y < top + height;
+	return inside ? focus : nullptr;
+}
+
 } // namespace
 
 void MenuGrab::Take(int32 id, SDL_Window* window)
@@ -76,7 +90,7 @@ void MenuGrab::Retry()
 		Grab();
 }
 
-bool MenuGrab::Grab()
+void MenuGrab::Grab()
 {
 	const Xlib& x = Calls();
 	Display* display = nullptr;
@@ -84,10 +98,11 @@ bool MenuGrab::Grab()
 	if (x.grabPointer == nullptr || !X11Of(fWindow, &display, &window)) {
 		// Nothing to grab with: no use asking again.
 		fPointer = fKeyboard = true;
-		return false;
+		return;
 	}
-	if (!fPointer) {
-		fPointer = x.grabPointer(display, window, True,
+	::Window under = 0;
+	if (!fPointer && X11Of(WindowUnderPointer(), &display, &under)) {
+		fPointer = x.grabPointer(display, under, True,
 					   ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
 					   GrabModeAsync, None, None, CurrentTime)
 			== GrabSuccess;
@@ -97,7 +112,6 @@ bool MenuGrab::Grab()
 			== GrabSuccess;
 	}
 	x.flush(display);
-	return fPointer && fKeyboard;
 }
 
 void MenuGrab::Release(int32 id)

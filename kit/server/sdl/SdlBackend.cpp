@@ -530,6 +530,11 @@ void SdlBackend::Handle(const SDL_Event& event)
 {
 	switch (event.type) {
 		case SDL_WINDOWEVENT:
+			// Whichever window it is for, SDL let go of the grab for it.
+			if (event.window.event == SDL_WINDOWEVENT_ENTER)
+				fMenuGrab.PointerLost();
+			else if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+				fMenuGrab.KeyboardLost();
 			if (int32 id = IdOf(event.window.windowID))
 				HandleWindowEvent(id, event.window);
 			break;
@@ -604,13 +609,11 @@ void SdlBackend::HandleWindowEvent(int32 id, const SDL_WindowEvent& event)
 			break;
 		case SDL_WINDOWEVENT_FOCUS_GAINED:
 		case SDL_WINDOWEVENT_FOCUS_LOST:
-			fMenuGrab.Lost();
 			input.kind = InputEvent::kActivated;
 			input.active = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
 			break;
 		case SDL_WINDOWEVENT_ENTER:
 		case SDL_WINDOWEVENT_LEAVE:
-			fMenuGrab.Lost();
 			ShowCursor();
 			return;
 		case SDL_WINDOWEVENT_CLOSE:
@@ -633,7 +636,7 @@ void SdlBackend::HandleButton(const SDL_MouseButtonEvent& event)
 		fButtons |= button;
 	} else {
 		fButtons &= ~button;
-		fMenuGrab.Lost();
+		fMenuGrab.PointerLost();
 	}
 	const int32 id = IdOf(event.windowID);
 	if (id == 0 || button == 0)
