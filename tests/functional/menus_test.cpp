@@ -354,6 +354,21 @@ TEST(MenuBadInput, AWindowClosedWhileItsMenuIsOpenTakesTheMenuWithIt)
 	EXPECT_TRUE(program.Lines().empty());
 }
 
+TEST(MenuBadInput, AWindowClosedUnderItsBarsMenuAndSubmenuTakesThemWithIt)
+{
+	MenuProgram program;
+	ASSERT_TRUE(program.Connected());
+	program.Key("F10");
+	program.WaitShown("File");
+	program.Key("Down");
+	program.Key("Right");
+	program.WaitShown("Recent");
+	program.Ask({{"cmd", "close"}, {"window", kMain}});
+	EXPECT_EQ(program.Proc().Wait(20000), 0) << program.Proc().Stderr();
+	EXPECT_EQ(program.Proc().Stderr(), "");
+	EXPECT_TRUE(program.Lines().empty());
+}
+
 TEST(MenuBadInput, AnItemRemovedWhileTheMenuIsOpenGoesFromIt)
 {
 	MenuProgram program;
@@ -435,7 +450,8 @@ TEST_P(Shortcut, ChoosesTheItemWithItsMenusClosed)
 	else
 		EXPECT_EQ(lines, std::vector<std::string>{c.printed}) << program.Proc().Stderr();
 	// No menu came up for it.
-	for (const json& window : program.Ask({{"cmd", "windows"}})["windows"])
+	const json windows = program.Ask({{"cmd", "windows"}})["windows"];
+	for (const json& window : windows)
 		EXPECT_EQ(window["title"], kMain);
 	EXPECT_FALSE(HasState(Node(program.Tree(kMain), "menu_item", "File"), "selected"));
 }
@@ -633,3 +649,82 @@ INSTANTIATE_TEST_SUITE_P(Table, Layouts,
 		LayoutCase{"RowLeftGoesToThePrevious", "row", {}, {"Left", "Enter"},
 			"chose hda1 BeOS index 0 marked hda1 BeOS"}),
 	[](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct RemovalCase {
+	const char* name;
+	std::vector<std::pair<std::string, std::string>> open; // keys, each with the menu it opens
+	std::string what; // the message that deletes an item
+	std::string removed; // what the program prints for it
+	std::vector<std::string> gone; // the menus closed by it
+	std::string stays; // the menu still open, "" for none
+	std::vector<std::string> then; // keys after
+	std::string printed; // "" for none
+};
+
+void PrintTo(const RemovalCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class RemovedWhileOpen : public testing::TestWithParam<RemovalCase> {};
+
+} // namespace
+
+TEST_P(RemovedWhileOpen, TheMenusShowWhatIsLeftAndChooseNothingGone)
+{
+	const RemovalCase& c = GetParam();
+	MenuProgram program;
+	ASSERT_TRUE(program.Connected());
+	for (const auto& [key, shown] : c.open) {
+		program.Key(key);
+		program.WaitShown(shown);
+		program.WaitIdle(shown);
+	}
+	program.Ask({{"cmd", "post"}, {"window", kMain}, {"what", c.what}});
+	program.AwaitLines(1);
+	for (const std::string& menu : c.gone)
+		program.WaitGone(menu);
+	if (!c.stays.empty()) {
+		// Nothing is highlighted in it now: Enter chooses nothing.
+		program.Key("Enter");
+		program.WaitIdle(c.stays);
+		program.Settle();
+		EXPECT_TRUE(program.Window(c.stays).value("shown", false)) << c.stays;
+	}
+	for (const std::string& key : c.then)
+		program.Key(key);
+	program.Settle();
+	Eventually([&] { return program.Window("File").is_null() && program.Window("Edit").is_null(); },
+		20000);
+	program.AwaitLines(c.printed.empty() ? 1 : 2);
+	std::vector<std::string> expected = {c.removed};
+	if (!c.printed.empty())
+		expected.push_back(c.printed);
+	EXPECT_EQ(program.Lines(), expected) << program.Proc().Stderr();
+	// The bar opens again with what is left.
+	program.Key("F10");
+	program.WaitShown("File");
+	program.WaitIdle("File");
+	EXPECT_EQ(
+		Node(program.Tree("File"), "menu", "File")["children"].size(), c.what == "rmrc" ? 2u : 3u);
+	program.Key("Escape");
+	program.WaitGone("File");
+	program.Ask({{"cmd", "close"}, {"window", kMain}});
+	EXPECT_EQ(program.Proc().Wait(20000), 0);
+	EXPECT_EQ(program.Proc().Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RemovedWhileOpen,
+	testing::Values(
+		// Its submenu goes with it, and the menus it opened from close.
+		RemovalCase{"TheItemWhoseSubmenuIsOpen",
+			{{"F10", "File"}, {"Down", "File"}, {"Right", "Recent"}}, "rmrc", "removed, 3 left",
+			{"Recent", "File"}, "", {"Enter"}, ""},
+		// The highlighted item goes: Enter then chooses nothing, and Down
+		// goes to the first one left that is enabled.
+		RemovalCase{"TheHighlightedItem", {{"F10", "File"}, {"Right", "Edit"}}, "rmcp",
+			"removed, 2 left", {}, "Edit", {"Down", "Enter"},
+			"chose Paste Special index 1 marked hda2 Linux"}),
+	[](const testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });

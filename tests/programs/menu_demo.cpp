@@ -7,7 +7,8 @@
 // `--layout row` puts its items in a row, `--layout matrix` two by two.
 // Items have shortcuts: Command+O, Q, C, Shift+V, 1 (in a submenu), and X
 // on a disabled item.
-// A 'rmvm' message removes the field's marked item, 'quit' quits.
+// A 'rmvm' message removes the field's marked item, 'rmrc' deletes the
+// File menu's Recent item with its submenu, 'rmcp' the Edit menu's Copy.
 #include <Application.h>
 #include <MenuBar.h>
 #include <MenuField.h>
@@ -21,7 +22,13 @@
 
 namespace {
 
-enum { kChosePartition = 'part', kChoseCommand = 'comd', kRemoveMarked = 'rmvm' };
+enum {
+	kChosePartition = 'part',
+	kChoseCommand = 'comd',
+	kRemoveMarked = 'rmvm',
+	kRemoveRecent = 'rmrc',
+	kRemoveCopy = 'rmcp'
+};
 
 class MenuWindow : public BWindow {
 public:
@@ -105,6 +112,17 @@ public:
 				BMenu* menu = fField->Menu();
 				delete menu->RemoveItem(menu->FindMarkedIndex());
 				printf("removed, %d left\n", (int)menu->CountItems());
+				fflush(stdout);
+				return;
+			}
+			case kRemoveRecent:
+			case kRemoveCopy:
+			{
+				BMenuBar* bar = KeyMenuBar();
+				BMenuItem* item = bar->FindItem(message->what == kRemoveRecent ? "Recent" : "Copy");
+				BMenu* menu = item != NULL ? item->Menu() : NULL;
+				delete item;
+				printf("removed, %d left\n", menu != NULL ? (int)menu->CountItems() : -1);
 				fflush(stdout);
 				return;
 			}
