@@ -57,8 +57,8 @@ bool BMenuBar::_KeyDown(const char* bytes, uint32 modifiers, int32 key)
 		}
 		return true;
 	}
-	// A shortcut takes Command; Ctrl stands for it, as desktop users expect,
-	// unless an item has a shortcut with Ctrl and Command both.
+	// A shortcut takes Command. Ctrl alone stands for it, as desktop users
+	// expect; Ctrl with Command is the Control of an item's own modifiers.
 	if ((distinct & (B_COMMAND_KEY | B_CONTROL_KEY)) == 0)
 		return false;
 	uint32 letter = (unsigned char)bytes[0];
