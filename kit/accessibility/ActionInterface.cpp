@@ -60,7 +60,7 @@ int ActionKeyBinding(sd_bus_message* m, void* userdata, sd_bus_error* error)
 	const ViewAction* action = nullptr;
 	if (int r = ReadAction(m, userdata, &object, &action, error); r < 0)
 		return r;
-	return sd_bus_reply_method_return(m, "s", "");
+	return sd_bus_reply_method_return(m, "s", KeyBindingOf(object, *action).c_str());
 }
 
 int GetActions(sd_bus_message* m, void* userdata, sd_bus_error* error)
@@ -74,8 +74,8 @@ int GetActions(sd_bus_message* m, void* userdata, sd_bus_error* error)
 		r = sd_bus_message_open_container(reply, 'a', "(sss)");
 	for (const ViewAction& action : ActionsOf(object)) {
 		if (r >= 0)
-			r = sd_bus_message_append(
-				reply, "(sss)", action.name.c_str(), action.description.c_str(), "");
+			r = sd_bus_message_append(reply, "(sss)", action.name.c_str(),
+				action.description.c_str(), KeyBindingOf(object, action).c_str());
 	}
 	if (r >= 0)
 		r = sd_bus_message_close_container(reply);

@@ -705,6 +705,14 @@ const std::vector<ViewAction>& ActionsOf(const Object& object)
 	return object.kind == Object::kViewObject ? object.node->actions : none;
 }
 
+std::string KeyBindingOf(const Object& object, const ViewAction& action)
+{
+	const std::vector<ViewAction>& actions = ActionsOf(object);
+	if (actions.empty() || &action != &actions.front() || object.node->shortcut.empty())
+		return std::string();
+	return ";;" + object.node->shortcut;
+}
+
 int32 CharacterCount(const std::string& utf8)
 {
 	return int32(CharacterStarts(utf8).size() - 1);

@@ -189,6 +189,9 @@ std::vector<Object> SelectedChildren(const Snapshot& snapshot, const Object& obj
 
 // What the view does when asked, for the Action interface; none for others.
 const std::vector<ViewAction>& ActionsOf(const Object& object);
+// The keys that do one of its actions, in AT-SPI's three parts
+// "mnemonic;sequence;shortcut": a view's shortcut does its first action.
+std::string KeyBindingOf(const Object& object, const ViewAction& action);
 
 // Where a click on the view lands, in window content units, as automation
 // clicks it: the centre of its frame in the window.

@@ -209,6 +209,7 @@ json NodeJson(const ViewNode& node)
 		{"value", value},
 		{"states", states},
 		{"actions", actions},
+		{"shortcut", node.shortcut.empty() ? json(nullptr) : json(node.shortcut)},
 		{"frame", RectJson(node.frame)},
 		{"window_frame", RectJson(node.windowFrame)},
 		{"resizing_mode", node.resizingMode},

@@ -93,7 +93,25 @@ enum {
 	B_INSERT = 0x05,
 	B_PAGE_UP = 0x0b,
 	B_PAGE_DOWN = 0x0c,
-	B_DELETE = 0x7f
+	B_DELETE = 0x7f,
+	// A function key's byte; its "key" code tells which.
+	B_FUNCTION_KEY = 0x10
+};
+
+// The function keys' codes in "key" of B_KEY_DOWN.
+enum {
+	B_F1_KEY = 0x02,
+	B_F2_KEY = 0x03,
+	B_F3_KEY = 0x04,
+	B_F4_KEY = 0x05,
+	B_F5_KEY = 0x06,
+	B_F6_KEY = 0x07,
+	B_F7_KEY = 0x08,
+	B_F8_KEY = 0x09,
+	B_F9_KEY = 0x0a,
+	B_F10_KEY = 0x0b,
+	B_F11_KEY = 0x0c,
+	B_F12_KEY = 0x0d
 };
 
 enum {

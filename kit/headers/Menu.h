@@ -5,12 +5,14 @@
 #include <View.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class BMenuItem;
 
 namespace kit {
 class MenuTracker;
+class WindowPrivate;
 } // namespace kit
 
 enum menu_layout { B_ITEMS_IN_ROW = 0, B_ITEMS_IN_COLUMN, B_ITEMS_IN_MATRIX };
@@ -24,6 +26,9 @@ enum menu_layout { B_ITEMS_IN_ROW = 0, B_ITEMS_IN_COLUMN, B_ITEMS_IN_MATRIX };
 class BMenu : public BView {
 public:
 	BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
+	// A menu of B_ITEMS_IN_MATRIX at least this size, its items placed by
+	// AddItem(item, frame).
+	BMenu(const char* name, float width, float height);
 	virtual ~BMenu();
 
 	virtual void AttachedToWindow();
@@ -37,8 +42,11 @@ public:
 	virtual void GetPreferredSize(float* width, float* height);
 	virtual void ResizeToPreferred();
 
+	// A column's or a row's items go in by index; a matrix's, at their
+	// frames (the menu's coordinates), which each keeps.
 	bool AddItem(BMenuItem* item);
 	bool AddItem(BMenuItem* item, int32 index);
+	bool AddItem(BMenuItem* item, BRect frame);
 	bool AddItem(BMenu* submenu);
 	bool AddItem(BMenu* submenu, int32 index);
 	bool AddSeparatorItem();
@@ -86,6 +94,7 @@ private:
 	friend class kit::MenuTracker;
 
 	void _Layout();
+	bool _Insert(BMenuItem* item, int32 index);
 	// Something shown changed: the menu, and where it shows its marked
 	// item's label, draw again, from whatever thread changed it.
 	void _Changed();
@@ -101,6 +110,10 @@ private:
 	void _ScrollToShow(int32 index);
 	BView* _Owner() const;
 	void _CloseIfOpen();
+	// The item, here or in a submenu, whose shortcut is the key (a letter
+	// folded to lower case) with exactly these modifiers; null for none.
+	BMenuItem* _ItemWithShortcut(uint32 key, uint32 modifiers) const;
+	static std::string _KeyBinding(const BMenuItem* item);
 
 	std::vector<BMenuItem*> fItems;
 	BMenuItem* fSuperitem;
@@ -112,6 +125,8 @@ private:
 	int32 fHighlighted; // the item under the pointer or the keyboard's, -1 for none
 	float fScroll; // units of a column taller than its window scrolled out at the top
 	float fVisibleHeight; // the window's height while open, 0 for all of it
+	float fMatrixWidth; // a matrix's least size, as BRect::Width() gives it
+	float fMatrixHeight;
 	std::shared_ptr<kit::MenuTracker> fTracker; // while open: the session it shows in
 	BView* fOwner; // the field or bar it opens from
 	BLooper* fOpener; // the looper that opened a pop-up, for items without a target

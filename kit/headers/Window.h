@@ -7,6 +7,7 @@
 
 class BButton;
 class BHandler;
+class BMenuBar;
 class BMessage;
 class BView;
 
@@ -102,6 +103,12 @@ public:
 
 	void SetDefaultButton(BButton* button);
 	BButton* DefaultButton() const;
+
+	// The bar whose items' shortcuts the window's keys choose, and which
+	// Command+Escape (or F10) opens: the first BMenuBar added, unless the
+	// program names another (or none).
+	void SetKeyMenuBar(BMenuBar* bar);
+	BMenuBar* KeyMenuBar() const;
 
 	BPoint ConvertToScreen(BPoint point) const;
 	BRect ConvertToScreen(BRect rect) const;

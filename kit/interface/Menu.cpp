@@ -35,7 +35,7 @@ BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, m
 	bool resizeToFit)
 	: BView(frame, name, resizingMode, flags | B_WILL_DRAW),
 	  fSuperitem(NULL),
-	  fLayout(layout == B_ITEMS_IN_MATRIX ? B_ITEMS_IN_COLUMN : layout),
+	  fLayout(layout),
 	  fEnabled(true),
 	  fRadioMode(false),
 	  fLabelFromMarked(false),
@@ -43,12 +43,21 @@ BMenu::BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, m
 	  fHighlighted(-1),
 	  fScroll(0),
 	  fVisibleHeight(0),
+	  fMatrixWidth(0),
+	  fMatrixHeight(0),
 	  fOwner(NULL),
 	  fOpener(NULL)
 {
 	SetViewColor(ui_color(B_MENU_BACKGROUND_COLOR));
 	SetLowColor(ui_color(B_MENU_BACKGROUND_COLOR));
 	SetFontSize(kit::look::kPlainFontSize);
+}
+
+BMenu::BMenu(const char* name, float width, float height)
+	: BMenu(kUnplaced, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW, B_ITEMS_IN_MATRIX, true)
+{
+	fMatrixWidth = std::max(0.0f, width);
+	fMatrixHeight = std::max(0.0f, height);
 }
 
 BMenu::~BMenu()
@@ -140,9 +149,23 @@ void BMenu::GetPreferredSize(float* width, float* height)
 {
 	DataLock lock(MenuDataLock());
 	const float border = kit::look::kMenuBorder;
+	if (fLayout == B_ITEMS_IN_MATRIX) {
+		// Its items where they were put, and the size it was given.
+		float right = fMatrixWidth;
+		float bottom = fMatrixHeight;
+		for (BMenuItem* item : fItems) {
+			right = std::max(right, item->fFrame.right + border);
+			bottom = std::max(bottom, item->fFrame.bottom + border);
+		}
+		if (width != NULL)
+			*width = std::ceil(right);
+		if (height != NULL)
+			*height = std::ceil(bottom);
+		return;
+	}
 	float w = 0;
 	float h = 0;
-	bool shortcuts = false;
+	float shortcuts = 0; // the widest shortcut's room
 	for (BMenuItem* item : fItems) {
 		float itemWidth = 0;
 		float itemHeight = 0;
@@ -153,12 +176,13 @@ void BMenu::GetPreferredSize(float* width, float* height)
 		} else {
 			w = std::max(w, itemWidth);
 			h += itemHeight;
-			shortcuts = shortcuts || item->fShortcut != 0;
+			shortcuts = std::max(
+				shortcuts, kit::look::MenuShortcutWidth(item->fShortcut, item->fModifiers));
 		}
 	}
 	if (fLayout != B_ITEMS_IN_ROW) {
-		w += kit::look::kMenuItemLeft + kit::look::kMenuItemRight;
-		if (shortcuts)
+		w += kit::look::kMenuItemLeft + std::max(kit::look::kMenuItemRight, shortcuts);
+		if (shortcuts > 0)
 			w += kit::look::kMenuShortcutGap;
 		if (fItems.empty())
 			h = kit::look::MenuItemHeight();
@@ -182,6 +206,8 @@ void BMenu::ResizeToPreferred()
 void BMenu::_Layout()
 {
 	DataLock lock(MenuDataLock());
+	if (fLayout == B_ITEMS_IN_MATRIX)
+		return;
 	const float border = kit::look::kMenuBorder;
 	float preferredWidth, preferredHeight;
 	GetPreferredSize(&preferredWidth, &preferredHeight);
@@ -241,6 +267,26 @@ void BMenu::_Changed()
 			owner->Looper()->PostMessage(&changed, owner);
 		}
 	}
+}
+
+BMenuItem* BMenu::_ItemWithShortcut(uint32 key, uint32 modifiers) const
+{
+	DataLock lock(MenuDataLock());
+	const uint32 distinct = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
+	for (BMenuItem* item : fItems) {
+		if (item->fSubmenu != NULL) {
+			if (BMenuItem* found = item->fSubmenu->_ItemWithShortcut(key, modifiers))
+				return found;
+			continue;
+		}
+		uint32 letter = (unsigned char)item->fShortcut;
+		if (letter >= 'A' && letter <= 'Z')
+			letter += 'a' - 'A';
+		if (letter != 0 && letter == key
+			&& ((item->fModifiers | B_COMMAND_KEY) & distinct) == (modifiers & distinct))
+			return item;
+	}
+	return NULL;
 }
 
 // The field or bar this menu shows in or opens from, if any.
@@ -367,6 +413,27 @@ bool BMenu::AddItem(BMenuItem* item)
 }
 
 bool BMenu::AddItem(BMenuItem* item, int32 index)
+{
+	// A matrix's items need their frames.
+	if (fLayout == B_ITEMS_IN_MATRIX)
+		return false;
+	return _Insert(item, index);
+}
+
+bool BMenu::AddItem(BMenuItem* item, BRect frame)
+{
+	if (fLayout != B_ITEMS_IN_MATRIX || item == NULL || !frame.IsValid())
+		return false;
+	{
+		DataLock lock(MenuDataLock());
+		if (item->fMenu != NULL)
+			return false;
+		item->fFrame = frame;
+	}
+	return _Insert(item, CountItems());
+}
+
+bool BMenu::_Insert(BMenuItem* item, int32 index)
 {
 	if (item == NULL)
 		return false;
@@ -634,6 +701,26 @@ menu_layout BMenu::Layout() const
 	return fLayout;
 }
 
+// The item's shortcut as desktops write key bindings: Command is Alt and
+// Option is Super, where the keyboard has them.
+std::string BMenu::_KeyBinding(const BMenuItem* item)
+{
+	if (item->fShortcut == 0 || item->fSubmenu != NULL)
+		return std::string();
+	std::string binding;
+	if ((item->fModifiers & B_SHIFT_KEY) != 0)
+		binding += "<Shift>";
+	if ((item->fModifiers & B_CONTROL_KEY) != 0)
+		binding += "<Control>";
+	binding += "<Alt>";
+	if ((item->fModifiers & B_OPTION_KEY) != 0)
+		binding += "<Super>";
+	char letter = item->fShortcut;
+	if (letter >= 'A' && letter <= 'Z')
+		letter = char(letter - 'A' + 'a');
+	return binding + letter;
+}
+
 // The menu, and each of its items, as inspectors see them; the items are
 // parts of the menu's view, not views of their own.
 void BMenu::_DescribeSelf(kit::ViewNode* node) const
@@ -664,8 +751,10 @@ void BMenu::_DescribeSelf(kit::ViewNode* node) const
 		child.Set(kit::kViewSelectable, true);
 		child.Set(kit::kViewSelected, i == fHighlighted);
 		child.Set(kit::kViewExpandable, item->fSubmenu != NULL);
-		if (item->IsEnabled())
+		if (item->IsEnabled()) {
 			child.actions.push_back({"click", "Chooses the item", 1});
+			child.shortcut = _KeyBinding(item);
+		}
 		node->children.push_back(std::move(child));
 	}
 }

@@ -195,7 +195,7 @@ void BMenuItem::Draw()
 	const uint32 state = fMenu->_StateOf(this);
 	kit::look::DrawMenuItemBackground(painter, fFrame, state);
 	DrawContent();
-	kit::look::DrawMenuItemExtras(painter, fFrame, fShortcut, state);
+	kit::look::DrawMenuItemExtras(painter, fFrame, fShortcut, state, fModifiers);
 }
 
 void BMenuItem::Highlight(bool highlighted)

@@ -196,6 +196,8 @@ void MenuTracker::HandleInput(BMessage* message)
 		BMenu* menu = fLevels.back().menu;
 		const int32 highlighted = menu->fHighlighted;
 		BMenuItem* item = menu->ItemAt(highlighted);
+		if (ArrowInLayout(menu, bytes[0]))
+			return;
 		switch (bytes[0]) {
 			case B_UP_ARROW:
 				Step(-1);
@@ -391,6 +393,89 @@ void MenuTracker::Step(int32 direction)
 			menu->_SetHighlighted(index);
 			return;
 		}
+	}
+}
+
+// A row goes left and right, and opens a submenu downwards; a matrix goes
+// to the nearest item the arrow points to. False for a column's arrows,
+// and for those a row leaves to the bar it opened from.
+bool MenuTracker::ArrowInLayout(BMenu* menu, char key)
+{
+	const menu_layout layout = menu->Layout();
+	if (layout == B_ITEMS_IN_COLUMN)
+		return false;
+	if (layout == B_ITEMS_IN_ROW) {
+		const int32 depth = (int32)fLevels.size() - 1;
+		BMenuItem* item = menu->ItemAt(menu->fHighlighted);
+		switch (key) {
+			case B_LEFT_ARROW:
+				Step(-1);
+				return true;
+			case B_RIGHT_ARROW:
+				Step(1);
+				return true;
+			case B_DOWN_ARROW:
+				if (item != nullptr && item->Submenu() != nullptr && item->IsEnabled())
+					OpenSubmenu(depth, menu->fHighlighted, true);
+				return true;
+			case B_UP_ARROW:
+				if (depth > 0)
+					CloseBelow(depth - 1);
+				return true;
+		}
+		return false;
+	}
+	switch (key) {
+		case B_LEFT_ARROW:
+			StepToward(menu, -1, 0);
+			return true;
+		case B_RIGHT_ARROW:
+			StepToward(menu, 1, 0);
+			return true;
+		case B_UP_ARROW:
+			StepToward(menu, 0, -1);
+			return true;
+		case B_DOWN_ARROW:
+			StepToward(menu, 0, 1);
+			return true;
+	}
+	return false;
+}
+
+// The enabled item whose centre lies furthest along (dx, dy) the least
+// way from the highlighted one's, a step across the way counting double;
+// from none, the first enabled item.
+void MenuTracker::StepToward(BMenu* menu, float dx, float dy)
+{
+	const int32 from = menu->fHighlighted;
+	BMenuItem* current = menu->ItemAt(from);
+	if (current == nullptr || !current->IsEnabled()) {
+		menu->_SetHighlighted(FirstEnabled(menu));
+		return;
+	}
+	const BRect here = current->Frame();
+	const BPoint centre((here.left + here.right) / 2, (here.top + here.bottom) / 2);
+	int32 best = -1;
+	float bestCost = 0;
+	for (int32 i = 0; i < menu->CountItems(); i++) {
+		BMenuItem* item = menu->ItemAt(i);
+		if (i == from || !item->IsEnabled())
+			continue;
+		const BRect frame = item->Frame();
+		const float x = (frame.left + frame.right) / 2 - centre.x;
+		const float y = (frame.top + frame.bottom) / 2 - centre.y;
+		const float along = x * dx + y * dy;
+		if (along <= 0)
+			continue;
+		const float cost = along + 2 * std::fabs(x * dy + y * dx);
+		if (best < 0 || cost < bestCost) {
+			best = i;
+			bestCost = cost;
+		}
+	}
+	if (best >= 0) {
+		CloseBelow((int32)fLevels.size() - 1);
+		menu->_SetHighlighted(best);
 	}
 }
 

@@ -101,6 +101,8 @@ private:
 	void OpenSubmenu(int32 depth, int32 index, bool fromKeyboard);
 	void CloseBelow(int32 depth);
 	void Step(int32 direction);
+	bool ArrowInLayout(BMenu* menu, char key);
+	void StepToward(BMenu* menu, float dx, float dy);
 	void SwitchBarMenu(int32 index);
 	void Choose(int32 depth, int32 index);
 	BMenu* Root() const { return fLevels.empty() ? nullptr : fLevels.front().menu; }

@@ -198,6 +198,16 @@ BButton* BWindow::DefaultButton() const
 	return fPrivate->DefaultButton();
 }
 
+void BWindow::SetKeyMenuBar(BMenuBar* bar)
+{
+	fPrivate->SetKeyMenuBar(bar);
+}
+
+BMenuBar* BWindow::KeyMenuBar() const
+{
+	return fPrivate->KeyMenuBar();
+}
+
 BPoint BWindow::ConvertToScreen(BPoint p) const
 {
 	return p + Frame().LeftTop();

@@ -3,6 +3,7 @@
 
 #include <AppDefs.h>
 #include <Button.h>
+#include <MenuBar.h>
 #include <Message.h>
 #include <View.h>
 
@@ -417,6 +418,12 @@ void WindowPrivate::HandleKeyDown(BMessage* message)
 		return;
 	int32 modifiers = 0;
 	message->FindInt32("modifiers", &modifiers);
+	int32 key = 0;
+	message->FindInt32("key", &key);
+	// The menus' shortcuts before the window's: a program's own Command+Q
+	// item wins over the one every window has.
+	if (fKeyMenuBar != NULL && fKeyMenuBar->_KeyDown(bytes, (uint32)modifiers, key))
+		return;
 	if (fShortcuts.Fire(bytes, (uint32)modifiers))
 		return;
 	int32 length = (int32)strlen(bytes);
@@ -538,6 +545,8 @@ void WindowPrivate::ViewGoing(BView* view)
 		fMouseView = NULL;
 	if ((BView*)fDefaultButton == view)
 		fDefaultButton = NULL;
+	if ((BView*)fKeyMenuBar == view)
+		fKeyMenuBar = NULL;
 }
 
 void WindowPrivate::PublishTree()

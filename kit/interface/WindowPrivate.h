@@ -16,6 +16,7 @@
 #include "server/DisplayServer.h"
 
 class BButton;
+class BMenuBar;
 class BMessage;
 class BView;
 
@@ -56,6 +57,8 @@ public:
 	bool IsActive() const { return fActive; }
 	BView* Focus() const { return fFocus; }
 	BButton* DefaultButton() const { return fDefaultButton; }
+	BMenuBar* KeyMenuBar() const { return fKeyMenuBar; }
+	void SetKeyMenuBar(BMenuBar* bar) { fKeyMenuBar = bar; }
 	kit::Shortcuts& Shortcuts() { return fShortcuts; }
 	int32 ServerId() const { return fServerId; }
 	// The buttons held now, ahead of the mouse messages still queued.
@@ -110,6 +113,7 @@ private:
 	BView* fFocus = nullptr;
 	BView* fMouseView = nullptr;
 	BButton* fDefaultButton = nullptr;
+	BMenuBar* fKeyMenuBar = nullptr;
 	kit::Shortcuts fShortcuts;
 
 	BRect fDirty;

@@ -183,7 +183,14 @@ void DrawMenuBarBackground(Painter& p, BRect bounds);
 // label; DrawMenuItemExtras draws the mark and the arrow or the shortcut.
 void DrawMenuItemBackground(Painter& p, BRect frame, uint32 state);
 void DrawMenuItemLabel(Painter& p, BRect frame, const char* label, uint32 state);
-void DrawMenuItemExtras(Painter& p, BRect frame, char shortcut, uint32 state);
+// A shortcut shows at the right as its modifiers' key caps (Control,
+// Option, Shift, then Command, which every shortcut takes) and its letter.
+void DrawMenuItemExtras(
+	Painter& p, BRect frame, char shortcut, uint32 state, uint32 shortcutModifiers = 0);
+// The room that takes, in units, from the item's right edge.
+float MenuShortcutWidth(char shortcut, uint32 shortcutModifiers);
+constexpr float kMenuKeyCapSize = 9.0f; // a modifier's key cap, square
+constexpr float kMenuKeyCapGap = 2.0f; // after each key cap
 void DrawMenuSeparator(Painter& p, BRect frame);
 // The arrow rows of a menu taller than its window: up at the top, down at the bottom.
 void DrawMenuScrollArrow(Painter& p, BRect row, bool up);

@@ -60,7 +60,68 @@ void DrawMark(Painter& p, BRect frame, rgb_color c)
 	}
 }
 
+// The modifiers a shortcut shows, left to right, each a key cap with its
+// own sign.
+enum class KeySign { kControl, kOption, kShift, kCommand };
+struct ShownModifier {
+	uint32 bit;
+	KeySign sign;
+};
+constexpr ShownModifier kShownModifiers[] = {
+	{B_CONTROL_KEY, KeySign::kControl},
+	{B_OPTION_KEY, KeySign::kOption},
+	{B_SHIFT_KEY, KeySign::kShift},
+	{B_COMMAND_KEY, KeySign::kCommand},
+};
+
+// Space between the letter and the item's right edge.
+constexpr float kShortcutRight = 6;
+
+char ShortcutLetter(char shortcut)
+{
+	return shortcut >= 'a' && shortcut <= 'z' ? char(shortcut - 'a' + 'A') : shortcut;
+}
+
+// A small raised key, `box` square, with its modifier's sign on it.
+void DrawKeyCap(Painter& p, BRect box, KeySign sign, rgb_color c)
+{
+	StrokeRoundedFrame(p, box, c);
+	const float cx = std::round((box.left + box.right) / 2);
+	const float cy = std::round((box.top + box.bottom) / 2);
+	switch (sign) {
+		case KeySign::kControl: // a caret
+			p.StrokeLine(BPoint(cx - 2, cy + 1), BPoint(cx, cy - 1), c);
+			p.StrokeLine(BPoint(cx, cy - 1), BPoint(cx + 2, cy + 1), c);
+			break;
+		case KeySign::kOption: // a bar with a step down
+			p.StrokeLine(BPoint(cx - 2, cy - 1), BPoint(cx - 1, cy - 1), c);
+			p.StrokeLine(BPoint(cx - 1, cy - 1), BPoint(cx + 1, cy + 1), c);
+			p.StrokeLine(BPoint(cx + 1, cy + 1), BPoint(cx + 2, cy + 1), c);
+			break;
+		case KeySign::kShift: // an arrow up
+			FillArrow(p, BPoint(cx, cy), 3, 2, c);
+			break;
+		case KeySign::kCommand: // a dot in a square
+			p.StrokeRect(BRect(cx - 2, cy - 2, cx + 2, cy + 2), c);
+			p.FillRect(BRect(cx, cy, cx, cy), c);
+			break;
+	}
+}
+
 } // namespace
+
+float MenuShortcutWidth(char shortcut, uint32 shortcutModifiers)
+{
+	if (shortcut == 0)
+		return 0;
+	const char letter[2] = {ShortcutLetter(shortcut), '\0'};
+	float width = kShortcutRight + StringWidth(letter, kPlainFontSize);
+	for (const ShownModifier& modifier : kShownModifiers) {
+		if ((shortcutModifiers | B_COMMAND_KEY) & modifier.bit)
+			width += kMenuKeyCapSize + kMenuKeyCapGap;
+	}
+	return width;
+}
 
 float MenuItemHeight()
 {
@@ -102,7 +163,8 @@ void DrawMenuItemLabel(Painter& p, BRect frame, const char* label, uint32 state)
 		p, frame, label, BPoint(left, baseline), TextColour(state), kPlainFontSize, false);
 }
 
-void DrawMenuItemExtras(Painter& p, BRect frame, char shortcut, uint32 state)
+void DrawMenuItemExtras(
+	Painter& p, BRect frame, char shortcut, uint32 state, uint32 shortcutModifiers)
 {
 	if ((state & kMenuItemInBar) != 0)
 		return;
@@ -116,13 +178,20 @@ void DrawMenuItemExtras(Painter& p, BRect frame, char shortcut, uint32 state)
 	}
 	if (shortcut == 0)
 		return;
-	// The command key's letter, as the menu's key equivalent.
-	char letter[2] = {shortcut, '\0'};
-	if (letter[0] >= 'a' && letter[0] <= 'z')
-		letter[0] = char(letter[0] - 'a' + 'A');
+	const char letter[2] = {ShortcutLetter(shortcut), '\0'};
 	const float width = StringWidth(letter, kPlainFontSize);
 	const float baseline = CentredBaseline(frame.top, frame.bottom, kPlainFontSize, false);
-	p.DrawString(letter, BPoint(std::round(frame.right - 6 - width), baseline), c, kPlainFontSize);
+	const float letterLeft = std::round(frame.right - kShortcutRight - width);
+	p.DrawString(letter, BPoint(letterLeft, baseline), c, kPlainFontSize);
+	float x = std::round(frame.right - MenuShortcutWidth(shortcut, shortcutModifiers));
+	const float top = std::round(middle - kMenuKeyCapSize / 2);
+	for (const ShownModifier& modifier : kShownModifiers) {
+		if (((shortcutModifiers | B_COMMAND_KEY) & modifier.bit) == 0)
+			continue;
+		DrawKeyCap(
+			p, BRect(x, top, x + kMenuKeyCapSize - 1, top + kMenuKeyCapSize - 1), modifier.sign, c);
+		x += kMenuKeyCapSize + kMenuKeyCapGap;
+	}
 }
 
 void DrawMenuSeparator(Painter& p, BRect frame)

@@ -36,6 +36,18 @@ const NamedKey kNamedKeys[] = {
 	{"Insert", kXkInsert, B_INSERT, 0x1f},
 	{"PageUp", kXkPageUp, B_PAGE_UP, 0x21},
 	{"PageDown", kXkPageDown, B_PAGE_DOWN, 0x36},
+	{"F1", kXkF1, B_FUNCTION_KEY, B_F1_KEY},
+	{"F2", kXkF1 + 1, B_FUNCTION_KEY, B_F2_KEY},
+	{"F3", kXkF1 + 2, B_FUNCTION_KEY, B_F3_KEY},
+	{"F4", kXkF1 + 3, B_FUNCTION_KEY, B_F4_KEY},
+	{"F5", kXkF1 + 4, B_FUNCTION_KEY, B_F5_KEY},
+	{"F6", kXkF1 + 5, B_FUNCTION_KEY, B_F6_KEY},
+	{"F7", kXkF1 + 6, B_FUNCTION_KEY, B_F7_KEY},
+	{"F8", kXkF1 + 7, B_FUNCTION_KEY, B_F8_KEY},
+	{"F9", kXkF1 + 8, B_FUNCTION_KEY, B_F9_KEY},
+	{"F10", kXkF1 + 9, B_FUNCTION_KEY, B_F10_KEY},
+	{"F11", kXkF1 + 10, B_FUNCTION_KEY, B_F11_KEY},
+	{"F12", kXkF1 + 11, B_FUNCTION_KEY, B_F12_KEY},
 };
 
 // The US keyboard's rows of character keys, unshifted and shifted, with
@@ -163,7 +175,7 @@ uint32 KeysymNamed(const std::string& name)
 const char* KeyNames()
 {
 	return "Tab, Enter, Space, Escape, Backspace, Delete, Left, Right, Up, Down, Home, End, "
-		   "Insert, PageUp, PageDown";
+		   "Insert, PageUp, PageDown, F1 … F12";
 }
 
 } // namespace keys

@@ -30,6 +30,7 @@ enum : uint32 {
 	kXkEnd = 0xff57,
 	kXkInsert = 0xff63,
 	kXkKeypadEnter = 0xff8d,
+	kXkF1 = 0xffbe, // F2 … F12 follow it
 	kXkDelete = 0xffff
 };
 

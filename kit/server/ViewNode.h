@@ -106,6 +106,9 @@ struct ViewNode {
 	std::vector<int32> describedBy;
 	ViewValue value;
 	std::vector<ViewAction> actions;
+	// The keys that do its first action without the pointer (a menu item's
+	// shortcut), as desktops write them: "<Shift><Alt>o"; empty for none.
+	std::string shortcut;
 	// The parts the view describes that are no views (a list's items), then
 	// its child views.
 	std::vector<ViewNode> children;

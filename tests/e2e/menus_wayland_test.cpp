@@ -154,3 +154,32 @@ TEST_F(MenusOnWeston, ThePopUpOpensOverTheFieldAndTheCompositorsDismissalClosesI
 	Ask(fRemote.Close("Menus"));
 	EXPECT_EQ(fProgram->Wait(kPatienceMs), 0) << Seen();
 }
+
+// From the keyboard: F10 opens the bar's first menu as a pop-up, Right the
+// next, Down and Return choose; Alt with an item's letter chooses it with
+// the menus closed.
+TEST_F(MenusOnWeston, TheKeyboardOpensTheBarAndShortcutsChoose)
+{
+	// A click on the panel, clear of the field, gives the window the keys.
+	ASSERT_NO_FATAL_FAILURE(ClickAt(fPanel.left + 250, fPanel.top + 120));
+	auto keys = [&](const std::vector<std::string>& names) {
+		std::vector<std::string> argv = {"key"};
+		argv.insert(argv.end(), names.begin(), names.end());
+		Pointer(argv);
+	};
+	ASSERT_NO_FATAL_FAILURE(keys({"F10"}));
+	Ask(fRemote.Wait("File", "shown", kPatienceMs));
+	ASSERT_NO_FATAL_FAILURE(keys({"Right"}));
+	Ask(fRemote.Wait("Edit", "shown", kPatienceMs));
+	Ask(fRemote.Wait("File", "gone", kPatienceMs));
+	ASSERT_NO_FATAL_FAILURE(keys({"Down", "Return"}));
+	Ask(fRemote.Wait("Edit", "gone", kPatienceMs));
+	ASSERT_TRUE(WaitUntil([&] { return !Lines().empty(); }, kPatienceMs, 20)) << Seen();
+	ASSERT_NO_FATAL_FAILURE(keys({"alt+o"}));
+	ASSERT_TRUE(WaitUntil([&] { return Lines().size() >= 2; }, kPatienceMs, 20)) << Seen();
+	EXPECT_EQ(Lines(),
+		(std::vector<std::string>{"chose Paste Special index 2 marked hda2 Linux",
+			"chose Open index 0 marked hda2 Linux"}));
+	Ask(fRemote.Close("Menus"));
+	EXPECT_EQ(fProgram->Wait(kPatienceMs), 0) << Seen();
+}

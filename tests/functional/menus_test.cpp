@@ -73,7 +73,10 @@ public:
 		Ask({{"cmd", "post"}, {"window", kMain}, {"what", "_NOP"}});
 		WaitIdle(kMain);
 	}
-	void Key(const std::string& key) { Ask({{"cmd", "key"}, {"window", kMain}, {"key", key}}); }
+	void Key(const std::string& key, const std::vector<std::string>& modifiers = {})
+	{
+		Ask({{"cmd", "key"}, {"window", kMain}, {"key", key}, {"modifiers", modifiers}});
+	}
 
 	void OpenField()
 	{
@@ -351,6 +354,21 @@ TEST(MenuBadInput, AWindowClosedWhileItsMenuIsOpenTakesTheMenuWithIt)
 	EXPECT_TRUE(program.Lines().empty());
 }
 
+TEST(MenuBadInput, AWindowClosedUnderItsBarsMenuAndSubmenuTakesThemWithIt)
+{
+	MenuProgram program;
+	ASSERT_TRUE(program.Connected());
+	program.Key("F10");
+	program.WaitShown("File");
+	program.Key("Down");
+	program.Key("Right");
+	program.WaitShown("Recent");
+	program.Ask({{"cmd", "close"}, {"window", kMain}});
+	EXPECT_EQ(program.Proc().Wait(20000), 0) << program.Proc().Stderr();
+	EXPECT_EQ(program.Proc().Stderr(), "");
+	EXPECT_TRUE(program.Lines().empty());
+}
+
 TEST(MenuBadInput, AnItemRemovedWhileTheMenuIsOpenGoesFromIt)
 {
 	MenuProgram program;
@@ -400,3 +418,313 @@ TEST(MenuBadInput, TwoHundredItemsScrollWithinTheScreen)
 	EXPECT_EQ(program.Lines(),
 		std::vector<std::string>{"chose Partition 200 index 199 marked Partition 200"});
 }
+
+namespace {
+
+struct ShortcutCase {
+	const char* name;
+	std::string key;
+	std::vector<std::string> modifiers;
+	std::string printed; // "" for none
+};
+
+void PrintTo(const ShortcutCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class Shortcut : public testing::TestWithParam<ShortcutCase> {};
+
+} // namespace
+
+TEST_P(Shortcut, ChoosesTheItemWithItsMenusClosed)
+{
+	const ShortcutCase& c = GetParam();
+	MenuProgram program;
+	ASSERT_TRUE(program.Connected());
+	program.Key(c.key, c.modifiers);
+	program.AwaitLines(c.printed.empty() ? 0 : 1);
+	const std::vector<std::string> lines = program.Lines();
+	if (c.printed.empty())
+		EXPECT_TRUE(lines.empty()) << lines.front();
+	else
+		EXPECT_EQ(lines, std::vector<std::string>{c.printed}) << program.Proc().Stderr();
+	// No menu came up for it.
+	const json windows = program.Ask({{"cmd", "windows"}})["windows"];
+	for (const json& window : windows)
+		EXPECT_EQ(window["title"], kMain);
+	EXPECT_FALSE(HasState(Node(program.Tree(kMain), "menu_item", "File"), "selected"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Shortcut,
+	testing::Values(ShortcutCase{"CommandAndTheLetter", "o", {"command"},
+						"chose Open index 0 marked hda2 Linux"},
+		ShortcutCase{"CtrlStandsForCommand", "c", {"ctrl"}, "chose Copy index 1 marked hda2 Linux"},
+		ShortcutCase{"AnItemOfASubmenu", "1", {"command"}, "chose First index 0 marked hda2 Linux"},
+		ShortcutCase{"ShiftWhereTheItemAsksForIt", "v", {"command", "shift"},
+			"chose Paste Special index 2 marked hda2 Linux"},
+		ShortcutCase{"NotWithoutTheShiftItAsksFor", "v", {"command"}, ""},
+		ShortcutCase{"NotWithAShiftItDoesNotAskFor", "o", {"command", "shift"}, ""},
+		ShortcutCase{"ADisabledItemSendsNothing", "x", {"command"}, ""},
+		ShortcutCase{"TheLetterAloneIsNoShortcut", "o", {}, ""}),
+	[](const testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.name); });
+
+TEST(MenuBar, ItsItemsShortcutsAreTheWindowsOwnAndTheirKeyBinding)
+{
+	MenuProgram program;
+	ASSERT_TRUE(program.Connected());
+	program.Click(kMain, "File");
+	program.WaitShown("File");
+	program.WaitIdle("File");
+	const json open = Node(program.Tree("File"), "menu_item", "Open");
+	ASSERT_FALSE(open.is_null());
+	EXPECT_EQ(open["shortcut"], "<Alt>o");
+	EXPECT_TRUE(Node(program.Tree("File"), "menu_item", "Recent")["shortcut"].is_null());
+	program.Key("Escape");
+	program.WaitGone("File");
+	program.Click(kMain, "Edit");
+	program.WaitShown("Edit");
+	program.WaitIdle("Edit");
+	EXPECT_EQ(
+		Node(program.Tree("Edit"), "menu_item", "Paste Special")["shortcut"], "<Shift><Alt>v");
+	program.Key("Escape");
+	program.WaitGone("Edit");
+}
+
+namespace {
+
+struct OpeningCase {
+	const char* name;
+	std::string key;
+	std::vector<std::string> modifiers;
+	// Keys once the first menu is open, each with the menu it leaves open,
+	// "" for none: the next key waits for that menu, as a user would.
+	std::vector<std::pair<std::string, std::string>> then;
+	std::string printed; // "" for none
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class OpeningTheBar : public testing::TestWithParam<OpeningCase> {};
+
+} // namespace
+
+TEST_P(OpeningTheBar, OpensItsFirstMenuWhereTheArrowsAndEnterChoose)
+{
+	const OpeningCase& c = GetParam();
+	MenuProgram program;
+	ASSERT_TRUE(program.Connected());
+	program.Key(c.key, c.modifiers);
+	program.WaitShown("File");
+	program.WaitIdle("File");
+	// Opened from the keyboard: its first item highlighted, as is the bar's.
+	EXPECT_TRUE(HasState(Node(program.Tree("File"), "menu_item", "Open"), "selected"));
+	EXPECT_TRUE(HasState(Node(program.Tree(kMain), "menu_item", "File"), "selected"));
+	for (const auto& [key, shown] : c.then) {
+		program.Key(key);
+		if (!shown.empty()) {
+			program.WaitShown(shown);
+			program.WaitIdle(shown);
+		}
+	}
+	Eventually([&] { return program.Window("File").is_null() && program.Window("Edit").is_null(); },
+		20000);
+	EXPECT_TRUE(program.Window("File").is_null());
+	EXPECT_TRUE(program.Window("Edit").is_null());
+	program.AwaitLines(c.printed.empty() ? 0 : 1);
+	const std::vector<std::string> lines = program.Lines();
+	if (c.printed.empty())
+		EXPECT_TRUE(lines.empty()) << lines.front();
+	else
+		EXPECT_EQ(lines, std::vector<std::string>{c.printed}) << program.Proc().Stderr();
+	// Closed, the bar lets go of its item and opens again the same way.
+	EXPECT_TRUE(Eventually(
+		[&] { return !HasState(Node(program.Tree(kMain), "menu_item", "File"), "selected"); }));
+	program.Key(c.key, c.modifiers);
+	program.WaitShown("File");
+	program.Key("Escape");
+	program.WaitGone("File");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpeningTheBar,
+	testing::Values(OpeningCase{"F10ThenEnter", "F10", {}, {{"Enter", ""}},
+						"chose Open index 0 marked hda2 Linux"},
+		OpeningCase{"CommandEscapeRightEnter", "Escape", {"command"},
+			{{"Right", "Edit"}, {"Enter", ""}}, "chose Copy index 1 marked hda2 Linux"},
+		OpeningCase{"IntoASubmenu", "F10", {},
+			{{"Down", "File"}, {"Right", "Recent"}, {"Down", "Recent"}, {"Enter", ""}},
+			"chose Second index 1 marked hda2 Linux"},
+		OpeningCase{"LeftFromTheFirstGoesToTheLast", "F10", {},
+			{{"Left", "Edit"}, {"Down", "Edit"}, {"Enter", ""}},
+			"chose Paste Special index 2 marked hda2 Linux"},
+		OpeningCase{
+			"EscapeClosesWithoutAChoice", "F10", {}, {{"Down", "File"}, {"Escape", ""}}, ""}),
+	[](const testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct LayoutCase {
+	const char* name;
+	std::string layout;
+	// Where each item lies in the open menu, by label, in its window.
+	std::vector<std::pair<std::string, std::vector<float>>> frames;
+	std::vector<std::string> keys;
+	std::string printed;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class Layouts : public testing::TestWithParam<LayoutCase> {};
+
+} // namespace
+
+TEST_P(Layouts, ItemsLieWhereTheLayoutPutsThemAndTheArrowsFollowIt)
+{
+	const LayoutCase& c = GetParam();
+	MenuProgram program({"--layout", c.layout});
+	ASSERT_TRUE(program.Connected());
+	program.OpenField();
+	const json tree = program.Tree(kPopUp);
+	const json* menu = FindNode(tree, "menu", kPopUp);
+	ASSERT_NE(menu, nullptr);
+	const json& items = (*menu)["children"];
+	std::vector<std::pair<std::string, std::vector<float>>> frames = c.frames;
+	if (frames.empty()) {
+		// A row: side by side, one as tall as the other, left to right.
+		ASSERT_EQ(items.size(), 3u);
+		for (size_t i = 1; i < items.size(); i++) {
+			const std::vector<float> previous = items[i - 1]["window_frame"];
+			const std::vector<float> frame = items[i]["window_frame"];
+			EXPECT_EQ(frame[0], previous[2] + 1) << i;
+			EXPECT_EQ(frame[1], previous[1]) << i;
+			EXPECT_EQ(frame[3], previous[3]) << i;
+		}
+		for (const json& item : items)
+			frames.push_back({item["label"], item["window_frame"].get<std::vector<float>>()});
+	}
+	ASSERT_EQ(items.size(), frames.size());
+	for (const auto& [label, frame] : c.frames) {
+		const json item = Node(tree, "menu_item", label);
+		ASSERT_FALSE(item.is_null()) << label;
+		EXPECT_EQ(item["window_frame"].get<std::vector<float>>(), frame) << label;
+	}
+	// The window holds the items and its border, no more.
+	const json popUp = program.Window(kPopUp);
+	float right = 0, bottom = 0;
+	for (const auto& [label, frame] : frames) {
+		right = std::max(right, frame[2]);
+		bottom = std::max(bottom, frame[3]);
+	}
+	EXPECT_EQ(popUp["frame"][2].get<float>() - popUp["frame"][0].get<float>(), right + 1);
+	EXPECT_EQ(popUp["frame"][3].get<float>() - popUp["frame"][1].get<float>(), bottom + 1);
+	const json marked = Node(tree, "menu_item", "hda2 Linux");
+	EXPECT_EQ(program.Pixel(kPopUp, marked["window_frame"][2].get<float>() - 3,
+				  Middle(marked["window_frame"], 1)),
+		kSelection);
+	for (const std::string& key : c.keys)
+		program.Key(key);
+	program.WaitGone(kPopUp);
+	program.AwaitLines(1);
+	EXPECT_EQ(program.Lines(), std::vector<std::string>{c.printed});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Layouts,
+	testing::Values(LayoutCase{"MatrixDownGoesToTheItemBelow", "matrix",
+						{{"hda1 BeOS", {1, 1, 90, 20}}, {"hda2 Linux", {91, 1, 180, 20}},
+							{"hda3 Windows", {1, 21, 90, 40}}, {"hda4 Haiku", {91, 21, 180, 40}}},
+						{"Down", "Enter"}, "chose hda4 Haiku index 3 marked hda4 Haiku"},
+		LayoutCase{"MatrixLeftGoesToTheItemBeside", "matrix",
+			{{"hda1 BeOS", {1, 1, 90, 20}}, {"hda2 Linux", {91, 1, 180, 20}},
+				{"hda3 Windows", {1, 21, 90, 40}}, {"hda4 Haiku", {91, 21, 180, 40}}},
+			{"Left", "Down", "Right", "Up", "Left", "Enter"},
+			"chose hda1 BeOS index 0 marked hda1 BeOS"},
+		LayoutCase{"RowRightGoesToTheNext", "row", {}, {"Right", "Enter"},
+			"chose hda3 Windows index 2 marked hda3 Windows"},
+		LayoutCase{"RowLeftGoesToThePrevious", "row", {}, {"Left", "Enter"},
+			"chose hda1 BeOS index 0 marked hda1 BeOS"}),
+	[](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct RemovalCase {
+	const char* name;
+	std::vector<std::pair<std::string, std::string>> open; // keys, each with the menu it opens
+	std::string what; // the message that deletes an item
+	std::string removed; // what the program prints for it
+	std::vector<std::string> gone; // the menus closed by it
+	std::string stays; // the menu still open, "" for none
+	std::vector<std::string> then; // keys after
+	std::string printed; // "" for none
+};
+
+void PrintTo(const RemovalCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+class RemovedWhileOpen : public testing::TestWithParam<RemovalCase> {};
+
+} // namespace
+
+TEST_P(RemovedWhileOpen, TheMenusShowWhatIsLeftAndChooseNothingGone)
+{
+	const RemovalCase& c = GetParam();
+	MenuProgram program;
+	ASSERT_TRUE(program.Connected());
+	for (const auto& [key, shown] : c.open) {
+		program.Key(key);
+		program.WaitShown(shown);
+		program.WaitIdle(shown);
+	}
+	program.Ask({{"cmd", "post"}, {"window", kMain}, {"what", c.what}});
+	program.AwaitLines(1);
+	for (const std::string& menu : c.gone)
+		program.WaitGone(menu);
+	if (!c.stays.empty()) {
+		// Nothing is highlighted in it now: Enter chooses nothing.
+		program.Key("Enter");
+		program.WaitIdle(c.stays);
+		program.Settle();
+		EXPECT_TRUE(program.Window(c.stays).value("shown", false)) << c.stays;
+	}
+	for (const std::string& key : c.then)
+		program.Key(key);
+	program.Settle();
+	Eventually([&] { return program.Window("File").is_null() && program.Window("Edit").is_null(); },
+		20000);
+	program.AwaitLines(c.printed.empty() ? 1 : 2);
+	std::vector<std::string> expected = {c.removed};
+	if (!c.printed.empty())
+		expected.push_back(c.printed);
+	EXPECT_EQ(program.Lines(), expected) << program.Proc().Stderr();
+	// The bar opens again with what is left.
+	program.Key("F10");
+	program.WaitShown("File");
+	program.WaitIdle("File");
+	EXPECT_EQ(
+		Node(program.Tree("File"), "menu", "File")["children"].size(), c.what == "rmrc" ? 2u : 3u);
+	program.Key("Escape");
+	program.WaitGone("File");
+	program.Ask({{"cmd", "close"}, {"window", kMain}});
+	EXPECT_EQ(program.Proc().Wait(20000), 0);
+	EXPECT_EQ(program.Proc().Stderr(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RemovedWhileOpen,
+	testing::Values(
+		// Its submenu goes with it, and the menus it opened from close.
+		RemovalCase{"TheItemWhoseSubmenuIsOpen",
+			{{"F10", "File"}, {"Down", "File"}, {"Right", "Recent"}}, "rmrc", "removed, 3 left",
+			{"Recent", "File"}, "", {"Enter"}, ""},
+		// The highlighted item goes: Enter then chooses nothing, and Down
+		// goes to the first one left that is enabled.
+		RemovalCase{"TheHighlightedItem", {{"F10", "File"}, {"Right", "Edit"}}, "rmcp",
+			"removed, 2 left", {}, "Edit", {"Down", "Enter"},
+			"chose Paste Special index 1 marked hda2 Linux"}),
+	[](const testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });

@@ -274,6 +274,7 @@ TEST(AccessibleObjects, AMenuFieldAndItsOpenMenuAreAComboBoxAndAMenu)
 		menu.children.push_back(item);
 	}
 	menu.children[1].Set(kViewChecked | kViewSelected, true);
+	menu.children[1].shortcut = "<Shift><Alt>l";
 	const ViewNode menuTree = View(ViewRole::kWindow, "", BRect(0, 0, 101, 46), {menu});
 	const Snapshot snapshot =
 		Shot({{Window(1, "Menus", true), fieldTree}, {Window(2, "partitions", false), menuTree}});
@@ -294,7 +295,12 @@ TEST(AccessibleObjects, AMenuFieldAndItsOpenMenuAreAComboBoxAndAMenu)
 	EXPECT_TRUE(has(chosen, kStateChecked) && has(chosen, kStateCheckable));
 	EXPECT_TRUE(has(chosen, kStateSelected));
 	EXPECT_EQ(InterfacesOf(chosen), kAccessible | kComponent | kAction);
-	EXPECT_FALSE(has(Find(snapshot, "/org/a11y/atspi/accessible/2/0/0"), kStateChecked));
+	// Its shortcut is its click's key binding, in the third of AT-SPI's parts.
+	ASSERT_EQ(ActionsOf(chosen).size(), 1u);
+	EXPECT_EQ(KeyBindingOf(chosen, ActionsOf(chosen)[0]), ";;<Shift><Alt>l");
+	const Object other = Find(snapshot, "/org/a11y/atspi/accessible/2/0/0");
+	EXPECT_FALSE(has(other, kStateChecked));
+	EXPECT_EQ(KeyBindingOf(other, ActionsOf(other)[0]), "");
 }
 
 // Each relation is told from both of its ends, and only where the view tree

@@ -43,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Keysyms, Keys,
 		KeyCase{"PageDown", kit::keys::kXkPageDown, "\x0c", 0x36},
 		KeyCase{"LetterA", 'a', "a", 0x3c}, KeyCase{"ShiftedA", 'A', "A", 0x3c},
 		KeyCase{"ExclamationIsOnKeyOne", '!', "!", 0x12}, KeyCase{"Backslash", '\\', "\\", 0x33},
+		KeyCase{"F1", kit::keys::kXkF1, std::string(1, B_FUNCTION_KEY), B_F1_KEY},
+		KeyCase{"F10", 0xffc7, std::string(1, B_FUNCTION_KEY), B_F10_KEY},
+		KeyCase{"F12", 0xffc9, std::string(1, B_FUNCTION_KEY), B_F12_KEY},
 		KeyCase{"ShiftAloneTypesNothing", 0xffe1, "", 0}),
 	[](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
@@ -59,6 +62,7 @@ TEST(Keys, ModifiersAndShiftFollowAUsKeyboard)
 	EXPECT_TRUE(NeedsShift('Q'));
 	EXPECT_FALSE(NeedsShift('q'));
 	EXPECT_EQ(KeysymNamed("pageup"), uint32(kXkPageUp));
+	EXPECT_EQ(KeysymNamed("f10"), uint32(0xffc7));
 	EXPECT_EQ(KeysymNamed("Nonsense"), 0u);
 }
 

@@ -139,6 +139,47 @@ TEST_P(MenuLook, PanelItemsMarkShortcutArrowAndSeparator)
 	EXPECT_EQ(whiteRows, 1);
 }
 
+// A shortcut: a key cap for each of its modifiers, Command always, then the
+// letter, right-aligned; nothing further left. The menu makes room for it.
+TEST_P(MenuLook, AShortcutShowsAKeyCapForEachModifierBeforeItsLetter)
+{
+	const LookCase& c = GetParam();
+	struct Shortcut {
+		uint32 modifiers;
+		int caps;
+	};
+	const Shortcut cases[] = {{0, 1}, {B_COMMAND_KEY, 1}, {B_SHIFT_KEY, 2},
+		{B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY, 4}};
+	const float row = look::MenuItemHeight();
+	const float width = 120;
+	const uint32 disabled = c.enabled ? 0u : uint32(look::kMenuItemDisabled);
+	const int32 ink = c.enabled ? 80 : 170;
+	const float cap = look::kMenuKeyCapSize + look::kMenuKeyCapGap;
+	for (const Shortcut& shortcut : cases) {
+		SCOPED_TRACE(shortcut.modifiers);
+		Sheet sheet(width, row + 2, c.scale);
+		const BRect frame(1, 1, width - 2, row);
+		look::DrawMenuBackground(sheet.P(), BRect(0, 0, width - 1, row + 1));
+		look::DrawMenuItemBackground(sheet.P(), frame, disabled);
+		look::DrawMenuItemExtras(sheet.P(), frame, 'v', disabled, shortcut.modifiers);
+		const float room = look::MenuShortcutWidth('v', shortcut.modifiers);
+		EXPECT_GT(room, shortcut.caps * cap);
+		const float first = std::round(frame.right - room);
+		auto inkIn = [&](float left, float right) {
+			return sheet.Dark(BRect(left, frame.top + 1, right, frame.bottom - 1), ink);
+		};
+		for (int i = 0; i < shortcut.caps; i++) {
+			const float left = first + i * cap;
+			EXPECT_GT(inkIn(left, left + look::kMenuKeyCapSize - 1), 8) << "no key cap " << i;
+		}
+		EXPECT_GT(inkIn(first + shortcut.caps * cap, frame.right - 4), 3) << "no letter";
+		EXPECT_EQ(inkIn(frame.left + 1, first - 1), 0) << "ink left of the shortcut";
+	}
+	// The same letter with no shortcut modifiers takes less room.
+	EXPECT_LT(look::MenuShortcutWidth('v', 0), look::MenuShortcutWidth('v', B_SHIFT_KEY));
+	EXPECT_EQ(look::MenuShortcutWidth(0, B_SHIFT_KEY), 0);
+}
+
 TEST_P(MenuLook, TheFieldsButtonShowsItsTextAndADownArrow)
 {
 	const LookCase& c = GetParam();

@@ -129,3 +129,26 @@ TEST(MenuField, ItsItemIsLabelledWithTheMarkedItem)
 	field.SetEnabled(false);
 	EXPECT_FALSE(menu->IsEnabled());
 }
+
+TEST(Menu, AMatrixTakesItemsAtTheirFramesAndAColumnByIndexOnly)
+{
+	BMenu matrix("colours", 200, 50);
+	EXPECT_EQ(matrix.Layout(), B_ITEMS_IN_MATRIX);
+	BMenuItem* red = Item("red");
+	EXPECT_FALSE(matrix.AddItem(red)) << "a matrix's item needs a frame";
+	EXPECT_TRUE(matrix.AddItem(red, BRect(10, 5, 59, 24)));
+	EXPECT_TRUE(matrix.AddItem(Item("blue"), BRect(60, 30, 249, 69)));
+	EXPECT_EQ(red->Frame(), BRect(10, 5, 59, 24));
+	float width = 0, height = 0;
+	matrix.GetPreferredSize(&width, &height);
+	// Its given size, or as far as its items reach, with its border.
+	EXPECT_EQ(width, 250);
+	EXPECT_EQ(height, 70);
+
+	BMenu column("column");
+	BMenuItem* placed = Item("placed");
+	EXPECT_FALSE(column.AddItem(placed, BRect(0, 0, 9, 9)));
+	EXPECT_EQ(placed->Menu(), nullptr);
+	delete placed;
+	EXPECT_EQ(BMenu("row", B_ITEMS_IN_ROW).Layout(), B_ITEMS_IN_ROW);
+}

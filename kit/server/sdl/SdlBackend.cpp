@@ -8,6 +8,7 @@
 #include "server/Keys.h"
 #include "server/ProgramName.h"
 #include "server/sdl/GoneWindows.h"
+#include "server/sdl/MenuGrab.h"
 
 #include <InterfaceDefs.h>
 
@@ -64,6 +65,8 @@ uint32 Keysym(const SDL_Keysym& key)
 		default:
 			break;
 	}
+	if (key.sym >= SDLK_F1 && key.sym <= SDLK_F12)
+		return keys::kXkF1 + uint32(key.sym - SDLK_F1);
 	if (key.sym < 0x20 || key.sym > 0x7e)
 		return 0;
 	const uint32 sym = uint32(key.sym);
@@ -189,6 +192,8 @@ private:
 		bool closable = true;
 		std::shared_ptr<const Frame> frame;
 		bool busy = false; // shows the busy cursor
+		bool popup = false;
+		bool shown = false;
 	};
 
 	Window* Find(int32 id);
@@ -202,6 +207,7 @@ private:
 	// SDL has one cursor for all windows: the busy one while the pointer is
 	// over a busy window.
 	void ShowCursor();
+	void Shown(int32 id, Window& window, bool shown);
 	static void Complain(const char* what);
 
 	BackendHost* fHost = nullptr;
@@ -213,6 +219,7 @@ private:
 	SDL_Window* fAnchor = nullptr;
 	std::map<int32, Window> fWindows;
 	std::map<Uint32, int32> fIds; // SDL window id → kit window id
+	sdl::MenuGrab fMenuGrab;
 	uint32 fButtons = 0;
 	SDL_Cursor* fBusyCursor = nullptr;
 };
@@ -310,6 +317,7 @@ void SdlBackend::WaitEvents(int timeoutMs)
 	Handle(event);
 	while (SDL_PollEvent(&event) != 0)
 		Handle(event);
+	fMenuGrab.Retry();
 }
 
 void SdlBackend::Wakeup()
@@ -349,8 +357,8 @@ void SdlBackend::CreateWindow(int32 id, const WindowSpec& spec)
 	if (policy.level == WindowLevel::kModal)
 		flags |= SDL_WINDOW_ALWAYS_ON_TOP;
 	// A menu: a borderless window above the others (on X11 SDL makes it an
-	// override-redirect pop-up menu). SDL has no grab a menu needs: a press
-	// on another program's window does not reach it.
+	// override-redirect pop-up menu), holding the pointer while shown
+	// (MenuGrab.h).
 	if (policy.popup) {
 		flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_POPUP_MENU
 			| SDL_WINDOW_SKIP_TASKBAR;
@@ -370,6 +378,7 @@ void SdlBackend::CreateWindow(int32 id, const WindowSpec& spec)
 		SDL_SetWindowMaximumSize(window, maximumWidth, maximumHeight);
 	}
 	fWindows[id] = Window{window, policy.closable, nullptr};
+	fWindows[id].popup = policy.popup;
 	fIds[SDL_GetWindowID(window)] = id;
 }
 
@@ -378,6 +387,7 @@ void SdlBackend::DestroyWindow(int32 id)
 	Window* window = Find(id);
 	if (window == nullptr)
 		return;
+	Shown(id, *window, false);
 	fIds.erase(SDL_GetWindowID(window->window));
 	SDL_DestroyWindow(window->window);
 	fWindows.erase(id);
@@ -388,13 +398,28 @@ void SdlBackend::ShowWindow(int32 id)
 	if (Window* window = Find(id)) {
 		SDL_ShowWindow(window->window);
 		SDL_RaiseWindow(window->window);
+		Shown(id, *window, true);
 	}
 }
 
 void SdlBackend::HideWindow(int32 id)
 {
-	if (Window* window = Find(id))
+	if (Window* window = Find(id)) {
 		SDL_HideWindow(window->window);
+		Shown(id, *window, false);
+	}
+}
+
+// The first menu shown holds the pointer and the keyboard until it goes.
+void SdlBackend::Shown(int32 id, Window& window, bool shown)
+{
+	if (!window.popup || window.shown == shown)
+		return;
+	window.shown = shown;
+	if (shown)
+		fMenuGrab.Take(id, window.window);
+	else
+		fMenuGrab.Release(id);
 }
 
 void SdlBackend::ActivateWindow(int32 id)
@@ -505,6 +530,11 @@ void SdlBackend::Handle(const SDL_Event& event)
 {
 	switch (event.type) {
 		case SDL_WINDOWEVENT:
+			// Whichever window it is for, SDL let go of the grab for it.
+			if (event.window.event == SDL_WINDOWEVENT_ENTER)
+				fMenuGrab.PointerLost();
+			else if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+				fMenuGrab.KeyboardLost();
 			if (int32 id = IdOf(event.window.windowID))
 				HandleWindowEvent(id, event.window);
 			break;
@@ -602,10 +632,12 @@ void SdlBackend::HandleWindowEvent(int32 id, const SDL_WindowEvent& event)
 void SdlBackend::HandleButton(const SDL_MouseButtonEvent& event)
 {
 	const uint32 button = ButtonOf(event.button);
-	if (event.type == SDL_MOUSEBUTTONDOWN)
+	if (event.type == SDL_MOUSEBUTTONDOWN) {
 		fButtons |= button;
-	else
+	} else {
 		fButtons &= ~button;
+		fMenuGrab.PointerLost();
+	}
 	const int32 id = IdOf(event.windowID);
 	if (id == 0 || button == 0)
 		return;
