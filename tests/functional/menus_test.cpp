@@ -522,7 +522,10 @@ TEST_P(OpeningTheBar, OpensItsFirstMenuWhereTheArrowsAndEnterChoose)
 	program.WaitIdle("File");
 	// Opened from the keyboard: its first item highlighted, as is the bar's.
 	EXPECT_TRUE(HasState(Node(program.Tree("File"), "menu_item", "Open"), "selected"));
-	EXPECT_TRUE(HasState(Node(program.Tree(kMain), "menu_item", "File"), "selected"));
+	// The bar is the main window's, which marks its item on its own thread:
+	// the menu's window being idle says nothing of it.
+	EXPECT_TRUE(Eventually(
+		[&] { return HasState(Node(program.Tree(kMain), "menu_item", "File"), "selected"); }));
 	for (const auto& [key, shown] : c.then) {
 		program.Key(key);
 		if (!shown.empty()) {
