@@ -113,9 +113,9 @@ public:
 		return nullptr;
 	}
 	// The presenting thread has handed the window's first frame, of this
-	// size, on: memory its next frames will want is best made now, while
-	// that thread has nothing else to do, rather than when the next frame is
-	// due. Once a window.
+	// size, on, or one larger than the frame before (the window grows):
+	// memory its next frames will want is best made now, while that thread
+	// has nothing else to do, rather than when the next frame is due.
 	virtual void PrepareFrameStores(int32 /*id*/, int32 /*width*/, int32 /*height*/) {}
 
 	// The desktop's clipboard. The program copied `text`: the host makes it

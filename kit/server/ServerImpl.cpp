@@ -500,14 +500,18 @@ bool DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, Pix
 	else if (skipped != nullptr)
 		damage = UnionOf(damage, skipped->damage);
 	frame->damage = damage;
-	const bool first = window->frame == nullptr;
+	// The first frame, and every one larger than the frame before (a window
+	// being made larger), leave the presenting thread memory to prepare.
+	const Frame* before = window->frame.get();
+	const bool prepare = before == nullptr
+		|| int64(frame->width) * frame->height > int64(before->width) * before->height;
 	window->frames.Keep(std::move(window->frame));
 	window->frame = std::move(frame);
 	if (window->shown)
 		window->painted = true;
 	NotifyChanged();
 	QueuePresentLocked(id);
-	return first;
+	return prepare;
 }
 
 void DisplayServer::Impl::QueuePresentLocked(int32 id)

@@ -118,7 +118,8 @@ private:
 	// Gives the backend the window's frame as it is now. Server thread.
 	void SetFrameOf(int32 id);
 	// The window's latest frame is `frame` now, `damage` changed since the
-	// one the backend has; whether it is the window's first.
+	// one the backend has; whether it is the window's first or larger than
+	// the one before (Backend::PrepareFrameStores).
 	bool AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage);
 	// The backend gets the window's latest frame, whichever it is by then.
 	void QueuePresentLocked(int32 id);

@@ -52,12 +52,31 @@ void FramePool::PrepareSpares(size_t bytes)
 	// for this instead.
 	std::lock_guard<std::mutex> preparing(fPrepareMutex);
 	xcb_connection_t* connection = nullptr;
+	bool first = false;
+	SharedImage* grown = nullptr;
 	{
 		std::lock_guard<std::mutex> lock(fMutex);
-		if (fConnection == nullptr || fSlots.size() != 1)
+		if (fConnection == nullptr)
 			return;
 		connection = fConnection;
+		first = fSlots.size() == 1;
+		if (!first)
+			grown = TakeToGrowLocked(bytes);
 	}
+	if (grown != nullptr) {
+		// Made apart and put in the slot's place under the lock: the server
+		// thread reads every slot's segment number under it.
+		auto larger = std::make_unique<SharedImage>();
+		if (larger->Reserve(connection, bytes + bytes / 2, false)) {
+			memset(larger->Pixels(), 0xff, larger->Capacity());
+			Replace(grown, &larger);
+			larger->Release(connection);
+		} else {
+			Give(grown);
+		}
+	}
+	if (!first)
+		return;
 	Slot made[kSpares];
 	size_t reserved = 0;
 	while (reserved < kSpares && made[reserved].image->Reserve(connection, bytes, false))
@@ -83,6 +102,27 @@ void FramePool::PrepareSpares(size_t bytes)
 		memset(images[i]->Pixels(), 0xff, bytes);
 		Give(images[i]);
 	}
+}
+
+// The free segment to make larger for a window that grows, taken until its
+// larger one is in its place; null when one would take a frame a quarter
+// larger already.
+SharedImage* FramePool::TakeToGrowLocked(size_t bytes)
+{
+	Slot* smallest = nullptr;
+	for (Slot& slot : fSlots) {
+		// A segment the server may still read keeps its number until it has.
+		if (slot.taken || slot.reads > 0)
+			continue;
+		if (slot.image->Capacity() >= bytes + bytes / 4)
+			return nullptr;
+		if (smallest == nullptr || slot.image->Capacity() < smallest->image->Capacity())
+			smallest = &slot;
+	}
+	if (smallest == nullptr)
+		return nullptr;
+	smallest->taken = true;
+	return smallest->image.get();
 }
 
 std::shared_ptr<FrameStore> FramePool::Take(int32 width, int32 height)
@@ -150,6 +190,20 @@ void FramePool::Give(SharedImage* image)
 		// left to free.
 		if (fConnection == nullptr)
 			fSlots.erase(slot);
+		return;
+	}
+}
+
+// A taken slot's image exchanged for `larger`, and the slot given back; the
+// image it had is left in `larger`, to be released.
+void FramePool::Replace(SharedImage* image, std::unique_ptr<SharedImage>* larger)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	for (Slot& slot : fSlots) {
+		if (slot.image.get() != image)
+			continue;
+		slot.image.swap(*larger);
+		slot.taken = false;
 		return;
 	}
 }

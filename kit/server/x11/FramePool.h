@@ -39,6 +39,11 @@ public:
 	// only one (a window's first frame holds it); nothing otherwise. The
 	// frame on the screen holds one, and a quick click draws two frames (the
 	// button pressed, then released) before the server has taken the first.
+	// When the pool has more, a frame of `bytes` larger than the one before
+	// it came (the window grows): where no free segment would take a frame
+	// a quarter larger, the smallest free one is made anew with room for
+	// half as much again, so that the next step of a resize finds one ready
+	// and its copy touches no new page.
 	// Any thread; the segments are made and their pages touched without the
 	// pool's lock, which the server thread takes for every image it sends
 	// and every completion.
@@ -69,6 +74,8 @@ private:
 		int32 reads = 0; // images sent from it the server has not finished
 	};
 	void Give(SharedImage* image);
+	SharedImage* TakeToGrowLocked(size_t bytes);
+	void Replace(SharedImage* image, std::unique_ptr<SharedImage>* larger);
 
 	std::mutex fPrepareMutex; // taken before fMutex, by PrepareSpares and Close
 	mutable std::mutex fMutex;

@@ -107,7 +107,9 @@ std::shared_ptr<FrameStore> Upload::NewFrameStore(int32 id, int32 width, int32 h
 
 // The first frame holds the window's one segment until the next has been
 // sent, and the next come when the user does something: more segments, their
-// pages touched, spare those frames a new segment's page faults.
+// pages touched, spare those frames a new segment's page faults. A window
+// that grows makes its segments larger ahead of the next step, for the same
+// reason.
 void Upload::PrepareFrameStores(int32 id, int32 width, int32 height)
 {
 	if (std::shared_ptr<FramePool> pool = PoolOf(id))
