@@ -363,7 +363,7 @@ void Window::Send(const InputEvent& event) const
 	fGlobals.host->HostEvent(fId, event);
 }
 
-void Window::Configured(const xcb_configure_notify_event_t* event)
+bool Window::Configured(const xcb_configure_notify_event_t* event)
 {
 	PixelRect now = fGeometry;
 	// A synthetic event says where the window manager put the window, and
@@ -376,7 +376,7 @@ void Window::Configured(const xcb_configure_notify_event_t* event)
 		now.width = content.width;
 		now.height = content.height;
 	}
-	ConfiguredSize(now);
+	const bool resized = ConfiguredSize(now);
 	now = ReportedPosition(event, now);
 	now.x += ContentLeft();
 	now.y += ContentTop();
@@ -389,15 +389,17 @@ void Window::Configured(const xcb_configure_notify_event_t* event)
 			BPoint(PixelToUnit(now.x, fGlobals.scale), PixelToUnit(now.y, fGlobals.scale));
 		Send(input);
 	}
+	return resized;
 }
 
-void Window::ConfiguredSize(const PixelRect& now)
+bool Window::ConfiguredSize(const PixelRect& now)
 {
 	const float scale = fGlobals.scale;
+	const bool resized = now.width != fGeometry.width || now.height != fGeometry.height;
 	// The new size goes to the window's thread before anything is asked of
 	// the X server: during an interactive resize the window manager may
 	// hold the server, and the window can draw at its new size meanwhile.
-	if (now.width != fGeometry.width || now.height != fGeometry.height) {
+	if (resized) {
 		fGeometry.width = now.width;
 		fGeometry.height = now.height;
 		InputEvent input;
@@ -413,6 +415,7 @@ void Window::ConfiguredSize(const PixelRect& now)
 	const int32 frameWidth = ExtentToPixels(PixelsToExtent(now.width, scale), scale);
 	const int32 frameHeight = ExtentToPixels(PixelsToExtent(now.height, scale), scale);
 	SetCounter(fResizeSync.Configured(frameWidth, frameHeight, fSentWidth, fSentHeight));
+	return resized;
 }
 
 // Synthetic events (the window manager's) and those of a window still on

@@ -71,7 +71,8 @@ public:
 
 	// What the X server and the window manager report of it.
 	void Exposed(const PixelRect& area);
-	void Configured(const xcb_configure_notify_event_t* event);
+	// Whether the window got a new size, which its thread then draws.
+	bool Configured(const xcb_configure_notify_event_t* event);
 	void Reparented(bool intoFrame) { fReparented = intoFrame; }
 	void SyncRequested(int64 value) { fResizeSync.Requested(value); }
 	// Another client destroyed the X window: nothing more goes to it. Whether
@@ -87,7 +88,7 @@ private:
 	void SetTitleOf(xcb_window_t window) const;
 	void SetNormalHints(xcb_window_t window, const PixelRect& r) const;
 	void ConfigureWindow(uint16 mask, const uint32* values) const;
-	void ConfiguredSize(const PixelRect& now);
+	bool ConfiguredSize(const PixelRect& now);
 	PixelRect ReportedPosition(const xcb_configure_notify_event_t* event, PixelRect now) const;
 	void SetCounter(std::optional<int64> value) const;
 	// What the latest frame changed, to the server.
