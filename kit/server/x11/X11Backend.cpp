@@ -327,6 +327,10 @@ void X11Backend::WaitEvents(int timeoutMs)
 	xcb_connection_t* connection = fGlobals.connection;
 	for (bool timedOut = false; !timedOut;) {
 		const bool handled = DrainEvents();
+		// After the events: whatever read the connection meanwhile may have
+		// taken in an answer, which no poll() would then wake this thread for.
+		for (auto& [id, window] : fWindows)
+			window->TakePositionAnswer();
 		if (xcb_connection_has_error(connection))
 			Lost();
 		xcb_flush(connection);
