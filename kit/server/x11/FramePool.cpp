@@ -119,9 +119,15 @@ void FramePool::PrepareLarger(size_t bytes)
 
 // The free segment to make larger for a window that grows, taken until its
 // larger one is in its place; null when one would take a frame a quarter
-// larger already.
+// larger already. Where none is free, a new slot, when the pool has fewer
+// than a resize keeps busy: the frame on its way, the one before it (kept to
+// be drawn again) and the one to be drawn next. A window the user has not
+// come to has two (its spares wait for its first input), both held while it
+// is being made larger, and would otherwise make a segment on every step
+// that outgrew one, before drawing it.
 SharedImage* FramePool::TakeToGrowLocked(size_t bytes)
 {
+	constexpr size_t kGrowing = 3;
 	Slot* smallest = nullptr;
 	for (Slot& slot : fSlots) {
 		// A segment the server may still read keeps its number until it has.
@@ -131,6 +137,10 @@ SharedImage* FramePool::TakeToGrowLocked(size_t bytes)
 			return nullptr;
 		if (smallest == nullptr || slot.image->Capacity() < smallest->image->Capacity())
 			smallest = &slot;
+	}
+	if (smallest == nullptr && fSlots.size() < kGrowing) {
+		fSlots.emplace_back();
+		smallest = &fSlots.back();
 	}
 	if (smallest == nullptr)
 		return nullptr;

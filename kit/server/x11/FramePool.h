@@ -46,7 +46,8 @@ public:
 	// A frame of `bytes` larger than the one before it came (the window
 	// grows): where no free segment would take a frame a quarter larger,
 	// the smallest free one is made anew with room for half as much again,
-	// its pages touched, so that the next step of a resize finds one ready
+	// its pages touched (a new one where none is free and the pool has fewer
+	// than three), so that the next step of a resize finds one ready
 	// and the frame drawn into it touches no new page. A segment a frame
 	// holds (being drawn, on its way, shown) or the server may still read is
 	// never replaced. Any thread, as PrepareSpares.
