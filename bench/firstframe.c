@@ -695,17 +695,17 @@ static void MeasureResize(Window window, int steps, unsigned long colour, const 
 			struct pollfd p = {ConnectionNumber(display), POLLIN, 0};
 			poll(&p, 1, 10);
 		}
-		int status;
-		waitpid(tool, &status, 0);
-		if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-			Fail("resize step %d: xdotool windowsize failed", step + 1);
 		if (newHeight <= height)
 			Fail("resize step %d: the window did not grow taller", step + 1);
+		/* The window is read again as soon as the last answer is in: a step
+		 * takes a few tenths of a millisecond, and a pause between reads
+		 * would be most of what is measured. For the same reason xdotool is
+		 * reaped only afterwards (its exit took 0.4 ms of a step on a bare
+		 * server, where the configure comes while it is still running). */
 		int columns = newWidth < kStripColumns ? newWidth : kStripColumns;
 		while (!RowsAre(window, height, newHeight, columns, colour)) {
 			if (Now() > configured + timeoutSeconds * 1e3)
 				Fail("resize step %d: the window was not repainted in time", step + 1);
-			SleepMs(0.2);
 		}
 		times[step] = Now() - configured;
 		if (probe != NULL) {
@@ -713,10 +713,13 @@ static void MeasureResize(Window window, int steps, unsigned long colour, const 
 				if (Now() > configured + timeoutSeconds * 1e3)
 					Fail("resize step %d: the program never drew its frame at the new size",
 						step + 1);
-				SleepMs(0.2);
 			}
 			own[step] = Now() - configured;
 		}
+		int status;
+		waitpid(tool, &status, 0);
+		if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+			Fail("resize step %d: xdotool windowsize failed", step + 1);
 		width = newWidth;
 		height = newHeight;
 		/* A second configure of the same size may follow (the manager's). */

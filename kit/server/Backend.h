@@ -112,6 +112,11 @@ public:
 	{
 		return nullptr;
 	}
+	// The presenting thread has handed on a frame of this size, larger than
+	// the window's frame before (the window grows): memory its next frames
+	// will want is best made now, while that thread has nothing else to do,
+	// rather than when the next frame is due.
+	virtual void PrepareFrameStores(int32 /*id*/, int32 /*width*/, int32 /*height*/) {}
 
 	// The desktop's clipboard. The program copied `text`: the host makes it
 	// the clipboard's owner and hands the text to whoever asks until another

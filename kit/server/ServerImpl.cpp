@@ -519,15 +519,18 @@ void DisplayServer::Impl::Present(int32 id, std::shared_ptr<Frame> frame, PixelR
 			std::vector<uint32>().swap(frame->pixels);
 		}
 	}
-	AdoptFrame(id, std::move(frame), damage);
+	const int32 width = frame->width;
+	const int32 height = frame->height;
+	if (AdoptFrame(id, std::move(frame), damage))
+		fBackend->PrepareFrameStores(id, width, height);
 }
 
-void DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
+bool DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage)
 {
 	std::lock_guard<std::mutex> lock(fMutex);
 	Window* window = FindLocked(id);
 	if (window == nullptr)
-		return;
+		return false;
 	// A frame the backend never got leaves its damage to this one.
 	const Frame* skipped = window->presentQueued ? window->frame.get() : nullptr;
 	if (skipped != nullptr && (skipped->width != frame->width || skipped->height != frame->height))
@@ -535,12 +538,19 @@ void DisplayServer::Impl::AdoptFrame(int32 id, std::shared_ptr<Frame> frame, Pix
 	else if (skipped != nullptr)
 		damage = UnionOf(damage, skipped->damage);
 	frame->damage = damage;
+	// A frame larger than the one before (a window being made larger)
+	// leaves the presenting thread memory to prepare. The first one does
+	// not: a window's spare segments wait for its first input.
+	const Frame* before = window->frame.get();
+	const bool larger = before != nullptr
+		&& int64(frame->width) * frame->height > int64(before->width) * before->height;
 	window->frames.Keep(std::move(window->frame));
 	window->frame = std::move(frame);
 	if (window->shown)
 		window->painted = true;
 	NotifyChanged();
 	QueuePresentLocked(id);
+	return larger;
 }
 
 void DisplayServer::Impl::QueuePresentLocked(int32 id)

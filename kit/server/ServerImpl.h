@@ -122,8 +122,9 @@ private:
 	// Gives the backend the window's frame as it is now. Server thread.
 	void SetFrameOf(int32 id);
 	// The window's latest frame is `frame` now, `damage` changed since the
-	// one the backend has.
-	void AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage);
+	// one the backend has; whether it is larger than the one before
+	// (Backend::PrepareFrameStores).
+	bool AdoptFrame(int32 id, std::shared_ptr<Frame> frame, PixelRect damage);
 	// The backend gets the window's latest frame, whichever it is by then.
 	void QueuePresentLocked(int32 id);
 	Window* FindLocked(int32 id);

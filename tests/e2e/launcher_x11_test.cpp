@@ -1733,6 +1733,61 @@ TEST_F(DesktopCitizen, UncoveredWindowShowsItsLatestFrameAfterRedrawsOfOneButton
 	EXPECT_EQ(Launcher().Proc().Stderr(), "");
 }
 
+// A window made larger step by step, as a hand drags its corner, gets more
+// memory for its frames between the steps; a window then laid over it and
+// taken away makes the X server ask for what it lost, which must be the
+// latest frame at the latest size, pixel for pixel, never an older or
+// unwritten one.
+TEST_F(DesktopCitizen, UncoveredWindowShowsItsLatestFrameAfterGrowingInSteps)
+{
+	XWindow launcher;
+	ASSERT_NO_FATAL_FAILURE(ShowLauncherWindow(&launcher));
+	XConnection x(Screen());
+	ASSERT_TRUE(x.Ok());
+	const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.Get())).data;
+	for (int step = 1; step <= 8; step++) {
+		SCOPED_TRACE("step " + std::to_string(step));
+		const int width = kLauncherWidth + 8 * step, height = kLauncherHeight + 6 * step;
+		ToolOutput resized = Screen().Tool({"xdotool", "windowsize", std::to_string(launcher.id),
+			std::to_string(width), std::to_string(height)});
+		ASSERT_TRUE(resized.Ok()) << resized.err;
+		const Point bottomRight{width - 3, height - 1 - kLogoBottomGap - 1};
+		ASSERT_TRUE(WaitUntil([&] {
+			auto now = Screen().Describe(launcher.id);
+			if (!now || now->width != width || now->height != height)
+				return false;
+			launcher = *now;
+			return Near(Pixel(Shot(), launcher, bottomRight), kLogoBottomRight);
+		})) << "the logo's bottom right never reached the new corner"
+			<< Seen();
+		auto window = [&](const Screenshot& shot) {
+			return shot.Crop(launcher.left, launcher.top, launcher.left + launcher.width - 1,
+				launcher.top + launcher.height - 1);
+		};
+		const Screenshot before = window(Shot());
+
+		// An override-redirect window, so that no window manager moves it.
+		const xcb_window_t cover = xcb_generate_id(x.Get());
+		const uint32_t values[] = {0x000000u, 1};
+		xcb_create_window(x.Get(), XCB_COPY_FROM_PARENT, cover, screen->root,
+			int16_t(launcher.left), int16_t(launcher.top), uint16_t(launcher.width),
+			uint16_t(launcher.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+			XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+		xcb_map_window(x.Get(), cover);
+		xcb_flush(x.Get());
+		const Point middle{launcher.width / 2, launcher.height / 2};
+		ASSERT_TRUE(WaitUntil([&] {
+			return Near(Pixel(Shot(), launcher, middle), Rgb{0, 0, 0});
+		})) << "the cover never showed"
+			<< Seen();
+		xcb_destroy_window(x.Get(), cover);
+		xcb_flush(x.Get());
+		EXPECT_TRUE(WaitUntil([&] { return window(Shot()) == before; }))
+			<< "the uncovered window is not its latest frame" << Seen();
+	}
+	EXPECT_EQ(Launcher().Proc().Stderr(), "");
+}
+
 namespace {
 
 // An alert, and the launcher's button clicked behind it while it is up.

@@ -420,3 +420,40 @@ TEST_P(XGeometry, APressOnAButtonsEdgeRowPressesItAndOneBesideDoesNot)
 	Ask(fRemote.Click("Tks for trying", "Bye, Bye"));
 	EXPECT_EQ(fLauncher->Wait(kPatienceMs), 0) << Seen();
 }
+
+// A window manager that frames windows tells a window it resizes only where
+// the window is in the frame: the window asks the X server where that is on
+// the screen, and its frame (what the program, automation and a screen
+// reader see) follows. Here the test frames the launcher itself and makes
+// it larger in the frame, as such a manager would; no synthetic configure
+// says where it is.
+TEST_P(XGeometry, AWindowResizedInAFrameLearnsWhereItIsOnTheScreen)
+{
+	xcb_window_t welcome = 0;
+	Geometry g;
+	ASSERT_NO_FATAL_FAILURE(AwaitPlaced(kWelcomeTitle, &welcome, &g));
+	Ask(fRemote.Click(kWelcomeTitle, "Continue"));
+	xcb_window_t launcher = 0;
+	ASSERT_NO_FATAL_FAILURE(AwaitPlaced(kLauncherTitle, &launcher, &g));
+
+	const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(fConnection)).data;
+	const xcb_window_t frame = xcb_generate_id(fConnection);
+	xcb_create_window(fConnection, XCB_COPY_FROM_PARENT, frame, screen->root, 300, 200,
+		uint16_t(g.width + 400), uint16_t(g.height + 300), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+		screen->root_visual, 0, nullptr);
+	xcb_map_window(fConnection, frame);
+	xcb_reparent_window(fConnection, launcher, frame, 5, 25);
+	const uint32_t size[] = {uint32_t(g.width + 40), uint32_t(g.height + 30)};
+	xcb_configure_window(
+		fConnection, launcher, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+	xcb_flush(fConnection);
+	std::vector<float> unitFrame;
+	EXPECT_TRUE(WaitUntil([&] {
+		unitFrame = UnitFrame(kLauncherTitle);
+		return unitFrame.size() == 4 && unitFrame[0] == Unit(305, fScale)
+			&& unitFrame[1] == Unit(225, fScale)
+			&& unitFrame[2] - unitFrame[0] + 1 == Unit(g.width + 40, fScale);
+	})) << "made larger at pixel (305, 225) of the screen, the window's frame is "
+		<< json(unitFrame).dump() << " at scale " << fScale << Seen();
+	EXPECT_EQ(fLauncher->Stderr(), "");
+}

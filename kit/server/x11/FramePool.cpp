@@ -88,6 +88,66 @@ void FramePool::PrepareSpares(size_t bytes)
 	}
 }
 
+void FramePool::PrepareLarger(size_t bytes)
+{
+	// As PrepareSpares: the segment is made without the pool's lock, and
+	// Close waits for it.
+	std::lock_guard<std::mutex> preparing(fPrepareMutex);
+	xcb_connection_t* connection = nullptr;
+	SharedImage* grown = nullptr;
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		if (fConnection == nullptr)
+			return;
+		connection = fConnection;
+		grown = TakeToGrowLocked(bytes);
+	}
+	if (grown == nullptr)
+		return;
+	// Made apart and put in the slot's place under the lock: the server
+	// thread reads every slot's segment number under it, and the slot,
+	// taken, is no frame's to draw into meanwhile.
+	auto larger = std::make_unique<SharedImage>();
+	if (larger->Reserve(connection, bytes + bytes / 2, false)) {
+		memset(larger->Pixels(), 0xff, larger->Capacity());
+		Replace(grown, &larger);
+		larger->Release(connection);
+	} else {
+		Give(grown);
+	}
+}
+
+// The free segment to make larger for a window that grows, taken until its
+// larger one is in its place; null when one would take a frame a quarter
+// larger already. Where none is free, a new slot, when the pool has fewer
+// than a resize keeps busy: the frame on its way, the one before it (kept to
+// be drawn again) and the one to be drawn next. A window the user has not
+// come to has two (its spares wait for its first input), both held while it
+// is being made larger, and would otherwise make a segment on every step
+// that outgrew one, before drawing it.
+SharedImage* FramePool::TakeToGrowLocked(size_t bytes)
+{
+	constexpr size_t kGrowing = 3;
+	Slot* smallest = nullptr;
+	for (Slot& slot : fSlots) {
+		// A segment the server may still read keeps its number until it has.
+		if (slot.taken || slot.reads > 0)
+			continue;
+		if (slot.image->Capacity() >= bytes + bytes / 4)
+			return nullptr;
+		if (smallest == nullptr || slot.image->Capacity() < smallest->image->Capacity())
+			smallest = &slot;
+	}
+	if (smallest == nullptr && fSlots.size() < kGrowing) {
+		fSlots.emplace_back();
+		smallest = &fSlots.back();
+	}
+	if (smallest == nullptr)
+		return nullptr;
+	smallest->taken = true;
+	return smallest->image.get();
+}
+
 std::shared_ptr<FrameStore> FramePool::Take(int32 width, int32 height)
 {
 	const size_t bytes = size_t(width) * size_t(height) * 4;
@@ -153,6 +213,20 @@ void FramePool::Give(SharedImage* image)
 		// left to free.
 		if (fConnection == nullptr)
 			fSlots.erase(slot);
+		return;
+	}
+}
+
+// A taken slot's image exchanged for `larger`, and the slot given back; the
+// image it had is left in `larger`, to be released.
+void FramePool::Replace(SharedImage* image, std::unique_ptr<SharedImage>* larger)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	for (Slot& slot : fSlots) {
+		if (slot.image.get() != image)
+			continue;
+		slot.image.swap(*larger);
+		slot.taken = false;
 		return;
 	}
 }

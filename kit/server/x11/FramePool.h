@@ -43,6 +43,15 @@ public:
 	// pool's lock, which the server thread takes for every image it sends
 	// and every completion.
 	void PrepareSpares(size_t bytes);
+	// A frame of `bytes` larger than the one before it came (the window
+	// grows): where no free segment would take a frame a quarter larger,
+	// the smallest free one is made anew with room for half as much again,
+	// its pages touched (a new one where none is free and the pool has fewer
+	// than three), so that the next step of a resize finds one ready
+	// and the frame drawn into it touches no new page. A segment a frame
+	// holds (being drawn, on its way, shown) or the server may still read is
+	// never replaced. Any thread, as PrepareSpares.
+	void PrepareLarger(size_t bytes);
 	// A free segment for a frame of that size, or null (every segment in use
 	// and no more may be made, or the pool closed): the frame then keeps its
 	// own pixels. Any thread.
@@ -69,8 +78,10 @@ private:
 		int32 reads = 0; // images sent from it the server has not finished
 	};
 	void Give(SharedImage* image);
+	SharedImage* TakeToGrowLocked(size_t bytes);
+	void Replace(SharedImage* image, std::unique_ptr<SharedImage>* larger);
 
-	std::mutex fPrepareMutex; // taken before fMutex, by PrepareSpares and Close
+	std::mutex fPrepareMutex; // taken before fMutex, by PrepareSpares, PrepareLarger and Close
 	mutable std::mutex fMutex;
 	xcb_connection_t* fConnection; // null once closed
 	std::vector<Slot> fSlots;

@@ -105,6 +105,14 @@ std::shared_ptr<FrameStore> Upload::NewFrameStore(int32 id, int32 width, int32 h
 	return pool != nullptr ? pool->Take(width, height) : nullptr;
 }
 
+// A window that grows makes its segments larger ahead of the next step, so
+// that the frame drawn for it finds one ready and touches no new page.
+void Upload::PrepareFrameStores(int32 id, int32 width, int32 height)
+{
+	if (std::shared_ptr<FramePool> pool = PoolOf(id))
+		pool->PrepareLarger(size_t(width) * size_t(height) * 4);
+}
+
 void Upload::Put(xcb_window_t window, FramePool* pool, const Frame& frame, const PixelRect& area,
 	int32 dx, int32 dy)
 {

@@ -38,8 +38,9 @@ public:
 	// The window goes: its pool is closed. Server thread.
 	void ClosePool(int32 id);
 
-	// For the windows' threads (Backend::NewFrameStore).
+	// For the windows' threads (Backend::NewFrameStore, PrepareFrameStores).
 	std::shared_ptr<FrameStore> NewFrameStore(int32 id, int32 width, int32 height);
+	void PrepareFrameStores(int32 id, int32 width, int32 height);
 
 	// The part `area` of the frame into the window, `dx` and `dy` further
 	// right and down (where the kit's decoration is around the content):

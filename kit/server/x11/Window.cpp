@@ -10,6 +10,7 @@
 #include "server/x11/WindowIcon.h"
 
 #include <xcb/shape.h>
+#include <xcb/xcbext.h>
 
 #include <unistd.h>
 
@@ -51,6 +52,7 @@ Window::Window(const Globals& globals, Upload& upload, int32 id, const WindowSpe
 
 Window::~Window()
 {
+	ForgetPositionQuestion();
 	if (fPool != nullptr)
 		fUpload.ClosePool(fId);
 	if (fCounter != 0)
@@ -414,7 +416,7 @@ void Window::Send(const InputEvent& event) const
 	fGlobals.host->HostEvent(fId, event);
 }
 
-void Window::Configured(const xcb_configure_notify_event_t* event)
+bool Window::Configured(const xcb_configure_notify_event_t* event)
 {
 	PixelRect now = fGeometry;
 	// A synthetic event says where the window manager put the window, and
@@ -427,28 +429,80 @@ void Window::Configured(const xcb_configure_notify_event_t* event)
 		now.width = content.width;
 		now.height = content.height;
 	}
-	ConfiguredSize(now);
-	now = ReportedPosition(event, now);
-	now.x += ContentLeft();
-	now.y += ContentTop();
-	const PixelRect before = fGeometry;
-	fGeometry = now;
-	if (now.x != before.x || now.y != before.y) {
-		InputEvent input;
-		input.kind = InputEvent::kMoved;
-		input.position =
-			BPoint(PixelToUnit(now.x, fGlobals.scale), PixelToUnit(now.y, fGlobals.scale));
-		Send(input);
+	const bool resized = ConfiguredSize(now);
+	// Synthetic events (the window manager's) and those of a window still
+	// on the root say where it is on the screen; a real one of a window in
+	// the manager's frame says where in the frame, so the screen is asked.
+	// The answer is taken when it comes (TakePositionAnswer): waiting for it
+	// here kept the frame the window draws for its new size waiting too,
+	// 0.1 ms a step of a resize under openbox.
+	if (!synthetic && fReparented) {
+		AskPosition();
+		return resized;
 	}
+	ForgetPositionQuestion();
+	MovedTo(event->x, event->y);
+	return resized;
 }
 
-void Window::ConfiguredSize(const PixelRect& now)
+void Window::MovedTo(int32 x, int32 y)
+{
+	const PixelRect before = fGeometry;
+	fGeometry.x = x + ContentLeft();
+	fGeometry.y = y + ContentTop();
+	if (fGeometry.x == before.x && fGeometry.y == before.y)
+		return;
+	InputEvent input;
+	input.kind = InputEvent::kMoved;
+	input.position =
+		BPoint(PixelToUnit(fGeometry.x, fGlobals.scale), PixelToUnit(fGeometry.y, fGlobals.scale));
+	Send(input);
+}
+
+void Window::AskPosition()
+{
+	ForgetPositionQuestion();
+	fPositionQuestion =
+		xcb_translate_coordinates(fGlobals.connection, fWindow, fGlobals.screen->root, 0, 0)
+			.sequence;
+	fAskingPosition = true;
+}
+
+// A later event says where the window is, or it goes: an answer still to
+// come is dropped when it does.
+void Window::ForgetPositionQuestion()
+{
+	if (!fAskingPosition)
+		return;
+	xcb_discard_reply(fGlobals.connection, fPositionQuestion);
+	fAskingPosition = false;
+}
+
+void Window::TakePositionAnswer()
+{
+	if (!fAskingPosition)
+		return;
+	void* reply = nullptr;
+	xcb_generic_error_t* error = nullptr;
+	if (xcb_poll_for_reply(fGlobals.connection, fPositionQuestion, &reply, &error) == 0)
+		return;
+	fAskingPosition = false;
+	free(error);
+	auto* where = static_cast<xcb_translate_coordinates_reply_t*>(reply);
+	if (where == nullptr)
+		return;
+	MovedTo(where->dst_x, where->dst_y);
+	free(where);
+}
+
+bool Window::ConfiguredSize(const PixelRect& now)
 {
 	const float scale = fGlobals.scale;
+	const bool resized = now.width != fGeometry.width || now.height != fGeometry.height;
 	// The new size goes to the window's thread before anything is asked of
 	// the X server: during an interactive resize the window manager may
 	// hold the server, and the window can draw at its new size meanwhile.
-	if (now.width != fGeometry.width || now.height != fGeometry.height) {
+	if (resized) {
 		fGeometry.width = now.width;
 		fGeometry.height = now.height;
 		InputEvent input;
@@ -464,27 +518,7 @@ void Window::ConfiguredSize(const PixelRect& now)
 	const int32 frameWidth = ExtentToPixels(PixelsToExtent(now.width, scale), scale);
 	const int32 frameHeight = ExtentToPixels(PixelsToExtent(now.height, scale), scale);
 	SetCounter(fResizeSync.Configured(frameWidth, frameHeight, fSentWidth, fSentHeight));
-}
-
-// Synthetic events (the window manager's) and those of a window still on
-// the root say where it is on the screen; a real one of a window in the
-// manager's frame says where in the frame, so the screen is asked.
-PixelRect Window::ReportedPosition(const xcb_configure_notify_event_t* event, PixelRect now) const
-{
-	if ((event->response_type & 0x80) != 0 || !fReparented) {
-		now.x = event->x;
-		now.y = event->y;
-		return now;
-	}
-	xcb_connection_t* connection = fGlobals.connection;
-	xcb_translate_coordinates_reply_t* where = xcb_translate_coordinates_reply(connection,
-		xcb_translate_coordinates(connection, fWindow, fGlobals.screen->root, 0, 0), nullptr);
-	if (where != nullptr) {
-		now.x = where->dst_x;
-		now.y = where->dst_y;
-		free(where);
-	}
-	return now;
+	return resized;
 }
 
 void Window::SetBusyCursor(bool busy)
@@ -625,6 +659,7 @@ bool Window::Destroyed()
 {
 	// The segments and the counter are the connection's, and serve the
 	// window made anew.
+	ForgetPositionQuestion();
 	fWindow = 0;
 	fReparented = false;
 	fMapHeld = false;

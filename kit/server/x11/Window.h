@@ -84,7 +84,11 @@ public:
 
 	// What the X server and the window manager report of it.
 	void Exposed(const PixelRect& area);
-	void Configured(const xcb_configure_notify_event_t* event);
+	// Whether the window got a new size, which its thread then draws.
+	bool Configured(const xcb_configure_notify_event_t* event);
+	// Where the window is, once the X server has answered the question a
+	// configure asked; nothing before. Each time the events are drained.
+	void TakePositionAnswer();
 	void Reparented(bool intoFrame) { fReparented = intoFrame; }
 	void SyncRequested(int64 value) { fResizeSync.Requested(value); }
 	// Another client destroyed the X window: nothing more goes to it. Whether
@@ -101,8 +105,10 @@ private:
 	void SetTitleOf(xcb_window_t window) const;
 	void SetNormalHints(xcb_window_t window, const PixelRect& r) const;
 	void ConfigureWindow(uint16 mask, const uint32* values) const;
-	void ConfiguredSize(const PixelRect& now);
-	PixelRect ReportedPosition(const xcb_configure_notify_event_t* event, PixelRect now) const;
+	bool ConfiguredSize(const PixelRect& now);
+	void MovedTo(int32 x, int32 y);
+	void AskPosition();
+	void ForgetPositionQuestion();
 	void SetCounter(std::optional<int64> value) const;
 	// What the latest frame changed, to the server.
 	void SendLatest();
@@ -126,6 +132,9 @@ private:
 	bool fMapHeld = false;
 	std::chrono::steady_clock::time_point fMapDue;
 	bool fReparented = false;
+	// A TranslateCoordinates whose answer has not been taken yet.
+	bool fAskingPosition = false;
+	unsigned int fPositionQuestion = 0;
 	// As the X server last reported it; before the X window is made,
 	// where it is to be made.
 	PixelRect fGeometry;

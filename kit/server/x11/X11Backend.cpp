@@ -50,6 +50,9 @@ const uint8 kBadWindow = 3;
 // Core events have the codes below this; extensions' come after.
 const size_t kCoreEvents = 64;
 const uint32 kToRoot = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+// How long the server thread stays awake for the frame of a window it has
+// told of a new size (see WaitEvents).
+constexpr std::chrono::microseconds kFrameWait{1000};
 
 bool IsSynthetic(const xcb_generic_event_t* event)
 {
@@ -94,6 +97,10 @@ public:
 	{
 		return fUpload.NewFrameStore(id, width, height);
 	}
+	void PrepareFrameStores(int32 id, int32 width, int32 height) override
+	{
+		fUpload.PrepareFrameStores(id, width, height);
+	}
 
 	Frame ComposeScreen(const std::vector<SceneWindow>& scene) const override
 	{
@@ -124,6 +131,7 @@ private:
 
 	// Hands every event waiting on the connection on; whether there was one.
 	bool DrainEvents();
+	int PollAwake(pollfd* fds, int timeoutMs);
 	void Handle(const xcb_generic_event_t* event);
 	// One a kind of core event, as kHandlers names them.
 	void OnError(const xcb_generic_event_t* event);
@@ -151,6 +159,8 @@ private:
 	std::string fDisplayName;
 	int fScreenNumber = 0;
 	int fWakeFd = -1;
+	// A window was told of a new size and its frame is due by then.
+	std::chrono::steady_clock::time_point fFrameDue{};
 	BRect fScreenFrame;
 	std::map<int32, std::unique_ptr<x11::Window>> fWindows;
 	std::map<xcb_window_t, int32> fIds;
@@ -330,6 +340,10 @@ void X11Backend::WaitEvents(int timeoutMs)
 	xcb_connection_t* connection = fGlobals.connection;
 	for (bool timedOut = false; !timedOut;) {
 		const bool handled = DrainEvents();
+		// After the events: whatever read the connection meanwhile may have
+		// taken in an answer, which no poll() would then wake this thread for.
+		for (auto& [id, window] : fWindows)
+			window->TakePositionAnswer();
 		if (xcb_connection_has_error(connection))
 			Lost();
 		const int heldMapMs = MapOverdue();
@@ -340,7 +354,7 @@ void X11Backend::WaitEvents(int timeoutMs)
 			return;
 		pollfd fds[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {fWakeFd, POLLIN, 0}};
 		const bool mapSooner = heldMapMs >= 0 && (timeoutMs < 0 || heldMapMs < timeoutMs);
-		const int ready = poll(fds, 2, mapSooner ? heldMapMs : timeoutMs);
+		const int ready = PollAwake(fds, mapSooner ? heldMapMs : timeoutMs);
 		// The held map goes on the next turn; the caller's timeout is
 		// counted again from there, which only wakes it early.
 		if (ready == 0 && mapSooner)
@@ -352,6 +366,24 @@ void X11Backend::WaitEvents(int timeoutMs)
 			Lost();
 		}
 	}
+}
+
+// A window told of a new size draws its frame in a fraction of a millisecond
+// and then wakes this thread to send it; a thread asleep in poll() takes
+// 40–50 µs to wake on an idle machine's cores, as long as the window's thread
+// took to draw. So for a little while after a resize the thread looks
+// without sleeping, and sleeps as usual once a frame has come or the time is
+// up: at most a millisecond of a core a step of the resize. (Yielding the
+// core meanwhile would hand it to whatever else runs on a busy machine, for
+// a whole time slice.)
+int X11Backend::PollAwake(pollfd* fds, int timeoutMs)
+{
+	while (std::chrono::steady_clock::now() < fFrameDue) {
+		const int ready = poll(fds, 2, 0);
+		if (ready != 0)
+			return ready;
+	}
+	return poll(fds, 2, timeoutMs);
 }
 
 // The X server went away: nothing can be shown any more, and no window can
@@ -512,6 +544,7 @@ void X11Backend::Present(int32 id, std::shared_ptr<const Frame> frame)
 	x11::Window* window = Find(id);
 	if (window != nullptr && frame != nullptr)
 		window->Present(std::move(frame));
+	fFrameDue = {};
 }
 
 void X11Backend::SetBackdrop(int32 id, uint32 colour)
@@ -564,8 +597,9 @@ void X11Backend::OnExpose(const xcb_generic_event_t* event)
 void X11Backend::OnConfigure(const xcb_generic_event_t* event)
 {
 	const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-	if (x11::Window* window = FindX(configure->window))
-		window->Configured(configure);
+	x11::Window* window = FindX(configure->window);
+	if (window != nullptr && window->Configured(configure))
+		fFrameDue = std::chrono::steady_clock::now() + kFrameWait;
 }
 
 void X11Backend::OnReparent(const xcb_generic_event_t* event)
