@@ -25,6 +25,8 @@
 
 #include <stdio.h>
 
+#include <vector>
+
 static const char* kSignature = "application/x-vnd.Tolvanek-gallery";
 static const char* kTitle = "Kit gallery";
 static const BRect kFrame(80, 80, 799, 459);
@@ -122,30 +124,30 @@ public:
 		menu->AddChild(boot);
 
 		BBox* list = Box(panel, BRect(480, 130, 710, 240), "List");
-		BListView* partitions = new BListView(BRect(10, 24, 205, 100), "partitions");
+		fPartitions = new BListView(BRect(10, 24, 205, 100), "partitions");
 		char label[32];
 		for (int32 i = 1; i <= 12; i++) {
 			snprintf(label, sizeof(label), "Partition %d", (int)i);
-			partitions->AddItem(new BStringItem(label));
+			fPartitions->AddItem(new BStringItem(label));
 		}
-		partitions->Select(1);
+		fPartitions->Select(1);
 		list->AddChild(new BScrollView(
-			NULL, partitions, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, true, B_FANCY_BORDER));
+			NULL, fPartitions, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, true, B_FANCY_BORDER));
 
 		// The outline before the text view in the order Tab goes, as the text
 		// view keeps Tab for itself.
 		BBox* outline = Box(panel, BRect(480, 250, 710, 350), "Outline list");
-		BOutlineListView* disks = new BOutlineListView(BRect(10, 24, 219, 90), "disks");
+		fDisks = new BOutlineListView(BRect(10, 24, 219, 90), "disks");
 		BStringItem* first = new BStringItem("hda");
-		disks->AddItem(first);
-		disks->AddUnder(new BStringItem("hda1 BeOS", 1), first);
-		disks->AddUnder(new BStringItem("hda2 Debian", 1), first);
+		fDisks->AddItem(first);
+		fDisks->AddUnder(new BStringItem("hda1 BeOS", 1), first);
+		fDisks->AddUnder(new BStringItem("hda2 Debian", 1), first);
 		BStringItem* second = new BStringItem("hdb", 0, false);
-		disks->AddItem(second);
-		disks->AddUnder(new BStringItem("hdb1 Windows", 1), second);
-		disks->Select(2);
+		fDisks->AddItem(second);
+		fDisks->AddUnder(new BStringItem("hdb1 Windows", 1), second);
+		fDisks->Select(2);
 		outline->AddChild(new BScrollView(
-			NULL, disks, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, false, B_FANCY_BORDER));
+			NULL, fDisks, B_FOLLOW_LEFT | B_FOLLOW_TOP, 0, false, false, B_FANCY_BORDER));
 
 		// A file as a text editor shows it: in the fixed-width font, with
 		// more lines than fit.
@@ -165,6 +167,20 @@ public:
 		bar->SubmenuAt(1)->SetTargetForItems(config);
 	}
 
+	// A list leaves its items to the program: they go with the window.
+	virtual ~GalleryWindow()
+	{
+		std::vector<BListItem*> items;
+		for (int32 i = 0; i < fPartitions->CountItems(); i++)
+			items.push_back(fPartitions->ItemAt(i));
+		for (int32 i = 0; i < fDisks->FullListCountItems(); i++)
+			items.push_back(fDisks->FullListItemAt(i));
+		fPartitions->MakeEmpty();
+		fDisks->MakeEmpty();
+		for (BListItem* item : items)
+			delete item;
+	}
+
 	virtual bool QuitRequested()
 	{
 		be_app->PostMessage(B_QUIT_REQUESTED);
@@ -172,6 +188,9 @@ public:
 	}
 
 private:
+	BListView* fPartitions;
+	BOutlineListView* fDisks;
+
 	// File, Edit and View, as a BeOS program has them: shortcuts, a
 	// submenu, separators and a menu of choices, one marked.
 	static BMenuBar* MenuBar()
