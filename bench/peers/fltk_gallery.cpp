@@ -3,7 +3,9 @@
 // same place and size, the same controls in the same labelled boxes, with
 // the same texts and states, so that bench/run can time both to their first
 // frame. Where FLTK has no such control (the slider's hash marks and limit
-// labels, the status bar's texts) it is made of FLTK's own boxes.
+// labels, the status bar's texts) it is made of FLTK's own boxes. Like the
+// gallery it has a menu bar along its top, a file in a fixed-width font in
+// a text editor with a scroll bar, and a tree for the outline list.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -13,16 +15,20 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Progress.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Slider.H>
+#include <FL/Fl_Text_Editor.H>
+#include <FL/Fl_Tree.H>
 #include <FL/fl_draw.H>
 
 #include <stdio.h>
 
-// The gallery's window: its content at (80,80), 720x250.
-static const int kX = 80, kY = 80, kW = 720, kH = 250;
+// The gallery's window: its content at (80,80), 720x380, the menu bar's
+// 17 rows at its top and the controls' panel below it.
+static const int kX = 80, kY = 80, kW = 720, kH = 380, kBarHeight = 17;
 static const Fl_Fontsize kPlainSize = 10, kBoldSize = 12;
 
 // A labelled box at the gallery's frame (left, top, right, bottom, both
@@ -31,7 +37,7 @@ static const Fl_Fontsize kPlainSize = 10, kBoldSize = 12;
 class LabelledBox : public Fl_Group {
 public:
 	LabelledBox(int left, int top, int right, int bottom, const char* label)
-		: Fl_Group(left, top, right - left + 1, bottom - top + 1, label)
+		: Fl_Group(left, kBarHeight + top, right - left + 1, bottom - top + 1, label)
 	{
 		box(FL_ENGRAVED_FRAME);
 		align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
@@ -137,12 +143,33 @@ static void Quit(Fl_Widget* window, void*)
 	window->hide();
 }
 
+static void QuitFromMenu(Fl_Widget*, void* window)
+{
+	static_cast<Fl_Widget*>(window)->hide();
+}
+
 int main()
 {
 	FL_NORMAL_SIZE = kPlainSize;
 	Fl_Double_Window* window = new Fl_Double_Window(kX, kY, kW, kH, "Kit gallery");
 	window->color(fl_rgb_color(216, 216, 216));
 	window->callback(Quit);
+
+	Fl_Menu_Bar* bar = new Fl_Menu_Bar(0, 0, kW, kBarHeight);
+	bar->box(FL_UP_BOX);
+	bar->add("File/New", FL_ALT + 'n', NULL);
+	bar->add("File/Open…", FL_ALT + 'o', NULL);
+	bar->add("File/Open Recent/boot", 0, NULL);
+	bar->add("File/Open Recent/fstab", 0, NULL);
+	bar->add("File/Save", FL_ALT + 's', NULL, NULL, FL_MENU_DIVIDER);
+	bar->add("File/Quit", FL_ALT + 'q', QuitFromMenu, window);
+	bar->add("Edit/Cut", FL_ALT + 'x', NULL);
+	bar->add("Edit/Copy", FL_ALT + 'c', NULL);
+	bar->add("Edit/Paste", FL_ALT + 'v', NULL, NULL, FL_MENU_DIVIDER);
+	bar->add("Edit/Select All", FL_ALT + 'a', NULL);
+	bar->add("View/Icons", 0, NULL, NULL, FL_MENU_RADIO);
+	bar->add("View/Mini Icons", 0, NULL, NULL, FL_MENU_RADIO);
+	bar->add("View/List", 0, NULL, NULL, FL_MENU_RADIO | FL_MENU_VALUE);
 
 	LabelledBox* buttons = new LabelledBox(10, 10, 230, 70, "Buttons");
 	Place p = At(buttons, 10, 25, 100, 50);
@@ -209,6 +236,39 @@ int main()
 	}
 	partitions->select(2);
 	list->end();
+
+	// The outline: hda open on its two partitions, hdb closed on its one.
+	LabelledBox* outline = new LabelledBox(480, 250, 710, 350, "Outline list");
+	p = At(outline, 10 - 2, 24 - 2, 219 + 2, 90 + 2);
+	Fl_Tree* disks = new Fl_Tree(p.x, p.y, p.w, p.h);
+	disks->showroot(0);
+	disks->add("hda/hda1 BeOS");
+	disks->add("hda/hda2 Debian");
+	disks->add("hdb/hdb1 Windows");
+	disks->close("hdb", 0);
+	disks->select("hda/hda2 Debian", 0);
+	outline->end();
+
+	// The settings file in the fixed-width font, with a vertical scroll bar
+	// of 14 at the right of the kit's scroll view.
+	LabelledBox* editor = new LabelledBox(10, 250, 470, 350, "Text view");
+	p = At(editor, 10 - 2, 24 - 2, 435 + 2 + 14, 90 + 2);
+	Fl_Text_Buffer* settings = new Fl_Text_Buffer();
+	settings->text("# /boot/home/config/settings/boot\n"
+				   "timeout  5\n"
+				   "default  Debian\n"
+				   "BeOS     /dev/disk/ide/ata/0/master/0_0\n"
+				   "Debian   /dev/hda2\n"
+				   "Windows  /dev/hdb1\n");
+	Fl_Text_Editor* config = new Fl_Text_Editor(p.x, p.y, p.w, p.h);
+	config->buffer(settings);
+	config->textfont(FL_COURIER);
+	config->textsize(kPlainSize);
+	config->scrollbar_width(14);
+	config->scrollbar_align(FL_ALIGN_RIGHT);
+	// Lines wrap at the right, as the kit's text view's do: no horizontal bar.
+	config->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
+	editor->end();
 
 	window->end();
 	window->show();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The gallery, as a user meets it: every control of the kit in one window,
-// found by what it is, reached with Tab in the order it stands, and drawn
+// The gallery, as a user meets it: every control of the kit in one window
+// under its menu bar, found by what it is, reached with Tab in the order it stands, and drawn
 // as docs/screenshots/gallery.png shows it.
 #include "Remote.h"
 #include "support/Program.h"
@@ -79,12 +79,16 @@ std::vector<std::string> Labels(const json& tree, const std::string& role)
 	return labels;
 }
 
-// The role and label of the focused view ("check_box Wrap lines"), "" for
-// none.
+// The role and label of the focused view ("check_box Wrap lines"), or its
+// name when it has no label ("list disks"), "" for none.
 std::string Focused(const json& node)
 {
-	if (node.value("focused", false))
-		return node["role"].get<std::string>() + " " + node["label"].get<std::string>();
+	if (node.value("focused", false)) {
+		std::string label = node["label"];
+		if (label.empty() && node["name"].is_string())
+			label = node["name"];
+		return node["role"].get<std::string>() + " " + label;
+	}
 	for (const json& child : node["children"]) {
 		std::string found = Focused(child);
 		if (!found.empty())
@@ -104,7 +108,13 @@ TEST(Gallery, ShowsEveryControlByWhatItIs)
 	const json tree = gallery.Tree();
 	EXPECT_EQ(Labels(tree, "box"),
 		(Strings{"Buttons", "Check boxes", "Radio buttons", "Slider", "Status bar", "Text control",
-			"Menu field", "List"}));
+			"Menu field", "List", "Outline list", "Text view"}));
+	std::vector<json> bars;
+	Collect(tree, "menu_bar", &bars);
+	ASSERT_EQ(bars.size(), 1u);
+	EXPECT_EQ(Labels(bars[0], "menu_item"), (Strings{"File", "Edit", "View"}));
+	EXPECT_LT(bars[0]["window_frame"][3], tree["children"][1]["window_frame"][1])
+		<< "the menu bar runs along the window's top, above the controls";
 	EXPECT_EQ(Labels(tree, "push_button"), (Strings{"Default", "Disabled"}));
 	EXPECT_EQ(Labels(tree, "check_box"), (Strings{"Wrap lines", "Show hidden files", "Locked"}));
 	EXPECT_EQ(Labels(tree, "radio_button"), (Strings{"Small", "Medium", "Large"}));
@@ -114,9 +124,17 @@ TEST(Gallery, ShowsEveryControlByWhatItIs)
 	EXPECT_EQ(Labels(tree, "combo_box"), (Strings{"Boot:"}));
 	std::vector<json> lists;
 	Collect(tree, "list", &lists);
-	ASSERT_EQ(lists.size(), 1u);
+	ASSERT_EQ(lists.size(), 2u);
 	EXPECT_EQ(lists[0]["children"].size(), 12u);
-	EXPECT_EQ(Labels(tree, "scroll_bar").size(), 1u);
+	// The outline: hda open on its two partitions, hdb closed on its one.
+	EXPECT_EQ(Labels(lists[1], "list_item"), (Strings{"hda", "hda1 BeOS", "hda2 Debian", "hdb"}));
+	std::vector<json> texts;
+	Collect(tree, "text", &texts);
+	ASSERT_EQ(texts.size(), 1u);
+	EXPECT_EQ(
+		texts[0]["text"].get<std::string>().rfind("# /boot/home/config/settings/boot\n", 0), 0u)
+		<< texts[0]["text"];
+	EXPECT_EQ(Labels(tree, "scroll_bar").size(), 2u);
 }
 
 TEST(Gallery, TabGoesThroughTheEnabledControlsInOrderAndShiftTabBack)
@@ -125,17 +143,26 @@ TEST(Gallery, TabGoesThroughTheEnabledControlsInOrderAndShiftTabBack)
 	ASSERT_TRUE(gallery.Connected()) << gallery.Proc().Stderr();
 	const Strings order = {"push_button Default", "check_box Wrap lines",
 		"check_box Show hidden files", "radio_button Small", "radio_button Medium",
-		"radio_button Large", "slider Time to boot", "entry Name:", "combo_box Boot:", "list "};
-	for (size_t i = 0; i <= order.size(); i++) {
+		"radio_button Large", "slider Time to boot",
+		"entry Name:", "combo_box Boot:", "list partitions", "list disks", "text settings"};
+	for (size_t i = 0; i < order.size(); i++) {
 		gallery.Key("Tab");
-		const std::string& expected = order[i % order.size()];
+		const std::string& expected = order[i];
 		EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
 			return Focused(tree) == expected;
 		})) << "Tab "
 			<< i + 1 << " should focus " << expected << ", not " << Focused(gallery.Tree());
 	}
-	// Now on the first again: back round to the last, then the one before.
-	for (const std::string expected : {"list ", "combo_box Boot:"}) {
+	// The text view, last, keeps Tab as a character of its text; Shift+Tab
+	// leaves it.
+	gallery.Key("Tab");
+	EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
+		std::vector<json> texts;
+		Collect(tree, "text", &texts);
+		return Focused(tree) == "text settings" && texts.size() == 1
+			&& texts[0]["text"].get<std::string>().find('\t') != std::string::npos;
+	})) << Focused(gallery.Tree());
+	for (const std::string expected : {"list disks", "list partitions", "combo_box Boot:"}) {
 		gallery.Key("Tab", {"shift"});
 		EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
 			return Focused(tree) == expected;
@@ -171,6 +198,32 @@ TEST(Gallery, TabGoesThroughTheEnabledControlsInOrderAndShiftTabBack)
 		return radios.size() == 3 && !checked(radios[0]) && !checked(radios[1])
 			&& checked(radios[2]);
 	}));
+}
+
+TEST(Gallery, MenuBarShortcutsReachTheFocusedTextAndTheWindow)
+{
+	Gallery gallery;
+	ASSERT_TRUE(gallery.Connected()) << gallery.Proc().Stderr();
+	// Shift+Tab from the first control goes round to the last, the text view.
+	gallery.Key("Tab");
+	ASSERT_TRUE(gallery.TreeComesTo(
+		[&](const json& tree) { return Focused(tree) == "push_button Default"; }));
+	gallery.Key("Tab", {"shift"});
+	ASSERT_TRUE(gallery.TreeComesTo([&](const json& tree) {
+		return Focused(tree) == "text settings";
+	})) << Focused(gallery.Tree());
+	// Edit > Select All by its key selects the whole of the focused text.
+	gallery.Key("a", {"command"});
+	EXPECT_TRUE(gallery.TreeComesTo([&](const json& tree) {
+		std::vector<json> texts;
+		Collect(tree, "text", &texts);
+		return texts.size() == 1 && texts[0]["selection"].is_array()
+			&& texts[0]["selection"][0] == 0
+			&& texts[0]["selection"][1] == texts[0]["text"].get<std::string>().size();
+	})) << gallery.Tree().dump();
+	// File > Quit by its key ends the program.
+	gallery.Key("q", {"command"});
+	EXPECT_EQ(gallery.Proc().Wait(20000), 0) << gallery.Proc().Stderr();
 }
 
 TEST(Gallery, LooksExactlyAsTheDocumentationShowsIt)
