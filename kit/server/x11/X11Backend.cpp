@@ -22,6 +22,7 @@
 #include "server/x11/Upload.h"
 #include "server/x11/Window.h"
 
+#include <xcb/bigreq.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/sync.h>
@@ -115,8 +116,9 @@ private:
 	static const std::array<Handler, kCoreEvents> kHandlers;
 
 	bool Connect(std::string* error);
-	void OpenSync();
-	float DesktopScale() const;
+	xcb_sync_initialize_cookie_t AskSync();
+	void OpenSync(xcb_sync_initialize_cookie_t version);
+	float DesktopScale(xcb_get_property_cookie_t resources) const;
 	bool Fail(const std::string& why, std::string* error);
 
 	x11::Window* Find(int32 id);
@@ -226,27 +228,31 @@ bool X11Backend::Connect(std::string* error)
 	return true;
 }
 
-void X11Backend::OpenSync()
+// Counters are in every version; the server must hear the client's first.
+// Asked as the connection opens, so that its answer comes with the others.
+xcb_sync_initialize_cookie_t X11Backend::AskSync()
 {
 	xcb_connection_t* connection = fGlobals.connection;
 	const xcb_query_extension_reply_t* sync = xcb_get_extension_data(connection, &xcb_sync_id);
 	if (sync == nullptr || !sync->present)
-		return;
-	// Counters are in every version; the server must hear the client's first.
-	xcb_sync_initialize_reply_t* version = xcb_sync_initialize_reply(connection,
-		xcb_sync_initialize(connection, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION), nullptr);
-	fGlobals.sync = version != nullptr;
-	free(version);
+		return {0};
+	return xcb_sync_initialize(connection, XCB_SYNC_MAJOR_VERSION, XCB_SYNC_MINOR_VERSION);
 }
 
-// The scale the desktop's settings (Xft.dpi) ask for.
-float X11Backend::DesktopScale() const
+void X11Backend::OpenSync(xcb_sync_initialize_cookie_t version)
 {
-	xcb_connection_t* connection = fGlobals.connection;
-	xcb_get_property_reply_t* resources = xcb_get_property_reply(connection,
-		xcb_get_property(connection, 0, fGlobals.screen->root, XCB_ATOM_RESOURCE_MANAGER,
-			XCB_ATOM_STRING, 0, 1 << 16),
-		nullptr);
+	if (version.sequence == 0)
+		return;
+	xcb_sync_initialize_reply_t* reply =
+		xcb_sync_initialize_reply(fGlobals.connection, version, nullptr);
+	fGlobals.sync = reply != nullptr;
+	free(reply);
+}
+
+float X11Backend::DesktopScale(xcb_get_property_cookie_t asked) const
+{
+	xcb_get_property_reply_t* resources =
+		xcb_get_property_reply(fGlobals.connection, asked, nullptr);
 	std::string database;
 	if (resources != nullptr) {
 		database.assign(static_cast<const char*>(xcb_get_property_value(resources)),
@@ -266,12 +272,23 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	xcb_prefetch_extension_data(connection, &xcb_shm_id);
 	xcb_prefetch_extension_data(connection, &xcb_sync_id);
 	xcb_prefetch_extension_data(connection, &xcb_shape_id);
+	xcb_prefetch_extension_data(connection, &xcb_big_requests_id);
 	fManager.Name(connection, fScreenNumber);
 	if (!fGlobals.atoms.Intern(connection))
 		return Fail("the X display \"" + fDisplayName + "\" stopped answering", error);
 	// Answered by the time a window is first shown: the round trips below
 	// come after it.
 	fManager.Ask();
+	// The extensions' numbers are in now: what the rest of the opening
+	// waits for is asked at once, so that all of it is one round trip (the
+	// shared memory's version) instead of one after another.
+	xcb_prefetch_maximum_request_length(connection);
+	const xcb_sync_initialize_cookie_t syncVersion = AskSync();
+	xcb_get_property_cookie_t resources = {0};
+	if (scale <= 0) {
+		resources = xcb_get_property(connection, 0, fGlobals.screen->root,
+			XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16);
+	}
 	if (!fInput.Open(connection))
 		return Fail("the X display \"" + fDisplayName + "\" stopped answering", error);
 	fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -283,9 +300,9 @@ bool X11Backend::Open(BackendHost* host, float scale, std::string* error)
 	fMenuGrab = std::make_unique<x11::MenuGrab>(connection);
 	fGlobals.gc = xcb_generate_id(connection);
 	fUpload.Open(connection, fGlobals.gc);
-	OpenSync();
+	OpenSync(syncVersion);
 
-	fGlobals.scale = scale > 0 ? scale : DesktopScale();
+	fGlobals.scale = scale > 0 ? scale : DesktopScale(resources);
 	fScreenFrame = BRect(0, 0, PixelsToExtent(fGlobals.screen->width_in_pixels, fGlobals.scale),
 		PixelsToExtent(fGlobals.screen->height_in_pixels, fGlobals.scale));
 	const uint32 noExposures = 0;
