@@ -118,3 +118,61 @@ TEST_F(EditMenuOnX11, TheEditMenusCommandsReachTheFocusedTextView)
 		<< fProgram->Stdout();
 	EXPECT_EQ(fProgram->Stderr(), "");
 }
+
+// A text view in the fixed font measures as it draws: the selection covers
+// exactly its characters' columns, and a click at a column puts the caret
+// there.
+TEST(FixedFontTextOnX11, TheSelectionAndAClickFallOnTheFontsColumns)
+{
+	const std::string missing = MissingPrograms({"Xvfb", "openbox", "xdotool"});
+	if (!missing.empty())
+		GTEST_SKIP() << "needs " << missing << ", which are not installed";
+	XDisplay display(XDisplay::kOpenbox);
+	ASSERT_TRUE(display.Ok()) << display.Error();
+	TempDir dir;
+	Process program(
+		{(BinaryDir() / "tests" / "edit-demo").string(), "--fixed"}, display.Env(), dir.Path());
+	auto found = display.AwaitWindow(kClass, kTitle);
+	ASSERT_TRUE(found) << "no window; stderr:\n" << program.Stderr();
+	const XWindow window = *found;
+	ASSERT_TRUE(display.AwaitActive(window.id));
+	float advance = 0, left = 0, top = 0, line = 0;
+	std::stringstream in(program.Stdout());
+	for (std::string word; in >> word;) {
+		if (word == "advance")
+			in >> advance;
+		else if (word == "origin")
+			in >> left >> top;
+		else if (word == "line")
+			in >> line;
+	}
+	ASSERT_GT(advance, 0) << program.Stdout();
+	const int y = int(top + line / 2);
+
+	// The selected columns, 2 to 5, are the only ones not white on the row.
+	auto selected = [&](int* from, int* to) {
+		std::string error;
+		Screenshot shot = display.Shoot(&error);
+		*from = *to = -1;
+		for (int x = int(left); x < int(left + 10 * advance); x++) {
+			if (!Near(shot.At(window.ScreenX(x), window.ScreenY(y)), Rgb{255, 255, 255}, 4)) {
+				if (*from < 0)
+					*from = x;
+				*to = x;
+			}
+		}
+		return std::abs(*from - (left + 2 * advance)) <= 1.5
+			&& std::abs(*to + 1 - (left + 5 * advance)) <= 1.5;
+	};
+	int from, to;
+	EXPECT_TRUE(Eventually([&] { return selected(&from, &to); }, kPatienceMs))
+		<< "the selection covers x " << from << " to " << to << ", not columns 2 to 5 from " << left
+		<< " at " << advance;
+
+	// A click just right of column 7's start puts the caret there.
+	ASSERT_TRUE(display.Click(window.ScreenX(int(left + 7 * advance + 2)), window.ScreenY(y)).Ok());
+	ASSERT_TRUE(display.Tool({"xdotool", "type", "x"}).Ok());
+	EXPECT_TRUE(
+		Eventually([&] { return Last(program.Stdout(), "text") == "       x   "; }, kPatienceMs))
+		<< "typed at a click on column 7: \"" << Last(program.Stdout(), "text") << "\"";
+}

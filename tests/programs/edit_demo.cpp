@@ -6,7 +6,10 @@
 // the window prints "length <bytes>". It prints the text after every change ("text <text>")
 // and, at the start, where a test finds the menu: "edit <x> <y>" for the
 // middle of the Edit title and "item <name> <top> <bottom>" for each item's
-// place in the open menu, in the menu's own coordinates.
+// place in the open menu, in the menu's own coordinates. With --fixed the
+// view is in be_fixed_font, holding ten spaces of which the third to fifth
+// are selected; it prints the font's advance, where the text starts in the
+// window ("origin <x> <y>") and its line height.
 #include <Application.h>
 #include <Menu.h>
 #include <MenuBar.h>
@@ -15,6 +18,7 @@
 #include <Window.h>
 
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -51,7 +55,7 @@ private:
 
 class EditWindow : public BWindow {
 public:
-	EditWindow()
+	EditWindow(bool fixed)
 		: BWindow(BRect(100, 100, 399, 249), "Edit demo", B_TITLED_WINDOW, B_NOT_RESIZABLE)
 	{
 		BMenuBar* bar = new BMenuBar(Bounds(), "bar");
@@ -73,6 +77,17 @@ public:
 		fText = new EchoView(BRect(10, 10, 289, 109));
 		panel->AddChild(fText);
 		fText->MakeFocus(true);
+		if (fixed) {
+			// Ten spaces in the fixed font, the third to fifth selected, and
+			// where they lie in the window: a space is as wide as any
+			// character there, and far narrower in the plain font.
+			fText->SetFontAndColor(be_fixed_font);
+			fText->SetText("          ");
+			fText->Select(2, 5);
+			BPoint origin = fText->PointAt(0);
+			printf("advance %g\norigin %g %g\nline %g\n", be_fixed_font->StringWidth(" "),
+				origin.x + 10, origin.y + 40, fText->LineHeight());
+		}
 
 		BRect title = bar->ItemAt(0)->Frame();
 		printf("edit %d %d\n", int((title.left + title.right) / 2),
@@ -111,10 +126,10 @@ private:
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
 	BApplication app("application/x-vnd.tolvanek-edit-demo");
-	(new EditWindow())->Show();
+	(new EditWindow(argc > 1 && strcmp(argv[1], "--fixed") == 0))->Show();
 	app.Run();
 	return 0;
 }
