@@ -45,7 +45,8 @@ void NameThread(std::thread& thread, const char* name)
 BLooper::BLooper(const char* name, int32 /*priority*/, int32 /*portCapacity*/)
 	: BHandler(name),
 	  fState(std::make_shared<kit::LooperState>(find_thread(NULL))),
-	  fCurrentMessage(nullptr)
+	  fCurrentMessage(nullptr),
+	  fPreferred(nullptr)
 {
 	AddHandler(this);
 }
@@ -96,7 +97,9 @@ void BLooper::_Loop(bool deleteWhenDone)
 	state->SetThread(self);
 	kit::QueuedMessage next;
 	while (state->Next(self, &next)) {
-		if (BHandler* target = _LiveHandler(next.handler, next.token)) {
+		BHandler* target = next.handler != nullptr ? _LiveHandler(next.handler, next.token)
+												   : _PreferredFor(next.message.get());
+		if (target != nullptr) {
 			fCurrentMessage = next.message.get();
 			DispatchMessage(fCurrentMessage, target);
 			fCurrentMessage = nullptr;
@@ -122,6 +125,27 @@ BHandler* BLooper::_LiveHandler(BHandler* handler, uint64 token) const
 	if (!fState->HasHandler(handler))
 		return nullptr;
 	return handler->fToken == token ? handler : nullptr;
+}
+
+// A message posted without a handler goes where the looper points when it
+// comes up, so a window's menu command reaches the view focused by then. A
+// quit request always goes to the looper: it is the one that can quit.
+BHandler* BLooper::_PreferredFor(const BMessage* message) const
+{
+	if (fPreferred == nullptr || message->what == B_QUIT_REQUESTED)
+		return const_cast<BLooper*>(this);
+	return fPreferred;
+}
+
+void BLooper::SetPreferredHandler(BHandler* handler)
+{
+	fPreferred =
+		handler != NULL && handler->Looper() == this && handler != this ? handler : nullptr;
+}
+
+BHandler* BLooper::PreferredHandler() const
+{
+	return fPreferred;
 }
 
 void BLooper::Quit()
@@ -154,8 +178,15 @@ status_t BLooper::PostMessage(uint32 command)
 	return PostMessage(&message);
 }
 
+status_t BLooper::PostMessage(BMessage* message)
+{
+	return _Post(message, this, false);
+}
+
 status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* /*replyTo*/)
 {
+	if (handler == NULL)
+		return _Post(message, nullptr, false);
 	return _Post(message, handler, false);
 }
 
@@ -163,14 +194,13 @@ status_t BLooper::_Post(BMessage* message, BHandler* handler, bool first, uint64
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
-	if (handler == NULL)
-		handler = this;
-	if (handler->Looper() != this)
+	// No handler: the preferred one, chosen at dispatch.
+	if (handler != NULL && handler->Looper() != this)
 		return B_MISMATCHED_VALUES;
 	kit::QueuedMessage queued;
 	queued.message = std::make_unique<BMessage>(*message);
 	queued.handler = handler;
-	queued.token = handler->fToken;
+	queued.token = handler != NULL ? handler->fToken : 0;
 	queued.input = input;
 	if (first)
 		return fState->PostFirst(std::move(queued), find_thread(NULL));
@@ -256,6 +286,8 @@ bool BLooper::RemoveHandler(BHandler* handler)
 	if (!fState->RemoveHandler(handler))
 		return false;
 	handler->fLooper.store(nullptr);
+	if (fPreferred == handler)
+		fPreferred = nullptr;
 	return true;
 }
 

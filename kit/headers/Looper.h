@@ -57,12 +57,21 @@ public:
 	// it quit.
 	virtual bool QuitRequested();
 
-	// handler NULL aims the message at the looper itself. The handler must
-	// belong to this looper (B_MISMATCHED_VALUES). A looper that is quitting
-	// refuses messages (B_BAD_PORT_ID). replyTo is accepted for
-	// compatibility; the kit sends no replies.
+	// The command and the one-argument form aim the message at the looper
+	// itself; handler NULL aims it at the preferred handler the looper has
+	// when the message is dispatched (the looper itself when it has none).
+	// The handler must belong to this looper (B_MISMATCHED_VALUES). A looper
+	// that is quitting refuses messages (B_BAD_PORT_ID). replyTo is accepted
+	// for compatibility; the kit sends no replies.
 	status_t PostMessage(uint32 command);
-	status_t PostMessage(BMessage* message, BHandler* handler = NULL, BHandler* replyTo = NULL);
+	status_t PostMessage(BMessage* message);
+	status_t PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo = NULL);
+
+	// Where a message posted without a handler goes; NULL (the default)
+	// means the looper itself. A window keeps its focus view here. A handler
+	// leaving the looper stops being its preferred handler.
+	void SetPreferredHandler(BHandler* handler);
+	BHandler* PreferredHandler() const;
 
 	// B_QUIT_REQUESTED aimed at the looper asks QuitRequested() and quits
 	// on true; everything else goes to handler->MessageReceived().
@@ -95,9 +104,11 @@ private:
 	status_t _Post(BMessage* message, BHandler* handler, bool first, uint64 input = 0);
 	void _Loop(bool deleteWhenDone);
 	BHandler* _LiveHandler(BHandler* handler, uint64 token) const;
+	BHandler* _PreferredFor(const BMessage* message) const;
 
 	std::shared_ptr<kit::LooperState> fState;
 	BMessage* fCurrentMessage;
+	BHandler* fPreferred;
 };
 
 #endif

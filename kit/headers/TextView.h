@@ -39,6 +39,9 @@ public:
 	virtual void MakeFocus(bool focus = true);
 	virtual void MessageReceived(BMessage* message);
 	virtual void FrameResized(float width, float height);
+	// The text is measured and drawn in the view's font: changing it lays
+	// the text out again.
+	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
 
 	void SetText(const char* text, const text_run_array* runs = NULL);
 	void SetText(const char* text, int32 length, const text_run_array* runs = NULL);
@@ -86,6 +89,17 @@ public:
 	// Characters that typing does not insert (by code point, B_ENTER among them).
 	void DisallowChar(uint32 character);
 	void AllowChar(uint32 character);
+
+	// One font and one colour for the whole text: the kit keeps no runs of
+	// styles, so these act on every character whatever the selection, and
+	// the runs given to SetText and Insert are ignored. `mode` takes the
+	// B_FONT_* parts of `font` (B_FONT_ALL for all of it); a null font or
+	// colour leaves that unchanged. GetFontAndColor reports the one style
+	// (sameProperties B_FONT_ALL, sameColor true).
+	void SetFontAndColor(
+		const BFont* font, uint32 mode = B_FONT_ALL, const rgb_color* color = NULL);
+	void GetFontAndColor(
+		BFont* font, uint32* sameProperties, rgb_color* color = NULL, bool* sameColor = NULL) const;
 
 	void SetTextRect(BRect rect);
 	BRect TextRect() const;

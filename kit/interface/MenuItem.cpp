@@ -168,7 +168,9 @@ status_t BMenuItem::Invoke(BMessage* message)
 	BLooper* looper = kit::MenuTracker::FallbackTarget(menu);
 	if (looper == NULL)
 		return B_BAD_HANDLER;
-	return looper->PostMessage(&copy);
+	// Without a target of its own the item speaks to its window's preferred
+	// handler: the focused view, or the window when nothing has the focus.
+	return looper->PostMessage(&copy, NULL);
 }
 
 void BMenuItem::GetContentSize(float* width, float* height)

@@ -12,12 +12,37 @@
 #include <cmath>
 #include <cstring>
 
+#include "interface/FontFace.h"
 #include "look/Look.h"
+#include "render/Font.h"
 #include "render/Painter.h"
 #include "render/Utf8.h"
 #include "server/ViewNode.h"
 
 namespace {
+
+// Measured in the face the view draws with, so that the caret, a click and
+// the selection fall between the glyphs on screen.
+void ViewCharacterEdges(
+	const BView* view, const char* utf8, size_t length, std::vector<float>* edges)
+{
+	BFont font;
+	view->GetFont(&font);
+	if (kit::Font* face = kit::FaceOf(font)) {
+		face->CharacterEdges(utf8, length, font.Size(), edges);
+		return;
+	}
+	kit::CharacterEdges(utf8, length, font.Size(), edges);
+}
+
+kit::FontHeight ViewFontHeight(const BView* view)
+{
+	BFont font;
+	view->GetFont(&font);
+	kit::Font* face = kit::FaceOf(font);
+	return face != nullptr ? kit::GetFontHeight(font.Size(), face)
+						   : kit::GetFontHeight(font.Size());
+}
 
 const char* const kTextType = "text/plain";
 const char kHomeByte = 0x01;
@@ -329,7 +354,7 @@ void BTextView::_WrapParagraph(int32 start, int32 end, std::vector<int32>* start
 	if (contentEnd > start && fText[(size_t)contentEnd - 1] == '\n')
 		contentEnd--;
 	std::vector<float> edges;
-	kit::CharacterEdges(fText.data() + start, (size_t)(contentEnd - start), FontSize(), &edges);
+	ViewCharacterEdges(this, fText.data() + start, (size_t)(contentEnd - start), &edges);
 	// Greedy: a line ends after the last space that still fits; a word
 	// longer than a line is cut where it leaves the line.
 	float lineLeft = 0;
@@ -381,7 +406,7 @@ const std::vector<float>& BTextView::_EdgesOf(int32 line) const
 		int32 end = _LineEnd(line, true);
 		if (end > start && fText[(size_t)end - 1] == '\n')
 			end--;
-		kit::CharacterEdges(fText.data() + start, (size_t)(end - start), FontSize(), &fEdges);
+		ViewCharacterEdges(this, fText.data() + start, (size_t)(end - start), &fEdges);
 		fEdgesLine = line;
 	}
 	return fEdges;
@@ -389,7 +414,7 @@ const std::vector<float>& BTextView::_EdgesOf(int32 line) const
 
 float BTextView::LineHeight(int32) const
 {
-	kit::FontHeight height = kit::GetFontHeight(FontSize());
+	kit::FontHeight height = ViewFontHeight(this);
 	return std::ceil(height.ascent + height.descent + height.leading);
 }
 
@@ -786,6 +811,38 @@ void BTextView::AllowChar(uint32 character)
 	fDisallowed.erase(character);
 }
 
+// #pragma mark - the font
+
+void BTextView::SetFont(const BFont* font, uint32 mask)
+{
+	BView::SetFont(font, mask);
+	_Relayout(0, TextLength(), TextLength());
+	_InvalidateText();
+}
+
+void BTextView::SetFontAndColor(const BFont* font, uint32 mode, const rgb_color* color)
+{
+	if (color != NULL) {
+		SetHighColor(*color);
+		_InvalidateText();
+	}
+	if (font != NULL)
+		SetFont(font, mode);
+}
+
+void BTextView::GetFontAndColor(
+	BFont* font, uint32* sameProperties, rgb_color* color, bool* sameColor) const
+{
+	if (font != NULL)
+		GetFont(font);
+	if (sameProperties != NULL)
+		*sameProperties = B_FONT_ALL;
+	if (color != NULL)
+		*color = HighColor();
+	if (sameColor != NULL)
+		*sameColor = true;
+}
+
 void BTextView::SetTextRect(BRect rect)
 {
 	fTextRect = rect;
@@ -856,7 +913,7 @@ void BTextView::Draw(BRect updateRect)
 	const float lineHeight = LineHeight();
 	if (!(lineHeight > 0))
 		return;
-	kit::FontHeight metrics = kit::GetFontHeight(FontSize());
+	kit::FontHeight metrics = ViewFontHeight(this);
 	int32 first =
 		std::max((int32)0, (int32)std::floor((updateRect.top - _LineTop(0)) / lineHeight));
 	int32 last = std::min(

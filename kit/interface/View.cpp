@@ -111,7 +111,15 @@ void BView::MessageReceived(BMessage* message)
 		}
 		return;
 	}
-	BHandler::MessageReceived(message);
+	// What a view does not take goes up to its parent and on to the window,
+	// so that a command sent to the focused view still reaches a window
+	// that handles it.
+	if (NextHandler() != NULL)
+		BHandler::MessageReceived(message);
+	else if (fParent != NULL)
+		fParent->MessageReceived(message);
+	else if (fWindow != NULL)
+		fWindow->MessageReceived(message);
 }
 
 // #pragma mark - the tree

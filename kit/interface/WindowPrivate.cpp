@@ -522,6 +522,9 @@ void WindowPrivate::SetFocus(BView* view, BView* requester)
 		return;
 	BView* previous = fFocus;
 	fFocus = view;
+	// Commands posted to the window without a handler (an Edit menu's Cut,
+	// Copy, Paste) go to the focused view.
+	fWindow->SetPreferredHandler(view);
 	// The view that had the focus hears that it lost it (its own call then
 	// changes nothing: it no longer has the focus).
 	if (previous != NULL)
@@ -539,8 +542,10 @@ void WindowPrivate::SetFocus(BView* view, BView* requester)
 
 void WindowPrivate::ViewGoing(BView* view)
 {
-	if (fFocus == view)
+	if (fFocus == view) {
 		fFocus = NULL;
+		fWindow->SetPreferredHandler(NULL);
+	}
 	if (fMouseView == view)
 		fMouseView = NULL;
 	if ((BView*)fDefaultButton == view)

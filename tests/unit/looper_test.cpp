@@ -257,6 +257,53 @@ TEST(LooperHandlers, MessageForAHandlerDeletedMeanwhileIsDropped)
 	QuitFromHere(looper);
 }
 
+// A message posted with no handler goes to the preferred handler the looper
+// has when it comes up; the one-argument post and a quit request go to the
+// looper; a handler taken out of the looper stops being preferred.
+TEST(LooperHandlers, NoHandlerMeansThePreferredOneAtDispatch)
+{
+	std::atomic<int> atLooper{0};
+	Event reached[3];
+	Probe probe;
+	probe.allowQuit = false;
+	TestLooper* looper = new TestLooper(&probe, [&](BMessage*) { reached[atLooper++].Set(); });
+	CountingHandler first, second;
+	looper->AddHandler(&first);
+	looper->AddHandler(&second);
+	EXPECT_EQ(looper->PreferredHandler(), nullptr);
+	looper->Run();
+
+	ASSERT_TRUE(looper->Lock());
+	looper->SetPreferredHandler(&first);
+	BMessage ping(kPing);
+	looper->PostMessage(&ping, NULL);
+	looper->SetPreferredHandler(&second); // before it is dispatched
+	EXPECT_EQ(looper->PreferredHandler(), &second);
+	looper->Unlock();
+	second.handled.Wait();
+	EXPECT_EQ(first.received, 0);
+	EXPECT_EQ(second.received, 1);
+
+	looper->PostMessage(&ping); // the looper itself
+	reached[0].Wait();
+	BMessage quit(B_QUIT_REQUESTED);
+	looper->PostMessage(&quit, NULL);
+	looper->PostMessage(&ping); // handled after the quit request
+	reached[1].Wait();
+	EXPECT_EQ(probe.quitRequests, 1);
+	EXPECT_EQ(second.received, 1);
+
+	ASSERT_TRUE(looper->Lock());
+	looper->RemoveHandler(&second);
+	EXPECT_EQ(looper->PreferredHandler(), nullptr);
+	looper->PostMessage(&ping, NULL);
+	looper->Unlock();
+	reached[2].Wait();
+	EXPECT_EQ(atLooper, 3);
+	probe.allowQuit = true;
+	QuitFromHere(looper);
+}
+
 // --- Input serials ---
 
 // A window hears how far its input is handled: a serial only once its own
