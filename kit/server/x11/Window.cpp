@@ -219,6 +219,17 @@ void Window::PreparePool()
 	fPool = fUpload.MakePool(fId, size_t(fGeometry.width) * size_t(fGeometry.height) * 4);
 }
 
+// A window made and not shown while another one is shown (the launcher's
+// window behind its welcome alert) gives its first frame's memory back; its
+// own show makes it again.
+void Window::DropUnshownPool()
+{
+	if (fShown || fPool == nullptr)
+		return;
+	fUpload.ClosePool(fId);
+	fPool = nullptr;
+}
+
 // The frame on the screen holds its segment, and a quick click draws two
 // frames (the button pressed, then released) before the server has taken
 // the first: two more segments, their pages touched, spare those frames a

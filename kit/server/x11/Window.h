@@ -50,6 +50,7 @@ public:
 	// Makes the shared memory the window's first frame is drawn into, ahead
 	// of the window's showing, as large as the window is now.
 	void PreparePool();
+	void DropUnshownPool();
 	// When the map held back for the first frame is to go without it.
 	std::optional<std::chrono::steady_clock::time_point> HeldMapDue() const;
 	void MapHeld();

@@ -497,6 +497,10 @@ void X11Backend::DestroyWindow(int32 id)
 
 void X11Backend::Show(x11::Window& window)
 {
+	for (auto& [id, other] : fWindows) {
+		if (other.get() != &window)
+			other->DropUnshownPool();
+	}
 	window.Show(TransientFor(window), !fManager.Managed());
 	fIds[window.XWindow()] = window.Id();
 	if (window.Policy().popup)
