@@ -83,7 +83,9 @@ public:
 	void Focused(bool active);
 
 	// What the X server and the window manager report of it.
-	void Exposed(const PixelRect& area);
+	// `sequence` is the (widened) number of the request the server had
+	// reached when it lost the area.
+	void Exposed(const PixelRect& area, uint32 sequence);
 	void Configured(const xcb_configure_notify_event_t* event);
 	void Reparented(bool intoFrame) { fReparented = intoFrame; }
 	void SyncRequested(int64 value) { fResizeSync.Requested(value); }
@@ -125,6 +127,11 @@ private:
 	// Shown, and mapped with the first frame, or at fMapDue without it.
 	bool fMapHeld = false;
 	std::chrono::steady_clock::time_point fMapDue;
+	// The last map request's number, and whether a put of the whole frame
+	// followed it at once: the exposure the map itself brings is then
+	// painted already.
+	uint32 fMapSequence = 0;
+	bool fMapExposurePainted = false;
 	bool fReparented = false;
 	// As the X server last reported it; before the X window is made,
 	// where it is to be made.
