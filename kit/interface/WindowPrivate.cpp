@@ -120,6 +120,11 @@ void WindowPrivate::ServerEvent(const InputEvent& event)
 	InputSerials::Post(fWindow, &message, event.serial);
 }
 
+float WindowPrivate::Scale() const
+{
+	return fServer->Scale();
+}
+
 void WindowPrivate::Show()
 {
 	if (!fRunning) {
