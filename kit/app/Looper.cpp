@@ -81,9 +81,11 @@ thread_id BLooper::Run()
 	std::thread thread([this] { _Loop(true); });
 	NameThread(thread, name.c_str());
 	thread.detach();
-	thread_id id = state->WaitForThread();
+	// The lock goes back before the thread's id is known, so that the new
+	// thread takes what was posted to it as soon as it runs, without waiting
+	// on this one; only the caller waits, for the id it returns.
 	state->ReleaseInitialLock(find_thread(NULL));
-	return id;
+	return state->WaitForThread();
 }
 
 // The thread's whole life: take a message, dispatch it locked, unlock, until

@@ -121,7 +121,17 @@ int32 BAlert::Go()
 {
 	Waiter waiter;
 	fWaiter = &waiter;
+	// The text's glyphs not drawn before are most of the first frame's
+	// work: they are made here while the alert's thread starts and lays the
+	// window out, from a copy, since the window is its thread's from Show.
+	kit::AlertText::Glyphs glyphs;
+	BView* background = ChildAt(0);
+	if (auto* text =
+			dynamic_cast<kit::AlertText*>(background != NULL ? background->ChildAt(0) : NULL))
+		glyphs = text->GlyphsAhead();
+	const float scale = kit::WindowPrivate::Of(this)->Scale();
 	Show();
+	glyphs.Prepare(scale);
 	std::unique_lock<std::mutex> guard(waiter.lock);
 	waiter.changed.wait(guard, [&] { return waiter.done; });
 	return waiter.index;

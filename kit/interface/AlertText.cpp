@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "interface/FontFace.h"
 #include "render/Painter.h"
 
 namespace kit {
@@ -57,6 +58,28 @@ float AlertText::LineHeight(float fontSize)
 {
 	FontHeight height = kit::GetFontHeight(fontSize);
 	return std::ceil(height.ascent + height.descent + height.leading);
+}
+
+AlertText::Glyphs AlertText::GlyphsAhead() const
+{
+	Glyphs glyphs;
+	glyphs.lines = fLines;
+	glyphs.origin = Frame().LeftTop();
+	// Up to the window's own top view, which lies at its origin.
+	for (BView* parent = Parent(); parent != NULL && parent->Parent() != NULL;
+		 parent = parent->Parent())
+		glyphs.origin += parent->Frame().LeftTop();
+	BFont font;
+	GetFont(&font);
+	glyphs.size = font.Size();
+	glyphs.font = FaceOf(font);
+	return glyphs;
+}
+
+void AlertText::Glyphs::Prepare(float scale) const
+{
+	for (const std::string& line : lines)
+		PrepareString(line.c_str(), origin, size, scale, font);
 }
 
 void AlertText::Draw(BRect)

@@ -121,6 +121,11 @@ void WindowPrivate::ServerEvent(const InputEvent& event)
 	InputSerials::Post(fWindow, &message, event.serial);
 }
 
+float WindowPrivate::Scale() const
+{
+	return fServer->Scale();
+}
+
 void WindowPrivate::Show()
 {
 	if (!fRunning) {
@@ -131,7 +136,11 @@ void WindowPrivate::Show()
 		// thread starts and draws. The thread's DoShow finds it shown.
 		SendBackdrop();
 		fServer->ShowWindow(fServerId);
+		// Posted ahead of Run, the show is the first thing the new thread
+		// finds, with no hand-over between the two threads in between.
+		fWindow->PostMessage(kMsgShowWindow);
 		fWindow->Run();
+		return;
 	}
 	fWindow->PostMessage(kMsgShowWindow);
 }

@@ -46,6 +46,8 @@ public:
 	void Detach(); // the window is going: nothing more comes from the server
 
 	BView* Top() const { return fTop; }
+	// Pixels per unit on the display the window is on.
+	float Scale() const;
 	// The program's view at `where` (window units), null for none.
 	BView* ViewAt(BPoint where) const;
 	BRect Frame();

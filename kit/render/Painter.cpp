@@ -391,6 +391,16 @@ void Painter::DrawPixels(const PixelSource& pixels, BRect source, BRect destinat
 	}
 }
 
+void PrepareString(const char* utf8, BPoint baseline, float size, float scale, Font* font)
+{
+	if (utf8 == nullptr || utf8[0] == '\0' || !(size > 0) || font == nullptr)
+		return;
+	// The pen as Painter::DrawString places it, so that the same phases of
+	// the glyphs are made.
+	const float pixels = std::isfinite(scale) && scale > 0 ? scale : 1.0f;
+	font->Layout(utf8, size * pixels, ClampPixel(static_cast<double>(baseline.x) * pixels));
+}
+
 float StringWidth(const char* utf8, float size, bool bold)
 {
 	return StringWidth(utf8, size, Font::Get(bold));

@@ -78,6 +78,11 @@ private:
 	BRect fClip;
 };
 
+// Renders the glyphs that a Painter at `scale` would draw for `utf8` with
+// its baseline at `baseline` (units from the buffer's top left), without
+// drawing them: a draw on another thread later finds them made.
+void PrepareString(const char* utf8, BPoint baseline, float size, float scale, Font* font);
+
 // Font metrics in units for a size in points (one point is one unit).
 float StringWidth(const char* utf8, float size, bool bold = false);
 FontHeight GetFontHeight(float size, bool bold = false);

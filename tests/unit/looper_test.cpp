@@ -382,6 +382,71 @@ TEST(LooperLock, ANewLooperIsLockedByItsCreatorUntilRun)
 	EXPECT_EQ(BLooper::LooperForThread(thread), nullptr);
 }
 
+// What is posted before Run waits for the thread and comes first, in its
+// order, on the thread Run names, locked; a lock the creator took on top of
+// the first one still holds the thread back until it is given back.
+TEST(LooperLock, WhatWasPostedBeforeRunComesFirstOnItsThread)
+{
+	for (bool extraLock : {false, true}) {
+		SCOPED_TRACE(extraLock ? "locked once more before Run" : "the first lock only");
+		struct Seen {
+			int32 n;
+			thread_id thread;
+			bool locked;
+		};
+		std::mutex mutex;
+		std::vector<Seen> seen;
+		Event last;
+		Probe probe;
+		TestLooper* looper = nullptr;
+		looper = new TestLooper(&probe, [&](BMessage* message) {
+			std::lock_guard<std::mutex> lock(mutex);
+			seen.push_back({message->GetInt32("n", -1), find_thread(NULL), looper->IsLocked()});
+			if (message->GetInt32("n", -1) == 4)
+				last.Set();
+		});
+		for (int32 n = 0; n < 3; n++) {
+			BMessage message(kPing);
+			message.AddInt32("n", n);
+			ASSERT_EQ(looper->PostMessage(&message), B_OK);
+		}
+		if (extraLock) {
+			ASSERT_TRUE(looper->Lock());
+		}
+		thread_id thread = looper->Run();
+		ASSERT_GT(thread, 0);
+		EXPECT_EQ(looper->Thread(), thread);
+		BMessage message(kPing);
+		message.AddInt32("n", 3);
+		ASSERT_EQ(looper->PostMessage(&message), B_OK);
+		if (extraLock) {
+			EXPECT_TRUE(looper->IsLocked());
+			EXPECT_EQ(looper->CountLocks(), 1);
+			snooze(2000); // time for the thread to take a message it must not
+			{
+				std::lock_guard<std::mutex> lock(mutex);
+				EXPECT_TRUE(seen.empty()) << "dispatched while the creator held the lock";
+			}
+			looper->Unlock();
+		}
+		EXPECT_FALSE(looper->IsLocked());
+		message.ReplaceInt32("n", 4);
+		ASSERT_EQ(looper->PostMessage(&message), B_OK);
+		last.Wait();
+		{
+			std::lock_guard<std::mutex> lock(mutex);
+			ASSERT_EQ(seen.size(), 5u);
+			for (int32 n = 0; n < 5; n++) {
+				EXPECT_EQ(seen[n].n, n);
+				EXPECT_EQ(seen[n].thread, thread) << "message " << n;
+				EXPECT_TRUE(seen[n].locked) << "message " << n;
+			}
+		}
+		QuitFromHere(looper);
+		EXPECT_EQ(probe.destructions, 1);
+	}
+}
+
 TEST(LooperLock, IsRecursiveAndOwnedByOneThread)
 {
 	Probe probe;

@@ -248,7 +248,8 @@ void Window::Touched()
 void Window::Map()
 {
 	fMapHeld = false;
-	xcb_map_window(fGlobals.connection, fWindow);
+	fMapExposurePainted = false;
+	fMapSequence = xcb_map_window(fGlobals.connection, fWindow).sequence;
 }
 
 std::optional<std::chrono::steady_clock::time_point> Window::HeldMapDue() const
@@ -387,9 +388,15 @@ void Window::SendLatest()
 		: PixelRect{0, 0, frame.width, frame.height};
 	// Mapped before the frame is put: the server shows nothing of an image
 	// put into a window that is not viewable.
-	if (fMapHeld)
+	const bool mapping = fMapHeld;
+	if (mapping)
 		Map();
 	fUpload.Put(fWindow, fPool.get(), frame, changed, ContentLeft(), ContentTop());
+	// The map's exposure comes back after the server has also taken the put
+	// behind it; sending the same frame again would copy it twice.
+	if (mapping)
+		fMapExposurePainted = changed.x == 0 && changed.y == 0 && changed.width == frame.width
+			&& changed.height == frame.height;
 	// The server has (or will have, in the order it takes requests) the
 	// whole frame of this size.
 	fUnsent = PixelRect{0, 0, 0, 0};
@@ -402,11 +409,17 @@ void Window::SendLatest()
 
 // A part of the window the server lost, from what it was last sent: the
 // latest frame, which every upload sends at once.
-void Window::Exposed(const PixelRect& area)
+void Window::Exposed(const PixelRect& area, uint32 sequence)
 {
 	if (fOwnDecoration)
 		PaintDecoration();
 	if (fFrame == nullptr || fSentWidth != fFrame->width || fSentHeight != fFrame->height)
+		return;
+	// Lost at the map (the server numbers an event with the request it was
+	// taking), and the put of the whole frame after the map is later: the
+	// area is painted. Anything lost afterwards, uncovered or mapped again,
+	// carries a later number.
+	if (fMapExposurePainted && sequence == fMapSequence)
 		return;
 	const int32 left = ContentLeft();
 	const int32 top = ContentTop();

@@ -84,7 +84,9 @@ public:
 	void Focused(bool active);
 
 	// What the X server and the window manager report of it.
-	void Exposed(const PixelRect& area);
+	// `sequence` is the (widened) number of the request the server had
+	// reached when it lost the area.
+	void Exposed(const PixelRect& area, uint32 sequence);
 	// Whether the window got a new size, which its thread then draws.
 	bool Configured(const xcb_configure_notify_event_t* event);
 	// Where the window is, once the X server has answered the question a
@@ -132,6 +134,11 @@ private:
 	// Shown, and mapped with the first frame, or at fMapDue without it.
 	bool fMapHeld = false;
 	std::chrono::steady_clock::time_point fMapDue;
+	// The last map request's number, and whether a put of the whole frame
+	// followed it at once: the exposure the map itself brings is then
+	// painted already.
+	uint32 fMapSequence = 0;
+	bool fMapExposurePainted = false;
 	bool fReparented = false;
 	// A TranslateCoordinates whose answer has not been taken yet.
 	bool fAskingPosition = false;

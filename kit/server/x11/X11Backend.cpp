@@ -612,7 +612,8 @@ void X11Backend::OnExpose(const xcb_generic_event_t* event)
 {
 	const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
 	if (x11::Window* window = FindX(expose->window))
-		window->Exposed(PixelRect{expose->x, expose->y, expose->width, expose->height});
+		window->Exposed(
+			PixelRect{expose->x, expose->y, expose->width, expose->height}, event->full_sequence);
 }
 
 void X11Backend::OnConfigure(const xcb_generic_event_t* event)
