@@ -9,6 +9,7 @@
 #include <Window.h>
 
 #include "Remote.h"
+#include "support/HeadlessApplication.h"
 #include "support/Tools.h"
 #include "support/WindowImage.h"
 
@@ -21,21 +22,8 @@ using tvk::json;
 
 namespace {
 
-struct Environment : ::testing::Environment {
-	void SetUp() override
-	{
-		setenv("KIT_BACKEND", "headless", 1);
-		setenv("KIT_AUTOMATION", fDir.Path().c_str(), 1);
-		fApp = new BApplication("application/x-vnd.Tolvanek-outline-test");
-	}
-	void TearDown() override { delete fApp; }
-
-	tvk::TempDir fDir;
-	BApplication* fApp = nullptr;
-};
-
-Environment* gEnvironment =
-	static_cast<Environment*>(::testing::AddGlobalTestEnvironment(new Environment));
+tvk::HeadlessApplication* gEnvironment =
+	tvk::AddHeadlessApplication("application/x-vnd.Tolvanek-outline-test");
 
 using Texts = std::vector<std::string>;
 
