@@ -111,6 +111,8 @@ public:
 	BPoint PointAt(int32 offset, float* height = NULL) const;
 	void ScrollToOffset(int32 offset);
 	void ScrollToSelection();
+	virtual void ScrollTo(BPoint where);
+	using BView::ScrollTo;
 
 protected:
 	// Every change of the text goes through these two; a class that
@@ -156,13 +158,13 @@ private:
 		undo_state state, int32 from, const std::string& removed, const std::string& inserted);
 	bool _Command(const char* bytes, uint32 modifiers);
 	void _KeepCaretVisible();
+	void _UpdateScrollBars(BPoint origin);
 	void _InvalidateText();
 	uint32 _Modifiers() const;
 
 	std::string fText;
 	std::vector<int32> fLines; // where each shown line starts; the first at 0
 	BRect fTextRect;
-	BPoint fScroll; // how far the text is scrolled within the view
 	int32 fAnchor; // the end of the selection that stays where the user began it
 	int32 fCaret; // the end that moves
 	float fCaretX; // where up and down keep the caret, -1 for where it is

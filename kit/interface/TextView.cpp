@@ -4,6 +4,7 @@
 #include <AppDefs.h>
 #include <Clipboard.h>
 #include <Message.h>
+#include <ScrollBar.h>
 #include <TypeConstants.h>
 #include <Window.h>
 
@@ -105,7 +106,6 @@ BTextView::BTextView(
 	: BView(frame, name, resizingMode, flags | B_WILL_DRAW),
 	  fLines(1, 0),
 	  fTextRect(textRect),
-	  fScroll(0, 0),
 	  fAnchor(0),
 	  fCaret(0),
 	  fCaretX(-1),
@@ -145,7 +145,7 @@ void BTextView::SetText(const char* text, int32 length, const text_run_array* ru
 	if (text != NULL && length > 0)
 		InsertText(text, length, 0, runs);
 	fAnchor = fCaret = 0;
-	fScroll = BPoint(0, 0);
+	ScrollTo(BPoint(0, 0));
 	fCaretX = -1;
 	_InvalidateText();
 }
@@ -342,6 +342,7 @@ void BTextView::_Relayout(int32 from, int32 oldTo, int32 newTo)
 	if (lines.empty())
 		lines.push_back(0);
 	fLines.swap(lines);
+	_UpdateScrollBars(Bounds().LeftTop());
 }
 
 void BTextView::_WrapParagraph(int32 start, int32 end, std::vector<int32>* starts) const
@@ -427,12 +428,12 @@ float BTextView::TextHeight(int32 startLine, int32 endLine) const
 
 float BTextView::_LineTop(int32 line) const
 {
-	return fTextRect.top + line * LineHeight() - fScroll.y;
+	return fTextRect.top + line * LineHeight();
 }
 
 float BTextView::_LineLeft(int32 line) const
 {
-	float left = fTextRect.left - fScroll.x;
+	float left = fTextRect.left;
 	if (fAlignment == B_ALIGN_LEFT)
 		return left;
 	const std::vector<float>& edges = _EdgesOf(line);
@@ -763,8 +764,8 @@ void BTextView::SetWordWrap(bool wrap)
 	if (wrap == fWrap)
 		return;
 	fWrap = wrap;
-	fScroll = BPoint(0, 0);
 	_Relayout(0, TextLength(), TextLength());
+	ScrollTo(BPoint(0, 0));
 	_InvalidateText();
 }
 
@@ -862,25 +863,58 @@ void BTextView::ScrollToOffset(int32 offset)
 	float height = 0;
 	BPoint point = PointAt(offset, &height);
 	BRect bounds = Bounds();
-	BPoint scroll = fScroll;
+	BPoint scroll = bounds.LeftTop();
 	// The caret's line wholly in sight; a line of its own's width at the
 	// ends, so the caret is never drawn on the edge.
 	if (point.y < bounds.top)
 		scroll.y -= bounds.top - point.y;
 	else if (point.y + height - 1 > bounds.bottom)
 		scroll.y += point.y + height - 1 - bounds.bottom;
+	const float x = point.x - bounds.left;
 	const float left = fTextRect.left;
-	const float right = std::min(fTextRect.right, bounds.right - fTextRect.left);
-	if (point.x < left)
-		scroll.x -= left - point.x;
-	else if (point.x + 1 > right)
-		scroll.x += point.x + 1 - right;
-	scroll.x = std::max(scroll.x, 0.0f);
-	scroll.y = std::max(scroll.y, 0.0f);
-	if (scroll == fScroll)
-		return;
-	fScroll = scroll;
-	_InvalidateText();
+	const float right = std::min(fTextRect.right, bounds.Width() - fTextRect.left);
+	if (x < left)
+		scroll.x -= left - x;
+	else if (x + 1 > right)
+		scroll.x += x + 1 - right;
+	ScrollTo(scroll);
+}
+
+// The view's own origin is how far the text is scrolled, so a bar that moves
+// it and the caret that asks for it agree; a bar's range always holds where
+// the view is, or the bar would pull the caret's scroll back.
+void BTextView::ScrollTo(BPoint where)
+{
+	where.x = std::max(where.x, 0.0f);
+	where.y = std::max(where.y, 0.0f);
+	_UpdateScrollBars(where);
+	BView::ScrollTo(where);
+}
+
+void BTextView::_UpdateScrollBars(BPoint origin)
+{
+	const BRect bounds = Bounds();
+	const float lineHeight = LineHeight();
+	if (BScrollBar* bar = ScrollBar(B_VERTICAL)) {
+		const float visible = bounds.Height() + 1;
+		// The caret's scroll puts the last line on the bottom edge: the end.
+		const float data = fTextRect.top + CountLines() * lineHeight;
+		bar->SetProportion(data > visible ? visible / data : 1);
+		bar->SetSteps(lineHeight > 0 ? lineHeight : 1, std::max(visible - lineHeight, 1.0f));
+		bar->SetRange(0, std::max({0.0f, data - visible, origin.y}));
+	}
+	if (BScrollBar* bar = ScrollBar(B_HORIZONTAL)) {
+		const float visible = bounds.Width() + 1;
+		float widest = fTextRect.Width() + 1;
+		if (!fWrap) {
+			for (int32 line = 0; line < CountLines(); line++)
+				widest = std::max(widest, _EdgesOf(line).back() + 1);
+		}
+		const float data = fTextRect.left * 2 + widest;
+		bar->SetProportion(data > visible ? visible / data : 1);
+		bar->SetSteps(lineHeight > 0 ? lineHeight : 1, visible);
+		bar->SetRange(0, std::max({0.0f, data - visible, origin.x}));
+	}
 }
 
 void BTextView::ScrollToSelection()
@@ -896,6 +930,7 @@ void BTextView::_KeepCaretVisible()
 void BTextView::FrameResized(float width, float height)
 {
 	BView::FrameResized(width, height);
+	_UpdateScrollBars(Bounds().LeftTop());
 	_KeepCaretVisible();
 	_InvalidateText();
 }

@@ -8,6 +8,7 @@
 #include <Button.h>
 #include <Clipboard.h>
 #include <Message.h>
+#include <ScrollView.h>
 #include <TextControl.h>
 #include <TextView.h>
 #include <TypeConstants.h>
@@ -505,6 +506,102 @@ TEST(TextView, OffsetsOutsideTheTextAreClamped)
 
 // 100 kB of text, typed into at its start key by key, wrapped: every line
 // stays within the text rectangle and the text is what was typed.
+const json* FindRole(const json& node, const std::string& role)
+{
+	if (node["role"] == role)
+		return &node;
+	for (const json& child : node["children"]) {
+		if (const json* found = FindRole(child, role))
+			return found;
+	}
+	return nullptr;
+}
+
+// The notes in a scroll view with a vertical bar, thirty lines of text in
+// them: the bar covers the text, and the bar, the wheel and the caret all
+// scroll it, each seen by the others.
+TEST(TextView, ItsScrollBarCoversTheTextAndScrollsIt)
+{
+	FormWindow* window = new FormWindow("scrolled");
+	std::string text;
+	for (int i = 0; i < 30; i++)
+		text += "line " + std::to_string(i) + (i < 29 ? "\n" : "");
+	float line = 0;
+	BRect frame;
+	window->Locked([&] {
+		BTextView* notes = window->notes;
+		BView* panel = notes->Parent();
+		panel->RemoveChild(notes);
+		BScrollView* scroller = new BScrollView("scroller", notes, B_FOLLOW_NONE, 0, false, true);
+		panel->AddChild(scroller);
+		notes->SetText(text.c_str());
+		line = notes->LineHeight();
+		// The panel is the window's size: its coordinates are the window's.
+		frame = notes->Frame().OffsetByCopy(scroller->Frame().left, scroller->Frame().top);
+	});
+	window->Show();
+	Driver driver;
+	driver.WaitShown("scrolled");
+	ASSERT_GT(line, 0);
+	const float visible = frame.Height() + 1;
+	// The first line the view shows, and where its bar says it is.
+	auto firstShown = [&] {
+		int32 offset = -1;
+		window->Locked([&] {
+			BPoint top = window->notes->Bounds().LeftTop();
+			offset = window->notes->OffsetAt(top + BPoint(0, 3));
+		});
+		return offset;
+	};
+	auto bar = [&] {
+		driver.View("scrolled", "notes"); // handled all input so far
+		json tree = driver.Ask({{"cmd", "tree"}, {"window", "scrolled"}})["tree"];
+		const json* found = FindRole(tree, "scroll_bar");
+		return found != nullptr ? (*found)["value"] : json();
+	};
+
+	json value = bar();
+	ASSERT_FALSE(value.is_null());
+	EXPECT_EQ(value["minimum"], 0);
+	EXPECT_EQ(value["maximum"], 2 + 30 * line - visible);
+	EXPECT_EQ(value["current"], 0);
+	EXPECT_EQ(value["increment"], line);
+	EXPECT_EQ(firstShown(), 0);
+
+	// A turn of the wheel over the text scrolls it down whole lines.
+	driver.Ask({{"cmd", "wheel"}, {"window", "scrolled"}, {"point", {40, 100}}, {"dy", 1}});
+	value = bar();
+	const float wheeled = value["current"];
+	EXPECT_GT(wheeled, 0);
+	EXPECT_GT(firstShown(), 0);
+	EXPECT_EQ(firstShown(), text.find("line " + std::to_string(int(wheeled / line))));
+
+	// The bar's down arrow, clicked, scrolls one line further.
+	const BPoint arrow(
+		frame.right + 1 + B_V_SCROLL_BAR_WIDTH / 2, frame.bottom - B_V_SCROLL_BAR_WIDTH / 2);
+	driver.Mouse("scrolled", "down", arrow.x, arrow.y);
+	driver.Mouse("scrolled", "up", arrow.x, arrow.y);
+	value = bar();
+	EXPECT_EQ(value["current"], wheeled + line);
+	EXPECT_EQ(firstShown(), text.find("line " + std::to_string(int(wheeled / line) + 1)));
+
+	// Typing at the end of the text brings it into sight: the bar goes to
+	// its end, and the caret the tree tells of is after what was typed.
+	driver.Mouse("scrolled", "down", 40, 100);
+	driver.Mouse("scrolled", "up", 40, 100);
+	driver.Key("scrolled", "End", {"ctrl"});
+	driver.Type("scrolled", "\nlast");
+	value = bar();
+	EXPECT_EQ(value["maximum"], 2 + 31 * line - visible);
+	EXPECT_EQ(value["current"], value["maximum"]);
+	json notes = driver.View("scrolled", "notes");
+	EXPECT_EQ(notes["caret"], text.size() + 5);
+	EXPECT_EQ(notes["text"], text + "\nlast");
+	const float end = value["maximum"];
+	EXPECT_EQ(firstShown(), text.find("line " + std::to_string(int((end + 3 - 2) / line))));
+	driver.Close("scrolled");
+}
+
 TEST(TextView, ALongTextStaysWholeWhileTyped)
 {
 	FormWindow* window = new FormWindow("long");
