@@ -599,6 +599,17 @@ TEST(TextView, ItsScrollBarCoversTheTextAndScrollsIt)
 	EXPECT_EQ(notes["text"], text + "\nlast");
 	const float end = value["maximum"];
 	EXPECT_EQ(firstShown(), text.find("line " + std::to_string(int((end + 3 - 2) / line))));
+
+	// A bigger font makes the text taller, and the bar's range with it.
+	float bigger = 0;
+	window->Locked([&] {
+		BFont font(be_plain_font);
+		font.SetSize(font.Size() * 2);
+		window->notes->SetFont(&font);
+		bigger = window->notes->LineHeight();
+	});
+	ASSERT_GT(bigger, line);
+	EXPECT_EQ(bar()["maximum"], 2 + 31 * bigger - visible);
 	driver.Close("scrolled");
 }
 
