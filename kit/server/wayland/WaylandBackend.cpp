@@ -164,6 +164,7 @@ private:
 	void PointerButton(uint32 serial, uint32 time, uint32 button, bool pressed);
 	void Key(uint32 key, bool pressed);
 	void SendKey(uint32 key, bool pressed);
+	int32 KeyTarget() const;
 	void Repeat();
 	void ArmRepeat(bool on);
 
@@ -960,7 +961,28 @@ void WaylandBackend::SendKey(uint32 key, bool pressed)
 	input.bytes = bytes;
 	input.key = keys::KeyCodeFor(keysym);
 	input.modifiers = keys::ModifiersFor(fKeys.XState());
-	Send(fKeyWindow, input);
+	Send(KeyTarget(), input);
+}
+
+// The window with the keyboard, or the last pop-up it holds open: a menu's
+// keys are the menu's, also in the moment between one pop-up's end and the
+// compositor's keyboard enter on the next (Right from one menu of a bar to
+// the next), when the keys still come to the window.
+int32 WaylandBackend::KeyTarget() const
+{
+	int32 target = fKeyWindow;
+	for (bool deeper = true; deeper;) {
+		deeper = false;
+		for (const auto& [id, window] : fWindows) {
+			if (id != target && window->Parent() == target && window->Policy().popup
+				&& window->Mapped()) {
+				target = id;
+				deeper = true;
+				break;
+			}
+		}
+	}
+	return target;
 }
 
 // The compositor leaves repeating a held key to its clients.
