@@ -167,8 +167,15 @@ TEST_F(MenusOnWeston, TheKeyboardOpensTheBarAndShortcutsChoose)
 		argv.insert(argv.end(), names.begin(), names.end());
 		Pointer(argv);
 	};
-	ASSERT_NO_FATAL_FAILURE(keys({"F10"}));
-	Ask(fRemote.Wait("File", "shown", kPatienceMs));
+	// The compositor gives the window the keyboard a moment after the click,
+	// and a key before that goes nowhere: as a user would, press F10 again
+	// while no menu came up.
+	bool opened = false;
+	for (int tries = 0; tries < 10 && !opened; tries++) {
+		ASSERT_NO_FATAL_FAILURE(keys({"F10"}));
+		opened = fRemote.Wait("File", "shown", 2000).value("ok", false);
+	}
+	ASSERT_TRUE(opened) << "F10 opened no menu" << Seen();
 	ASSERT_NO_FATAL_FAILURE(keys({"Right"}));
 	Ask(fRemote.Wait("Edit", "shown", kPatienceMs));
 	Ask(fRemote.Wait("File", "gone", kPatienceMs));
