@@ -17,6 +17,7 @@
 #include "Remote.h"
 #include "look/Look.h"
 #include "render/Painter.h"
+#include "support/HeadlessApplication.h"
 #include "support/Program.h"
 
 #include <atomic>
@@ -31,18 +32,17 @@ using tvk::json;
 
 namespace {
 
-struct Environment : ::testing::Environment {
+struct Environment : tvk::HeadlessApplication {
+	Environment()
+		: HeadlessApplication("application/x-vnd.Tolvanek-text-test")
+	{
+	}
 	void SetUp() override
 	{
-		setenv("KIT_BACKEND", "headless", 1);
-		setenv("KIT_AUTOMATION", fDir.Path().c_str(), 1);
-		fApp = new BApplication("application/x-vnd.Tolvanek-text-test");
+		HeadlessApplication::SetUp();
 		fSocket = kit::Remote::WaitForSocket(fDir.Path().string(), "", 0, getpid());
 	}
-	void TearDown() override { delete fApp; }
 
-	tvk::TempDir fDir;
-	BApplication* fApp = nullptr;
 	std::string fSocket;
 };
 
